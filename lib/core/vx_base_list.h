@@ -1,0 +1,115 @@
+// VxBaseList: an owning array of item pointers.
+//
+// The list owns its items and deletes them through their virtual destructor. The array grows to
+// 2n + 1 slots when full and never shrinks; positions never shift, so items handed out by
+// takeFirst leave their slots behind and later appends go on after the last item.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <new>
+
+template <class T>
+class VxBaseList {
+ public:
+  VxBaseList() = default;
+  VxBaseList(const VxBaseList& other) { copyFrom(other); }
+  VxBaseList& operator=(const VxBaseList& other) {
+    copyFrom(other);
+    return *this;
+  }
+  virtual ~VxBaseList() {
+    clear();
+    delete[] items_;
+  }
+
+  int count() const { return last_ - first_ + 1; }
+  int capacity() const { return capacity_; }
+
+  // The item at `position` counted from the first item, still owned by the list; null outside.
+  T* get(int position) const {
+    if (position < 0 || position > last_ - first_) return nullptr;
+    return items_[first_ + position];
+  }
+
+  // Takes ownership of `item`. False, with the list unchanged and the item still the caller's,
+  // when the larger array cannot be had.
+  bool append(T* item) {
+    if (last_ + 1 >= capacity_ && !grow()) return false;
+    items_[++last_] = item;
+    return true;
+  }
+
+  // Deletes every item; keeps the array.
+  void clear() {
+    for (int i = first_; i <= last_; ++i) delete items_[i];
+    last_ = -1;
+    first_ = 0;
+  }
+
+  // Removes the last item and hands it to the caller; null when empty.
+  T* pop() {
+    if (capacity_ == 0 || last_ < first_) return nullptr;
+    return items_[last_--];
+  }
+
+  // Hands the first item to the caller and advances past it; null when empty.
+  T* takeFirst() {
+    if (capacity_ == 0 || last_ < first_ || first_ >= capacity_) return nullptr;
+    return items_[first_++];
+  }
+
+  // Forgets every item without deleting it (for lists of borrowed pointers).
+  void release() {
+    first_ = 0;
+    last_ = -1;
+  }
+
+  // Replaces the items with deep copies of `other`'s; the number copied.
+  int copyFrom(const VxBaseList& other) {
+    if (&other == this) return count();
+    clear();
+    int copied = 0;
+    for (int i = 0; i < other.count(); ++i) {
+      T* item = new T(*other.get(i));
+      if (!append(item)) {
+        delete item;
+        break;
+      }
+      ++copied;
+    }
+    return copied;
+  }
+
+  // Takes over `other`'s items; `other` is left empty.
+  void moveFrom(VxBaseList& other) {
+    if (&other == this) return;
+    clear();
+    for (int i = 0; i < other.count(); ++i) {
+      if (!append(other.get(i))) {
+        other.first_ += i;  // what could not move stays with its owner
+        return;
+      }
+    }
+    other.release();
+  }
+
+ protected:
+  T** items_ = nullptr;
+  int capacity_ = 0;
+  int last_ = -1;
+  int first_ = 0;
+
+ private:
+  bool grow() {
+    const int64_t wanted = 2 * static_cast<int64_t>(capacity_) + 1;
+    if (wanted > INT_MAX / static_cast<int64_t>(sizeof(T*))) return false;
+    T** larger = new (std::nothrow) T*[wanted];
+    if (larger == nullptr) return false;
+    for (int i = first_; i <= last_; ++i) larger[i] = items_[i];
+    delete[] items_;
+    items_ = larger;
+    capacity_ = static_cast<int>(wanted);
+    return true;
+  }
+};

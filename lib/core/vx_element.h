@@ -1,0 +1,56 @@
+// VxElement<T>: how a value of type T is written and read as one element of a record, in both
+// forms. Containers use it for their items and the member tables for record members.
+#pragma once
+
+#include <type_traits>
+
+#include "vx_pack.h"
+
+template <class T, class Enable = void>
+struct VxElement;
+
+// Nested records: a type-4 element in the tagged form, an "object" block in the text form.
+template <class T>
+struct VxElement<T, std::enable_if_t<std::is_base_of_v<VxPack, T>>> {
+  static constexpr int kType = VX_TYPE_OBJECT;
+  static void pack(VxPack& p, int tag, T& v) { p.packObject(tag, v); }
+  static void unpack(VxPack& p, int tag, T& v) { p.unpackObject(tag, v); }
+  static void packNamed(VxPack& p, const char* name, T& v) { p.packNamedObject(name, v); }
+  static void unpackNamed(VxPack& p, const char* name, T& v) { p.unpackNamedObject(name, v); }
+};
+
+template <>
+struct VxElement<VxString> {
+  static constexpr int kType = VX_TYPE_STRING;
+  static void pack(VxPack& p, int tag, const VxString& v) { p.packString(tag, v); }
+  static void unpack(VxPack& p, int tag, VxString& v) { p.unpackString(tag, v); }
+  static void packNamed(VxPack& p, const char* name, const VxString& v) { p.packNamedString(name, v); }
+  static void unpackNamed(VxPack& p, const char* name, VxString& v) { p.unpackNamedString(name, v); }
+};
+
+template <>
+struct VxElement<int> {
+  static constexpr int kType = VX_TYPE_INT;
+  static void pack(VxPack& p, int tag, int v) { p.packInt(tag, v); }
+  static void unpack(VxPack& p, int tag, int& v) { p.unpackInt(tag, v); }
+  static void packNamed(VxPack& p, const char* name, int v) { p.packNamedInt(name, v); }
+  static void unpackNamed(VxPack& p, const char* name, int& v) { p.unpackNamedInt(name, v); }
+};
+
+template <>
+struct VxElement<bool> {
+  static constexpr int kType = VX_TYPE_BOOL;
+  static void pack(VxPack& p, int tag, bool v) { p.packBool(tag, v); }
+  static void unpack(VxPack& p, int tag, bool& v) { p.unpackBool(tag, v); }
+  static void packNamed(VxPack& p, const char* name, bool v) { p.packNamedBool(name, v); }
+  static void unpackNamed(VxPack& p, const char* name, bool& v) { p.unpackNamedBool(name, v); }
+};
+
+template <>
+struct VxElement<char> {
+  static constexpr int kType = VX_TYPE_CHAR;
+  static void pack(VxPack& p, int tag, char v) { p.packChar(tag, v); }
+  static void unpack(VxPack& p, int tag, char& v) { p.unpackChar(tag, v); }
+  static void packNamed(VxPack& p, const char* name, char v) { p.packNamedChar(name, v); }
+  static void unpackNamed(VxPack& p, const char* name, char& v) { p.unpackNamedChar(name, v); }
+};

@@ -1,0 +1,100 @@
+// VxHash<T>: a string-keyed hash that is also a serialisable record.
+//
+// Tagged form: an int element of tag 1 with the entry count, then per entry in slot order a
+// string element of tag 10 (the key) and an element of tag 30 (the value).
+// Text form: per entry the members "key" and "element" (read back as key/element, key1/element1 ...).
+#pragma once
+
+#include "vx_base_hash.h"
+#include "vx_element.h"
+#include "vx_pack.h"
+
+template <class T>
+class VxHash : public VxBaseHash<T>, public VxPack {
+ public:
+  using Slot = typename VxBaseHash<T>::Slot;
+  using Value = typename VxBaseHash<T>::Value;
+  static constexpr int kCountTag = 1;
+  static constexpr int kKeyTag = 10;
+  static constexpr int kValueTag = 30;
+
+  VxHash() = default;
+  VxHash(const VxHash& other) : VxBaseHash<T>(other), VxPack() {}
+  VxHash& operator=(const VxHash& other) {
+    VxBaseHash<T>::operator=(other);
+    return *this;
+  }
+
+  void packTagged() override {
+    packInt(kCountTag, this->count());
+    int written = 0;
+    for (int s = 0; s < this->allocatedSlots() && written < this->count(); ++s) {
+      const VxString* key = this->keyAt(s);
+      Value value = this->valueAt(s);
+      if (key == nullptr || !Slot::isSet(value)) continue;
+      packString(kKeyTag, *key);
+      VxElement<T>::pack(*this, kValueTag, deref(value));
+      ++written;
+    }
+  }
+
+  void unpackTagged() override {
+    int32_t expected = 0;
+    unpackInt(kCountTag, expected);
+    if (expected <= 0 || !elementFound()) return;
+    while (elementsLeft()) {
+      nextElement();
+      auto* key = new VxString;
+      unpackString(kKeyTag, *key);
+      skipUnread();
+      Value value = fresh();
+      nextElement();  // with nothing left this marks the value as read, and it stays default
+      VxElement<T>::unpack(*this, kValueTag, deref(value));
+      this->insertOwned(value, key);
+      skipUnread();
+    }
+    markFound();
+  }
+
+  void packNamed() override {
+    int written = 0;
+    for (int s = 0; s < this->allocatedSlots() && written < this->count(); ++s) {
+      const VxString* key = this->keyAt(s);
+      Value value = this->valueAt(s);
+      if (key == nullptr || !Slot::isSet(value)) continue;
+      packNamedString("key", *key);
+      VxElement<T>::packNamed(*this, "element", deref(value));
+      ++written;
+    }
+  }
+
+  void unpackNamed() override {
+    for (int i = 0;; ++i) {
+      VxString keyName("key"), valueName("element");
+      if (i > 0) {
+        keyName.appendInt(i);
+        valueName.appendInt(i);
+      }
+      if (!hasNamed(keyName.value())) return;
+      auto* key = new VxString;
+      unpackNamedString(keyName.value(), *key);
+      Value value = fresh();
+      VxElement<T>::unpackNamed(*this, valueName.value(), deref(value));
+      this->insertOwned(value, key);
+    }
+  }
+
+ private:
+  static Value fresh() {
+    if constexpr (std::is_same_v<T, int>)
+      return 0;
+    else
+      return new T();
+  }
+  static T& deref(Value& v) {
+    if constexpr (std::is_same_v<T, int>)
+      return v;
+    else
+      return *v;
+  }
+};

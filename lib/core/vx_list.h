@@ -1,0 +1,63 @@
+// VxList<T>: an owning list that is also a serialisable record.
+//
+// Tagged form: an int element of tag 1 with the item count, then one element of tag 10 per item.
+// Text form: one member "item" per item (read back as item, item1, item2 ...).
+// Named list classes derive from it and add only their class id and type name.
+#pragma once
+
+#include "vx_base_list.h"
+#include "vx_element.h"
+#include "vx_pack.h"
+
+template <class T>
+class VxList : public VxBaseList<T>, public VxPack {
+ public:
+  static constexpr int kCountTag = 1;
+  static constexpr int kItemTag = 10;
+
+  VxList() = default;
+  VxList(const VxList& other) : VxBaseList<T>(other), VxPack() {}
+  VxList& operator=(const VxList& other) {
+    VxBaseList<T>::operator=(other);
+    return *this;
+  }
+
+  void packTagged() override {
+    packInt(kCountTag, this->count());
+    for (int i = this->first_; i <= this->last_; ++i) VxElement<T>::pack(*this, kItemTag, *this->items_[i]);
+  }
+
+  // Once the count element has been read, every further element of the run becomes an item:
+  // filled when it is a tag-10 element of the item's type, left default otherwise.
+  void unpackTagged() override {
+    int32_t expected = 0;
+    unpackInt(kCountTag, expected);
+    if (expected <= 0 || !elementFound()) return;
+    while (elementsLeft()) {
+      nextElement();
+      T* item = new T();
+      VxElement<T>::unpack(*this, kItemTag, *item);
+      if (!this->append(item)) delete item;
+      skipUnread();
+    }
+    markFound();
+  }
+
+  void packNamed() override {
+    for (int i = this->first_; i <= this->last_; ++i) VxElement<T>::packNamed(*this, "item", *this->items_[i]);
+  }
+
+  void unpackNamed() override {
+    for (int i = 0;; ++i) {
+      VxString name("item");
+      if (i > 0) name.appendInt(i);
+      if (!hasNamed(name.value())) return;
+      T* item = new T();
+      VxElement<T>::unpackNamed(*this, name.value(), *item);
+      if (!this->append(item)) {
+        delete item;
+        return;
+      }
+    }
+  }
+};

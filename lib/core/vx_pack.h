@@ -1,0 +1,186 @@
+// VxPack: the serialisable record.
+//
+// Every record writes itself into, and reads itself from, two forms:
+//  - the tagged binary form: big-endian elements of (tag, type, payload); a message body is the
+//    int32 1 followed by the record's elements;
+//  - the text form: an XML-like indented document, read back through expat.
+// A record's packTagged/unpackTagged/packNamed/unpackNamed walk its members with the element
+// operations below. Reading never fails halfway: damaged or short input ends the reading of its
+// run and every record keeps what it read before. Only fromBuffer and fromText return codes.
+//
+// The pack buffer and the read state belong to one object: copying a record copies its members,
+// never this state.
+#pragma once
+
+#include <cstdint>
+
+#include "vx_base.h"
+#include "vx_base_hash.h"
+#include "vx_base_list.h"
+#include "vx_string.h"
+
+// Element types of the tagged form.
+enum VxElementType {
+  VX_TYPE_INT = 1,
+  VX_TYPE_CHAR = 2,
+  VX_TYPE_STRING = 3,
+  VX_TYPE_OBJECT = 4,
+  VX_TYPE_UINT = 5,
+  VX_TYPE_BOOL = 6,
+};
+
+// fromBuffer results.
+enum VxBufferResult {
+  VX_BUFFER_OK = 0,
+  VX_BUFFER_SHORT = 1,    // fewer than 4 bytes
+  VX_BUFFER_EMPTY = 2,    // the version and nothing after it
+  VX_BUFFER_VERSION = 3,  // the version is not 1
+};
+
+// fromText results.
+enum VxTextResult {
+  VX_TEXT_OK = 0,
+  VX_TEXT_NO_VERSION = 1,
+  VX_TEXT_VERSION = 3,
+  VX_TEXT_PARSE = 4,      // the text is not a well-formed document, or nests too deeply
+  VX_TEXT_NO_PARSER = 5,
+};
+
+class VxPackNode;
+class VxPackNodeHash : public VxBaseHash<VxPackNode> {};
+class VxPackNodeStack : public VxBaseList<VxPackNode> {};
+
+class VxPack : public VxBase {
+ public:
+  static constexpr int kClassId = 71;
+  // Deepest nesting of objects the text reader accepts.
+  static constexpr int kMaxTextDepth = 256;
+
+  VxPack() = default;
+  VxPack(const VxPack&) : VxBase() {}           // a copy starts with its own empty pack state
+  VxPack& operator=(const VxPack&) { return *this; }
+  ~VxPack() override;
+
+  int classId() const override { return kClassId; }
+  virtual void packTagged() {}
+  virtual void unpackTagged() {}
+  virtual VxString typeName() const { return VxString("pack"); }
+  virtual void packNamed() {}
+  virtual void unpackNamed() {}
+
+  // Message bodies and documents, in this record's own buffer.
+  void toBuffer();
+  int fromBuffer(const char* bytes, int length);
+  void toText();
+  int fromText(const char* text, int length);
+  const char* buffer() const { return buf_ ? buf_ : ""; }
+  int bufferLength() const { return len_; }
+  int bufferCapacity() const { return cap_; }
+  void clearBuffer();
+  // True when a buffer could not grow (the record is larger than the form can hold); the
+  // buffer then lacks what did not fit.
+  bool packFailed() const { return failed_; }
+  void printText();
+  void dumpBuffer() const;
+
+  // Tagged writers: append one element to this record's buffer.
+  void writeHeader(int tag, int type);
+  void packInt(int tag, int32_t value);
+  void packString(int tag, const VxString& value);
+  void packText(int tag, const char* text);
+  void packObject(int tag, VxPack& record);
+  void packBool(int tag, bool value);
+  void packChar(int tag, char value);
+  void packUInt(int tag, uint32_t value);
+  // Packs this record's elements into its own buffer, replacing what it held.
+  void packMembers();
+
+  // Tagged readers: each acts only when the current element has the given tag and its own type
+  // and no other operation consumed it yet.
+  void unpackElements(const char* bytes, int length);
+  bool elementsLeft() const { return left_ >= 4; }
+  void nextElement();
+  int currentTag() const { return tag_; }
+  int currentType() const { return type_; }
+  bool elementFound() const { return found_; }
+  void markFound() { found_ = true; }
+  void unpackInt(int tag, int32_t& value);
+  void unpackFloat(int tag, float& value);
+  void unpackChar(int tag, char& value);
+  void unpackBool(int tag, bool& value);
+  void unpackString(int tag, VxString& value);
+  void unpackObject(int tag, VxPack& record);
+  void skipUnread();
+
+  // Text writers: one member line (or block) at the current depth.
+  void packNamedString(const char* name, const VxString& value);
+  void packNamedText(const char* name, const char* value);
+  void packNamedInt(const char* name, int32_t value);
+  void packNamedBool(const char* name, bool value);
+  void packNamedChar(const char* name, char value);
+  void packNamedFloat(const char* name, float value);
+  void packNamedObject(const char* name, VxPack& record);
+  // The record's "<object type = '...'>" block at `depth`, in its own buffer.
+  void toNestedText(int depth);
+
+  // Text readers: members of the parse node set by unpackFromNode.
+  void unpackFromNode(VxPackNode* node);
+  VxPackNode* parseNode() const { return node_; }
+  bool hasNamed(const char* name) const;
+  void unpackNamedString(const char* name, VxString& value);
+  void unpackNamedInt(const char* name, int32_t& value);
+  void unpackNamedBool(const char* name, bool& value);
+  void unpackNamedChar(const char* name, char& value);
+  void unpackNamedFloat(const char* name, float& value);
+  void unpackNamedObject(const char* name, VxPack& record);
+
+ private:
+  char* reserve(int n);                       // grows for n more binary bytes; null on failure
+  void appendRaw(const char* bytes, int n);
+  void appendTextRun(const char* text, int n);  // keeps a NUL after the text
+  void appendTabs();
+  void appendEscaped(const char* text, int n);
+  void openMember(const char* name);
+  void closeMember(const char* name);
+  bool growTo(int64_t size);
+  void discardRun() { left_ = 0; }
+
+  // Pack buffer (owned).
+  char* buf_ = nullptr;
+  int len_ = 0;
+  int cap_ = 0;
+  bool failed_ = false;
+  // Read cursor over a borrowed run; never the pack buffer.
+  const unsigned char* rd_ = nullptr;
+  int left_ = 0;
+  int tag_ = 0;
+  int type_ = 0;
+  bool found_ = false;
+  VxPackNode* node_ = nullptr;
+  int depth_ = 0;
+};
+
+// A node of the text reader's parse tree: the named members of one object.
+class VxPackNode : public VxBase {
+ public:
+  static constexpr int kClassId = 156;
+  int classId() const override { return kClassId; }
+  ~VxPackNode() override;
+
+  VxPackNode* object(const VxString& name) const { return objects_.find(name); }
+  VxString* string(const VxString& name) const { return strings_.find(name); }
+  // File a child or a text under `name`, numbered name1, name2 ... when the name is taken.
+  void fileObject(const VxString& name, VxPackNode* child);
+  void fileString(const VxString& name, VxString* text);
+
+  VxString text;  // character data being collected
+  VxString name;  // name of the member element being read
+
+ private:
+  VxString* freeName(const VxString& name, bool forObjects);
+
+  VxPackNodeHash objects_;
+  VxBaseHash<VxString> strings_;
+  // Last number given to each name, so numbering a long run of one name stays linear.
+  VxBaseHash<int>* lastNumber_ = nullptr;
+};

@@ -1,0 +1,85 @@
+// VxRecord<R>: a record whose members are said once, in a table.
+//
+// A record lists its members in write order as (text name, tag, member) and the four pack
+// operations walk that list, so the tagged form, the text form and both readers stay in step:
+//
+//   class VxTime : public VxRecord<VxTime> {
+//    public:
+//     static constexpr int kClassId = 33;
+//     static constexpr const char* kTypeName = "time";
+//     static const VxMembers<VxTime>& members() {
+//       static const VxMembers<VxTime> m = {vxMember<&VxTime::value_>("value", 1)};
+//       return m;
+//     }
+//    private:
+//     int value_ = 0;
+//   };
+//
+// A record whose form the table cannot say overrides the one operation concerned.
+#pragma once
+
+#include <vector>
+
+#include "vx_element.h"
+#include "vx_pack.h"
+
+template <class R>
+struct VxMember {
+  const char* name;
+  int tag;
+  void (*pack)(R& record, int tag);
+  void (*unpack)(R& record, int tag);
+  void (*packNamed)(R& record, const char* name);
+  void (*unpackNamed)(R& record, const char* name);
+};
+
+template <class R>
+using VxMembers = std::vector<VxMember<R>>;
+
+template <class P>
+struct VxMemberPointer;
+template <class C, class M>
+struct VxMemberPointer<M C::*> {
+  using Owner = C;
+  using Type = M;
+};
+
+// The table entry of member P of record R (R defaults to the class that declares P).
+template <auto P, class R = typename VxMemberPointer<decltype(P)>::Owner>
+VxMember<R> vxMember(const char* name, int tag) {
+  using E = VxElement<typename VxMemberPointer<decltype(P)>::Type>;
+  return VxMember<R>{
+      name,
+      tag,
+      [](R& r, int t) { E::pack(r, t, r.*P); },
+      [](R& r, int t) { E::unpack(r, t, r.*P); },
+      [](R& r, const char* n) { E::packNamed(r, n, r.*P); },
+      [](R& r, const char* n) { E::unpackNamed(r, n, r.*P); },
+  };
+}
+
+template <class R>
+class VxRecord : public VxPack {
+ public:
+  int classId() const override { return R::kClassId; }
+  VxString typeName() const override { return VxString(R::kTypeName); }
+
+  void packTagged() override {
+    R& self = static_cast<R&>(*this);
+    for (const VxMember<R>& m : R::members()) m.pack(self, m.tag);
+  }
+  void unpackTagged() override {
+    R& self = static_cast<R&>(*this);
+    const int tag = currentTag();
+    for (const VxMember<R>& m : R::members())
+      if (m.tag == tag && !elementFound()) m.unpack(self, m.tag);
+  }
+  void packNamed() override {
+    R& self = static_cast<R&>(*this);
+    for (const VxMember<R>& m : R::members()) m.packNamed(self, m.name);
+  }
+  void unpackNamed() override {
+    R& self = static_cast<R&>(*this);
+    for (const VxMember<R>& m : R::members()) m.unpackNamed(self, m.name);
+  }
+};

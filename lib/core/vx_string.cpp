@@ -1,0 +1,378 @@
+#include "vx_string.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <ostream>
+
+void (*VxString::releaseHook)(const char* buf, int size) = nullptr;
+
+namespace {
+
+constexpr int kMinAlloc = 16;
+
+// A new buffer of at least 16 bytes; null when the size does not fit an int32 or memory is short.
+char* newBuffer(int64_t size, int32_t* allocated) {
+  if (size < kMinAlloc) size = kMinAlloc;
+  if (size > INT32_MAX) return nullptr;
+  char* b = new (std::nothrow) char[static_cast<size_t>(size)];
+  if (b) *allocated = static_cast<int32_t>(size);
+  return b;
+}
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+unsigned hexDigit(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 0;
+}
+
+unsigned char lowerAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+}  // namespace
+
+void wipeBytes(void* p, int n) {
+  if (!p || n <= 0) return;
+  std::memset(p, 0, static_cast<size_t>(n));
+  // The barrier makes the zeroed bytes observable, so the store above cannot be dropped as dead.
+  __asm__ __volatile__("" : : "r"(p) : "memory");
+}
+
+VxString::VxString(const char* bytes, int n) { assignBytes(bytes, n); }
+
+VxString::VxString(const char* text) { assignText(text); }
+
+VxString::VxString(const VxString& other) : VxBase() { copyFrom(other); }
+
+VxString::VxString(VxString&& other) noexcept
+    : VxBase(), buf_(other.buf_), len_(other.len_), alloc_(other.alloc_), secure_(other.secure_) {
+  other.buf_ = nullptr;
+  other.len_ = 0;
+  other.alloc_ = 0;
+}
+
+VxString::VxString(int value) { assignInt(value); }
+
+VxString::VxString(float value) { assignFloat(value); }
+
+VxString::~VxString() {
+  if (buf_) release(buf_, alloc_);
+}
+
+VxString& VxString::operator=(VxString&& other) noexcept {
+  if (this != &other) {
+    if (buf_) release(buf_, alloc_);
+    buf_ = other.buf_;
+    len_ = other.len_;
+    alloc_ = other.alloc_;
+    secure_ = other.secure_;
+    other.buf_ = nullptr;
+    other.len_ = 0;
+    other.alloc_ = 0;
+  }
+  return *this;
+}
+
+void VxString::release(char* buf, int size) const {
+  if (secure_) wipeBytes(buf, size);
+  if (releaseHook) releaseHook(buf, size);
+  delete[] buf;
+}
+
+VxString& VxString::copyFrom(const VxString& other) {
+  // A secret must not stay behind in a buffer that is about to lose its secure flag.
+  if (secure_ && !other.secure_) wipe();
+  secure_ = other.secure_;
+  if (other.len_ > 0) {
+    assignBytes(other.buf_, other.len_);
+  } else {
+    clear();
+  }
+  return *this;
+}
+
+// n >= 0; the bytes may lie inside this string's own buffer.
+bool VxString::assignRaw(const char* bytes, int64_t n) {
+  if (alloc_ < n + 1) {
+    int32_t allocated = 0;
+    char* b = newBuffer(4 * n + 4, &allocated);
+    if (!b) return false;
+    std::memcpy(b, bytes, static_cast<size_t>(n));
+    if (buf_) release(buf_, alloc_);
+    buf_ = b;
+    alloc_ = allocated;
+  } else {
+    std::memmove(buf_, bytes, static_cast<size_t>(n));
+  }
+  len_ = static_cast<int32_t>(n);
+  buf_[len_] = '\0';
+  return true;
+}
+
+VxString& VxString::assignText(const char* text) {
+  if (!text || text == buf_) return *this;
+  assignRaw(text, static_cast<int64_t>(std::strlen(text)));
+  return *this;
+}
+
+VxString& VxString::assignBytes(const char* bytes, int n) {
+  if (!bytes || bytes == buf_) return *this;
+  if (n <= 0) {
+    clear();
+  } else {
+    assignRaw(bytes, n);
+  }
+  return *this;
+}
+
+VxString& VxString::assignInt(int value) {
+  clear();
+  return appendInt(value);
+}
+
+VxString& VxString::assignFloat(float value) {
+  clear();
+  return appendFloat(value);
+}
+
+// n > 0; the bytes may lie inside this string's own buffer: the old buffer is released only after the copy.
+bool VxString::appendRaw(const char* bytes, int64_t n) {
+  const int64_t newLen = len_ + n;
+  if (alloc_ < newLen + 1) {
+    int32_t allocated = 0;
+    char* b = newBuffer(4 * newLen + 4, &allocated);
+    if (!b) return false;
+    if (len_ > 0) std::memcpy(b, buf_, static_cast<size_t>(len_));
+    std::memcpy(b + len_, bytes, static_cast<size_t>(n));
+    if (buf_) release(buf_, alloc_);
+    buf_ = b;
+    alloc_ = allocated;
+  } else {
+    std::memmove(buf_ + len_, bytes, static_cast<size_t>(n));
+  }
+  len_ = static_cast<int32_t>(newLen);
+  buf_[len_] = '\0';
+  return true;
+}
+
+VxString& VxString::appendText(const char* text) {
+  if (!text || !*text) return *this;
+  appendRaw(text, static_cast<int64_t>(std::strlen(text)));
+  return *this;
+}
+
+VxString& VxString::appendBytes(const char* bytes, int n) {
+  if (bytes && n > 0) appendRaw(bytes, n);
+  return *this;
+}
+
+void VxString::growAndAppendChar(char c) {
+  int32_t allocated = 0;
+  char* b = newBuffer(4 * static_cast<int64_t>(len_) + 8, &allocated);
+  if (!b) return;
+  if (len_ > 0) std::memcpy(b, buf_, static_cast<size_t>(len_));
+  if (buf_) release(buf_, alloc_);
+  buf_ = b;
+  alloc_ = allocated;
+  buf_[len_++] = c;
+  buf_[len_] = '\0';
+}
+
+VxString& VxString::appendInt(int value) {
+  char text[16];
+  const int n = std::snprintf(text, sizeof text, "%d", value);
+  return appendBytes(text, n);
+}
+
+VxString& VxString::appendFloat(float value) {
+  char text[64];  // the widest float in "%f" takes 47 characters
+  const int n = std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+  if (n > 0 && n < static_cast<int>(sizeof text)) appendBytes(text, n);
+  return *this;
+}
+
+VxString& VxString::appendZeroPadded(int value, int width) {
+  char text[32];
+  if (width < 0) width = 0;
+  if (width > 31) width = 31;
+  const int n = std::snprintf(text, sizeof text, "%0*d", width, value);
+  return appendBytes(text, n);
+}
+
+VxString& VxString::appendPadded(int value, int width, char fill) {
+  char text[16];
+  const int n = std::snprintf(text, sizeof text, "%d", value);
+  for (int i = n; i < width; ++i) {
+    const int before = len_;
+    if (appendCharLength(fill) == before) return *this;  // out of memory: stop rather than spin
+  }
+  return appendBytes(text, n);
+}
+
+VxString& VxString::appendHexByte(unsigned char byte) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  const char text[2] = {kDigits[byte >> 4], kDigits[byte & 0x0F]};
+  return appendBytes(text, 2);
+}
+
+char* VxString::duplicate() const {
+  char* copy = new (std::nothrow) char[static_cast<size_t>(len_) + 1];
+  if (!copy) return nullptr;
+  if (len_ > 0) std::memcpy(copy, buf_, static_cast<size_t>(len_));
+  copy[len_] = '\0';
+  return copy;
+}
+
+void VxString::wipe() {
+  if (buf_) wipeBytes(buf_, alloc_);
+}
+
+bool VxString::hasNewline() const {
+  for (int i = 0; i < len_; ++i) {
+    if (buf_[i] == '\n' || buf_[i] == '\r') return true;
+  }
+  return false;
+}
+
+bool VxString::hasWhitespace() const {
+  for (int i = 0; i < len_; ++i) {
+    const char c = buf_[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return true;
+  }
+  return false;
+}
+
+bool VxString::isInteger() const {
+  if (len_ == 0) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(buf_);
+  if (!isDigit(p[0]) && p[0] != '-') return false;
+  for (int i = 1; i < len_; ++i) {
+    if (!isDigit(p[i])) return false;
+  }
+  return true;
+}
+
+bool VxString::isNumber() const {
+  if (len_ == 0) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(buf_);
+  if (!isDigit(p[0]) && p[0] != '-' && p[0] != '+' && p[0] != '.') return false;
+  int points = p[0] == '.' ? 1 : 0;
+  for (int i = 1; i < len_; ++i) {
+    if (p[i] == '.') {
+      if (++points > 1) return false;
+    } else if (!isDigit(p[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int VxString::toInt() const {
+  if (len_ == 0) return 0;
+  // atoi without its undefined behaviour on overflow.
+  const long v = std::strtol(buf_, nullptr, 10);
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+double VxString::toFloat() const { return len_ == 0 ? 0.0 : std::strtod(buf_, nullptr); }
+
+unsigned VxString::parseHex() const {
+  uint32_t v = 0;
+  for (int i = 0; i < len_; ++i) v = (v << 4) + hexDigit(static_cast<unsigned char>(buf_[i]));
+  return v;
+}
+
+unsigned char VxString::parseHexByte() const {
+  unsigned v = 0;
+  for (int i = 0; i < len_ && i < 2; ++i) v = (v << 4) + hexDigit(static_cast<unsigned char>(buf_[i]));
+  return static_cast<unsigned char>(v);
+}
+
+bool VxString::equals(const VxString& other) const {
+  if (len_ != other.len_) return false;
+  if (len_ == 0) return true;
+  return std::strcmp(buf_, other.buf_) == 0;
+}
+
+bool VxString::equalsMode(const VxString& other, int mode) const {
+  if (len_ != other.len_) return false;
+  if (len_ == 0) return true;
+  if (mode == 0) return std::strcmp(buf_, other.buf_) == 0;
+  if (mode != 1) return false;
+  // Case-insensitive over the other string's length, stopping at a NUL like the strcmp family.
+  const auto* a = reinterpret_cast<const unsigned char*>(buf_);
+  const auto* b = reinterpret_cast<const unsigned char*>(other.buf_);
+  for (int i = 0; i < other.len_; ++i) {
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    if (a[i] == '\0') break;
+  }
+  return true;
+}
+
+int VxString::compare(const VxString& other) const {
+  if (len_ == 0) return other.len_ == 0 ? 0 : -1;
+  if (other.len_ == 0) return 1;
+  return std::strcmp(buf_, other.buf_);
+}
+
+bool VxString::lessThan(const VxString& other) const {
+  if (other.len_ == 0) return false;
+  if (len_ == 0) return true;
+  return std::strcmp(buf_, other.buf_) < 0;
+}
+
+// Whether the run of the pattern's length at pos (cut at the end of the text) equals the pattern.
+// Equality goes through the strcmp rule: a NUL met at the same place in both ends the comparison.
+bool VxString::matchesAt(int pos, const VxString& pattern) const {
+  if (len_ - pos < pattern.len_) return false;
+  return std::strncmp(buf_ + pos, pattern.buf_, static_cast<size_t>(pattern.len_)) == 0;
+}
+
+bool VxString::contains(const VxString& other) const {
+  if (other.len_ == 0) return true;
+  const char first = other.buf_[0];
+  for (int i = 0; len_ - i >= other.len_; ++i) {
+    if (buf_[i] == first && matchesAt(i, other)) return true;
+  }
+  return false;
+}
+
+VxString VxString::withoutControlChars() const {
+  VxString out;
+  for (int i = 0; i < len_; ++i) {
+    const auto c = static_cast<unsigned char>(buf_[i]);
+    if ((c >= 32 && c <= 126) || c == '\t' || c == '\r' || c == '\n') out.appendChar(static_cast<char>(c));
+  }
+  return out;
+}
+
+VxString VxString::replaceAll(const VxString& pattern, const VxString& replacement) const {
+  if (pattern.len_ == 0) return *this;
+  VxString out;
+  if (len_ == 0) return out;
+  int copied = 0;  // bytes before this position are already in out
+  int i = 0;
+  while (i < len_) {
+    if (matchesAt(i, pattern)) {
+      out.appendBytes(buf_ + copied, i - copied);
+      out.append(replacement);
+      i += pattern.len_;
+      copied = i;
+    } else {
+      ++i;
+    }
+  }
+  out.appendBytes(buf_ + copied, len_ - copied);
+  return out;
+}
+
+void VxString::print() const {
+  std::printf("VxString:\n\tsize: %d\n\tlength: %d\n\tdata: '%s'\n", alloc_, len_, value());
+}
+
+std::ostream& operator<<(std::ostream& os, const VxString& s) { return os << s.value(); }

@@ -1,0 +1,154 @@
+// VxString: the library's counted byte string.
+//
+// A string holds any bytes (NUL included when stored as a byte run) plus a terminating NUL. It has no heap
+// buffer until the first assignment or append that needs one; from then on the buffer only grows (by four
+// times the needed length, at least 16 bytes) and `clear` keeps it for reuse. A secure string zeroes its
+// whole buffer before every release, on growth and on destruction.
+//
+// Nothing here throws: a null pointer given to a text or byte operation is a no-op, a position out of range
+// reads as 0 and is not written, and a failed allocation (or a size beyond what an int32 holds) leaves the
+// string as it was.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <iosfwd>
+
+#include "vx_base.h"
+
+class VxString : public VxBase {
+ public:
+  static constexpr int kClassId = 72;
+
+  VxString() = default;
+  VxString(const char* bytes, int n);
+  VxString(const char* text);  // implicit: a text stands in for a string anywhere
+  VxString(const VxString& other);
+  VxString(VxString&& other) noexcept;
+  explicit VxString(int value);
+  explicit VxString(float value);
+  ~VxString() override;
+
+  VxString& operator=(const VxString& other) { return assign(other); }
+  VxString& operator=(VxString&& other) noexcept;
+  VxString& operator=(const char* text) { return assignText(text); }
+
+  int classId() const override { return kClassId; }
+
+  // Takes the other string's secure flag, then its text.
+  virtual VxString& copyFrom(const VxString& other);
+
+  // Assignment.
+  VxString& assign(const VxString& other) { return copyFrom(other); }
+  VxString& assignIfAny(const VxString* other) { return other ? copyFrom(*other) : *this; }
+  VxString& assignText(const char* text);
+  VxString& assignBytes(const char* bytes, int n);
+  VxString& assignInt(int value);
+  VxString& assignFloat(float value);
+
+  // Appending. A source inside this string's own buffer is fine, also when the buffer grows.
+  VxString& appendText(const char* text);
+  VxString& appendBytes(const char* bytes, int n);
+  VxString& append(const VxString& other) { return appendBytes(other.value(), other.len_); }
+  VxString& appendIfAny(const VxString* other) { return other ? append(*other) : *this; }
+  VxString& appendChar(char c) {
+    if (alloc_ - len_ >= 2) {
+      buf_[len_++] = c;
+      buf_[len_] = '\0';
+    } else {
+      growAndAppendChar(c);
+    }
+    return *this;
+  }
+  int appendCharLength(char c) { return appendChar(c).len_; }
+  VxString& appendInt(int value);
+  VxString& appendFloat(float value);
+  // "%0<width>d"; the width is cut to 31 and a negative one pads nothing.
+  VxString& appendZeroPadded(int value, int width);
+  // The "%d" text, preceded by (width - its length) fill characters when shorter than the width.
+  VxString& appendPadded(int value, int width, char fill);
+  VxString& appendHexByte(unsigned char byte);
+
+  // Access.
+  const char* value() const { return buf_ ? buf_ : &empty_; }
+  int length() const { return len_; }
+  bool isNull() const { return buf_ == nullptr; }
+  int allocatedSize() const { return alloc_; }
+  char charAt(int pos) const { return pos >= 0 && pos < len_ ? buf_[pos] : '\0'; }
+  void setCharAt(int pos, char c) {
+    if (pos >= 0 && pos < len_) buf_[pos] = c;
+  }
+  // A new[]'d NUL-terminated copy of length + 1 bytes; the caller delete[]s it. Null when out of memory.
+  char* duplicate() const;
+  // Length 0; the buffer stays, its old bytes too.
+  void clear() {
+    len_ = 0;
+    if (buf_) buf_[0] = '\0';
+  }
+  // Zeroes the whole buffer; the length stays.
+  void wipe();
+
+  bool isSecure() const { return secure_; }
+  VxString& setSecure(bool secure) {
+    secure_ = secure;
+    return *this;
+  }
+
+  // Tests on the text.
+  bool contains(const VxString& other) const;
+  bool containsChar(char c) const { return len_ > 0 && std::memchr(buf_, c, len_) != nullptr; }
+  bool hasNewline() const;
+  bool hasWhitespace() const;
+  bool isInteger() const;
+  bool isNumber() const;
+
+  // Conversions.
+  int toInt() const;        // as atoi; out-of-range values saturate
+  double toFloat() const;   // as atof
+  unsigned parseHex() const;              // whole text; other bytes add 0; wraps at 32 bits
+  unsigned char parseHexByte() const;     // first two bytes at most
+
+  // Comparisons: lengths first, then the bytes up to the first NUL.
+  bool equals(const VxString& other) const;
+  bool notEquals(const VxString& other) const { return !equals(other); }
+  // Mode 0: as equals; mode 1: ASCII case-insensitive; any other mode: false.
+  bool equalsMode(const VxString& other, int mode) const;
+  int compare(const VxString& other) const;
+  bool lessThan(const VxString& other) const;
+  bool greaterThan(const VxString& other) const { return !lessThan(other) && !equals(other); }
+  bool greaterOrEqual(const VxString& other) const { return !lessThan(other); }
+  bool lessOrEqual(const VxString& other) const { return lessThan(other) || equals(other); }
+
+  // Transforms; this string is left as it is.
+  // Keeps the bytes 32..126, tab, carriage return and line feed.
+  VxString withoutControlChars() const;
+  // Non-overlapping occurrences, scanned from the left. An empty pattern gives a copy.
+  VxString replaceAll(const VxString& pattern, const VxString& replacement) const;
+
+  // Debug dump of size, length and text to standard output.
+  void print() const;
+
+  // Test seam: when set, called with every buffer just before it is released.
+  static void (*releaseHook)(const char* buf, int size);
+
+ private:
+  bool assignRaw(const char* bytes, int64_t n);
+  bool appendRaw(const char* bytes, int64_t n);
+  void growAndAppendChar(char c);
+  bool matchesAt(int pos, const VxString& pattern) const;
+  void release(char* buf, int size) const;
+
+  char* buf_ = nullptr;
+  int32_t len_ = 0;
+  char empty_ = '\0';
+  int32_t alloc_ = 0;
+  bool secure_ = false;
+};
+
+inline bool operator==(const VxString& a, const VxString& b) { return a.equals(b); }
+inline bool operator!=(const VxString& a, const VxString& b) { return !a.equals(b); }
+
+std::ostream& operator<<(std::ostream& os, const VxString& s);
+
+// Zeroes n bytes in a way the compiler may not drop as a dead store; for secrets about to be released.
+void wipeBytes(void* p, int n);

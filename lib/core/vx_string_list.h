@@ -1,0 +1,22 @@
+// VxStringList: a list of strings (class id 55, "string_list").
+#pragma once
+
+#include "vx_list.h"
+
+class VxStringList : public VxList<VxString> {
+ public:
+  static constexpr int kClassId = 55;
+  int classId() const override { return kClassId; }
+  VxString typeName() const override { return VxString("string_list"); }
+
+  // The items in order with `separator` between each two; empty for an empty list.
+  VxString join(const VxString& separator) const;
+  // Sorts the items in place (quicksort, the moving item compared first, the pivot second).
+  void sortWith(int (*compare)(const VxString* a, const VxString* b));
+  // Empty strings first, then byte order.
+  void sort() { sortWith(compareStrings); }
+  static int compareStrings(const VxString* a, const VxString* b);
+
+ private:
+  void quicksort(int low, int high, int (*compare)(const VxString*, const VxString*));
+};

@@ -1,0 +1,356 @@
+#include "vx_pack.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vx_bytes.h"
+#include "vx_test_records.h"
+
+namespace {
+
+// Four scalar members written in an order that is not tag order.
+class Scalars : public VxRecord<Scalars> {
+ public:
+  static constexpr int kClassId = 910;
+  static constexpr const char* kTypeName = "scalars";
+  static const VxMembers<Scalars>& members() {
+    static const VxMembers<Scalars> m = {
+        vxMember<&Scalars::name>("name", 2),
+        vxMember<&Scalars::count>("count", 1),
+        vxMember<&Scalars::flag>("flag", 3),
+        vxMember<&Scalars::sign>("sign", 4),
+    };
+    return m;
+  }
+  VxString name;
+  int count = -1;
+  bool flag = false;
+  char sign = 0;
+};
+
+// A nested record under tag 7, then an int under tag 8.
+class Holder : public VxRecord<Holder> {
+ public:
+  static constexpr int kClassId = 911;
+  static constexpr const char* kTypeName = "holder";
+  static const VxMembers<Holder>& members() {
+    static const VxMembers<Holder> m = {
+        vxMember<&Holder::when>("when", 7),
+        vxMember<&Holder::after>("after", 8),
+    };
+    return m;
+  }
+  TestTime when;
+  int after = 0;
+};
+
+TEST(VxPackTagged, WorkedLayouts) {
+  TestTime time;
+  time.value = 5;
+  time.toBuffer();
+  EXPECT_EQ(bufferOf(time), hexBytes("00 00 00 01  00 01 00 01 00 00 00 05"));
+
+  Holder holder;
+  holder.when.value = 5;
+  holder.after = -2;
+  holder.toBuffer();
+  EXPECT_EQ(bufferOf(holder), hexBytes("00 00 00 01"
+                                       "00 07 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 05"
+                                       "00 08 00 01 ff ff ff fe"));
+  // The nested record was packed into its own buffer first.
+  EXPECT_EQ(bufferOf(holder.when), hexBytes("00 01 00 01 00 00 00 05"));
+
+  Scalars s;
+  s.name = "ab";
+  s.count = 7;
+  s.flag = true;
+  s.sign = '=';
+  s.toBuffer();
+  EXPECT_EQ(bufferOf(s), hexBytes("00 00 00 01"
+                                  "00 02 00 03 00 00 00 02 61 62"
+                                  "00 01 00 01 00 00 00 07"
+                                  "00 03 00 06 01"
+                                  "00 04 00 02 3d"));
+}
+
+TEST(VxPackTagged, WritersOutsideTheTable) {
+  VxPack p;
+  p.packText(9, "xyz");
+  p.packUInt(10, 0xfffffffeu);
+  p.packText(11, nullptr);
+  EXPECT_EQ(bufferOf(p), hexBytes("00 09 00 03 00 00 00 03 78 79 7a"
+                                  "00 0a 00 05 ff ff ff fe"
+                                  "00 0b 00 03 00 00 00 00"));
+}
+
+TEST(VxPackTagged, FromBufferResultCodes) {
+  struct Case {
+    const char* bytes;
+    int code;
+  } cases[] = {
+      {"", VX_BUFFER_SHORT},
+      {"00 00 00", VX_BUFFER_SHORT},
+      {"00 00 00 02", VX_BUFFER_VERSION},
+      {"00 00 00 02 00 01 00 01 00 00 00 07", VX_BUFFER_VERSION},
+      {"00 00 00 01", VX_BUFFER_EMPTY},
+      {"00 00 00 01 00 01 00 01 00 00 00 07", VX_BUFFER_OK},
+  };
+  for (const Case& c : cases) {
+    Scalars s;
+    EXPECT_EQ(readBytes(s, hexBytes(c.bytes)), c.code) << c.bytes;
+    EXPECT_EQ(s.count, c.code == VX_BUFFER_OK ? 7 : -1) << c.bytes;
+  }
+}
+
+// Damaged and foreign input: reading stops at the damage, and what came before it stays read.
+TEST(VxPackTagged, DamagedAndForeignInput) {
+  struct Case {
+    const char* what;
+    const char* elements;  // after the version
+    const char* name;
+    int count;
+    bool flag;
+  } cases[] = {
+      {"all members", "00 01 00 01 00 00 00 07  00 02 00 03 00 00 00 01 7a  00 03 00 06 01", "z", 7, true},
+      {"string length past the end", "00 01 00 01 00 00 00 07  00 02 00 03 00 00 00 09 61 62  00 03 00 06 01",
+       "keep", 7, false},
+      {"negative string length", "00 02 00 03 ff ff ff ff  00 01 00 01 00 00 00 07", "keep", -1, false},
+      {"int cut short", "00 03 00 06 01  00 01 00 01 00 00", "keep", -1, true},
+      {"bool without its byte", "00 01 00 01 00 00 00 07  00 03 00 06", "keep", 7, false},
+      {"type 5 ends the run", "00 05 00 05 00 00 00 01  00 01 00 01 00 00 00 07", "keep", -1, false},
+      {"unknown type ends the run", "00 01 00 09 00 00 00 01  00 01 00 01 00 00 00 07", "keep", -1, false},
+      {"unknown tags of every known type are skipped",
+       "00 63 00 01 00 00 00 09  00 64 00 03 00 00 00 01 7a  00 65 00 04 00 00 00 21 00 00 00 04 00 00 00 00"
+       "00 66 00 02 41  00 67 00 06 01  00 01 00 01 00 00 00 07",
+       "keep", 7, false},
+      {"known tag with another type is skipped", "00 01 00 03 00 00 00 01 78  00 01 00 01 00 00 00 07", "keep", 7,
+       false},
+      {"skipped object longer than the run", "00 65 00 04 00 00 00 21 00 00 00 09 00  00 01 00 01 00 00 00 07",
+       "keep", -1, false},
+      {"empty string leaves the text", "00 02 00 03 00 00 00 00  00 01 00 01 00 00 00 07", "keep", 7, false},
+      {"trailing bytes shorter than a header", "00 01 00 01 00 00 00 07  00 03 00", "keep", 7, false},
+  };
+  for (const Case& c : cases) {
+    Scalars s;
+    s.name = "keep";
+    EXPECT_EQ(readBytes(s, hexBytes(std::string("00 00 00 01") + c.elements)), VX_BUFFER_OK) << c.what;
+    EXPECT_STREQ(s.name.value(), c.name) << c.what;
+    EXPECT_EQ(s.count, c.count) << c.what;
+    EXPECT_EQ(s.flag, c.flag) << c.what;
+  }
+}
+
+TEST(VxPackTagged, NestedObjectDamage) {
+  struct Case {
+    const char* what;
+    const char* elements;
+    int value;
+    int after;
+  } cases[] = {
+      {"read", "00 07 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 05  00 08 00 01 00 00 00 03", 5, 3},
+      {"other class id ends the run",
+       "00 07 00 04 00 00 00 22 00 00 00 08 00 01 00 01 00 00 00 05  00 08 00 01 00 00 00 03", 0, 0},
+      {"length past the end", "00 08 00 01 00 00 00 03  00 07 00 04 00 00 00 21 00 00 00 09 00 01 00 01 00 00 00 05",
+       0, 3},
+      {"negative length", "00 07 00 04 00 00 00 21 ff ff ff f8  00 08 00 01 00 00 00 03", 0, 0},
+      {"damage inside stays inside",
+       "00 07 00 04 00 00 00 21 00 00 00 06 00 01 00 01 00 00  00 08 00 01 00 00 00 03", 0, 3},
+  };
+  for (const Case& c : cases) {
+    Holder h;
+    EXPECT_EQ(readBytes(h, hexBytes(std::string("00 00 00 01") + c.elements)), VX_BUFFER_OK) << c.what;
+    EXPECT_EQ(h.when.value, c.value) << c.what;
+    EXPECT_EQ(h.after, c.after) << c.what;
+  }
+}
+
+// A record that holds a packed buffer can be read into, and can read its own buffer.
+TEST(VxPackTagged, ReadingLeavesThePackBufferAlone) {
+  Holder h;
+  h.when.value = 5;
+  h.after = 1;
+  h.toBuffer();
+  const Bytes first = bufferOf(h);
+  ASSERT_EQ(h.fromBuffer(h.buffer(), h.bufferLength()), VX_BUFFER_OK);
+  EXPECT_EQ(h.bufferLength(), 0);
+  EXPECT_EQ(h.when.value, 5);
+
+  // h.when still holds the buffer it was packed into; reading a nested run into it must not
+  // disturb that buffer.
+  Holder other;
+  other.when.value = 9;
+  other.after = 2;
+  other.toBuffer();
+  const Bytes second = bufferOf(other);
+  EXPECT_EQ(readBytes(h, second), VX_BUFFER_OK);
+  EXPECT_EQ(h.when.value, 9);
+  EXPECT_EQ(bufferOf(h.when), hexBytes("00 01 00 01 00 00 00 05"));
+  h.toBuffer();
+  EXPECT_EQ(bufferOf(h), second);
+}
+
+TEST(VxPackTagged, BufferGrowthAndReuse) {
+  TestTime t;
+  t.toBuffer();  // 4 bytes ask for 4 * 4 + 16; the 8 that follow fit
+  EXPECT_EQ(t.bufferCapacity(), 32);
+  EXPECT_EQ(t.bufferLength(), 12);
+  t.toBuffer();
+  EXPECT_EQ(t.bufferCapacity(), 32);
+  EXPECT_EQ(t.bufferLength(), 12);
+  t.clearBuffer();
+  EXPECT_EQ(t.bufferCapacity(), 0);
+  EXPECT_EQ(t.bufferLength(), 0);
+}
+
+TEST(VxPackTagged, CopyingARecordCopiesMembersOnly) {
+  Holder a;
+  a.when.value = 4;
+  a.toBuffer();
+  Holder b(a);
+  EXPECT_EQ(b.when.value, 4);
+  EXPECT_EQ(b.bufferLength(), 0);
+  Holder c;
+  c.toBuffer();
+  const int kept = c.bufferLength();
+  c = a;
+  EXPECT_EQ(c.when.value, 4);
+  EXPECT_EQ(c.bufferLength(), kept);
+  EXPECT_NE(c.buffer(), a.buffer());
+}
+
+TEST(VxPackText, WorkedDocuments) {
+  TestTime t;
+  t.value = 5;
+  t.toText();
+  EXPECT_EQ(textOf(t), "<version>1</version>\n<object type = 'time'>\n\t<value>5</value>\n</object>");
+  EXPECT_EQ(t.bufferCapacity(), 168);  // 1 byte asks for 24, then 37 bytes for 4 * 37 + 20
+
+  Holder h;
+  h.when.value = 5;
+  h.after = -1;
+  h.toText();
+  EXPECT_EQ(textOf(h),
+            "<version>1</version>\n"
+            "<object type = 'holder'>\n"
+            "\t<when>\n"
+            "\t\t<object type = 'time'>\n"
+            "\t\t\t<value>5</value>\n"
+            "\t\t</object>\n"
+            "\t</when>\n"
+            "\t<after>-1</after>\n"
+            "</object>");
+
+  Scalars s;
+  s.name = "a&b<c>d";
+  s.count = 0;
+  s.flag = true;
+  s.sign = static_cast<char>(233);
+  s.toText();
+  EXPECT_EQ(textOf(s),
+            "<version>1</version>\n"
+            "<object type = 'scalars'>\n"
+            "\t<name>a&amp;b&lt;c&gt;d</name>\n"
+            "\t<count>0</count>\n"
+            "\t<flag>1</flag>\n"
+            "\t<sign>-23</sign>\n"
+            "</object>");
+}
+
+TEST(VxPackText, FromTextResultCodes) {
+  const std::string body = "<object type = 'time'>\n\t<value>5</value>\n</object>";
+  struct Case {
+    const char* what;
+    std::string text;
+    int code;
+    int value;
+  } cases[] = {
+      {"wrapped document", wrapped("<version>1</version>\n" + body), VX_TEXT_OK, 5},
+      {"bare document", "<version>1</version>\n" + body, VX_TEXT_PARSE, 0},
+      {"no version", wrapped(body), VX_TEXT_NO_VERSION, 0},
+      {"version 2", wrapped("<version>2</version>\n" + body), VX_TEXT_VERSION, 0},
+      {"version but no object", wrapped("<version>1</version>"), VX_TEXT_OK, 0},
+      {"unclosed element", wrapped("<version>1</version>\n<object>"), VX_TEXT_PARSE, 0},
+      {"empty text", "", VX_TEXT_PARSE, 0},
+      {"not markup", "version 1", VX_TEXT_PARSE, 0},
+  };
+  for (const Case& c : cases) {
+    TestTime t;
+    EXPECT_EQ(readText(t, c.text), c.code) << c.what;
+    EXPECT_EQ(t.value, c.value) << c.what;
+  }
+}
+
+TEST(VxPackText, NestingIsBounded) {
+  std::string deep = "<version>1</version>\n";
+  for (int i = 0; i < VxPack::kMaxTextDepth + 1; ++i) deep += "<object><v>";
+  TestTime t;
+  EXPECT_EQ(readText(t, wrapped(deep)), VX_TEXT_PARSE);
+
+  // At the bound it still reads.
+  std::string ok = "<version>1</version>\n";
+  for (int i = 0; i < VxPack::kMaxTextDepth; ++i) ok += "<object><v>";
+  for (int i = 0; i < VxPack::kMaxTextDepth; ++i) ok += "</v></object>";
+  EXPECT_EQ(readText(t, wrapped(ok)), VX_TEXT_OK);
+}
+
+TEST(VxPackText, ValuesReadBackExactly) {
+  const char* values[] = {"a&b", "<tag>", "x > y & y < z", "]]>", "line\nfeed", "cr\rlf\r\n", "\ttabbed ",
+                          "quotes ' \"", "&amp;"};
+  for (const char* v : values) {
+    Scalars s;
+    s.name = v;
+    s.sign = static_cast<char>(-128);
+    s.toText();
+    Scalars back;
+    ASSERT_EQ(readText(back, wrapped(textOf(s))), VX_TEXT_OK) << v;
+    EXPECT_STREQ(back.name.value(), v);
+    EXPECT_EQ(back.sign, static_cast<char>(-128));
+  }
+}
+
+TEST(VxPackText, DuplicateNamesAreNumbered) {
+  // Three members of one name read back as name, name1, name2; a name already taken by another
+  // member is passed over.
+  const std::string doc = wrapped(
+      "<version>1</version>\n<object type = 'string_list'>\n"
+      "<item>a</item><item1>b</item1><item>c</item><item>d</item>\n</object>");
+  VxStringList list;
+  ASSERT_EQ(readText(list, doc), VX_TEXT_OK);
+  ASSERT_EQ(list.count(), 4);
+  EXPECT_STREQ(list.get(0)->value(), "a");
+  EXPECT_STREQ(list.get(1)->value(), "b");
+  EXPECT_STREQ(list.get(2)->value(), "c");
+  EXPECT_STREQ(list.get(3)->value(), "d");
+
+  // A scalar member written twice: the first is the one read.
+  Scalars s;
+  ASSERT_EQ(readText(s, wrapped("<version>1</version>\n<object><count>3</count><count>4</count></object>")),
+            VX_TEXT_OK);
+  EXPECT_EQ(s.count, 3);
+}
+
+TEST(VxPackText, MissingMembersKeepTheirValues) {
+  Scalars s;
+  s.name = "keep";
+  s.count = 9;
+  ASSERT_EQ(readText(s, wrapped("<version>1</version>\n<object><flag>1</flag></object>")), VX_TEXT_OK);
+  EXPECT_STREQ(s.name.value(), "keep");
+  EXPECT_EQ(s.count, 9);
+  EXPECT_TRUE(s.flag);
+}
+
+TEST(VxPackOutput, PrintAndDump) {
+  TestTime t;
+  t.value = -1;
+  t.toBuffer();
+  testing::internal::CaptureStdout();
+  t.dumpBuffer();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "0 0 0 1 0 1 0 1 -1 -1 -1 -1 \n");
+  testing::internal::CaptureStdout();
+  t.printText();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "<version>1</version>\n<object type = 'time'>\n\t<value>-1</value>\n</object>\n");
+}
+
+}  // namespace

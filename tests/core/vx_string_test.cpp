@@ -1,0 +1,561 @@
+#include "vx_string.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string bytesOf(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
+
+// Every released buffer: its size and whether it was all zero at the moment of release.
+struct Released {
+  int size;
+  bool allZero;
+};
+std::vector<Released> released;
+
+void recordRelease(const char* buf, int size) {
+  bool zero = true;
+  for (int i = 0; i < size; ++i) zero = zero && buf[i] == '\0';
+  released.push_back({size, zero});
+}
+
+class VxStringRelease : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    released.clear();
+    VxString::releaseHook = recordRelease;
+  }
+  void TearDown() override { VxString::releaseHook = nullptr; }
+};
+
+}  // namespace
+
+TEST(VxStringState, NewStringIsEmptyWithoutBuffer) {
+  VxString s;
+  EXPECT_EQ(s.classId(), 72);
+  EXPECT_TRUE(s.isNull());
+  EXPECT_EQ(s.length(), 0);
+  EXPECT_EQ(s.allocatedSize(), 0);
+  EXPECT_STREQ(s.value(), "");
+  EXPECT_FALSE(s.isSecure());
+}
+
+TEST(VxStringState, Constructors) {
+  struct Case {
+    VxString s;
+    std::string bytes;
+    bool isNull;
+  };
+  const Case cases[] = {
+      {VxString(nullptr, 5), "", true},
+      {VxString("abc", 0), "", true},
+      {VxString("abc", -1), "", true},
+      {VxString("a\0c", 3), std::string("a\0c", 3), false},
+      {VxString(static_cast<const char*>(nullptr)), "", true},
+      {VxString(""), "", false},  // as assignText(""): a 16-byte buffer
+      {VxString("hello"), "hello", false},
+      {VxString(-42), "-42", false},
+      {VxString(INT_MIN), "-2147483648", false},
+      {VxString(1.5f), "1.500000", false},
+      {VxString(-0.25f), "-0.250000", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(bytesOf(c.s), c.bytes);
+    EXPECT_EQ(c.s.isNull(), c.isNull) << c.bytes;
+  }
+}
+
+TEST(VxStringGrowth, AllocatedSizes) {
+  struct Case {
+    const char* what;
+    void (*build)(VxString&);
+    int alloc;
+  };
+  const Case cases[] = {
+      {"assign 3", [](VxString& s) { s.assignText("abc"); }, 16},
+      {"assign 4", [](VxString& s) { s.assignText("abcd"); }, 20},
+      {"assign empty", [](VxString& s) { s.assignText(""); }, 16},
+      {"assign 14 bytes", [](VxString& s) { s.assignBytes("abcdefghijklmn", 14); }, 60},
+      {"one char on new", [](VxString& s) { s.appendChar('x'); }, 16},
+      {"append 4 on new", [](VxString& s) { s.appendText("abcd"); }, 20},
+      {"3 + 12 fills 16", [](VxString& s) { s.assignText("abc").appendText("defghijklmno"); }, 16},
+      {"3 + 13 grows", [](VxString& s) { s.assignText("abc").appendText("defghijklmnop"); }, 68},
+      {"char at 15 grows", [](VxString& s) { s.assignText("abc").appendText("defghijklmno").appendChar('p'); }, 68},
+      {"assignInt", [](VxString& s) { s.assignInt(12345); }, 24},
+      {"shorter text keeps buffer", [](VxString& s) { s.assignText("abcd").assignText("a"); }, 20},
+      {"clear keeps buffer", [](VxString& s) { s.assignText("abcd").clear(); }, 20},
+      {"assign 0 bytes clears", [](VxString& s) { s.assignText("abcd").assignBytes("x", 0); }, 20},
+  };
+  for (const Case& c : cases) {
+    VxString s;
+    c.build(s);
+    EXPECT_EQ(s.allocatedSize(), c.alloc) << c.what;
+    EXPECT_LT(s.length(), s.allocatedSize()) << c.what;
+    EXPECT_EQ(s.value()[s.length()], '\0') << c.what;
+  }
+}
+
+TEST(VxStringGrowth, AppendWithinBufferDoesNotReallocate) {
+  VxString s("abc");
+  const char* before = s.value();
+  s.appendBytes("defgh", 5);
+  EXPECT_EQ(s.value(), before);
+  EXPECT_EQ(s.allocatedSize(), 16);
+  EXPECT_EQ(bytesOf(s), "abcdefgh");
+}
+
+TEST_F(VxStringRelease, SecureBufferIsZeroedBeforeReleaseOnGrowthAndDestruction) {
+  {
+    VxString s;
+    s.setSecure(true).assignText("key");  // 16 bytes
+    s.appendText("-and-some-more");       // grows: the 16-byte buffer goes
+    ASSERT_EQ(released.size(), 1u);
+    EXPECT_EQ(released[0].size, 16);
+    EXPECT_TRUE(released[0].allZero);
+    EXPECT_EQ(bytesOf(s), "key-and-some-more");
+    s.assignText(std::string(100, 'k').c_str());  // assignment growth
+    ASSERT_EQ(released.size(), 2u);
+    EXPECT_TRUE(released[1].allZero);
+  }
+  ASSERT_EQ(released.size(), 3u);  // destruction
+  EXPECT_TRUE(released[2].allZero);
+}
+
+TEST_F(VxStringRelease, PlainBufferIsReleasedAsItIs) {
+  { VxString s("plain"); }
+  ASSERT_EQ(released.size(), 1u);
+  EXPECT_FALSE(released[0].allZero);
+}
+
+TEST_F(VxStringRelease, ClearLeavesOldBytesAndWipeZeroesAll) {
+  VxString s;
+  s.setSecure(true).assignText("abc");
+  s.clear();
+  EXPECT_EQ(s.length(), 0);
+  EXPECT_EQ(s.value()[0], '\0');
+  EXPECT_EQ(s.value()[1], 'b');
+  EXPECT_EQ(s.value()[2], 'c');
+
+  s.assignText("abc");
+  s.wipe();
+  EXPECT_EQ(s.length(), 3);
+  for (int i = 0; i < s.allocatedSize(); ++i) EXPECT_EQ(s.value()[i], '\0') << i;
+  EXPECT_TRUE(released.empty());
+}
+
+TEST_F(VxStringRelease, MoveStealsBufferAndFlag) {
+  VxString a;
+  a.setSecure(true).assignText("key");
+  const char* buf = a.value();
+  VxString b(std::move(a));
+  EXPECT_EQ(b.value(), buf);
+  EXPECT_TRUE(b.isSecure());
+  EXPECT_TRUE(a.isNull());
+  EXPECT_EQ(a.length(), 0);
+  EXPECT_EQ(a.allocatedSize(), 0);
+
+  VxString c;
+  c.setSecure(true).assignText("old secret");
+  c = std::move(b);  // c's own buffer goes, wiped
+  ASSERT_EQ(released.size(), 1u);
+  EXPECT_TRUE(released[0].allZero);
+  EXPECT_EQ(c.value(), buf);
+  EXPECT_TRUE(b.isNull());
+}
+
+TEST(VxStringSecure, FlagTravelsOnlyByCopying) {
+  VxString secret;
+  secret.setSecure(true).assignText("pw");
+  VxString copy(secret);
+  EXPECT_TRUE(copy.isSecure());
+  VxString assigned;
+  assigned = secret;
+  EXPECT_TRUE(assigned.isSecure());
+  EXPECT_EQ(bytesOf(assigned), "pw");
+
+  VxString plain;
+  plain.assignText(secret.value());
+  plain.append(secret);
+  EXPECT_FALSE(plain.isSecure());
+
+  secret.assignText("other");  // other assignments keep the flag
+  EXPECT_TRUE(secret.isSecure());
+  secret.assign(VxString("x"));
+  EXPECT_FALSE(secret.isSecure());
+}
+
+TEST(VxStringSecure, LosingTheFlagByCopyLeavesNoSecretBehind) {
+  VxString s;
+  s.setSecure(true).assignText("secret-password");
+  const int alloc = s.allocatedSize();
+  s.assign(VxString("ab"));
+  EXPECT_FALSE(s.isSecure());
+  EXPECT_EQ(s.allocatedSize(), alloc);
+  EXPECT_EQ(bytesOf(s), "ab");
+  for (int i = 2; i < alloc; ++i) EXPECT_EQ(s.value()[i], '\0') << i;
+}
+
+TEST(VxStringAssign, NoOpsAndOwnBuffer) {
+  VxString s("hello");
+  const VxString* none = nullptr;
+  s.assignText(nullptr);
+  s.assignBytes(nullptr, 3);
+  s.assignIfAny(none);
+  s.assignText(s.value());
+  s.assignBytes(s.value(), 2);  // the own buffer itself changes nothing
+  EXPECT_EQ(bytesOf(s), "hello");
+  s = s;
+  EXPECT_EQ(bytesOf(s), "hello");
+
+  s.assignText(s.value() + 2);  // a tail of the own text
+  EXPECT_EQ(bytesOf(s), "llo");
+
+  VxString t;
+  VxString empty;
+  t.assignText("abc");
+  t.copyFrom(empty);  // an empty source clears
+  EXPECT_EQ(t.length(), 0);
+  EXPECT_FALSE(t.isNull());
+  t.assignIfAny(&s);
+  EXPECT_EQ(bytesOf(t), "llo");
+}
+
+TEST(VxStringAssign, AssignGoesThroughVirtualCopy) {
+  struct Counting : VxString {
+    int copies = 0;
+    VxString& copyFrom(const VxString& other) override {
+      ++copies;
+      return VxString::copyFrom(other);
+    }
+  };
+  Counting c;
+  VxString src("x");
+  c.assign(src);
+  c.assignIfAny(&src);
+  static_cast<VxString&>(c) = src;
+  EXPECT_EQ(c.copies, 3);
+  EXPECT_EQ(bytesOf(c), "x");
+}
+
+TEST(VxStringAppend, NumbersAndNoOps) {
+  VxString s;
+  const VxString* none = nullptr;
+  s.appendText(nullptr).appendText("").appendBytes(nullptr, 4).appendBytes("abc", 0).appendBytes("abc", -2);
+  s.appendIfAny(none).append(VxString());
+  EXPECT_TRUE(s.isNull());
+
+  s.appendInt(-17).appendChar(' ').appendFloat(2.5f).appendChar(' ').appendIfAny(&s);
+  EXPECT_EQ(bytesOf(s), "-17 2.500000 -17 2.500000 ");
+  EXPECT_EQ(s.appendCharLength('!'), 27);
+
+  VxString bytes;
+  bytes.appendBytes("a\0b", 3).appendChar('\0');
+  EXPECT_EQ(bytesOf(bytes), std::string("a\0b\0", 4));
+}
+
+TEST(VxStringAppend, ZeroPadded) {
+  struct Case {
+    int value;
+    int width;
+    std::string text;
+  };
+  const Case cases[] = {
+      {7, 3, "007"},
+      {-7, 4, "-007"},
+      {1234, 2, "1234"},
+      {42, 0, "42"},
+      {42, -5, "42"},
+      {5, 31, std::string(30, '0') + "5"},
+      {5, 1000000, std::string(30, '0') + "5"},  // cut to 31 characters
+      {INT_MIN, INT_MAX, "-" + std::string(20, '0') + "2147483648"},
+  };
+  for (const Case& c : cases) {
+    VxString s("<");
+    s.appendZeroPadded(c.value, c.width);
+    EXPECT_EQ(bytesOf(s), "<" + c.text) << c.value << " " << c.width;
+  }
+}
+
+TEST(VxStringAppend, PaddedAndHexByte) {
+  struct Padded {
+    int value;
+    int width;
+    char fill;
+    const char* text;
+  };
+  const Padded padded[] = {
+      {-5, 4, '0', "00-5"}, {7, 3, '*', "**7"}, {123, 2, ' ', "123"}, {0, -1, 'x', "0"}, {12, 2, '.', "12"},
+  };
+  for (const Padded& c : padded) {
+    VxString s;
+    EXPECT_EQ(bytesOf(s.appendPadded(c.value, c.width, c.fill)), c.text) << c.value;
+  }
+
+  struct Hex {
+    unsigned char byte;
+    const char* text;
+  };
+  const Hex hex[] = {{10, "0A"}, {0, "00"}, {255, "FF"}, {0x5C, "5C"}, {0xA0, "A0"}};
+  for (const Hex& c : hex) {
+    VxString s;
+    EXPECT_EQ(bytesOf(s.appendHexByte(c.byte)), c.text);
+  }
+}
+
+TEST(VxStringAppend, OwnTextAsSource) {
+  VxString s("abc");
+  s.appendText("defgh");   // 8 in 16
+  s.append(s);             // 17 > 16: grows while reading the old buffer
+  EXPECT_EQ(bytesOf(s), "abcdefghabcdefgh");
+  EXPECT_EQ(s.allocatedSize(), 68);
+  s.appendBytes(s.value() + 1, 3);  // no growth
+  EXPECT_EQ(bytesOf(s), "abcdefghabcdefghbcd");
+
+  VxString secure;
+  secure.setSecure(true).assignText("0123456789");  // 44 bytes: 20 and 40 fit, 80 grows
+  for (int i = 0; i < 3; ++i) secure.appendText(secure.value());
+  std::string expected;
+  for (int i = 0; i < 8; ++i) expected += "0123456789";
+  EXPECT_EQ(bytesOf(secure), expected);
+  EXPECT_EQ(secure.allocatedSize(), 324);
+}
+
+TEST(VxStringAppend, SizesBeyondInt32LeaveTheStringAsItIs) {
+  VxString s("abc");
+  const char* buf = s.value();
+  s.assignBytes("xyz", INT_MAX);      // 4n + 4 does not fit
+  s.assignBytes("xyz", 600000000);    // nor here
+  s.appendBytes("xyz", INT_MAX);      // L + n does not fit
+  s.appendBytes("xyz", INT_MAX - 3);  // L + n + 1 just beyond
+  s.appendBytes("xyz", 600000000);
+  EXPECT_EQ(bytesOf(s), "abc");
+  EXPECT_EQ(s.value(), buf);
+  EXPECT_EQ(s.allocatedSize(), 16);
+}
+
+TEST(VxStringAccess, CharAtSetCharAtDuplicate) {
+  VxString s("abc");
+  const struct {
+    int pos;
+    char c;
+  } reads[] = {{-1, 0}, {0, 'a'}, {2, 'c'}, {3, 0}, {INT_MAX, 0}, {INT_MIN, 0}};
+  for (const auto& r : reads) EXPECT_EQ(s.charAt(r.pos), r.c) << r.pos;
+  s.setCharAt(1, 'X');
+  s.setCharAt(3, 'Y');
+  s.setCharAt(-1, 'Z');
+  EXPECT_EQ(bytesOf(s), "aXc");
+  EXPECT_EQ(VxString().charAt(0), 0);
+
+  VxString withNul("a\0b", 3);
+  char* d = withNul.duplicate();
+  EXPECT_EQ(std::string(d, 4), std::string("a\0b\0", 4));
+  delete[] d;
+  d = VxString().duplicate();
+  EXPECT_EQ(d[0], '\0');
+  delete[] d;
+}
+
+TEST(VxStringTests, ContainsAndCharClasses) {
+  struct Case {
+    const char* text;
+    const char* other;
+    bool contains;
+  };
+  const Case cases[] = {
+      {"", "", true},       {"abc", "", true},     {"", "a", false},       {"abcabd", "abd", true},
+      {"abc", "abc", true}, {"abc", "abcd", false}, {"aab", "ab", true},    {"abc", "bd", false},
+      {"abc", "c", true},   {"xyz", "Y", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(VxString(c.text).contains(c.other), c.contains) << c.text << "/" << c.other;
+
+  struct Classes {
+    const char* text;
+    bool newline;
+    bool whitespace;
+  };
+  const Classes classes[] = {
+      {"", false, false}, {"ab", false, false}, {"a b", false, true}, {"a\tb", false, true},
+      {"a\n", true, true}, {"\rb", true, true},  {"a\vb", false, false},
+  };
+  for (const Classes& c : classes) {
+    VxString s(c.text);
+    EXPECT_EQ(s.hasNewline(), c.newline) << c.text;
+    EXPECT_EQ(s.hasWhitespace(), c.whitespace) << c.text;
+  }
+  EXPECT_TRUE(VxString("abc").containsChar('c'));
+  EXPECT_FALSE(VxString("abc").containsChar('d'));
+  EXPECT_FALSE(VxString().containsChar('\0'));
+  EXPECT_TRUE(VxString("a\0b", 3).containsChar('\0'));
+}
+
+TEST(VxStringTests, IntegerAndNumberShapes) {
+  struct Case {
+    const char* text;
+    bool integer;
+    bool number;
+  };
+  const Case cases[] = {
+      {"", false, false},    {"-", true, true},     {"0", true, true},       {"-12", true, true},
+      {"+12", false, true},  {".", false, true},    {"-.5", false, true},    {"1.2.3", false, false},
+      {"..", false, false},  {".5.", false, false}, {"1-2", false, false},   {" 1", false, false},
+      {"12a", false, false}, {"3.14", false, true}, {"1e5", false, false},   {"--1", false, false},
+  };
+  for (const Case& c : cases) {
+    VxString s(c.text);
+    EXPECT_EQ(s.isInteger(), c.integer) << c.text;
+    EXPECT_EQ(s.isNumber(), c.number) << c.text;
+  }
+  EXPECT_FALSE(VxString("1\0", 2).isInteger());
+}
+
+TEST(VxStringConvert, ToIntAndToFloat) {
+  struct Case {
+    const char* text;
+    int i;
+    double f;
+  };
+  const Case cases[] = {
+      {"", 0, 0.0},          {"42", 42, 42.0},         {"  -12abc", -12, -12.0}, {"+7", 7, 7.0},
+      {"abc", 0, 0.0},       {"1.5e2", 1, 150.0},      {"-.5", 0, -0.5},         {"\t9", 9, 9.0},
+      {"99999999999", INT_MAX, 99999999999.0},         {"-99999999999", INT_MIN, -99999999999.0},
+  };
+  for (const Case& c : cases) {
+    VxString s(c.text);
+    EXPECT_EQ(s.toInt(), c.i) << c.text;
+    EXPECT_DOUBLE_EQ(s.toFloat(), c.f) << c.text;
+  }
+}
+
+TEST(VxStringConvert, ParseHex) {
+  struct Case {
+    const char* text;
+    unsigned hex;
+    unsigned char byte;
+  };
+  const Case cases[] = {
+      {"", 0, 0},
+      {"1g", 16, 16},
+      {"ff", 255, 255},
+      {"ABC", 0xABC, 171},
+      {"DEADbeef", 0xDEADBEEFu, 0xDE},
+      {"123456789", 0x23456789u, 0x12},  // wraps at 32 bits
+      {"f", 15, 15},
+      {"zz", 0, 0},
+  };
+  for (const Case& c : cases) {
+    VxString s(c.text);
+    EXPECT_EQ(s.parseHex(), c.hex) << c.text;
+    EXPECT_EQ(s.parseHexByte(), c.byte) << c.text;
+  }
+}
+
+TEST(VxStringCompare, Table) {
+  enum Sign { kNeg = -2, kZero = 0, kPos = 2 };  // kNeg/kPos: any value of that sign
+  struct Case {
+    VxString a;
+    VxString b;
+    bool equals;
+    bool mode1;
+    int compare;  // -1, 0, 1 exactly, or kNeg / kPos
+    bool less;
+    bool greater;
+  };
+  const Case cases[] = {
+      {"", "", true, true, 0, false, false},
+      {VxString(), "", true, true, 0, false, false},
+      {"", "a", false, false, -1, true, false},
+      {"a", "", false, false, 1, false, true},
+      {"ABC", "abc", false, true, kNeg, true, false},
+      {"abc", "ABC", false, true, kPos, false, true},
+      {"abc", "abd", false, false, kNeg, true, false},
+      {"b", "abc", false, false, kPos, false, true},
+      {"ab", "abc", false, false, kNeg, true, false},
+      {"abc", "abc", true, true, kZero, false, false},
+      {VxString("a\0b", 3), VxString("a\0c", 3), true, true, kZero, false, false},  // the NUL ends the bytes
+      {"a[", "A{", false, false, kPos, false, true},  // only letters fold
+  };
+  for (const Case& c : cases) {
+    const std::string label = bytesOf(c.a) + "|" + bytesOf(c.b);
+    EXPECT_EQ(c.a.equals(c.b), c.equals) << label;
+    EXPECT_EQ(c.a.notEquals(c.b), !c.equals) << label;
+    EXPECT_EQ(c.a == c.b, c.equals) << label;
+    EXPECT_EQ(c.a != c.b, !c.equals) << label;
+    EXPECT_EQ(c.a.equalsMode(c.b, 0), c.equals) << label;
+    EXPECT_EQ(c.a.equalsMode(c.b, 1), c.mode1) << label;
+    EXPECT_EQ(c.a.equalsMode(c.b, 2), c.a.length() == 0 && c.b.length() == 0) << label;  // empty pairs are equal
+    const int cmp = c.a.compare(c.b);
+    if (c.compare == kNeg) {
+      EXPECT_LT(cmp, 0) << label;
+    } else if (c.compare == kPos) {
+      EXPECT_GT(cmp, 0) << label;
+    } else {
+      EXPECT_EQ(cmp, c.compare) << label;
+    }
+    EXPECT_EQ(c.a.lessThan(c.b), c.less) << label;
+    EXPECT_EQ(c.a.greaterThan(c.b), c.greater) << label;
+    EXPECT_EQ(c.a.greaterOrEqual(c.b), !c.less) << label;
+    EXPECT_EQ(c.a.lessOrEqual(c.b), !c.greater) << label;
+  }
+}
+
+TEST(VxStringTransform, WithoutControlChars) {
+  const char raw[] = {'a', 1, 9, static_cast<char>(233), 'b', 127, '\r', '\n', 0, 31, ' ', '~', static_cast<char>(128)};
+  const VxString s(raw, sizeof raw);
+  EXPECT_EQ(bytesOf(s.withoutControlChars()), "a\tb\r\n ~");
+  EXPECT_EQ(s.length(), static_cast<int>(sizeof raw));
+  EXPECT_EQ(VxString().withoutControlChars().length(), 0);
+}
+
+TEST(VxStringTransform, ReplaceAll) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    const char* replacement;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"aaaa", "aa", "b", "bb"},
+      {"aaa", "aa", "b", "ba"},
+      {"abcabc", "bc", "", "aa"},
+      {"abc", "", "x", "abc"},
+      {"abc", "abcd", "x", "abc"},
+      {"hello world", "o", "00", "hell00 w00rld"},
+      {"", "a", "b", ""},
+      {"xyz", "xyz", "", ""},
+      {"a.b.c", ".", "::", "a::b::c"},
+  };
+  for (const Case& c : cases) {
+    const VxString s(c.text);
+    EXPECT_EQ(bytesOf(s.replaceAll(c.pattern, c.replacement)), c.result) << c.text;
+    EXPECT_EQ(bytesOf(s), c.text);
+  }
+}
+
+TEST(VxStringOutput, StreamAndPrint) {
+  std::ostringstream os;
+  os << VxString("hi") << '|' << VxString();
+  EXPECT_EQ(os.str(), "hi|");
+
+  ::testing::internal::CaptureStdout();
+  VxString("hi").print();
+  VxString().print();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "VxString:\n\tsize: 16\n\tlength: 2\n\tdata: 'hi'\n"
+            "VxString:\n\tsize: 0\n\tlength: 0\n\tdata: ''\n");
+}
+
+TEST(VxStringWipe, WipeBytesZeroesExactlyN) {
+  char buf[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+  wipeBytes(buf + 1, 5);
+  EXPECT_EQ(std::string(buf, 8), std::string("a\0\0\0\0\0gh", 8));
+  wipeBytes(nullptr, 4);
+  wipeBytes(buf, 0);
+  wipeBytes(buf, -1);
+  EXPECT_EQ(buf[0], 'a');
+}
