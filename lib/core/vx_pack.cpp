@@ -451,7 +451,11 @@ void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char**) {
       XML_StopParser(parse->parser, XML_FALSE);
       return;
     }
-    parse->stack.append(new VxPackNode);
+    auto* node = new VxPackNode;
+    if (!parse->stack.append(node)) {
+      delete node;
+      XML_StopParser(parse->parser, XML_FALSE);
+    }
     return;
   }
   VxPackNode* top = parse->stack.get(parse->stack.count() - 1);

@@ -1,0 +1,264 @@
+#include "vx_list.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vx_bytes.h"
+#include "vx_job_list.h"
+#include "vx_test_records.h"
+
+namespace {
+
+std::vector<std::string> itemsOf(const VxStringList& list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.count(); ++i) out.emplace_back(list.get(i)->value(), list.get(i)->length());
+  return out;
+}
+
+std::vector<int> valuesOf(const TestTimeList& list) {
+  std::vector<int> out;
+  for (int i = 0; i < list.count(); ++i) out.push_back(list.get(i)->value);
+  return out;
+}
+
+void fillTimes(TestTimeList& list, const std::vector<int>& values) {
+  for (int v : values) {
+    auto* t = new TestTime;
+    t->value = v;
+    list.append(t);
+  }
+}
+
+const char* const kVersion = "00 00 00 01";
+
+TEST(VxListTagged, WorkedStringList) {
+  VxStringList list;
+  list.append(new VxString("ab"));
+  list.append(new VxString("c"));
+  list.toBuffer();
+  EXPECT_EQ(bufferOf(list), hexBytes("00 00 00 01"
+                                     "00 01 00 01 00 00 00 02"
+                                     "00 0A 00 03 00 00 00 02 61 62"
+                                     "00 0A 00 03 00 00 00 01 63"));
+  VxStringList back;
+  ASSERT_EQ(readBytes(back, bufferOf(list)), VX_BUFFER_OK);
+  EXPECT_EQ(itemsOf(back), (std::vector<std::string>{"ab", "c"}));
+
+  // Items handed out by takeFirst are not written.
+  std::unique_ptr<VxString> first(list.takeFirst());
+  list.toBuffer();
+  EXPECT_EQ(bufferOf(list), hexBytes("00 00 00 01  00 01 00 01 00 00 00 01  00 0A 00 03 00 00 00 01 63"));
+
+  VxStringList empty;
+  empty.toBuffer();
+  EXPECT_EQ(bufferOf(empty), hexBytes("00 00 00 01  00 01 00 01 00 00 00 00"));
+}
+
+TEST(VxListTagged, ReadingStringLists) {
+  struct Case {
+    const char* what;
+    const char* elements;  // after the version
+    std::vector<std::string> items;
+  } cases[] = {
+      {"count 0, then strings", "00 01 00 01 00 00 00 00  00 0A 00 03 00 00 00 01 61", {}},
+      {"negative count, then strings", "00 01 00 01 ff ff ff ff  00 0A 00 03 00 00 00 01 61", {}},
+      {"the count is only a start",
+       "00 01 00 01 00 00 00 02  00 0A 00 03 00 00 00 01 61  00 0A 00 03 00 00 00 01 62"
+       "00 0A 00 03 00 00 00 01 63",
+       {"a", "b", "c"}},
+      {"elements before the count are skipped",
+       "00 0A 00 03 00 00 00 01 78  00 07 00 01 00 00 00 05  00 01 00 01 00 00 00 01"
+       "00 0A 00 03 00 00 00 01 61",
+       {"a"}},
+      {"no count element", "00 0A 00 03 00 00 00 01 61  00 0A 00 03 00 00 00 01 62", {}},
+      {"count with nothing after it", "00 01 00 01 00 00 00 03", {}},
+      {"another tag after the count gives a default item",
+       "00 01 00 01 00 00 00 02  00 0B 00 03 00 00 00 01 78  00 0A 00 03 00 00 00 01 62", {"", "b"}},
+      {"tag 10 of another type gives a default item",
+       "00 01 00 01 00 00 00 02  00 0A 00 01 00 00 00 07  00 0A 00 06 01  00 0A 00 03 00 00 00 01 62",
+       {"", "", "b"}},
+      {"a second count element is an item too",
+       "00 01 00 01 00 00 00 01  00 01 00 01 00 00 00 09  00 0A 00 03 00 00 00 01 61", {"", "a"}},
+      {"empty strings", "00 01 00 01 00 00 00 02  00 0A 00 03 00 00 00 00  00 0A 00 03 00 00 00 00", {"", ""}},
+      {"a string past the end ends the run",
+       "00 01 00 01 00 00 00 02  00 0A 00 03 00 00 00 01 61  00 0A 00 03 00 00 00 09 62", {"a", ""}},
+      {"an element that cannot be skipped ends the run",
+       "00 01 00 01 00 00 00 03  00 0A 00 03 00 00 00 01 61  00 0A 00 05 00 00 00 01"
+       "00 0A 00 03 00 00 00 01 62",
+       {"a", ""}},
+  };
+  for (const Case& c : cases) {
+    VxStringList list;
+    ASSERT_EQ(readBytes(list, hexBytes(std::string(kVersion) + c.elements)), VX_BUFFER_OK) << c.what;
+    EXPECT_EQ(itemsOf(list), c.items) << c.what;
+  }
+}
+
+TEST(VxListTagged, ListOfRecords) {
+  TestTimeList list;
+  fillTimes(list, {5, -1});
+  list.toBuffer();
+  const Bytes bytes = hexBytes(
+      "00 00 00 01  00 01 00 01 00 00 00 02"
+      "00 0A 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 05"
+      "00 0A 00 04 00 00 00 21 00 00 00 08 00 01 00 01 ff ff ff ff");
+  EXPECT_EQ(bufferOf(list), bytes);
+  TestTimeList back;
+  ASSERT_EQ(readBytes(back, bytes), VX_BUFFER_OK);
+  EXPECT_EQ(valuesOf(back), (std::vector<int>{5, -1}));
+
+  struct Case {
+    const char* what;
+    const char* elements;
+    std::vector<int> values;
+  } cases[] = {
+      {"an item of another class id is default and ends the run",
+       "00 01 00 01 00 00 00 03"
+       "00 0A 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 05"
+       "00 0A 00 04 00 00 00 22 00 00 00 08 00 01 00 01 00 00 00 06"
+       "00 0A 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 07",
+       {5, 0}},
+      {"a string among records is a default item",
+       "00 01 00 01 00 00 00 02  00 0A 00 03 00 00 00 01 61"
+       "00 0A 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 07",
+       {0, 7}},
+      {"an empty record", "00 01 00 01 00 00 00 01  00 0A 00 04 00 00 00 21 00 00 00 00", {0}},
+  };
+  for (const Case& c : cases) {
+    TestTimeList read;
+    ASSERT_EQ(readBytes(read, hexBytes(std::string(kVersion) + c.elements)), VX_BUFFER_OK) << c.what;
+    EXPECT_EQ(valuesOf(read), c.values) << c.what;
+  }
+}
+
+TEST(VxListText, WorkedStringList) {
+  VxStringList list;
+  list.append(new VxString("ab"));
+  list.append(new VxString("c"));
+  list.toText();
+  EXPECT_EQ(textOf(list),
+            "<version>1</version>\n<object type = 'string_list'>\n"
+            "\t<item>ab</item>\n"
+            "\t<item>c</item>\n"
+            "</object>");
+}
+
+TEST(VxListText, ReadingStringLists) {
+  struct Case {
+    const char* what;
+    const char* members;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"numbered names", "<item>a</item><item1>b</item1><item2>c</item2>", {"a", "b", "c"}},
+      {"repeated names", "<item>a</item><item>b</item><item>c</item>", {"a", "b", "c"}},
+      {"a gap in the numbers ends the list", "<item>a</item><item2>c</item2>", {"a"}},
+      {"no first item", "<item1>b</item1>", {}},
+      {"other members are passed over", "<count>2</count><item>a</item><other>x</other>", {"a"}},
+      {"empty items", "<item></item><item/>", {"", ""}},
+      {"nothing", "", {}},
+  };
+  for (const Case& c : cases) {
+    VxStringList list;
+    const std::string doc =
+        wrapped(std::string("<version>1</version>\n<object type = 'string_list'>\n") + c.members + "\n</object>");
+    ASSERT_EQ(readText(list, doc), VX_TEXT_OK) << c.what;
+    EXPECT_EQ(itemsOf(list), c.items) << c.what;
+  }
+}
+
+TEST(VxListText, ListOfRecords) {
+  TestTimeList list;
+  fillTimes(list, {5, -1, 0});
+  list.toText();
+  EXPECT_EQ(textOf(list),
+            "<version>1</version>\n<object type = 'time_list'>\n"
+            "\t<item>\n\t\t<object type = 'time'>\n\t\t\t<value>5</value>\n\t\t</object>\n\t</item>\n"
+            "\t<item>\n\t\t<object type = 'time'>\n\t\t\t<value>-1</value>\n\t\t</object>\n\t</item>\n"
+            "\t<item>\n\t\t<object type = 'time'>\n\t\t\t<value>0</value>\n\t\t</object>\n\t</item>\n"
+            "</object>");
+  TestTimeList back;
+  ASSERT_EQ(readText(back, wrapped(textOf(list))), VX_TEXT_OK);
+  EXPECT_EQ(valuesOf(back), (std::vector<int>{5, -1, 0}));
+}
+
+// Long lists of awkward strings read back the same in both forms.
+TEST(VxList, RoundTrips) {
+  VxStringList list;
+  for (int i = 0; i < 300; ++i) {
+    auto* s = new VxString;
+    if (i % 7 != 0) s->appendText(" a&<b> 'x'\t").appendInt(i);
+    list.append(s);
+  }
+  const std::vector<std::string> items = itemsOf(list);
+
+  list.toBuffer();
+  VxStringList tagged;
+  ASSERT_EQ(readBytes(tagged, bufferOf(list)), VX_BUFFER_OK);
+  EXPECT_EQ(itemsOf(tagged), items);
+
+  list.toText();
+  VxStringList text;
+  ASSERT_EQ(readText(text, wrapped(textOf(list))), VX_TEXT_OK);
+  EXPECT_EQ(itemsOf(text), items);
+
+  TestTimeList times;
+  std::vector<int> values;
+  for (int i = 0; i < 300; ++i) values.push_back(i * 1000 - 7);
+  fillTimes(times, values);
+  times.toBuffer();
+  TestTimeList timesTagged;
+  ASSERT_EQ(readBytes(timesTagged, bufferOf(times)), VX_BUFFER_OK);
+  EXPECT_EQ(valuesOf(timesTagged), values);
+  times.toText();
+  TestTimeList timesText;
+  ASSERT_EQ(readText(timesText, wrapped(textOf(times))), VX_TEXT_OK);
+  EXPECT_EQ(valuesOf(timesText), values);
+}
+
+TEST(VxList, CopiesItemsNotPackState) {
+  TestTimeList list;
+  fillTimes(list, {1, 2});
+  list.toBuffer();
+
+  TestTimeList constructed(list);
+  EXPECT_EQ(valuesOf(constructed), (std::vector<int>{1, 2}));
+  EXPECT_NE(constructed.get(0), list.get(0));
+  EXPECT_EQ(constructed.bufferLength(), 0);
+
+  TestTimeList assigned;
+  fillTimes(assigned, {9});
+  assigned.toText();
+  const int kept = assigned.bufferLength();
+  assigned = list;
+  EXPECT_EQ(valuesOf(assigned), (std::vector<int>{1, 2}));
+  EXPECT_EQ(assigned.bufferLength(), kept);
+
+  const TestTime* first = list.get(0);
+  const TestTimeList& alias = list;
+  list = alias;
+  EXPECT_EQ(list.get(0), first);
+  EXPECT_EQ(valuesOf(list), (std::vector<int>{1, 2}));
+}
+
+TEST(VxJobList, NameAndRoundTrips) {
+  VxJobList jobs;
+  EXPECT_EQ(jobs.classId(), 5);
+  EXPECT_STREQ(jobs.typeName().value(), "job_list");
+  jobs.append(new VxJob);
+  jobs.append(new VxJob);
+
+  jobs.toBuffer();
+  VxJobList tagged;
+  ASSERT_EQ(readBytes(tagged, bufferOf(jobs)), VX_BUFFER_OK);
+  EXPECT_EQ(tagged.count(), 2);
+
+  jobs.toText();
+  VxJobList text;
+  ASSERT_EQ(readText(text, wrapped(textOf(jobs))), VX_TEXT_OK);
+  EXPECT_EQ(text.count(), 2);
+}
+
+}  // namespace
