@@ -1,0 +1,115 @@
+// VxTime: the farm's time, in seconds since the library epoch (2000-01-01 05:00:00 UTC), and the
+// correction of the local clock by the supervisor's.
+//
+// A time of 0 means that no time is set. The same type holds durations.
+//
+// The clock offset is what must be added to the local clock to give the supervisor's time. It is
+// measured by syncTimeWithSupervisor, which also keeps it in a cache file (clockOffsetFile); the
+// first setNow of a process that has not measured it reads that file instead. The offset state is
+// a plain process-wide value without a lock.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <iosfwd>
+
+#include "vx_record.h"
+
+// Unix time of the library epoch.
+constexpr int64_t VX_TIME_EPOCH = 946702800;
+
+class VxTime : public VxRecord<VxTime> {
+ public:
+  static constexpr int kClassId = 33;
+  static constexpr const char* kTypeName = "time";
+  static const VxMembers<VxTime>& members() {
+    static const VxMembers<VxTime> m = {vxMember<&VxTime::value_>("value", 1)};
+    return m;
+  }
+
+  VxTime() = default;
+  VxTime(const VxTime& other) = default;
+  explicit VxTime(int seconds) : value_(seconds) {}
+  // `value` is a Unix time when `isUnixTime` is set, else seconds since the epoch.
+  VxTime(int64_t value, bool isUnixTime);
+
+  VxTime& operator=(const VxTime& other) = default;
+  VxTime& assign(const VxTime& other) { return *this = other; }
+
+  int seconds() const { return value_; }
+  VxTime& setSeconds(int seconds) {
+    value_ = seconds;
+    return *this;
+  }
+  int64_t unixTime() const { return value_ + VX_TIME_EPOCH; }
+  VxTime& setUnixTime(int64_t unixTime) {
+    value_ = static_cast<int32_t>(unixTime - VX_TIME_EPOCH);
+    return *this;
+  }
+  // The local clock, uncorrected.
+  VxTime& setLocalNow();
+  // The local clock corrected by the clock offset (read from the cache file when not yet known).
+  VxTime& setNow();
+
+  // "None" for 0; else e.g. "Mar 5, 2008 9:07:03" in local time; empty when the time has no
+  // local date.
+  VxString toString() const;
+  // Reads the toString text: month word, day, ",", year, then optionally hour ":" minutes ":"
+  // seconds, as local time. A text of three tokens or fewer, or whose third token is not ",",
+  // leaves the value as it was.
+  void parse(const VxString& text);
+  // Hour of the day in local time, 0 to 23 (0 when the time has no local date).
+  int hour() const;
+  // "Sun", "Mon", "Tues", "Wed", "Thurs", "Fri" or "Sat" in local time (empty when the time has no
+  // local date).
+  VxString weekdayName() const;
+  // The value as a duration: "119 s", "2.5 m", "2.0 h" (tenths cut, not rounded).
+  VxString durationString() const;
+
+ private:
+  int value_ = 0;
+};
+
+std::ostream& operator<<(std::ostream& os, const VxTime& time);
+
+// Local time text shared by VxTime::toString and the log stamp: "Mar 5, 2008 9:07:03". Empty when
+// the Unix time has no local date.
+VxString localTimeText(int64_t unixTime);
+// The local calendar fields of a Unix time; false when it has none.
+bool localTimeFields(int64_t unixTime, std::tm& fields);
+
+// The local clock, in Unix seconds. A test may replace the source; setLocalClock returns the one
+// it replaces, and a null source restores the system clock.
+using VxClockSource = int64_t (*)();
+int64_t localClock();
+VxClockSource setLocalClock(VxClockSource source);
+
+// The exchange of the clock query with a supervisor, installed by the supervisor client. `host` is
+// the supervisor to try first (empty: the client's own choice). It fills `supervisorTime` when the
+// reply carries the supervisor's time.
+enum VxTimeReply {
+  VX_TIME_NO_REPLY = 0,  // no reply was received
+  VX_TIME_NO_TIME = 1,   // a reply without a time
+  VX_TIME_REPLY = 2,     // a reply with the supervisor's time
+};
+using VxTimeExchange = std::function<VxTimeReply(const VxString& host, VxTime& supervisorTime)>;
+// Installs the exchange and returns the one it replaces. Without one every query fails.
+VxTimeExchange setTimeExchange(VxTimeExchange exchange);
+
+// Measures the clock offset with one exchange (the offset is 0 and known from the start of the
+// call on) and writes it to clockOffsetFile. A failed exchange is logged and leaves 0.
+void syncTimeWithSupervisor(const VxString& host);
+void syncTimeWithSupervisor();
+// Offset := the given supervisor time minus the uncorrected local clock.
+void setClockOffsetFrom(const VxTime& supervisorTime);
+int clockOffset();
+// Offset 0 for the rest of the process: no file is read and no query is made.
+void disableClockOffset();
+// Forgets the offset (0, not known, not disabled): the next setNow reads the cache file again.
+void resetClockOffset();
+// The cache file: temporary directory, "/time_", user name, ".tmp".
+VxString clockOffsetFile();
+
+void sleepSeconds(int seconds);
+void sleepMilliseconds(int milliseconds);
