@@ -1,0 +1,97 @@
+#include "vx_address.h"
+
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+
+#include "vx_host_lookup.h"
+#include "vx_log_stream.h"
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+unsigned byteOf(int value, int index) {
+  return (static_cast<uint32_t>(value) >> (24 - 8 * index)) & 0xFFu;
+}
+
+}  // namespace
+
+bool VxAddress::parse(const VxString& text) {
+  const char* p = text.value();
+  const int n = text.length();
+  uint32_t bytes[4] = {0, 0, 0, 0};
+  int taken = 0;
+  uint32_t piece = 0;
+  for (int i = 0; i <= n; ++i) {
+    if (i < n && isDigit(p[i])) {
+      piece = (piece * 10 + static_cast<uint32_t>(p[i] - '0')) & 0xFFu;
+      continue;
+    }
+    if (taken == 4) return false;
+    bytes[taken++] = piece;
+    piece = 0;
+  }
+  value_ = static_cast<int>(bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3]);
+  unset_ = false;
+  return true;
+}
+
+void VxAddress::toText(VxString& out) const {
+  out.clear();
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) out.appendChar('.');
+    out.appendInt(static_cast<int>(byteOf(value_, i)));
+  }
+}
+
+void VxAddress::toHexText(VxString& out) const {
+  out.clear();
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) out.appendChar('.');
+    out.appendHexByte(static_cast<unsigned char>(byteOf(value_, i)));
+  }
+}
+
+std::ostream& operator<<(std::ostream& os, const VxAddress& address) {
+  VxString text;
+  address.toText(text);
+  return os << text;
+}
+
+VxLogStream& operator<<(VxLogStream& log, const VxAddress& address) {
+  VxString text;
+  address.toText(text);
+  return log << text;
+}
+
+bool isDottedQuad(const VxString& text) {
+  const char* p = text.value();
+  const int n = text.length();
+  if (n == 0) return false;
+  int groups = 0;
+  int i = 0;
+  for (;;) {
+    int digits = 0;
+    unsigned group = 0;
+    for (; i < n && isDigit(p[i]); ++i, ++digits) {
+      // Stops growing once past 255, so a long group cannot wrap round to a small number.
+      if (group <= 255) group = group * 10 + static_cast<unsigned>(p[i] - '0');
+    }
+    if (digits == 0 || group > 255) return false;
+    ++groups;
+    if (i == n) return groups == 4;
+    if (p[i] != '.' || groups == 4) return false;
+    ++i;
+  }
+}
+
+VxAddress resolveHostAddress(const VxString& host) {
+  if (isDottedQuad(host)) return VxAddress(host);
+  VxAddress address;
+  // A name with a NUL inside would be looked up as its first part only.
+  if (host.length() == 0 || std::memchr(host.value(), '\0', static_cast<size_t>(host.length()))) return address;
+  uint32_t found = 0;
+  if (lookupHostIPv4(host.value(), found)) address = VxAddress(static_cast<int>(found));
+  return address;
+}

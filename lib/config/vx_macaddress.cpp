@@ -1,0 +1,91 @@
+#include "vx_macaddress.h"
+
+#include <ostream>
+
+#include "vx_log_stream.h"
+
+namespace {
+
+// The byte of one ':'-piece: VxString::parseHexByte of the piece.
+unsigned char pieceByte(const char* piece, int n) { return VxString(piece, n).parseHexByte(); }
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Calls visit(byte) for every ':'-piece of the text, in order, until visit returns false.
+template <class Visit>
+void forEachPiece(const VxString& text, Visit visit) {
+  const char* p = text.value();
+  const int n = text.length();
+  int start = 0;
+  for (int i = 0; i <= n; ++i) {
+    if (i < n && p[i] != ':') continue;
+    if (!visit(pieceByte(p + start, i - start))) return;
+    start = i + 1;
+  }
+}
+
+}  // namespace
+
+void VxMacaddress::setText(const VxString& text) {
+  // Built aside first: the text may be this address's own value.
+  VxString normal;
+  bool zero = true;
+  if (text.length() > 0) {
+    forEachPiece(text, [&](unsigned char byte) {
+      if (normal.length() > 0) normal.appendChar(':');
+      normal.appendHexByte(byte);
+      if (byte != 0) zero = false;
+      return true;
+    });
+  }
+  if (zero) {
+    value_.clear();
+  } else {
+    value_.assign(normal);
+  }
+}
+
+const VxString& VxMacaddress::text() const {
+  static const VxString kZeroText("00:00:00:00:00:00");
+  return value_.length() > 0 ? value_ : kZeroText;
+}
+
+bool VxMacaddress::isZero() const {
+  if (value_.length() == 0) return true;
+  bool zero = true;
+  forEachPiece(value_, [&](unsigned char byte) {
+    zero = byte == 0;
+    return zero;
+  });
+  return zero;
+}
+
+std::ostream& operator<<(std::ostream& os, const VxMacaddress& address) { return os << address.text(); }
+
+VxLogStream& operator<<(VxLogStream& log, const VxMacaddress& address) { return log << address.text(); }
+
+bool isMacAddressText(const VxString& text) {
+  const char* p = text.value();
+  const int n = text.length();
+  if (n == 0) return false;
+  int groups = 0;
+  int i = 0;
+  for (;;) {
+    int digits = 0;
+    int group = 0;
+    for (; i < n && hexValue(p[i]) >= 0; ++i, ++digits) {
+      // Stops growing once past ff, so a long group cannot wrap round to a small number.
+      if (group <= 0xFF) group = group * 16 + hexValue(p[i]);
+    }
+    if (digits == 0 || group > 0xFF) return false;
+    ++groups;
+    if (i == n) return groups == 6;
+    if (p[i] != ':' || groups == 6) return false;
+    ++i;
+  }
+}
