@@ -3,11 +3,10 @@
 #pragma once
 
 #include "vx_job.h"
-#include "vx_list.h"
+#include "vx_typed_list.h"
 
-class VxJobList : public VxList<VxJob> {
+class VxJobList : public VxTypedList<VxJobList, VxJob> {
  public:
   static constexpr int kClassId = 5;
-  int classId() const override { return kClassId; }
-  VxString typeName() const override { return VxString("job_list"); }
+  static constexpr const char* kTypeName = "job_list";
 };

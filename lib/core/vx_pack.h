@@ -83,6 +83,13 @@ class VxPack : public VxBase {
   void printText();
   void dumpBuffer() const;
 
+  // Record files: the file holds exactly one form of the record, nothing before or after it.
+  // Each answers 0 on any failure, else the number of bytes written or read.
+  int writeTextFile(const VxString& path);
+  int writeBufferFile(const VxString& path);
+  int readTextFile(const VxString& path);
+  int readBufferFile(const VxString& path);
+
   // Tagged writers: append one element to this record's buffer.
   void writeHeader(int tag, int type);
   void packInt(int tag, int32_t value);

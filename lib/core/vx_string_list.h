@@ -1,13 +1,12 @@
 // VxStringList: a list of strings (class id 55, "string_list").
 #pragma once
 
-#include "vx_list.h"
+#include "vx_typed_list.h"
 
-class VxStringList : public VxList<VxString> {
+class VxStringList : public VxTypedList<VxStringList, VxString> {
  public:
   static constexpr int kClassId = 55;
-  int classId() const override { return kClassId; }
-  VxString typeName() const override { return VxString("string_list"); }
+  static constexpr const char* kTypeName = "string_list";
 
   // The items in order with `separator` between each two; empty for an empty list.
   VxString join(const VxString& separator) const;
