@@ -1,0 +1,40 @@
+// The file system as the library's file helpers use it: status, directory listing, making and
+// removing directories, unlinking, permission modes and the working directory.
+//
+// Paths are NUL-terminated texts handed to the system as they stand. Every call reports failure
+// as false (or -1) and, where it takes one, stores the system's error number in `*error`.
+#pragma once
+
+#include <cstdint>
+
+#include "vx_string_list.h"
+
+// What a status call tells of one path.
+struct VxFileStatus {
+  bool directory = false;
+  bool symbolicLink = false;  // only lstatPath can see a link
+  int mode = 0;               // the permission bits, 07777
+  int64_t modified = 0;       // modification time, seconds since 1970
+};
+
+// The status of the path, following symbolic links. False when it cannot be examined.
+bool statPath(const char* path, VxFileStatus& status, int* error = nullptr);
+// The status of the path itself: a symbolic link is described, not followed.
+bool lstatPath(const char* path, VxFileStatus& status, int* error = nullptr);
+
+// Appends the name of every entry of the directory to `names`, "." and ".." included, in the
+// order the system returns them. False, with nothing appended, when the directory cannot be
+// opened.
+bool readDirectoryNames(const char* path, VxStringList& names);
+
+// mkdir with the given mode (less the umask). False when nothing was created, an existing
+// directory included.
+bool makeDirectory(const char* path, int mode, int* error = nullptr);
+// rmdir: removes an empty directory.
+bool removeDirectory(const char* path, int* error = nullptr);
+// unlink: removes a file or a symbolic link (never what the link points to).
+bool unlinkPath(const char* path, int* error = nullptr);
+// chmod: sets the permission bits.
+bool changeMode(const char* path, int mode, int* error = nullptr);
+// chdir: 0 on success, -1 on failure.
+int changeWorkingDirectory(const char* path);
