@@ -1,0 +1,1 @@
+#include "vx_pathmap.h"
