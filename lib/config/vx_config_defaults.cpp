@@ -7,11 +7,13 @@
 
 namespace {
 
-const char kDefaultInstallDirectory[] = "C:\\Program Files\\zint\\vexa";
+// Below the programs folder ("C:\Program Files" on the machines the tables were written for).
+const char kInstallSuffix[] = "\\zint\\vexa";
 
 // What a text item is built from; the item's text is appended to it (a fixed item is its text alone).
 enum Base {
   kFixed,
+  kProgramFiles,
   kDataRoot,
   kDataDirectory,
   kInstallDirectory,
@@ -30,7 +32,7 @@ struct TextItem {
 
 const TextItem kTextItems[] = {
     {VX_DEFAULT_DATA_ROOT, kDataRoot, ""},
-    {VX_DEFAULT_INSTALL_DIR, kFixed, kDefaultInstallDirectory},
+    {VX_DEFAULT_INSTALL_DIR, kProgramFiles, kInstallSuffix},
     {VX_DEFAULT_SUPERVISOR_CONFIG_FILE, kDataRoot, "\\vx.conf"},
     {VX_DEFAULT_ITEM_3, kFixed, "/"},
     {VX_DEFAULT_ITEM_7, kFixed, "passive"},
@@ -151,8 +153,9 @@ const IntItem kIntItems[] = {
     {VX_DEFAULT_INT_701, 50002},
 };
 
+// Until a directory is set (priority 0), the install directory is the default item's.
 struct InstallState {
-  VxString directory{kDefaultInstallDirectory};
+  VxString directory;
   uint8_t priority = 0;
 };
 
@@ -182,7 +185,7 @@ VxString dataDirectory() { return isNewPlatform() ? dataRoot() : installDirector
 VxString jobTypeSearchPath() {
   const VxString install = installDirectory();
   const VxString parent = parentDirectory(install, 1, localSeparator());
-  const VxString parent86 = parent.replaceAll("C:\\Program Files", "C:\\Program Files (x86)");
+  const VxString parent86 = parent.replaceAll(programFilesDirectory(), programFilesX86Directory());
   VxString path = composed(install, "\\types");
   path.appendChar(';').append(parent).appendText("jobtypes;").append(parent86).appendText("jobtypes");
   return path;
@@ -192,6 +195,8 @@ VxString built(const TextItem& entry) {
   switch (entry.base) {
     case kFixed:
       return VxString(entry.text);
+    case kProgramFiles:
+      return composed(programFilesDirectory(), entry.text);
     case kDataRoot:
       return composed(dataRoot(), entry.text);
     case kDataDirectory:
@@ -260,7 +265,10 @@ int alternateDefaultInt(int item) {
   }
 }
 
-VxString installDirectory() { return installState().directory; }
+VxString installDirectory() {
+  const InstallState& state = installState();
+  return state.priority == 0 ? composed(programFilesDirectory(), kInstallSuffix) : state.directory;
+}
 
 void setInstallDirectory(const VxString& directory, int priority) {
   InstallState& state = installState();
@@ -271,6 +279,6 @@ void setInstallDirectory(const VxString& directory, int priority) {
 
 void resetInstallDirectory() {
   InstallState& state = installState();
-  state.directory = kDefaultInstallDirectory;
+  state.directory.clear();
   state.priority = 0;
 }

@@ -14,7 +14,7 @@ namespace {
 // initialised find it ready.
 struct Installed {
   bool active = false;
-  VxFolderSet set{VxString(), 0, VxString(), VxString(), VxString(), VX_LOCAL_SEPARATOR};
+  VxFolderSet set{VxString(), 0, VxString(), VxString(), VxString(), VX_LOCAL_SEPARATOR, VxString(), VxString()};
 };
 
 Installed& installed() {
@@ -95,6 +95,16 @@ VxString temporaryDirectory() {
     return VxString(path.value(), n);
   }
   return folderFromEnvironment("TMPDIR", "/tmp");
+}
+
+VxString programFilesDirectory() {
+  const Installed& state = installed();
+  return state.active ? state.set.programFiles : VxString("/opt");
+}
+
+VxString programFilesX86Directory() {
+  const Installed& state = installed();
+  return state.active ? state.set.programFilesX86 : VxString("/opt");
 }
 
 void installFolderSet(const VxFolderSet& set) {

@@ -7,6 +7,7 @@
 //   system ("Windows") directory    /etc                    $VX_SYSTEM_DIR
 //   temporary directory             $TMPDIR, else /tmp
 //   local application data          $XDG_DATA_HOME, else $HOME/.local/share
+//   programs                        /opt
 //
 // VX_COMMON_DATA_DIR and VX_SYSTEM_DIR let tests, and users without root, point the library at folders of
 // their own: when set and not empty, the variable's text is the folder. Nothing outside this layer reads
@@ -51,6 +52,11 @@ VxString localDataDirectory();
 // Under an installed folder set: the set's temporary path with one trailing '\' or '/' removed.
 VxString temporaryDirectory();
 
+// The folder programs are installed under: /opt. (A 64-bit Windows machine keeps 32-bit programs in a
+// folder of their own; Linux has the one folder for both, so the two answer the same.)
+VxString programFilesDirectory();
+VxString programFilesX86Directory();
+
 // A fixed set of folders that stands in for the platform's.
 struct VxFolderSet {
   VxString systemDirectory;
@@ -59,6 +65,8 @@ struct VxFolderSet {
   VxString localDataDirectory;
   VxString temporaryPath;  // as the platform reports it; one trailing separator is cut off on lookup
   char separator;
+  VxString programFiles;
+  VxString programFilesX86;
 };
 
 // Test seam: from now on every lookup above answers from a copy of `set` (texts as they stand, nothing

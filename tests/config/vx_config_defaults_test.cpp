@@ -18,7 +18,8 @@ const char kHex[] = "3d9b27e40c5a81f6d2e7b49a05c13f8e6a2d4b70e9c8f15a3b6d0e27c4f
 
 // A machine of the newer kind: data under the common application-data folder.
 const VxFolderSet kWindows{"C:\\WINDOWS", 6, "C:\\ProgramData", "C:\\Users\\ann\\AppData\\Local",
-                           "C:\\Users\\ann\\AppData\\Local\\Temp\\", '\\'};
+                           "C:\\Users\\ann\\AppData\\Local\\Temp\\", '\\', "C:\\Program Files",
+                           "C:\\Program Files (x86)"};
 
 // Sets or unsets an environment variable for the life of the object, then puts back what was there.
 class ScopedEnv {
@@ -252,6 +253,7 @@ TEST_F(VxConfigDefaults, DefaultsFollowTheInstallDirectory) {
 }
 
 TEST_F(VxConfigDefaults, InstallDirectoryPriority) {
+  installFolderSet(kWindows);
   EXPECT_STREQ(installDirectory().value(), kInstall);
   const struct {
     const char* directory;
@@ -330,7 +332,7 @@ TEST_F(VxConfigDefaults, EveryTextItemOnLinuxFolders) {
   for (auto& [item, text] : texts) {
     if (text.rfind("C:\\ProgramData\\Zint\\Vexa", 0) == 0) {
       text = root + text.substr(std::string("C:\\ProgramData\\Zint\\Vexa").size());
-    } else if (text.rfind(kInstall, 0) == 0 && item != 0) {
+    } else if (text.rfind(kInstall, 0) == 0) {
       text = install + text.substr(std::string(kInstall).size());
     } else {
       continue;
@@ -348,11 +350,8 @@ TEST_F(VxConfigDefaults, EveryTextItemOnLinuxFolders) {
   setInstallDirectory("/opt/zint/vexa/", 3);  // a trailing slash is passed over by the parent, not trimmed
   EXPECT_STREQ(configDefaultString(VX_DEFAULT_PUBLIC_DIR).value(), "/opt/zint/vexa//public");
   resetInstallDirectory();
-  // The default install directory is the fixed text; the search path then mixes both separators.
-  EXPECT_STREQ(configDefaultString(VX_DEFAULT_CLIENT_TEMPLATE_PATH).value(),
-               "C:\\Program Files\\zint\\vexa/types;C:\\Program Files\\zint/jobtypes;"
-               "C:\\Program Files (x86)\\zint/jobtypes");
-  setInstallDirectory(install.c_str(), 3);
+  // The default install directory lies below the programs folder, /opt.
+  EXPECT_STREQ(installDirectory().value(), "/opt/zint/vexa");
   expectTexts(texts);
 
   // The common application-data folder was made on the first lookup; nothing below it was.

@@ -159,7 +159,8 @@ TEST(VxFolders, AnInstalledFolderSetStandsInForThePlatform) {
   ScopedEnv tmp("TMPDIR", "/srv/tmp");
   {
     VxFolderSet set{"C:\\WINDOWS", 5, "C:\\Documents and Settings\\All Users\\Application Data",
-                    "C:\\Documents and Settings\\ann\\Local Settings\\Application Data", "C:\\TEMP\\", '\\'};
+                    "C:\\Documents and Settings\\ann\\Local Settings\\Application Data", "C:\\TEMP\\", '\\',
+                    "C:\\Program Files", "C:\\Program Files"};
     installFolderSet(set);
     set.systemDirectory = "changed after installing";  // the installed set is a copy
   }
@@ -178,7 +179,8 @@ TEST(VxFolders, AnInstalledFolderSetStandsInForThePlatform) {
       {"C:\\TEMP\\\\", "C:\\TEMP\\"}, {"\\", ""},        {"", ""},
   };
   for (const auto& t : temps) {
-    installFolderSet(VxFolderSet{"C:\\WINDOWS", 6, "C:\\ProgramData", "C:\\Local", t.path, '\\'});
+    installFolderSet(
+        VxFolderSet{"C:\\WINDOWS", 6, "C:\\ProgramData", "C:\\Local", t.path, '\\', "C:\\Program Files", "C:\\Program Files"});
     EXPECT_STREQ(temporaryDirectory().value(), t.dir) << t.path;
   }
 
