@@ -1,0 +1,45 @@
+#include "vx_job_id.h"
+
+#include <ostream>
+
+#include "vx_log_stream.h"
+
+void VxJobId::toText(VxString& out) const {
+  out.clear();
+  out.appendInt(id_);
+  if (subId_ == kAllSubjobs) {
+    out.appendText(".*");
+  } else if (subId_ >= 0) {
+    out.appendChar('.');
+    out.appendInt(subId_);
+  }
+}
+
+void VxJobId::fromText(const VxString& text) {
+  const char* bytes = text.value();
+  const int n = text.length();
+  int dot = 0;
+  while (dot < n && bytes[dot] != '.') ++dot;
+  id_ = VxString(bytes, dot).toInt();
+  subId_ = kWholeJob;
+  if (dot + 1 >= n) return;  // no "." or nothing after it
+  const VxString sub(bytes + dot + 1, n - dot - 1);
+  subId_ = sub.length() == 1 && sub.charAt(0) == '*' ? kAllSubjobs : sub.toInt();
+}
+
+int VxJobId::idModulo(int n) const {
+  if (n == 0 || n == -1) return 0;
+  return id_ % n;
+}
+
+std::ostream& operator<<(std::ostream& os, const VxJobId& id) {
+  VxString text;
+  id.toText(text);
+  return os << text;
+}
+
+VxLogStream& operator<<(VxLogStream& log, const VxJobId& id) {
+  VxString text;
+  id.toText(text);
+  return log << text;
+}
