@@ -1,0 +1,48 @@
+#include "vx_variable_id.h"
+
+#include <ostream>
+
+#include "vx_log_stream.h"
+
+VxString VxVariableId::key() const {
+  VxString text;
+  text.appendInt(pid_);
+  text.appendChar('-');
+  text.append(variableScopeWord(cls_));
+  text.appendChar('.');
+  text.append(name_);
+  return text;
+}
+
+void VxVariableId::toText(VxString& out) const {
+  out.clear();
+  out.appendInt(pid_);
+  if (name_.length() > 0) {
+    out.appendChar('_');
+    out.append(name_);
+  }
+}
+
+void VxVariableId::fromText(const VxString& text) {
+  const char* p = text.value();
+  const int n = text.length();
+  int cut = 0;
+  while (cut < n && p[cut] != '_') ++cut;
+  // Through copies: the text may be the name itself.
+  const VxString pid(p, cut);
+  const VxString rest(cut < n ? p + cut + 1 : p, cut < n ? n - cut - 1 : 0);
+  pid_ = pid.toInt();
+  name_ = rest;  // an earlier name never survives into the new one
+}
+
+std::ostream& operator<<(std::ostream& os, const VxVariableId& id) {
+  VxString text;
+  id.toText(text);
+  return os << text;
+}
+
+VxLogStream& operator<<(VxLogStream& log, const VxVariableId& id) {
+  VxString text;
+  id.toText(text);
+  return log << text;
+}
