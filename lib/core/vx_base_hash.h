@@ -8,11 +8,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "vx_base_list.h"
 #include "vx_random.h"
 #include "vx_string.h"
+
+// The second hash of a key's bytes (FNV-1a), which spreads keys that share the first. A seam:
+// tests replace it to make keys collide in both.
+extern uint32_t (*vxSecondKeyHash)(const char* bytes, int n);
+uint32_t vxFnv1a(const char* bytes, int n);
 
 // How a hash stores its values: owned pointers, or plain ints.
 template <class T>
@@ -70,11 +76,12 @@ class VxBaseHash {
   // The value stored under an equal key, still owned by the hash; none when absent.
   Value find(const VxString& key) const {
     if (entries_ <= 0 || keys_ == nullptr) return Slot::none();
-    const uint32_t h = hashKey(key);
-    for (int k = 0, probes = probeCount(); k < probes; ++k) {
-      const VxString* stored = keys_[slotOf(h, k)];
+    Probe probe(key, slots_);
+    for (int k = 0, probes = probe.count(); k < probes; ++k) {
+      const int s = probe.slot(k);
+      const VxString* stored = keys_[s];
       if (stored == nullptr) break;
-      if (stored != &mark_ && stored->equals(key)) return values_[slotOf(h, k)];
+      if (stored != &mark_ && sameKey(*stored, key)) return values_[s];
     }
     return Slot::none();
   }
@@ -108,12 +115,12 @@ class VxBaseHash {
   // Removes the entry of an equal key and hands its value to the caller; none when absent.
   Value take(const VxString& key) {
     if (entries_ <= 0 || keys_ == nullptr) return Slot::none();
-    const uint32_t h = hashKey(key);
-    for (int k = 0, probes = probeCount(); k < probes; ++k) {
-      const int s = slotOf(h, k);
+    Probe probe(key, slots_);
+    for (int k = 0, probes = probe.count(); k < probes; ++k) {
+      const int s = probe.slot(k);
       VxString* stored = keys_[s];
       if (stored == nullptr) break;
-      if (stored != &mark_ && stored->equals(key)) {
+      if (stored != &mark_ && sameKey(*stored, key)) {
         delete stored;
         keys_[s] = &mark_;
         Value v = values_[s];
@@ -170,28 +177,52 @@ class VxBaseHash {
   Value valueAt(int s) const { return values_[s]; }
 
  private:
-  // Probes beyond the 33rd revisit slots already seen (the offsets repeat with period 32),
-  // so they can never change an outcome.
-  int probeCount() const { return slots_ / 2 < 33 ? slots_ / 2 : 33; }
-
-  int slotOf(uint32_t h, int k) const {
-    const uint32_t offset = k == 0 ? 0u : (2u << (k & 31));
-    return static_cast<int>((h + offset) % static_cast<uint32_t>(slots_));
+  // A key is its bytes: keys that agree up to a NUL byte and differ after it are two keys.
+  static bool sameKey(const VxString& a, const VxString& b) {
+    return a.length() == b.length() && std::memcmp(a.value(), b.value(), a.length()) == 0;
   }
+
+  // The slots one key may take, in order, at most half the table. First the table's own sequence
+  // (offsets 0, 4, 8, 16 ... 2 << k; they repeat with period 32, so 33 probes see them all); then,
+  // in a table large enough, a run of slots from a second hash of the key: the weighted byte sum
+  // gives many texts the same value (digit texts especially), and those would otherwise share
+  // 33 slots however large the table grew.
+  class Probe {
+   public:
+    Probe(const VxString& key, int slots) : key_(key), h_(hashKey(key)), slots_(static_cast<uint32_t>(slots)) {}
+    int count() const { return slots_ / 2 < kTotalProbes ? static_cast<int>(slots_ / 2) : kTotalProbes; }
+    int slot(int k) {
+      if (k < kOwnProbes) return static_cast<int>((h_ + (k == 0 ? 0u : (2u << (k & 31)))) % slots_);
+      if (!second_) {
+        h2_ = vxSecondKeyHash(key_.value(), key_.length());
+        second_ = true;
+      }
+      return static_cast<int>((h2_ + static_cast<uint32_t>(k - kOwnProbes)) % slots_);
+    }
+
+   private:
+    static constexpr int kOwnProbes = 33;
+    static constexpr int kTotalProbes = kOwnProbes + 64;
+    const VxString& key_;
+    uint32_t h_;
+    uint32_t h2_ = 0;
+    bool second_ = false;
+    uint32_t slots_;
+  };
 
   // One probe run: replace an equal key, else take the first free or removed slot seen.
   bool place(Value value, VxString* key) {
-    const uint32_t h = hashKey(*key);
+    Probe probe(*key, slots_);
     int freeSlot = -1;
-    for (int k = 0, probes = probeCount(); k < probes; ++k) {
-      const int s = slotOf(h, k);
+    for (int k = 0, probes = probe.count(); k < probes; ++k) {
+      const int s = probe.slot(k);
       VxString* stored = keys_[s];
       if (stored == nullptr || stored == &mark_) {
         if (freeSlot < 0) freeSlot = s;
         if (stored == nullptr) break;  // an equal key cannot lie beyond an empty slot
         continue;
       }
-      if (stored->equals(*key)) {
+      if (sameKey(*stored, *key)) {
         if (values_[s] != value) Slot::destroy(values_[s]);
         values_[s] = value;
         delete stored;

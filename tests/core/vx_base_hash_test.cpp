@@ -195,7 +195,36 @@ TEST(VxBaseHash, ManyKeysGrowTheTable) {
 
 // Keys that all share one probe sequence fill at most one sequence's slots: the table stops
 // growing, the inserts that find no place fail, and the hash stays whole.
+// Keys that share the first hash (as digit texts easily do) still all find a place.
+TEST(VxBaseHash, KeysSharingTheFirstHashAllFit) {
+  const std::vector<VxString> keys = collidingKeys(300);
+  StringHash hash;
+  for (const VxString& k : keys) ASSERT_TRUE(hash.insert(new VxString(k), k));
+  EXPECT_EQ(hash.count(), 300);
+  for (const VxString& k : keys) {
+    const VxString* v = hash.find(k);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->equals(k));
+  }
+}
+
+// A key is its bytes: keys that agree up to a NUL byte and differ after it stay two keys,
+// whatever the table's size.
+TEST(VxBaseHash, KeysDifferingAfterANulByteAreDistinct) {
+  const char a[2] = {'\0', 'a'}, r[2] = {'\0', 'r'};
+  for (int filler : {0, 40}) {
+    VxBaseHash<int> hash;
+    ASSERT_TRUE(hash.insert(1, VxString(a, 2)));
+    for (int i = 0; i < filler; ++i) hash.insert(100 + i, VxString(i));
+    ASSERT_TRUE(hash.insert(2, VxString(r, 2)));
+    EXPECT_EQ(hash.count(), filler + 2);
+    EXPECT_EQ(hash.find(VxString(a, 2)), 1);
+    EXPECT_EQ(hash.find(VxString(r, 2)), 2);
+  }
+}
+
 TEST(VxBaseHash, CollidingKeysAreBounded) {
+  SameSecondHash hostile;
   const std::vector<VxString> keys = collidingKeys(300);
   ASSERT_EQ(keys.size(), 300u);
   const uint32_t h = StringHash::hashKey(keys[0]);

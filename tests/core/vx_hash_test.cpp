@@ -251,6 +251,7 @@ TEST(VxHash, RoundTrips) {
 
 // A received hash whose keys all share one probe sequence: reading ends, and holds what fit.
 TEST(VxHashTagged, CollidingKeysReadWithoutHanging) {
+  SameSecondHash hostile;
   const std::vector<VxString> keys = collidingKeys(400);
   VxPack body;
   body.toBuffer();

@@ -3,7 +3,21 @@
 
 #include <vector>
 
+#include "vx_base_hash.h"
 #include "vx_string.h"
+
+// While it lives, every key has the same second hash too, so keys of one first hash share their
+// whole probe run: the hostile case a peer could craft.
+class SameSecondHash {
+ public:
+  SameSecondHash() : saved_(vxSecondKeyHash) {
+    vxSecondKeyHash = [](const char*, int) { return 7u; };
+  }
+  ~SameSecondHash() { vxSecondKeyHash = saved_; }
+
+ private:
+  uint32_t (*saved_)(const char*, int);
+};
 
 // Up to `wanted` three-byte keys c0 c1 c2 with c0 + 7 c1 + 49 c2 == sum and every byte in 1..127.
 inline std::vector<VxString> collidingKeys(int wanted, int sum = 3648) {
