@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -42,7 +43,7 @@ bool VxPack::growTo(int64_t size) {
   return true;
 }
 
-char* VxPack::reserve(int n) {
+char* VxPack::reserveSlow(int n) {
   const int64_t wanted = static_cast<int64_t>(len_) + n;
   if (wanted > cap_) {
     if (wanted > kMaxBuffer || !growTo(4 * wanted + 16)) {
@@ -148,15 +149,27 @@ void VxPack::packChar(int tag, char value) {
   if (char* p = reserve(1)) *p = value;
 }
 
+// The nested record writes its elements straight into this buffer (lent to it for the
+// call); its length is filled in afterwards. Its own buffer is left as it was.
 void VxPack::packObject(int tag, VxPack& record) {
   writeHeader(tag, VX_TYPE_OBJECT);
-  record.packMembers();
-  if (record.failed_) failed_ = true;
-  if (char* p = reserve(8)) {
-    putBig32(p, static_cast<uint32_t>(record.classId()));
-    putBig32(p + 4, static_cast<uint32_t>(record.len_));
-  }
-  appendRaw(record.buf_, record.len_);
+  char* p = reserve(8);
+  if (p == nullptr) return;
+  putBig32(p, static_cast<uint32_t>(record.classId()));
+  const int start = len_;
+  lendBuffer(record);
+  record.packTagged();
+  lendBuffer(record);
+  if (!failed_) putBig32(buf_ + start - 4, static_cast<uint32_t>(len_ - start));
+}
+
+// Swaps the buffer, with its failure flag, with `record`'s: once to lend it, once more to take
+// it back.
+void VxPack::lendBuffer(VxPack& record) {
+  std::swap(buf_, record.buf_);
+  std::swap(len_, record.len_);
+  std::swap(cap_, record.cap_);
+  std::swap(failed_, record.failed_);
 }
 
 void VxPack::packMembers() {
@@ -386,6 +399,10 @@ void VxPack::packNamedFloat(const char* name, float value) {
 void VxPack::toNestedText(int depth) {
   len_ = 0;
   failed_ = false;
+  appendNestedText(depth);
+}
+
+void VxPack::appendNestedText(int depth) {
   depth_ = depth;
   appendTabs();
   appendTextRun("<object type = '", 16);
@@ -402,9 +419,9 @@ void VxPack::toNestedText(int depth) {
 void VxPack::packNamedObject(const char* name, VxPack& record) {
   openMember(name);
   appendTextRun("\n", 1);
-  record.toNestedText(depth_ + 1);
-  if (record.failed_) failed_ = true;
-  appendTextRun(record.buf_, record.len_);
+  lendBuffer(record);
+  record.appendNestedText(depth_ + 1);
+  lendBuffer(record);
   appendTabs();
   closeMember(name);
 }

@@ -9,7 +9,8 @@
 // run and every record keeps what it read before. Only fromBuffer and fromText return codes.
 //
 // The pack buffer and the read state belong to one object: copying a record copies its members,
-// never this state.
+// never this state. A nested record writes its elements straight into its parent's buffer (lent
+// to it for the call), so packing a parent leaves the nested records' own buffers alone.
 #pragma once
 
 #include <cstdint>
@@ -129,6 +130,8 @@ class VxPack : public VxBase {
   void packNamedObject(const char* name, VxPack& record);
   // The record's "<object type = '...'>" block at `depth`, in its own buffer.
   void toNestedText(int depth);
+  // The same block appended to the buffer this record holds.
+  void appendNestedText(int depth);
 
   // Text readers: members of the parse node set by unpackFromNode.
   void unpackFromNode(VxPackNode* node);
@@ -142,7 +145,16 @@ class VxPack : public VxBase {
   void unpackNamedObject(const char* name, VxPack& record);
 
  private:
-  char* reserve(int n);                       // grows for n more binary bytes; null on failure
+  // Room for n more binary bytes, grown when needed; null on failure.
+  char* reserve(int n) {
+    if (static_cast<int64_t>(len_) + n <= cap_) {
+      char* p = buf_ + len_;
+      len_ += n;
+      return p;
+    }
+    return reserveSlow(n);
+  }
+  char* reserveSlow(int n);
   void appendRaw(const char* bytes, int n);
   void appendTextRun(const char* text, int n);  // keeps a NUL after the text
   void appendTabs();
@@ -151,6 +163,7 @@ class VxPack : public VxBase {
   void closeMember(const char* name);
   bool growTo(int64_t size);
   void discardRun() { left_ = 0; }
+  void lendBuffer(VxPack& record);
 
   // Pack buffer (owned).
   char* buf_ = nullptr;

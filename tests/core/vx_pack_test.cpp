@@ -58,8 +58,8 @@ TEST(VxPackTagged, WorkedLayouts) {
   EXPECT_EQ(bufferOf(holder), hexBytes("00 00 00 01"
                                        "00 07 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 05"
                                        "00 08 00 01 ff ff ff fe"));
-  // The nested record was packed into its own buffer first.
-  EXPECT_EQ(bufferOf(holder.when), hexBytes("00 01 00 01 00 00 00 05"));
+  // The nested record wrote straight into its parent's buffer; its own is left as it was.
+  EXPECT_EQ(holder.when.bufferLength(), 0);
 
   Scalars s;
   s.name = "ab";
@@ -176,8 +176,9 @@ TEST(VxPackTagged, ReadingLeavesThePackBufferAlone) {
   EXPECT_EQ(h.bufferLength(), 0);
   EXPECT_EQ(h.when.value, 5);
 
-  // h.when still holds the buffer it was packed into; reading a nested run into it must not
+  // A nested record that holds a packed buffer of its own: reading a nested run into it must not
   // disturb that buffer.
+  h.when.toBuffer();
   Holder other;
   other.when.value = 9;
   other.after = 2;
@@ -185,7 +186,7 @@ TEST(VxPackTagged, ReadingLeavesThePackBufferAlone) {
   const Bytes second = bufferOf(other);
   EXPECT_EQ(readBytes(h, second), VX_BUFFER_OK);
   EXPECT_EQ(h.when.value, 9);
-  EXPECT_EQ(bufferOf(h.when), hexBytes("00 01 00 01 00 00 00 05"));
+  EXPECT_EQ(bufferOf(h.when), hexBytes("00 00 00 01 00 01 00 01 00 00 00 05"));
   h.toBuffer();
   EXPECT_EQ(bufferOf(h), second);
 }
