@@ -1,0 +1,35 @@
+// fromBuffer over a record with every element kind; whatever it read is then written in both
+// forms and read back into fresh records, which must hold the same members.
+#include <cstddef>
+#include <cstdint>
+
+#include "vx_bytes.h"
+#include "vx_fuzz_check.h"
+#include "vx_test_records.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (1u << 24)) return 0;
+  const int length = static_cast<int>(size);
+  TestRecord read;
+  const int code = read.fromBuffer(reinterpret_cast<const char*>(data), length);
+  if (length < 4)
+    FUZZ_CHECK(code == VX_BUFFER_SHORT);
+  else
+    FUZZ_CHECK(code == VX_BUFFER_OK || code == VX_BUFFER_EMPTY || code == VX_BUFFER_VERSION);
+
+  read.toBuffer();
+  FUZZ_CHECK(!read.packFailed());
+  TestRecord fromBinary;
+  FUZZ_CHECK(fromBinary.fromBuffer(read.buffer(), read.bufferLength()) == VX_BUFFER_OK);
+  FUZZ_CHECK(sameRecord(read, fromBinary));
+
+  // Bytes that are not text (control characters, broken UTF-8) make a document the reader
+  // rejects; any other document reads back whole.
+  read.toText();
+  FUZZ_CHECK(!read.packFailed());
+  TestRecord fromText;
+  const int textCode = readText(fromText, wrapped(textOf(read)));
+  FUZZ_CHECK(textCode == VX_TEXT_OK || textCode == VX_TEXT_PARSE);
+  if (textCode == VX_TEXT_OK) FUZZ_CHECK(sameRecord(read, fromText));
+  return 0;
+}

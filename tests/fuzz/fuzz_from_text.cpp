@@ -1,0 +1,30 @@
+// fromText over a record with every element kind; whatever it read is then written in both
+// forms and read back into fresh records, which must hold the same members.
+#include <cstddef>
+#include <cstdint>
+
+#include "vx_bytes.h"
+#include "vx_fuzz_check.h"
+#include "vx_test_records.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (1u << 24)) return 0;
+  TestRecord read;
+  const int code = read.fromText(reinterpret_cast<const char*>(data), static_cast<int>(size));
+  FUZZ_CHECK(code == VX_TEXT_OK || code == VX_TEXT_NO_VERSION || code == VX_TEXT_VERSION ||
+             code == VX_TEXT_PARSE);
+
+  read.toBuffer();
+  FUZZ_CHECK(!read.packFailed());
+  TestRecord fromBinary;
+  FUZZ_CHECK(fromBinary.fromBuffer(read.buffer(), read.bufferLength()) == VX_BUFFER_OK);
+  FUZZ_CHECK(sameRecord(read, fromBinary));
+
+  // Every value came through the XML parser, so the document written from them is well formed.
+  read.toText();
+  FUZZ_CHECK(!read.packFailed());
+  TestRecord fromText;
+  FUZZ_CHECK(readText(fromText, wrapped(textOf(read))) == VX_TEXT_OK);
+  FUZZ_CHECK(sameRecord(read, fromText));
+  return 0;
+}
