@@ -1,19 +1,40 @@
 // VxConfigFile: a configuration text divided into named sections (class id 80, not serialised).
 //
-// Each section is a VxConfig named after it, owned by the file. The text:
+// Each section is a VxConfig named after it, owned by the file; its address stays unset. The text:
 //
 //   port = 50001          # before any header: section "localhost"
 //   [web, mail]           # the following lines go into both sections
+//   [node[1-4]]           # node1 ... node4 (see expandRangePattern, order as given)
 //   port = 80
 //   name = "a b"          # a quoted value keeps its blanks; unquoted words are joined (a b -> ab)
 //   note = {two
 //   lines}                # a braced value keeps blanks and line feeds, loses its braces
 //   [child] : web base    # child takes the options of the existing parents, in order
 //   web . port = 8080     # an option addressed to another section (blanks around the dot)
+//   url = "${host}:$web.port"  # references, resolved once the whole text is read
 //
+// A header that is range text as a whole names its sections by plain number: [1-3] gives 1, 2
+// and 3, [007] gives 7. A header names a section "" for an empty name before a comma ([,a]).
 // A statement whose key is not followed by '=' ends the reading; what was read stays. A text
-// without option lines creates no section. Values are stored as written: "$" references stay
-// unresolved, and a header names its sections as written, one per comma-separated name.
+// without option lines or headers creates no section.
+//
+// References inside values (a name runs up to a blank, tab, '.', '{', '}', '\' or '$', so ':'
+// and '/' stay in it: write ${host}:80, in a quoted value, since an unquoted one loses its braces):
+//   $key, ${key}      the value of key in the section being resolved, as stored
+//   $_                the name of the section being resolved
+//   $sec.key          the value of key in section sec, itself resolved (plain references inside
+//                     it still look in the section being resolved; self stands for sec)
+//   $sec._            sec
+//   $self, $this      the section the value was written in: replaced by its name as it is read
+// A reference to a missing key gives the empty text; one to a missing section drops "$sec" and
+// keeps the ".key" that follows. A "$" (or "${") that ends a value is dropped. After reading, the
+// sections that the text created are resolved from the last created to the first, each option in
+// the slot order of its section, and each resolved value replaces the stored one at once.
+//
+// Section references may run in circles ($s.x inside s.x itself, or two sections naming each
+// other). One value resolves through at most kMaxReferenceDepth section references in a chain
+// and kMaxSectionReferences section references in all; a reference past either bound gives the
+// empty text, so every resolution ends.
 #pragma once
 
 #include "vx_base.h"
@@ -25,15 +46,26 @@
 class VxConfigFile : public VxBase {
  public:
   static constexpr int kClassId = 80;
+  // The longest chain of section references one value resolves through (a reference inside the
+  // value of a reference inside ...). The reference one further gives the empty text.
+  static constexpr int kMaxReferenceDepth = 16;
+  // The most section references that one call of expand resolves, however they nest; further
+  // ones give the empty text. Without it a value naming itself several times would take a number
+  // of steps exponential in the depth.
+  static constexpr int kMaxSectionReferences = 4096;
 
   // No sections.
   VxConfigFile() = default;
   // Reads the whole file (an empty text when it is missing) and parses it. Reports nothing.
   explicit VxConfigFile(const VxString& path);
+  // Destroys the sections with their records.
+  ~VxConfigFile() override = default;
 
   int classId() const override { return kClassId; }
 
-  // Reads the text into sections; a further text adds to the sections already there.
+  // Reads the text into sections; a further text adds to the sections already there. Only the
+  // sections this call creates are resolved at its end; options that it adds to sections of an
+  // earlier text stay as written.
   void parse(const VxString& text);
 
   // The section of that exact name, owned by the file; null when there is none.
@@ -41,9 +73,16 @@ class VxConfigFile : public VxBase {
   // Appends a copy of every section name to `names`, in the slot order of the section table.
   void sectionNames(VxStringList& names) const;
   int sectionCount() const { return sections_.count(); }
+  // A deep copy of the sections: each record with its name, address and options.
+  VxConfigHash sections() const { return sections_; }
+  // Removes and frees every section.
+  void clear() { sections_.clear(); }
+  // Every section on standard output: a line "[name]", then a line "key = 'value'" per option
+  // (sections and keys in slot order).
+  void dump() const;
 
-  // Splits a whole text into the tokens of the file grammar. The text is first reduced to
-  // printable ASCII, tab, carriage return and line feed. Then, blanks and tabs skipped:
+  // Appends to `tokens` the tokens of the file grammar. The text is first reduced to printable
+  // ASCII, tab, carriage return and line feed. Then, blanks and tabs skipped:
   //  - '#' starts a comment up to (not including) the next line feed or carriage return;
   //  - {...} gives its content (no nesting; "\}" puts a '}' in it; unclosed: the rest);
   //  - "..." gives three tokens: `"`, the text (up to '"', line feed or carriage return, which
@@ -53,9 +92,27 @@ class VxConfigFile : public VxBase {
   //    '\' or '#'.
   static void nextToken(const VxString& text, VxStringList& tokens);
 
+  // Appends to `tokens` the reference tokens of a value: each run of blanks and tabs is one
+  // token; '.', '{', '}', '\', '$' and carriage return are tokens of one character; anything
+  // else is a word up to one of those or a blank or tab (a line feed and '/' stay in a word).
+  // Joining the tokens gives the value back.
+  static void variableTokens(const VxString& value, VxStringList& tokens);
+
+  // The value with the name after "$" or "${" replaced by `name` where it is "self" or "this";
+  // the rest as it stands.
+  static VxString expandSelf(const VxString& name, const VxString& value);
+
+  // The value with its references resolved (see above): plain references in `section`, self and
+  // this standing for `self`.
+  VxString expand(const VxString& section, const VxString& self, const VxString& value) const;
+
  private:
-  // The section of that name, created and named when missing; null only when it cannot be stored.
-  VxConfig* sectionFor(const VxString& name);
+  // The section of that name, created and named when missing (and then, when `created` is
+  // given, its name appended there); null only when it cannot be stored.
+  VxConfig* sectionFor(const VxString& name, VxStringList* created);
+  // expand at a depth of section references, drawing on a budget of section references.
+  VxString expandAt(const VxString& section, const VxString& self, const VxString& value, int depth,
+                    int& budget) const;
 
   VxConfigHash sections_;
 };

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "vx_folders.h"
+
 namespace {
 
 using Options = std::map<std::string, std::string>;
@@ -47,6 +49,14 @@ Sections parsed(const std::string& text) {
   VxConfigFile file;
   file.parse(vx(text));
   return sectionsOf(file);
+}
+
+std::vector<std::string> referenceTokensOf(const std::string& value) {
+  VxStringList tokens;
+  VxConfigFile::variableTokens(vx(value), tokens);
+  std::vector<std::string> out;
+  for (int i = 0; i < tokens.count(); ++i) out.push_back(str(*tokens.get(i)));
+  return out;
 }
 
 TEST(VxConfigFileTokens, Grammar) {
@@ -118,14 +128,189 @@ TEST(VxConfigFileParse, AFurtherTextAddsToTheSections) {
   EXPECT_EQ(file.classId(), 80);
 }
 
+TEST(VxConfigFileReferences, Tokens) {
+  using T = std::vector<std::string>;
+  struct Case {
+    std::string value;
+    T tokens;
+  } cases[] = {
+      {"", {}},
+      {"$self.port", {"$", "self", ".", "port"}},
+      {"${x}/data", {"$", "{", "x", "}", "/data"}},
+      {"a  \t b", {"a", "  \t ", "b"}},
+      {"one\ntwo/three", {"one\ntwo/three"}},
+      {"c:\\x$$y", {"c:", "\\", "x", "$", "$", "y"}},
+      {"a\r\rb", {"a", "\r", "\r", "b"}},  // a carriage return neither stalls nor joins a name
+      {"\rb", {"\r", "b"}},
+  };
+  for (const Case& c : cases) {
+    const T tokens = referenceTokensOf(c.value);
+    EXPECT_EQ(tokens, c.tokens) << c.value;
+    std::string joined;
+    for (const std::string& t : tokens) joined += t;
+    EXPECT_EQ(joined, c.value);  // nothing is lost
+  }
+  VxStringList list;
+  list.append(new VxString("kept"));
+  VxConfigFile::variableTokens("$a", list);
+  ASSERT_EQ(list.count(), 3);
+  EXPECT_EQ(str(*list.get(0)), "kept");
+}
+
+TEST(VxConfigFileReferences, SelfWhileReading) {
+  struct Case {
+    const char* value;
+    const char* stored;
+  } cases[] = {
+      {"$self.port", "$web.port"},
+      {"${this}", "${web}"},
+      {"a $self b ${self}c", "a $web b ${web}c"},
+      {"$selfish $Self self this .self", "$selfish $Self self this .self"},
+      {"$ self", "$ self"},
+      {"$$this", "$$web"},
+      {"${{self}", "${{self}"},
+      {"$", "$"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(str(VxConfigFile::expandSelf("web", c.value)), c.stored) << c.value;
+}
+
+TEST(VxConfigFileReferences, Resolution) {
+  VxConfigFile file;
+  file.parse("[a]\nx = 1\nhost = ha\n[web]\nport = 80\nhost = hw\n");
+  // Options added to sections of an earlier text are stored as written (self replaced) and not resolved.
+  file.parse("[web]\nurl = \"${host}:$self.port\"\nnext = $a.x\nlink = \"$self._ $this.host\"\n");
+  ASSERT_NE(file.section("web"), nullptr);
+  EXPECT_EQ(str(file.section("web")->get("url")), "${host}:$web.port");
+  EXPECT_EQ(str(file.section("web")->get("link")), "$web._ $web.host");
+
+  struct Case {
+    const char* section;
+    const char* self;
+    const char* value;
+    const char* expanded;
+  } cases[] = {
+      {"a", "a", "$x", "1"},
+      {"a", "a", "${x}/data", "1/data"},
+      {"a", "a", "$x data", "1 data"},
+      {"a", "a", "$x/data", ""},  // the name is x/data
+      {"a", "a", "$x:$x", "1"},   // the first name is x: (a colon stays in a name)
+      {"a", "a", "${x}}", "1}"},
+      {"a", "a", "${x y", "1 y"},
+      {"a", "a", "$missing", ""},
+      {"a", "a", "<${_}>", "<a>"},
+      {"a", "a", "$web", ""},  // a plain reference: the key "web" of section a
+      {"a", "a", "$web.port", "80"},
+      {"a", "a", "${web.port}/x", "80/x"},
+      {"a", "a", "$web.port.x", "80.x"},
+      {"a", "a", "$web.url", "ha:80"},  // plain references inside look in a
+      {"web", "web", "$web.url", "hw:80"},
+      {"a", "a", "$web.next", "1"},
+      {"a", "a", "$web.link", "web hw"},
+      {"a", "a", "$web._", "web"},
+      {"a", "a", "$web.", ""},  // a dot ending the value names the empty key
+      {"a", "web", "$self.port", "80"},
+      {"a", "web", "$this._", "web"},
+      {"a", "web", "$self", ""},  // a plain reference to the key "web"
+      {"a", "a", "$nosuch.key", ".key"},
+      {"a", "a", "${nosuch.key}", ".key}"},
+      {"a", "a", "$", ""},
+      {"a", "a", "x${", "x"},
+      {"a", "a", "$$x", "x"},  // the name is "$"
+      {"web", "web", "$url", "${host}:$web.port"},  // as stored, not resolved again
+      {"nosuch", "nosuch", "${x}|${_}", "|nosuch"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(str(file.expand(c.section, c.self, c.value)), c.expanded)
+        << c.section << " " << c.self << " " << c.value;
+}
+
+TEST(VxConfigFileReferences, ChainsEndAtTheDepthBound) {
+  ASSERT_EQ(VxConfigFile::kMaxReferenceDepth, 16);
+  VxConfigFile file;
+  file.parse("[c[1-17]]\n");  // the sections exist before the options, which stay unresolved
+  ASSERT_EQ(file.sectionCount(), 17);
+  std::string text;
+  for (int k = 1; k < 17; ++k) text += "c" + std::to_string(k) + " . v = $c" + std::to_string(k + 1) + ".v\n";
+  text += "c17 . v = end\n";
+  file.parse(vx(text));
+  EXPECT_EQ(str(file.section("c1")->get("v")), "$c2.v");
+  EXPECT_EQ(str(file.expand("x", "x", "$c2.v")), "end");  // 16 references in a chain
+  EXPECT_EQ(str(file.expand("x", "x", "$c1.v")), "");     // the 17th gives the empty text
+  EXPECT_EQ(str(file.expand("x", "x", "$c1._$c2.v")), "c1end");
+}
+
+TEST(VxConfigFileReferences, CirclesEnd) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Sections sections;
+  } cases[] = {
+      {"a value naming itself", "[s]\nx = $s.x\n", {{"s", {{"x", ""}}}}},
+      {"through self", "[s]\nx = ${self.x}\n", {{"s", {{"x", ""}}}}},
+      {"each level adds its text", "[s]\nx = a$self.x\n", {{"s", {{"x", std::string(17, 'a')}}}}},
+      // b is resolved first, and a then reads b's resolved value.
+      {"two sections naming each other", "[a]\nx = a$b.x\n[b]\nx = b$a.x\n",
+       {{"a", {{"x", "ababababababababab"}}}, {"b", {{"x", "babababababababab"}}}}},
+      // 4 + 16 + ... + 4^16 references in all, cut after kMaxSectionReferences.
+      {"a value naming itself four times", "[s]\nx = a$s.x$s.x$s.x$s.x\n",
+       {{"s", {{"x", std::string(1 + VxConfigFile::kMaxSectionReferences, 'a')}}}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parsed(c.text), c.sections) << c.what;
+}
+
+TEST(VxConfigFileOperations, SectionsClearAndDump) {
+  VxConfigFile file;
+  file.parse("[web]\nname = \"a b\"\n[db]\nport = {5 4}\n");
+
+  ::testing::internal::CaptureStdout();
+  file.dump();
+  const std::string dumped = ::testing::internal::GetCapturedStdout();
+  VxStringList names;
+  file.sectionNames(names);
+  ASSERT_EQ(names.count(), 2);
+  const std::map<std::string, std::string> blocks = {{"web", "[web]\nname = 'a b'\n"}, {"db", "[db]\nport = '5 4'\n"}};
+  EXPECT_EQ(dumped, blocks.at(str(*names.get(0))) + blocks.at(str(*names.get(1))));  // slot order
+
+  // A deep copy: records of their own, with name, unset address and options.
+  VxConfigHash copy = file.sections();
+  ASSERT_EQ(copy.count(), 2);
+  VxConfig* web = copy.find("web");
+  ASSERT_NE(web, nullptr);
+  EXPECT_NE(web, file.section("web"));
+  EXPECT_EQ(str(web->name()), "web");
+  EXPECT_TRUE(web->address().isUnset());
+  EXPECT_EQ(str(web->get("name")), "a b");
+  web->set("name", "changed");
+  EXPECT_EQ(str(file.section("web")->get("name")), "a b");
+
+  file.clear();
+  EXPECT_EQ(file.sectionCount(), 0);
+  EXPECT_EQ(file.section("web"), nullptr);
+  ::testing::internal::CaptureStdout();
+  file.dump();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(str(copy.find("db")->get("port")), "5 4");  // the copy outlives the clear
+
+  file.parse("[web]\nurl = $_\n");  // the cleared file reads and resolves anew
+  EXPECT_EQ(sectionsOf(file), (Sections{{"web", {{"url", "web"}}}}));
+}
+
 class VxConfigFileFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "vx_config_file_test_XXXXXX";
+    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_config_file_test_XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
   std::string dir_;
 };
 
@@ -148,6 +333,64 @@ TEST_F(VxConfigFileFiles, ReadsAFile) {
   VxStringList none;
   missing.sectionNames(none);
   EXPECT_EQ(none.count(), 0);
+}
+
+TEST_F(VxConfigFileFiles, InheritanceRangesAndReferences) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Sections sections;
+  } cases[] = {
+      {"a ranged header", "[node[1-3]]\ncpus = 8\nhost = $_\n",
+       {{"node1", {{"cpus", "8"}, {"host", "node1"}}},
+        {"node2", {{"cpus", "8"}, {"host", "node2"}}},
+        {"node3", {{"cpus", "8"}, {"host", "node3"}}}}},
+      {"a padded range and a plain name", "[render[08-10], web]\nport = 80\n",
+       {{"render08", {{"port", "80"}}}, {"render09", {{"port", "80"}}}, {"render10", {{"port", "80"}}},
+        {"web", {{"port", "80"}}}}},
+      {"a header that is a range as a whole", "[2-1]\nx = 1\n", {{"1", {{"x", "1"}}}, {"2", {{"x", "1"}}}}},
+      {"a number as a header", "[007]\nx = 1\n", {{"7", {{"x", "1"}}}}},
+      {"an empty name before a comma", "[,a]\nx = 1\n", {{"", {{"x", "1"}}}, {"a", {{"x", "1"}}}}},
+      {"a range inheriting", "[base]\nport = 1\nurl = \"${_}:$port\"\n[node[1-2]] : base\nport = 2\n",
+       {{"base", {{"port", "1"}, {"url", "base:1"}}},
+        {"node1", {{"port", "2"}, {"url", "node1:2"}}},
+        {"node2", {{"port", "2"}, {"url", "node2:2"}}}}},
+      {"a header list inheriting", "[base]\nx = 1\n[a, b] : base\ny = $x$_\n",
+       {{"base", {{"x", "1"}}}, {"a", {{"x", "1"}, {"y", "1a"}}}, {"b", {{"x", "1"}, {"y", "1b"}}}}},
+      {"self in an inherited value is the parent",
+       "[base]\nhost = hb\nurl = \"${host}/$self.host\"\n[child] : base\nhost = hc\n",
+       {{"base", {{"host", "hb"}, {"url", "hb/hb"}}}, {"child", {{"host", "hc"}, {"url", "hc/hb"}}}}},
+      {"references in one section",
+       "[s]\nx = 1\na = $x\nb = \"${x}/data\"\nc = \"$x data\"\nd = ${x}/data\ne = $\nf = $_\n",
+       {{"s", {{"x", "1"}, {"a", "1"}, {"b", "1/data"}, {"c", "1 data"}, {"d", ""}, {"e", ""}, {"f", "s"}}}}},
+      {"a section reference, itself resolved",
+       "[web]\nport = $self.p\np = 80\n[s]\nurl = $web.port\nname = $web._\nnone = $nosuch.key\n",
+       {{"web", {{"port", "80"}, {"p", "80"}}}, {"s", {{"url", "80"}, {"name", "web"}, {"none", ".key"}}}}},
+      {"plain references inside a section reference look in the reader",
+       "[web]\nport = $p\np = 80\n[s]\np = 1\nurl = $web.port\n",
+       {{"web", {{"port", "80"}, {"p", "80"}}}, {"s", {{"p", "1"}, {"url", "1"}}}}},
+      {"the last created section is resolved first (b before a)", "[a]\nz = 5\nx = $b.y\n[b]\ny = $z\nz = 2\n",
+       {{"a", {{"z", "5"}, {"x", "2"}}}, {"b", {{"y", "2"}, {"z", "2"}}}}},
+      {"the last created section is resolved first (a before b)", "[b]\ny = $z\nz = 2\n[a]\nz = 5\nx = $b.y\n",
+       {{"a", {{"z", "5"}, {"x", "5"}}}, {"b", {{"y", "2"}, {"z", "2"}}}}},
+      {"an option for another section", "[s]\nweb . url = $self._\nweb . port = 80\nx = $web.port\n",
+       {{"s", {{"x", "80"}}}, {"web", {{"url", "web"}, {"port", "80"}}}}},
+      {"lines before the first header", "x = $_\n", {{"localhost", {{"x", "localhost"}}}}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = write("case" + std::to_string(n++) + ".conf", c.text);
+    EXPECT_EQ(sectionsOf(VxConfigFile(vx(path))), c.sections) << c.what;
+    EXPECT_EQ(parsed(c.text), c.sections) << c.what;
+  }
+}
+
+TEST_F(VxConfigFileFiles, MissingParentOfARangedHeader) {
+  const std::string path = write("nodes.conf", "[node[1-2]] : base\r\nx = 1\r\n");
+  ::testing::internal::CaptureStderr();
+  const VxConfigFile file(vx(path));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "WARNING: node[1-2] missing parent base... skipping.\n");
+  EXPECT_EQ(sectionsOf(file), (Sections{{"node1", {{"x", "1"}}}, {"node2", {{"x", "1"}}}}));
 }
 
 }  // namespace

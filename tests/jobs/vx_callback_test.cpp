@@ -526,4 +526,26 @@ TEST_F(VxCallbackLibrary, MissingOrEmptyFilesAddNothing) {
   EXPECT_EQ(list.count(), 1);
 }
 
+TEST_F(VxCallbackLibrary, ReferencesAndRangedHeaders) {
+  const std::string path = write("shots.callbacks",
+                                 "[common]                  # a language without code: no callback\n"
+                                 "language = python\n"
+                                 "retries = 4\n"
+                                 "\n"
+                                 "[done-job-shot[1-2]] : common\n"
+                                 "code = \"notify ${_} $self.retries\"\n"
+                                 "max = $common.retries\n");
+  VxCallbackList list;
+  list.loadLibrary(vx(path));
+  ASSERT_EQ(list.count(), 2);
+  std::map<std::string, std::string> found;
+  for (int i = 0; i < list.count(); ++i) found[str(list.get(i)->triggers())] = fieldsOf(*list.get(i));
+  EXPECT_EQ(found, (std::map<std::string, std::string>{
+                       {"done-job-shot1", "id=-1 pid=-1 code=notify done-job-shot1 4 triggers=done-job-shot1 "
+                                          "language=2 max=4 count=0 user= ready=0 lastupdate=0"},
+                       {"done-job-shot2", "id=-1 pid=-1 code=notify done-job-shot2 4 triggers=done-job-shot2 "
+                                          "language=2 max=4 count=0 user= ready=0 lastupdate=0"},
+                   }));
+}
+
 }  // namespace
