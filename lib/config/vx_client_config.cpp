@@ -1,0 +1,165 @@
+#include "vx_client_config.h"
+
+#include "vx_config.h"
+#include "vx_config_defaults.h"
+#include "vx_env.h"
+#include "vx_flags.h"
+#include "vx_log_stream.h"
+
+namespace {
+
+// Install directory priorities of the two sources read here.
+constexpr int kKeyPriority = 2;
+constexpr int kEnvironmentPriority = 3;
+
+// The file's value, or the text default `item` when that value is empty.
+VxString textOrDefault(const VxConfig& file, const char* key, int item) {
+  const VxString& value = file.get(key);
+  return value.length() > 0 ? VxString(value) : configDefaultString(item);
+}
+
+// The leading decimal number of the file's value, or the integer default `item` when that is not
+// above 0 (a key that is absent or not a number reads as 0).
+int positiveOrDefault(const VxConfig& file, const char* key, int item) {
+  const int value = file.get(key).toInt();
+  return value > 0 ? value : configDefaultInt(item);
+}
+
+// The same for a port: the default unless the number is a port, 1 to 65535.
+int portOrDefault(const VxConfig& file, const char* key, int item) {
+  const int value = file.get(key).toInt();
+  return value >= 1 && value <= 65535 ? value : configDefaultInt(item);
+}
+
+}  // namespace
+
+VxClientConfig::VxClientConfig() {
+  const VxString supervisorVariable = getEnvVariable("VX_SUPERVISOR");
+  const VxString domainVariable = getEnvVariable("VX_DOMAIN");
+  setInstallDirectory(getEnvVariable("VX_DIR"), kEnvironmentPriority);
+
+  // A file that cannot be opened leaves every key absent.
+  VxConfig file;
+  file.readFile(configDefaultString(VX_DEFAULT_CLIENT_CONFIG_FILE));
+  setInstallDirectory(file.get("vx_directory"), kKeyPriority);
+
+  if (supervisorVariable.length() > 0) {
+    setSupervisors(supervisorVariable);
+  } else {
+    setSupervisors(file.get("supervisor_host"));
+    const VxString& more = file.get("vx_supervisor");
+    if (more.length() > 0) setSupervisors(more);
+  }
+
+  if (domainVariable.length() > 0) {
+    domain_ = domainVariable;
+  } else {
+    domain_ = file.get("supervisor_domain");
+    const VxString& domain = file.get("vx_domain");
+    if (domain.length() > 0) domain_ = domain;
+  }
+  region_ = file.get("vx_region");
+
+  supervisorLogpath_ = textOrDefault(file, "supervisor_logpath", VX_DEFAULT_SUPERVISOR_LOGPATH);
+  workerAddress_ = file.get("worker_address");
+  workerTemplatePath_ = textOrDefault(file, "worker_template_path", VX_DEFAULT_WORKER_TEMPLATE_PATH);
+  workerPathMap_ = file.get("worker_path_map");
+  workerLogpath_ = textOrDefault(file, "worker_logpath", VX_DEFAULT_WORKER_LOGPATH);
+  clientLogpath_ = file.get("client_logpath");
+  workerLogmode_ = textOrDefault(file, "worker_logmode", VX_DEFAULT_WORKER_LOGMODE);
+
+  clientTimeout_ = positiveOrDefault(file, "client_timeout", VX_DEFAULT_CLIENT_TIMEOUT);
+  workerPort_ = portOrDefault(file, "worker_port", VX_DEFAULT_WORKER_PORT);
+  supervisorPort_ = portOrDefault(file, "supervisor_port", VX_DEFAULT_SUPERVISOR_PORT);
+  supervisorSubPort_ = portOrDefault(file, "supervisor_sub_port", VX_DEFAULT_SUPERVISOR_SUB_PORT);
+  supervisorHttpPort_ = portOrDefault(file, "supervisor_http_port", VX_DEFAULT_SUPERVISOR_HTTP_PORT);
+
+  clientMailAddress_ = file.get("client_mail_address");
+  clientAccount_ = file.get("client_account");
+  clientHostDomain_ = file.get("client_host_domain");
+  clientPriority_ = file.get("client_priority");
+  clientCluster_ = file.get("client_cluster");
+  clientRestrictions_ = file.get("client_restrictions");
+  clientDriveMap_ = file.get("client_drive_map");
+  clientPathMap_ = file.get("client_path_map");
+
+  const VxString& jobFlags = file.get("client_job_flags");
+  clientJobFlags_ =
+      jobFlags.length() > 0 ? jobFlagsFromString(jobFlags) : configDefaultInt(VX_DEFAULT_CLIENT_JOB_FLAGS);
+  clientFlags_ = clientFlagsFromString(file.get("client_flags"));
+}
+
+void VxClientConfig::setSupervisors(const VxString& text) {
+  supervisorText_ = text;
+  const char* bytes = text.value();
+  const int n = text.length();
+  int start = 0;
+  for (int i = 0; i <= n; ++i) {
+    if (i < n && bytes[i] != ' ' && bytes[i] != ',') continue;
+    if (i > start) {
+      VxHostName* name = new VxHostName(VxString(bytes + start, i - start));
+      if (!supervisors_.append(name)) delete name;
+    }
+    start = i + 1;
+  }
+}
+
+void VxClientConfig::addSupervisorUnique(VxHostName* name) {
+  if (name == nullptr) return;
+  const VxString text = name->text();
+  for (int i = 0; i < supervisors_.count(); ++i) {
+    if (supervisors_.get(i)->text().equals(text)) {
+      delete name;
+      return;
+    }
+  }
+  if (!supervisors_.append(name)) delete name;
+}
+
+VxString VxClientConfig::installDirectory() const { return ::installDirectory(); }
+
+namespace {
+
+void logLine(const char* name, const VxString& value) {
+  VxLogStream& log = logStream();
+  log.lock();
+  log << name << value << '\n';
+  log.unlock();
+}
+
+void logLine(const char* name, int value) {
+  VxLogStream& log = logStream();
+  log.lock();
+  log << name << value << '\n';
+  log.unlock();
+}
+
+}  // namespace
+
+void VxClientConfig::print() const {
+  logLine("vx_supervisor(s) total: ", supervisors_.count());
+  for (int i = 0; i < supervisors_.count(); ++i) logLine("vx_supervisor: ", supervisors_.get(i)->text());
+  logLine("vx_domain: ", domain_);
+  logLine("vx_region: ", region_);
+  logLine("supervisor_port: ", supervisorPort_);
+  logLine("supervisor_sub_port: ", supervisorSubPort_);
+  logLine("supervisor_logpath: ", supervisorLogpath_);
+  logLine("worker_address: ", workerAddress_);
+  logLine("worker_logmode: ", workerLogmode_);
+  logLine("worker_logpath: ", workerLogpath_);
+  logLine("worker_template_path: ", workerTemplatePath_);
+  logLine("worker_path_map: ", workerPathMap_);
+  logLine("worker_port: ", workerPort_);
+  logLine("client_logpath: ", clientLogpath_);
+  logLine("client_path_map: ", clientPathMap_);
+  logLine("client_cluster: ", clientCluster_);
+  logLine("client_host_domain: ", clientHostDomain_);
+  logLine("client_account: ", clientAccount_);
+  logLine("client_restrictions: ", clientRestrictions_);
+  logLine("client_drive_map: ", clientDriveMap_);
+  logLine("client_mail_address: ", clientMailAddress_);
+  logLine("client_priority: ", clientPriority_);
+  logLine("client_flags: ", clientFlags_);
+  logLine("client_job_flags: ", clientJobFlags_);
+  logLine("client_timeout: ", clientTimeout_);
+}

@@ -1,0 +1,30 @@
+#include "vx_host_name.h"
+
+#include <ostream>
+
+void VxHostName::toText(VxString& out) const {
+  out = host_;
+  if (port_ != 0) out.appendChar(':').appendInt(port_);
+}
+
+VxString VxHostName::text() const {
+  VxString out;
+  toText(out);
+  return out;
+}
+
+void VxHostName::fromText(const VxString& text) {
+  const char* bytes = text.value();
+  const int n = text.length();
+  int colon = 0;
+  while (colon < n && bytes[colon] != ':') ++colon;
+  if (colon == n) {
+    host_ = text;
+    port_ = 0;
+    return;
+  }
+  host_ = VxString(bytes, colon);
+  port_ = VxString(bytes + colon + 1, n - colon - 1).toInt();
+}
+
+std::ostream& operator<<(std::ostream& os, const VxHostName& name) { return os << name.text(); }
