@@ -286,6 +286,12 @@ void VxPack::unpackObject(int tag, VxPack& record) {
   found_ = true;
 }
 
+bool VxPack::peekObjectClassId(int tag, int32_t& classId) const {
+  if (found_ || tag != tag_ || type_ != VX_TYPE_OBJECT || left_ < 8) return false;
+  classId = static_cast<int32_t>(getBig32(rd_));
+  return true;
+}
+
 void VxPack::skipUnread() {
   if (found_) return;
   int need;

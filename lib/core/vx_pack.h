@@ -118,6 +118,9 @@ class VxPack : public VxBase {
   void unpackBool(int tag, bool& value);
   void unpackString(int tag, VxString& value);
   void unpackObject(int tag, VxPack& record);
+  // The class id of the current element when it is an unread nested object of that tag, without
+  // consuming anything: for a member whose record class is known only from the element.
+  bool peekObjectClassId(int tag, int32_t& classId) const;
   void skipUnread();
 
   // Text writers: one member line (or block) at the current depth.

@@ -68,11 +68,14 @@ class VxRecord : public VxPack {
     R& self = static_cast<R&>(*this);
     for (const VxMember<R>& m : R::members()) m.pack(self, m.tag);
   }
+  // Offers the element to the members of its tag only, in table order, until one consumes it.
   void unpackTagged() override {
     R& self = static_cast<R&>(*this);
+    const VxMembers<R>& members = R::members();
+    const TagIndex& index = tagIndex();
     const int tag = currentTag();
-    for (const VxMember<R>& m : R::members())
-      if (m.tag == tag && !elementFound()) m.unpack(self, m.tag);
+    if (tag >= static_cast<int>(index.first.size())) return;
+    for (int i = index.first[tag]; i >= 0 && !elementFound(); i = index.next[i]) members[i].unpack(self, tag);
   }
   void packNamed() override {
     R& self = static_cast<R&>(*this);
@@ -81,5 +84,30 @@ class VxRecord : public VxPack {
   void unpackNamed() override {
     R& self = static_cast<R&>(*this);
     for (const VxMember<R>& m : R::members()) m.unpackNamed(self, m.name);
+  }
+
+ private:
+  // For each tag the first member that has it, and for each member the next one of its tag.
+  struct TagIndex {
+    std::vector<int> first;
+    std::vector<int> next;
+  };
+  static const TagIndex& tagIndex() {
+    static const TagIndex index = [] {
+      const VxMembers<R>& members = R::members();
+      TagIndex built;
+      int top = -1;
+      for (const VxMember<R>& m : members) top = m.tag > top ? m.tag : top;
+      built.first.assign(top + 1, -1);
+      built.next.assign(members.size(), -1);
+      for (int i = static_cast<int>(members.size()) - 1; i >= 0; --i) {
+        const int tag = members[i].tag;
+        if (tag < 0) continue;
+        built.next[i] = built.first[tag];
+        built.first[tag] = i;
+      }
+      return built;
+    }();
+    return index;
   }
 };
