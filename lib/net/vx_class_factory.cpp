@@ -1,0 +1,76 @@
+// The class factory: the one place that lists every record class a message content may be.
+//
+// The protocol's table names 73 class ids; each class gets its case here when it is written (the
+// factory test lists the ids still without one). Records outside the table still travel nested
+// inside other records, only never as a message's top-level content.
+#include "vx_callback.h"
+#include "vx_config.h"
+#include "vx_config_list.h"
+#include "vx_err.h"
+#include "vx_error.h"
+#include "vx_event.h"
+#include "vx_file.h"
+#include "vx_host_name.h"
+#include "vx_int_hash.h"
+#include "vx_intro.h"
+#include "vx_job.h"
+#include "vx_job_id.h"
+#include "vx_job_list.h"
+#include "vx_log_stream.h"
+#include "vx_macaddress.h"
+#include "vx_message.h"
+#include "vx_option.h"
+#include "vx_reservation.h"
+#include "vx_status_tally.h"
+#include "vx_string_hash.h"
+#include "vx_string_list.h"
+#include "vx_subjob.h"
+#include "vx_time.h"
+#include "vx_variable.h"
+#include "vx_variable_id.h"
+#include "vx_work.h"
+#include "vx_work_id.h"
+#include "vx_work_list.h"
+
+VxPack* VxMessage::createByClassId(int classId) {
+  switch (classId) {
+    case VxJob::kClassId: return new VxJob;                        // 1
+    case VxSubjob::kClassId: return new VxSubjob;                  // 4
+    case VxJobList::kClassId: return new VxJobList;                // 5
+    case VxWork::kClassId: return new VxWork;                      // 14
+    case VxWorkList::kClassId: return new VxWorkList;              // 15
+    case VxEvent::kClassId: return new VxEvent;                    // 16
+    case VxEventList::kClassId: return new VxEventList;            // 17
+    case VxJobIdList::kClassId: return new VxJobIdList;            // 18
+    case VxJobId::kClassId: return new VxJobId;                    // 19
+    case VxReservationList::kClassId: return new VxReservationList;  // 28
+    case VxStatusTally::kClassId: return new VxStatusTally;        // 32
+    case VxTime::kClassId: return new VxTime;                      // 33
+    case VxCallbackList::kClassId: return new VxCallbackList;      // 47
+    case VxConfig::kClassId: return new VxConfig;                  // 50
+    case VxConfigList::kClassId: return new VxConfigList;          // 51
+    case VxError::kClassId: return new VxError;                    // 52
+    case VxOptionList::kClassId: return new VxOptionList;          // 54
+    case VxStringList::kClassId: return new VxStringList;          // 55
+    case VxStringHash::kClassId: return new VxStringHash;          // 56
+    case VxWorkId::kClassId: return new VxWorkId;                  // 59
+    case VxWorkIdList::kClassId: return new VxWorkIdList;          // 60
+    case VxHostName::kClassId: return new VxHostName;              // 63
+    case VxHostNameList::kClassId: return new VxHostNameList;      // 64
+    case VxFile::kClassId: return new VxFile;                      // 105
+    case VxFileList::kClassId: return new VxFileList;              // 119
+    case VxVariable::kClassId: return new VxVariable;              // 120
+    case VxVariableList::kClassId: return new VxVariableList;      // 121
+    case VxVariableId::kClassId: return new VxVariableId;          // 130
+    case VxMacaddress::kClassId: return new VxMacaddress;          // 155
+    case VxIntro::kClassId: return new VxIntro;                    // 170
+    case VxErr::kClassId: return new VxErr;                        // 175
+    case VxIntHash::kClassId: return new VxIntHash;                // 176
+    default: break;
+  }
+  VxLogStream& log = logStream();
+  log.lock();
+  log << "trying to decode unregistered class: " << classId << '\n';
+  log.unlock();
+  return nullptr;
+}
