@@ -117,9 +117,9 @@ class VxMessage : public VxRecord<VxMessage> {
   static VxPack* createByClassId(int classId);
 
   // Reads the current element when its tag is `tag` (as 16 bits) and it is an object: the class id
-  // chooses the record (createByClassId), which is filled from the element's elements and becomes
-  // `place`; what `place` held before is deleted. An unknown class id, a record of another class
-  // or elements that do not fit end the reading of the whole body with no content in `place`.
+  // chooses the record (createByClassId), which becomes `place` (what `place` held before is
+  // deleted) and is filled from the element as any nested record is. An element of a class the
+  // factory does not know is skipped like an unknown member.
   virtual void unpackContent(int tag, VxPack*& place);
 
  private:
