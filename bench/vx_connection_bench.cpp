@@ -1,0 +1,258 @@
+// The connection's costs next to their floors:
+//  - framing a 1 MiB body (frameBuffer: the zlib stream behind a 9-byte header in a new buffer)
+//    next to zlib's own compress of the same body into a buffer made once;
+//  - one request-and-reply exchange on loopback through VxConnection (connect, send a frame, receive
+//    the reply frame, close: a new connection each time, as the protocol has it) next to the same
+//    bytes moved by bare socket calls of the platform layer (connect, one send, reads until the
+//    reply is in, close). Both talk to the same server thread, which reads one frame and answers
+//    a prepared one.
+// The main below prints both ratios after the usual table.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "vx_connection.h"
+#include "vx_socket.h"
+#include "vx_test_records.h"
+
+namespace {
+
+constexpr int kBody = 1 << 20;
+
+// A job's work list, packed, cut to exactly 1 MiB: the kind of body a large reply carries.
+const std::string& workListBody() {
+  static const std::string body = [] {
+    TestItemList list;
+    char text[32];
+    for (int i = 0; list.bufferLength() < kBody; i += 1000) {
+      for (int j = i; j < i + 1000; ++j) {
+        auto* item = new TestItem;
+        std::snprintf(text, sizeof text, "frame_%06d", j);
+        item->name = text;
+        item->id = j;
+        std::snprintf(text, sizeof text, "render-node-%d", j % 48);
+        item->host = text;
+        item->status = j % 5;
+        item->started.value = 3600 + j % 900;
+        list.append(item);
+      }
+      list.toBuffer();
+    }
+    return std::string(list.buffer(), kBody);
+  }();
+  return body;
+}
+
+void BM_ZlibCompress(benchmark::State& state) {
+  const std::string& body = workListBody();
+  std::vector<Bytef> out(compressBound(kBody));
+  for (auto _ : state) {
+    uLongf length = out.size();
+    if (compress(out.data(), &length, reinterpret_cast<const Bytef*>(body.data()), kBody) != Z_OK)
+      state.SkipWithError("compress failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * kBody);
+}
+
+void BM_Frame(benchmark::State& state) {
+  const std::string& body = workListBody();
+  for (auto _ : state) {
+    int length = 0;
+    char* frame = frameBuffer(body.data(), kBody, length);
+    if (frame == nullptr) state.SkipWithError("framing failed");
+    benchmark::DoNotOptimize(frame);
+    delete[] frame;
+  }
+  state.SetBytesProcessed(state.iterations() * kBody);
+}
+
+// --- exchanges ---
+
+std::string requestBody() {
+  TestRecord request;
+  request.name = "work request";
+  request.count = 1203;
+  request.words.append(new VxString("render-node-17"));
+  request.words.append(new VxString("lightwave"));
+  request.toBuffer();
+  return std::string(request.buffer(), request.bufferLength());
+}
+
+std::string replyBody() {
+  TestRecord reply;
+  reply.name = "work assignment";
+  reply.count = 42;
+  reply.flag = true;
+  reply.words.append(new VxString("scenes/shot_010.lws"));
+  reply.words.append(new VxString("frames 1-10"));
+  reply.toBuffer();
+  return std::string(reply.buffer(), reply.bufferLength());
+}
+
+std::string framed(const std::string& body) {
+  int length = 0;
+  std::unique_ptr<char[]> frame(frameBuffer(body.data(), static_cast<int>(body.size()), length));
+  return std::string(frame.get(), static_cast<size_t>(length));
+}
+
+bool readAll(int s, char* into, long n) {
+  long got = 0;
+  while (got < n) {
+    if (socketWaitTimedOut(s, 5000, VX_WAIT_READABLE)) return false;
+    const long r = socketReceive(s, into + got, n - got);
+    if (r == VX_SOCKET_WOULD_BLOCK) continue;
+    if (r <= 0) return false;
+    got += r;
+  }
+  return true;
+}
+
+bool sendAll(int s, const char* from, long n) {
+  long sent = 0;
+  while (sent < n) {
+    const long r = socketSend(s, from + sent, n - sent);
+    if (r == VX_SOCKET_WOULD_BLOCK) {
+      if (socketWaitTimedOut(s, 5000, VX_WAIT_WRITABLE)) return false;
+      continue;
+    }
+    if (r <= 0) return false;
+    sent += r;
+  }
+  return true;
+}
+
+// Reads one frame per connection and answers the prepared reply frame.
+class FrameServer {
+ public:
+  explicit FrameServer(uint32_t address) : reply_(framed(replyBody())) {
+    listener_ = socketOpenStream();
+    uint32_t bound = 0;
+    socketSetReuseAddress(listener_);
+    ok_ = socketBind(listener_, address, 0) && socketListen(listener_, 128) &&
+          socketLocalName(listener_, bound, port_);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~FrameServer() {
+    stop_ = true;
+    thread_.join();
+    socketClose(listener_);
+  }
+  bool ok() const { return ok_; }
+  int port() const { return port_; }
+
+ private:
+  void serve() {
+    std::vector<char> request(1 << 16);
+    while (!stop_) {
+      if (socketWaitTimedOut(listener_, 50, VX_WAIT_READABLE)) continue;
+      uint32_t from = 0;
+      int fromPort = 0;
+      const int s = socketAccept(listener_, from, fromPort);
+      if (s < 0) continue;
+      if (readAll(s, request.data(), 9)) {
+        const auto* h = reinterpret_cast<const unsigned char*>(request.data());
+        const long z = static_cast<long>(h[1]) << 24 | h[2] << 16 | h[3] << 8 | h[4];
+        if (z > 0 && z < static_cast<long>(request.size()) && readAll(s, request.data(), z))
+          sendAll(s, reply_.data(), static_cast<long>(reply_.size()));
+      }
+      socketClose(s);
+    }
+  }
+
+  std::string reply_;
+  int listener_ = VX_NO_SOCKET;
+  int port_ = 0;
+  bool ok_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+void BM_PlainExchange(benchmark::State& state) {
+  FrameServer server(0x7F000007u);  // 127.0.0.7
+  if (!server.ok()) state.SkipWithError("no server");
+  const std::string request = framed(requestBody());
+  const long replyLength = static_cast<long>(framed(replyBody()).size());
+  std::vector<char> reply(static_cast<size_t>(replyLength));
+  for (auto _ : state) {
+    const int s = socketOpenStream();
+    const bool ok = socketConnect(s, 0x7F000007u, server.port(), 30000) &&
+                    sendAll(s, request.data(), static_cast<long>(request.size())) &&
+                    readAll(s, reply.data(), replyLength);
+    socketClose(s);
+    if (!ok) state.SkipWithError("plain exchange failed");
+  }
+}
+
+void BM_ConnectionExchange(benchmark::State& state) {
+  FrameServer server(0x7F000008u);  // 127.0.0.8
+  if (!server.ok()) state.SkipWithError("no server");
+  const std::string request = requestBody();
+  const int expected = static_cast<int>(replyBody().size());
+  for (auto _ : state) {
+    VxConnection connection("127.0.0.8", server.port(), VX_TRANSPORT_TCP);
+    int length = 0;
+    char* reply = nullptr;
+    if (connection.send(request.data(), static_cast<int>(request.size())) > 0) reply = connection.receive(length);
+    if (reply == nullptr || length != expected) state.SkipWithError("library exchange failed");
+    delete[] reply;
+  }
+}
+
+BENCHMARK(BM_ZlibCompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ConnectionExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Keeps each benchmark's fastest time per iteration besides the usual output.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const bool usable = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
+      if (!usable || run.error_occurred || run.iterations == 0) continue;
+      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      double& best = best_[run.run_name.function_name];
+      if (best == 0 || seconds < best) best = seconds;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void printRatios() const {
+    std::printf("\n%-40s %12s %12s %8s %6s\n", "measure", "ours", "floor", "ratio", "goal");
+    line("framing 1 MiB / zlib compress (ms)", "BM_Frame", "BM_ZlibCompress", 1e3, 1.1);
+    line("loopback exchange / plain sockets (us)", "BM_ConnectionExchange", "BM_PlainExchange", 1e6, 1.5);
+  }
+
+ private:
+  void line(const char* what, const char* ours, const char* floor, double scale, double goal) const {
+    const auto a = best_.find(ours), b = best_.find(floor);
+    if (a == best_.end() || b == best_.end()) return;
+    std::printf("%-40s %12.2f %12.2f %8.2f %6.1f\n", what, a->second * scale, b->second * scale,
+                a->second / b->second, goal);
+  }
+  std::map<std::string, double> best_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printRatios();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,568 @@
+#include "vx_connection.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+
+#include "vx_adapters.h"
+#include "vx_compress.h"
+#include "vx_socket.h"
+
+namespace {
+
+// Taken by every connection constructed; listener threads may construct connections too.
+std::atomic<int> nextId{1};
+
+bool isStream(int transport) {
+  return transport == VX_TRANSPORT_TCP || transport == VX_TRANSPORT_RAW_TCP || transport == VX_TRANSPORT_SSL_TCP ||
+         transport == VX_TRANSPORT_SSL_RAW_TCP;
+}
+
+void putBigEndian(char* at, uint32_t value) {
+  at[0] = static_cast<char>(value >> 24);
+  at[1] = static_cast<char>(value >> 16);
+  at[2] = static_cast<char>(value >> 8);
+  at[3] = static_cast<char>(value);
+}
+
+int32_t readBigEndian(const char* at) {
+  const auto* b = reinterpret_cast<const unsigned char*>(at);
+  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+                              static_cast<uint32_t>(b[2]) << 8 | static_cast<uint32_t>(b[3]));
+}
+
+// A frame body is read into a buffer of at most this many bytes at first, which then doubles as
+// more arrives: a header alone never makes the reader set aside the whole announced length.
+constexpr int kFirstBodyChunk = 64 * 1024;
+// Deflate spends at least two bits on a match of 258 bytes.
+constexpr int64_t kMostBytesPerStreamByte = 1032;
+
+// Buffers of this layer may carry secrets of the payload: zeroed before they are released.
+void release(char* buffer, int length) {
+  wipeBytes(buffer, length);
+  delete[] buffer;
+}
+
+}  // namespace
+
+void netStartup() {}
+
+bool waitSocket(int socket, int milliseconds, int mode) { return socketWaitTimedOut(socket, milliseconds, mode); }
+
+char* frameBuffer(const char* payload, int n, int& frameLength) {
+  frameLength = 0;
+  int compressed = 0;
+  char* frame = compressBufferAfter(VX_FRAME_HEADER_LENGTH, compressed, payload, n);
+  if (frame == nullptr) return nullptr;
+  frame[0] = static_cast<char>(VX_FRAME_VERSION);
+  putBigEndian(frame + 1, static_cast<uint32_t>(compressed));
+  putBigEndian(frame + 5, static_cast<uint32_t>(n));
+  frameLength = VX_FRAME_HEADER_LENGTH + compressed;
+  return frame;
+}
+
+VxAddress adapterAddress() {
+  VxAdapter adapters[VX_MAX_ADAPTERS];
+  const int n = listAdapters(adapters, VX_MAX_ADAPTERS);
+  if (n <= 0) return VxAddress(VxString(""));
+  int lowest = 0;
+  for (int i = 1; i < n; ++i)
+    if (adapters[i].index < adapters[lowest].index) lowest = i;
+  return VxAddress(static_cast<int>(adapters[lowest].address));
+}
+
+VxMacaddress adapterMacAddress() {
+  VxAdapter adapters[VX_MAX_ADAPTERS];
+  const int n = listAdapters(adapters, VX_MAX_ADAPTERS);
+  VxString found;
+  VxString text;
+  for (int i = 0; i < n; ++i) {
+    text.clear();
+    int sum = 0;
+    for (int b = 0; b < 6; ++b) {
+      if (b > 0) text.appendChar(':');
+      text.appendHexByte(adapters[i].hardware[b]);
+      sum += adapters[i].hardware[b];
+    }
+    if (sum != 0 && (adapters[i].type & 4) != 0) found = text;
+  }
+  return VxMacaddress(found);
+}
+
+VxConnection::VxConnection() : id_(nextId++) { netStartup(); }
+
+VxConnection::VxConnection(const VxString& host, int port, int transport)
+    : id_(nextId++), transport_(transport), host_(host), port_(port) {
+  netStartup();
+  if (isStream(transport_)) connect();
+}
+
+VxConnection::VxConnection(int socket, int transport)
+    : id_(nextId++),
+      connected_(true),
+      transport_(transport),
+      socket_(socket),
+      ownsSocket_(transport != VX_TRANSPORT_UDP && transport != VX_TRANSPORT_MULTICAST_UDP) {
+  netStartup();
+}
+
+VxConnection::~VxConnection() { close(); }
+
+const char* VxConnection::transportText(int transport) {
+  switch (transport) {
+    case VX_TRANSPORT_TCP:
+      return "tcp";
+    case VX_TRANSPORT_UDP:
+      return "udp";
+    case VX_TRANSPORT_RAW_TCP:
+      return "raw_tcp";
+    case VX_TRANSPORT_SSL_TCP:
+      return "ssl_tcp";
+    case VX_TRANSPORT_SSL_RAW_TCP:
+      return "ssl_raw_tcp";
+    default:
+      return "unknown";
+  }
+}
+
+void VxConnection::transportName(VxString& out) const { out = transportText(transport_); }
+
+void VxConnection::setHost(const VxString& host) {
+  host_ = host;
+  peerAddress_.reset();
+}
+
+void VxConnection::fail(int number) { lastError_.setNumber(number); }
+
+void VxConnection::failWithSystemError(int number, int systemError) {
+  lastError_.setNumber(number);
+  lastError_.setValue("ERROR", socketErrorText(systemError));
+}
+
+bool VxConnection::connect() {
+  close();  // a connection that connects again never leaks the socket it had
+  ownsSocket_ = true;
+  if (host_.length() == 0) {
+    fail(32);
+    return false;
+  }
+  const int s = socketOpenStream();
+  if (s < 0) {
+    fail(38);
+    return false;
+  }
+  const VxAddress address = resolveHostAddress(host_);
+  if (address.isUnset()) {
+    fail(12);
+    socketClose(s);
+    return false;
+  }
+  peerAddress_ = address;
+  if (!socketConnect(s, static_cast<uint32_t>(address.value()), port_, timeout_)) {
+    failWithSystemError(35, socketErrorNumber());
+    socketClose(s);
+    return false;
+  }
+  socket_ = s;
+  connected_ = true;
+  return true;
+}
+
+bool VxConnection::close() {
+  if (ownsSocket_ && socket_ >= 0) socketClose(socket_);
+  socket_ = -1;
+  connected_ = false;
+  return true;
+}
+
+void VxConnection::forgetSocket() { close(); }
+
+int VxConnection::send(const char* bytes, int length) {
+  switch (transport_) {
+    case VX_TRANSPORT_TCP:
+      return sendTcp(bytes, length);
+    case VX_TRANSPORT_RAW_TCP:
+      return sendRawTcp(bytes, length);
+    case VX_TRANSPORT_UDP:
+      return sendUdp(bytes, length);
+    default:
+      return 0;  // the ssl transports move no data; unknown codes neither
+  }
+}
+
+char* VxConnection::receive(int& length) {
+  length = 0;
+  switch (transport_) {
+    case VX_TRANSPORT_TCP:
+      return receiveTcp(length);
+    case VX_TRANSPORT_RAW_TCP:
+      return receiveRawTcp(length);
+    case VX_TRANSPORT_UDP:
+      return receiveUdp(length);
+    case VX_TRANSPORT_SSL_TCP:
+    case VX_TRANSPORT_SSL_RAW_TCP:
+      if (!connected_) fail(3);
+      return nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+int VxConnection::writeAll(const char* from, int n, bool& timedOut, int& error) {
+  // Each write is tried first and waited for only when the socket takes nothing: the same bound as
+  // waiting before every write, without a wait that would end at once. A negative time-out allows
+  // no step at all, as such a wait reports a time-out before anything is tried.
+  timedOut = timeout_ < 0;
+  int written = 0;
+  while (written < n && !timedOut) {
+    const long r = socketSend(socket_, from + written, n - written);
+    if (r == VX_SOCKET_WOULD_BLOCK) {
+      timedOut = waitSocket(socket_, timeout_, VX_WAIT_WRITABLE);
+      continue;
+    }
+    if (r <= 0) {
+      error = socketErrorNumber();
+      break;
+    }
+    written += static_cast<int>(r);
+  }
+  return written;
+}
+
+int VxConnection::sendTcp(const char* bytes, int length) {
+  if (!connected_) {
+    fail(3);
+    return -1;
+  }
+  int frameLength = 0;
+  char* frame = frameBuffer(bytes, length, frameLength);
+  if (frame == nullptr) {
+    fail(4);
+    return -1;
+  }
+  // Header and body go out of one buffer: the peer sees the same bytes as from four writes, and no
+  // small header segment waits for an acknowledgement.
+  bool timedOut = false;
+  int error = 0;
+  const int written = writeAll(frame, frameLength, timedOut, error);
+  release(frame, frameLength);
+  if (written == frameLength) {
+    const int body = frameLength - VX_FRAME_HEADER_LENGTH;
+    byteTotal_ += body;
+    return body;
+  }
+  // How far the frame got tells which part failed; a frame cut short is not a sent frame.
+  if (timedOut)
+    fail(5);
+  else
+    failWithSystemError(written < 1 ? 6 : written < 5 ? 7 : written < VX_FRAME_HEADER_LENGTH ? 8 : 41, error);
+  return -1;
+}
+
+int VxConnection::sendRawTcp(const char* bytes, int length) {
+  if (!connected_) {
+    fail(3);
+    return -1;
+  }
+  if (bytes == nullptr || length <= 0) return 0;
+  bool timedOut = false;
+  int error = 0;
+  const int written = writeAll(bytes, length, timedOut, error);
+  byteTotal_ += written;
+  if (written == length) return written;
+  if (timedOut)
+    fail(9);
+  else
+    failWithSystemError(41, error);
+  return -1;
+}
+
+bool VxConnection::openDatagramSocket() {
+  const int s = socketOpenDatagram();
+  if (s < 0) {
+    fail(10);
+    return false;
+  }
+  socket_ = s;
+  ownsSocket_ = true;
+  connected_ = true;
+  uint32_t bindTo = 0;
+  if (host_.length() == 0) {
+    socketSetBroadcast(s);
+    const VxAddress adapter = adapterAddress();
+    if (!adapter.isUnset()) bindTo = static_cast<uint32_t>(adapter.value());
+  }
+  if (!socketBind(s, bindTo, 0)) failWithSystemError(11, socketErrorNumber());  // the send goes on
+  return true;
+}
+
+bool VxConnection::resolvePeer() {
+  if (!peerAddress_.isUnset()) return true;
+  if (host_.length() == 0) {
+    peerAddress_ = VxAddress(static_cast<int>(broadcastAddress()));
+    return true;
+  }
+  const VxAddress address = resolveHostAddress(host_);
+  if (address.isUnset()) {
+    fail(12);
+    forgetSocket();
+    return false;
+  }
+  peerAddress_ = address;
+  return true;
+}
+
+int VxConnection::sendUdp(const char* bytes, int length) {
+  if (length < 0 || (bytes == nullptr && length > 0)) {
+    fail(14);
+    return 0;
+  }
+  const int64_t size = static_cast<int64_t>(length) + VX_DATAGRAM_HEADER_LENGTH;
+  char* datagram = size <= INT32_MAX ? new (std::nothrow) char[static_cast<size_t>(size)] : nullptr;
+  if (datagram == nullptr) {
+    fail(14);
+    return 0;
+  }
+  datagram[0] = static_cast<char>(VX_FRAME_VERSION);
+  putBigEndian(datagram + 1, static_cast<uint32_t>(length));
+  if (length > 0) std::memcpy(datagram + VX_DATAGRAM_HEADER_LENGTH, bytes, static_cast<size_t>(length));
+  const int total = static_cast<int>(size);
+  if ((socket_ < 0 && !openDatagramSocket()) || !resolvePeer()) {
+    release(datagram, total);
+    return 0;
+  }
+  long sent;
+  for (;;) {
+    sent = socketSendTo(socket_, datagram, total, static_cast<uint32_t>(peerAddress_.value()), port_);
+    if (sent != VX_SOCKET_WOULD_BLOCK) break;
+    if (waitSocket(socket_, timeout_, VX_WAIT_WRITABLE)) break;
+  }
+  release(datagram, total);
+  if (sent < 0) {
+    failWithSystemError(13, socketErrorNumber());
+    return 0;
+  }
+  byteTotal_ += length;
+  return length;
+}
+
+VxConnection::ReadResult VxConnection::readAtLeast(char* into, int& have, int need, int room, int& error) {
+  // Tried first, waited for when nothing is there, as in writeAll.
+  if (timeout_ < 0 && have < need) return kTimedOut;
+  while (have < need) {
+    const long r = socketReceive(socket_, into + have, room - have);
+    if (r == VX_SOCKET_WOULD_BLOCK) {
+      if (waitSocket(socket_, timeout_, VX_WAIT_READABLE)) return kTimedOut;
+      continue;
+    }
+    if (r == 0) return kClosed;
+    if (r < 0) {
+      error = socketErrorNumber();
+      return kFailed;
+    }
+    have += static_cast<int>(r);
+  }
+  return kRead;
+}
+
+VxConnection::ReadResult VxConnection::readBody(char*& body, int& capacity, int n, int& error) {
+  capacity = n < kFirstBodyChunk ? n : kFirstBodyChunk;
+  body = new (std::nothrow) char[static_cast<size_t>(capacity)];
+  if (body == nullptr) {
+    capacity = 0;
+    return kNoMemory;
+  }
+  int got = 0;
+  for (;;) {
+    const ReadResult read = readAtLeast(body, got, capacity, capacity, error);
+    if (read != kRead) return read;
+    if (got == n) return kRead;
+    const int larger = static_cast<int>(capacity * int64_t{2} < n ? capacity * int64_t{2} : n);
+    char* grown = new (std::nothrow) char[static_cast<size_t>(larger)];
+    if (grown == nullptr) return kNoMemory;
+    std::memcpy(grown, body, static_cast<size_t>(got));
+    release(body, capacity);
+    body = grown;
+    capacity = larger;
+  }
+}
+
+char* VxConnection::receiveTcp(int& length) {
+  if (!connected_) {
+    fail(3);
+    return nullptr;
+  }
+  // The header is read as it comes, never past its nine bytes, and each field is judged as soon as
+  // it is in; a length may arrive in pieces.
+  char header[VX_FRAME_HEADER_LENGTH];
+  int have = 0;
+  int error = 0;
+  switch (readAtLeast(header, have, 1, VX_FRAME_HEADER_LENGTH, error)) {
+    case kRead:
+      break;
+    case kTimedOut:
+      fail(15);
+      return nullptr;
+    case kClosed:
+      fail(16);
+      return nullptr;
+    case kFailed:
+    case kNoMemory:
+      failWithSystemError(17, error);
+      return nullptr;
+  }
+  if (header[0] != VX_FRAME_VERSION) {
+    fail(18);
+    lastError_.setValue("VERSION", VxString(static_cast<int>(static_cast<signed char>(header[0]))));
+    return nullptr;
+  }
+  int32_t lengths[2];
+  for (int field = 0; field < 2; ++field) {
+    const char* at = header + 1 + 4 * field;
+    switch (readAtLeast(header, have, 5 + 4 * field, VX_FRAME_HEADER_LENGTH, error)) {
+      case kRead:
+        break;
+      case kTimedOut:
+        fail(15);
+        return nullptr;
+      case kClosed:  // a peer that hangs up inside a length reads as a reset connection
+        failWithSystemError(19, socketPeerClosedError());
+        return nullptr;
+      case kFailed:
+      case kNoMemory:
+        failWithSystemError(19, error);
+        return nullptr;
+    }
+    lengths[field] = readBigEndian(at);
+    if (lengths[field] <= 0) {
+      fail(20);
+      return nullptr;
+    }
+    if (lengths[field] > VX_MAX_PAYLOAD_LENGTH) {
+      fail(14);
+      return nullptr;
+    }
+  }
+  const int compressed = lengths[0];
+  const int raw = lengths[1];
+  // No zlib stream of R bytes is longer than zlib's bound for R, and deflate never gives more than
+  // 1032 bytes for one byte of stream: a body outside both cannot give R bytes.
+  if (compressed > compressedBound(raw) || raw > static_cast<int64_t>(compressed) * kMostBytesPerStreamByte) {
+    fail(21);
+    return nullptr;
+  }
+  char* body = nullptr;
+  int capacity = 0;
+  const ReadResult read = readBody(body, capacity, compressed, error);
+  if (read != kRead) {
+    release(body, capacity);
+    if (read == kNoMemory)
+      fail(14);
+    else if (read == kTimedOut)
+      fail(15);
+    else
+      failWithSystemError(41, read == kClosed ? socketPeerClosedError() : error);
+    return nullptr;
+  }
+  char* payload = uncompressBuffer(raw, body, compressed);
+  release(body, compressed);
+  if (payload == nullptr) {
+    fail(21);
+    return nullptr;
+  }
+  length = raw;
+  byteTotal_ += raw;
+  return payload;
+}
+
+char* VxConnection::receiveRawTcp(int& length) {
+  if (!connected_) {
+    fail(3);
+    return nullptr;
+  }
+  int capacity = 256;
+  char* buffer = new (std::nothrow) char[static_cast<size_t>(capacity)];
+  if (buffer == nullptr) {
+    fail(14);
+    return nullptr;
+  }
+  int got = 0;
+  int wait = timeout_;  // the full time-out for the first bytes, none once a chunk is in
+  while (got < VX_MAX_PAYLOAD_LENGTH && !waitSocket(socket_, wait, VX_WAIT_READABLE)) {
+    if (got == capacity) {  // grows only when the next chunk has no room
+      const int larger = capacity * 2;
+      char* grown = new (std::nothrow) char[static_cast<size_t>(larger)];
+      if (grown == nullptr) {
+        fail(14);
+        release(buffer, capacity);
+        return nullptr;
+      }
+      std::memcpy(grown, buffer, static_cast<size_t>(got));
+      release(buffer, capacity);
+      buffer = grown;
+      capacity = larger;
+    }
+    const long r = socketReceive(socket_, buffer + got, capacity - got);
+    if (r == VX_SOCKET_WOULD_BLOCK) continue;
+    if (r <= 0) break;
+    got += static_cast<int>(r);
+    wait = 0;
+  }
+  length = got;
+  byteTotal_ += got;
+  return buffer;
+}
+
+char* VxConnection::receiveUdp(int& length) {
+  char* datagram = new (std::nothrow) char[VX_DATAGRAM_BUFFER_LENGTH];
+  if (datagram == nullptr) {
+    fail(27);
+    return nullptr;
+  }
+  if (socket_ < 0) {
+    // Unbound, as the socket a send would make is not; owned, so that it is closed again.
+    const int s = socketOpenDatagram();
+    if (s < 0) {
+      fail(10);
+      delete[] datagram;
+      return nullptr;
+    }
+    socket_ = s;
+    ownsSocket_ = true;
+    connected_ = true;
+  }
+  long got;
+  uint32_t from = 0;
+  int fromPort = 0;
+  for (;;) {
+    if (waitSocket(socket_, timeout_, VX_WAIT_READABLE)) {
+      fail(28);
+      delete[] datagram;
+      return nullptr;
+    }
+    got = socketReceiveFrom(socket_, datagram, VX_DATAGRAM_BUFFER_LENGTH, from, fromPort);
+    if (got != VX_SOCKET_WOULD_BLOCK) break;
+  }
+  char* payload = nullptr;
+  const int n = got > VX_DATAGRAM_HEADER_LENGTH ? readBigEndian(datagram + 1) : 0;
+  if (got < 0) {
+    failWithSystemError(29, socketErrorNumber());
+  } else if (got <= VX_DATAGRAM_HEADER_LENGTH) {
+    fail(30);
+  } else if (datagram[0] != VX_FRAME_VERSION) {
+    fail(31);
+    lastError_.setValue("VERSION", VxString(static_cast<int>(static_cast<signed char>(datagram[0]))));
+  } else if (n <= 0 || n > got - VX_DATAGRAM_HEADER_LENGTH) {
+    fail(30);  // also a datagram that announces more than arrived
+  } else if ((payload = new (std::nothrow) char[static_cast<size_t>(n)]) == nullptr) {
+    fail(14);
+  } else {
+    std::memcpy(payload, datagram + VX_DATAGRAM_HEADER_LENGTH, static_cast<size_t>(n));
+    peerAddress_ = VxAddress(static_cast<int>(from));
+    port_ = fromPort;
+    length = n;
+    byteTotal_ += n;
+  }
+  release(datagram, got > 0 ? static_cast<int>(got) : 0);
+  return payload;
+}

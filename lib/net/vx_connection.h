@@ -1,0 +1,160 @@
+// VxConnection: one conversation over one socket, the library's single way onto the network.
+//
+// A client connection is built for one exchange (send, then receive) and destroyed; the listener
+// wraps each accepted stream socket, and each readable datagram socket, in one. Transports:
+//
+//   code  text           send                              receive
+//   1     "tcp"          one frame (below)                 one frame
+//   2     "udp"          one datagram (below)              one datagram
+//   4     "raw_tcp"      the bytes as they are             whatever arrives in one burst
+//   5     "ssl_tcp"      connects like tcp, sends nothing  nothing
+//   7     "ssl_raw_tcp"  connects like tcp, sends nothing  nothing
+//
+// tcp frame, integers big-endian:   02 | Z (4) | R (4) | Z bytes: the payload compressed by zlib
+// udp datagram:                     02 | n (4) | n payload bytes, uncompressed
+// (R is the payload length, Z that of the zlib stream.)
+//
+// Every single wait of a send or a receive, and the connect, lasts at most the connection's
+// time-out (30000 ms at construction). Failures leave a numbered VxErr in lastError (the texts are
+// in the error catalogue; "ERROR" holds the system's error text, "VERSION" a received version
+// byte); a later success does not clear it. Lengths that come from the network are checked before
+// anything is allocated for them: a frame's Z and R must lie between 1 and VX_MAX_PAYLOAD_LENGTH
+// (256 MiB), Z may not exceed zlib's bound for R bytes nor R 1032 times Z (deflate's largest
+// ratio), and the body buffer grows with the bytes that actually arrive. The payload handed out is
+// exactly R bytes of zlib output, never cut or padded. Nothing here raises SIGPIPE.
+#pragma once
+
+#include <cstdint>
+
+#include "vx_address.h"
+#include "vx_base.h"
+#include "vx_err.h"
+#include "vx_macaddress.h"
+#include "vx_string.h"
+
+enum VxTransport {
+  VX_TRANSPORT_TCP = 1,
+  VX_TRANSPORT_UDP = 2,
+  VX_TRANSPORT_RAW_TCP = 4,
+  VX_TRANSPORT_SSL_TCP = 5,
+  VX_TRANSPORT_MULTICAST_UDP = 6,  // listener ports only; a connection never carries it
+  VX_TRANSPORT_SSL_RAW_TCP = 7,
+};
+
+// The first byte of every frame and datagram.
+constexpr int VX_FRAME_VERSION = 2;
+constexpr int VX_FRAME_HEADER_LENGTH = 9;
+constexpr int VX_DATAGRAM_HEADER_LENGTH = 5;
+// A datagram is read into this many bytes, so its payload holds at most 65530 bytes.
+constexpr int VX_DATAGRAM_BUFFER_LENGTH = 65535;
+
+class VxConnection : public VxBase {
+ public:
+  static constexpr int kDefaultTimeout = 30000;
+
+  // tcp, no socket, not connected, port 0.
+  VxConnection();
+  // The client side: the tcp and ssl transports and raw_tcp connect at once (ask isConnected);
+  // udp makes its socket at the first send or receive.
+  VxConnection(const VxString& host, int port, int transport);
+  // Wraps a socket the listener accepted (owned) or owns (udp: not owned): connected at once. The
+  // listener sets the peer address and port.
+  VxConnection(int socket, int transport);
+  ~VxConnection() override;
+  VxConnection(const VxConnection&) = delete;
+  VxConnection& operator=(const VxConnection&) = delete;
+
+  // The class-id slot answers the transport code.
+  int classId() const override { return transport_; }
+
+  // Sends one payload. tcp answers the compressed bytes written (the frame less its header), raw_tcp
+  // the bytes written, both -1 on failure; udp answers `length`, or 0 on failure; the ssl transports
+  // and unknown codes answer 0 without an error. A frame or byte run only counts as sent when every
+  // byte went out.
+  int send(const char* bytes, int length);
+  // Receives one payload into a new buffer (delete[]) and sets `length`; null on failure. raw_tcp
+  // answers a buffer also when nothing arrived (length 0). The ssl transports and unknown codes
+  // answer null, without an error when connected.
+  char* receive(int& length);
+
+  // Connects a stream socket to host and port, closing an owned socket held before.
+  bool connect();
+  // Closes an owned socket and forgets the socket; always true.
+  bool close();
+
+  bool isConnected() const { return connected_; }
+  int transport() const { return transport_; }
+  // "tcp", "udp", "raw_tcp", "ssl_tcp", "ssl_raw_tcp", else "unknown".
+  void transportName(VxString& out) const;
+  static const char* transportText(int transport);
+  int id() const { return id_; }
+  int timeout() const { return timeout_; }
+  void setTimeout(int milliseconds) { timeout_ = milliseconds; }
+  const VxString& host() const { return host_; }
+  // Also forgets the peer address, so the next udp send resolves the host again.
+  void setHost(const VxString& host);
+  int port() const { return port_; }
+  void setPort(int port) { port_ = port; }
+  VxAddress peerAddress() const { return peerAddress_; }
+  void setPeerAddress(const VxAddress& address) { peerAddress_ = address; }
+  int peerVersion() const { return peerVersion_; }
+  void setPeerVersion(int version) { peerVersion_ = version; }
+  const VxErr& lastError() const { return lastError_; }
+  int socket() const { return socket_; }
+  bool ownsSocket() const { return ownsSocket_; }
+  // Payload bytes moved: tcp sends count compressed bytes, everything else payload bytes.
+  int64_t byteTotal() const { return byteTotal_; }
+
+ private:
+  int sendTcp(const char* bytes, int length);
+  int sendRawTcp(const char* bytes, int length);
+  int sendUdp(const char* bytes, int length);
+  char* receiveTcp(int& length);
+  char* receiveRawTcp(int& length);
+  char* receiveUdp(int& length);
+  bool openDatagramSocket();
+  bool resolvePeer();
+  void forgetSocket();
+  // Reads into `into`, which holds `have` bytes and room for `room`, until it holds at least
+  // `need`, waiting whenever nothing is there; on kFailed `error` holds the system's error number.
+  enum ReadResult { kRead, kTimedOut, kClosed, kFailed, kNoMemory };
+  ReadResult readAtLeast(char* into, int& have, int need, int room, int& error);
+  // Reads a frame body of n bytes into a new buffer that grows as the bytes arrive; `body` and
+  // `capacity` describe the buffer also when the read fails.
+  ReadResult readBody(char*& body, int& capacity, int n, int& error);
+  // Writes all n bytes, waiting whenever the socket takes nothing; answers the bytes written, with
+  // `timedOut` or `error` saying why it stopped short.
+  int writeAll(const char* from, int n, bool& timedOut, int& error);
+  void fail(int number);
+  void failWithSystemError(int number, int systemError);
+
+  int id_;
+  bool connected_ = false;
+  int transport_ = VX_TRANSPORT_TCP;
+  VxString host_;
+  int port_ = 0;
+  int timeout_ = kDefaultTimeout;
+  VxAddress peerAddress_;
+  int peerVersion_ = 0;
+  VxErr lastError_;
+  int socket_ = -1;
+  bool ownsSocket_ = false;
+  int64_t byteTotal_ = 0;
+};
+
+// Network start-up. Linux sockets need none; kept so that every caller can ask for it.
+void netStartup();
+
+// Waits until the socket is readable (mode 1) or writable (any other mode); true when the wait
+// timed out or failed. A negative time-out is an immediate time-out, never an endless wait.
+bool waitSocket(int socket, int milliseconds, int mode);
+
+// A whole tcp frame of the payload (the 9-byte header and the zlib stream) in a new buffer
+// (delete[]); sets frameLength. Null (error 4 in a send) when the payload cannot be compressed.
+char* frameBuffer(const char* payload, int n, int& frameLength);
+
+// The address of this machine's adapter of lowest interface index (a VxAddress read from the
+// empty text when there is none), and the hardware address of the last listed adapter whose
+// address is not all zero and whose kind number has bit 2 (4) set (empty when none).
+VxAddress adapterAddress();
+VxMacaddress adapterMacAddress();

@@ -1,0 +1,85 @@
+#include "vx_adapters.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <net/if_arp.h>
+#include <netinet/in.h>
+#include <netpacket/packet.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+std::atomic<VxAdapterQuery> currentQuery{systemAdapters};
+
+int typeOf(unsigned short hardwareType) {
+  switch (hardwareType) {
+    case ARPHRD_ETHER:
+      return VX_ADAPTER_ETHERNET;
+    case ARPHRD_PPP:
+      return VX_ADAPTER_PPP;
+    case ARPHRD_LOOPBACK:
+      return VX_ADAPTER_LOOPBACK;
+    case ARPHRD_IEEE80211:
+    case ARPHRD_IEEE80211_PRISM:
+    case ARPHRD_IEEE80211_RADIOTAP:
+      return VX_ADAPTER_WIRELESS;
+    default:
+      return VX_ADAPTER_OTHER;
+  }
+}
+
+bool usable(const ifaddrs* entry) {
+  return entry->ifa_name != nullptr && entry->ifa_addr != nullptr && (entry->ifa_flags & IFF_UP) != 0 &&
+         (entry->ifa_flags & IFF_LOOPBACK) == 0;
+}
+
+int findByName(const VxAdapter* adapters, int count, const char* name) {
+  for (int i = 0; i < count; ++i)
+    if (std::strncmp(adapters[i].name, name, sizeof adapters[i].name - 1) == 0) return i;
+  return -1;
+}
+
+}  // namespace
+
+int systemAdapters(VxAdapter* adapters, int capacity) {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return -1;
+  int count = 0;
+  for (const ifaddrs* entry = list; entry != nullptr && count < capacity; entry = entry->ifa_next) {
+    if (!usable(entry) || entry->ifa_addr->sa_family != AF_INET) continue;
+    if (findByName(adapters, count, entry->ifa_name) >= 0) continue;  // its first address is taken
+    VxAdapter& adapter = adapters[count++];
+    std::memset(&adapter, 0, sizeof adapter);
+    std::strncpy(adapter.name, entry->ifa_name, sizeof adapter.name - 1);
+    adapter.index = static_cast<int>(if_nametoindex(entry->ifa_name));
+    adapter.type = VX_ADAPTER_OTHER;
+    sockaddr_in in;
+    std::memcpy(&in, entry->ifa_addr, sizeof in);
+    adapter.address = ntohl(in.sin_addr.s_addr);
+  }
+  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+    if (!usable(entry) || entry->ifa_addr->sa_family != AF_PACKET) continue;
+    const int i = findByName(adapters, count, entry->ifa_name);
+    if (i < 0) continue;
+    sockaddr_ll link;
+    std::memcpy(&link, entry->ifa_addr, sizeof link);
+    adapters[i].type = typeOf(link.sll_hatype);
+    if (link.sll_halen == sizeof adapters[i].hardware)
+      std::memcpy(adapters[i].hardware, link.sll_addr, sizeof adapters[i].hardware);
+  }
+  freeifaddrs(list);
+  return count;
+}
+
+int listAdapters(VxAdapter* adapters, int capacity) {
+  if (adapters == nullptr || capacity < 0) return -1;
+  return currentQuery.load()(adapters, capacity);
+}
+
+VxAdapterQuery setAdapterQuery(VxAdapterQuery query) {
+  return currentQuery.exchange(query ? query : systemAdapters);
+}

@@ -1,0 +1,1055 @@
+// Connections against peers on 127.0.0.x: each test's peer listens at a port the system picks, so
+// tests may run side by side. Peers that misbehave on purpose are raw sockets driven from a thread
+// of their own (or, for datagrams, from the test itself); frames and datagrams they send are
+// written out byte by byte below.
+#include "vx_connection.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vx_adapters.h"
+#include "vx_bytes.h"
+#include "vx_compress.h"
+#include "vx_host_lookup.h"
+#include "vx_socket.h"
+#include "vx_test_records.h"
+
+namespace {
+
+constexpr int kPatience = 10000;  // ms a peer waits for the test before it gives up
+
+uint32_t loopback(int last) { return 0x7F000000u | static_cast<uint32_t>(last); }
+constexpr uint32_t kLoopbackBroadcast = 0x7FFFFFFFu;  // 127.255.255.255
+
+VxString dotted(uint32_t address) {
+  VxString text;
+  VxAddress(static_cast<int>(address)).toText(text);
+  return text;
+}
+
+std::string text(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
+std::string message(const VxConnection& c) { return text(c.lastError().message()); }
+std::string errorValue(const VxConnection& c, const char* name) {
+  VxString value;
+  return c.lastError().values().value(name, value) ? text(value) : std::string("(none)");
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+Bytes operator+(Bytes a, const char* s) {
+  a.insert(a.end(), s, s + std::strlen(s));
+  return a;
+}
+
+Bytes bigEndian(uint32_t v) {
+  return Bytes{static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+               static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+}
+uint32_t bigEndianAt(const Bytes& b, size_t at) {
+  return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
+         static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
+}
+
+// "abc" as one stored zlib block, worked out by hand (see vx_compress_test.cpp), and its frame:
+// version 2, Z = 14, R = 3.
+const Bytes kAbcStream = hexBytes("78 01 01 03 00 FC FF 61 62 63 02 4D 01 27");
+const Bytes kAbcFrame = hexBytes("02 00 00 00 0E 00 00 00 03") + kAbcStream;
+
+// A payload that zlib cannot shrink.
+Bytes noise(size_t n) {
+  Bytes bytes(n);
+  uint64_t x = 88172645463325252ull;
+  for (auto& b : bytes) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    b = static_cast<unsigned char>(x >> 32);
+  }
+  return bytes;
+}
+
+const char* chars(const Bytes& b) { return reinterpret_cast<const char*>(b.data()); }
+int size(const Bytes& b) { return static_cast<int>(b.size()); }
+
+// What zlib itself reads from a body (capacity: the most bytes expected).
+Bytes zlibReads(const Bytes& body, size_t capacity) {
+  Bytes out(capacity + 1);
+  uLongf n = static_cast<uLongf>(out.size());
+  if (uncompress(out.data(), &n, body.data(), static_cast<uLong>(body.size())) != Z_OK) return hexBytes("DEAD");
+  out.resize(n);
+  return out;
+}
+
+// --- the peer's side, on raw sockets ---
+
+bool sendAll(int s, const Bytes& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    if (socketWaitTimedOut(s, kPatience, VX_WAIT_WRITABLE)) return false;
+    const long r = socketSend(s, bytes.data() + sent, static_cast<long>(bytes.size() - sent));
+    if (r == VX_SOCKET_WOULD_BLOCK) continue;
+    if (r <= 0) return false;
+    sent += static_cast<size_t>(r);
+  }
+  return true;
+}
+
+// Up to n bytes: fewer when the other side closed.
+Bytes receiveExactly(int s, size_t n) {
+  Bytes bytes(n);
+  size_t got = 0;
+  while (got < n) {
+    if (socketWaitTimedOut(s, kPatience, VX_WAIT_READABLE)) break;
+    const long r = socketReceive(s, bytes.data() + got, static_cast<long>(n - got));
+    if (r == VX_SOCKET_WOULD_BLOCK) continue;
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+// One frame as it came over the wire, header and body.
+Bytes receiveFrame(int s) {
+  Bytes frame = receiveExactly(s, VX_FRAME_HEADER_LENGTH);
+  if (frame.size() < VX_FRAME_HEADER_LENGTH) return frame;
+  return frame + receiveExactly(s, bigEndianAt(frame, 1));
+}
+
+// Reads and drops whatever comes until the other side closes.
+void awaitClose(int s) {
+  char sink[4096];
+  for (;;) {
+    if (socketWaitTimedOut(s, kPatience, VX_WAIT_READABLE)) return;
+    const long r = socketReceive(s, sink, sizeof sink);
+    if (r != VX_SOCKET_WOULD_BLOCK && r <= 0) return;
+  }
+}
+
+int openCount() {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
+// A stream peer in a thread of its own: listens on a loopback address and hands each of
+// `connections` accepted sockets to `serve`, which owns it (closes it, or wraps it in a
+// connection that does). Declare it before the connections that talk to it.
+class StreamPeer {
+ public:
+  using Serve = std::function<void(int socket, int index)>;
+
+  StreamPeer(uint32_t address, Serve serve, int connections = 1) {
+    listener_ = socketOpenStream();
+    uint32_t bound = 0;
+    EXPECT_TRUE(socketBind(listener_, address, 0));
+    EXPECT_TRUE(socketListen(listener_, 16));
+    EXPECT_TRUE(socketLocalName(listener_, bound, port_));
+    thread_ = std::thread([this, serve, connections] {
+      for (int i = 0; i < connections; ++i) {
+        if (socketWaitTimedOut(listener_, kPatience, VX_WAIT_READABLE)) return;
+        uint32_t from = 0;
+        int fromPort = 0;
+        const int s = socketAccept(listener_, from, fromPort);
+        if (s < 0) return;
+        serve(s, i);
+      }
+    });
+  }
+  ~StreamPeer() {
+    thread_.join();
+    socketClose(listener_);
+  }
+  int port() const { return port_; }
+
+ private:
+  int listener_ = VX_NO_SOCKET;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// serve functions for raw sockets that close the socket afterwards.
+StreamPeer::Serve closing(std::function<void(int)> act) {
+  return [act](int s, int) {
+    act(s);
+    socketClose(s);
+  };
+}
+
+// A datagram socket of the test's own, bound to address:0.
+class DatagramPeer {
+ public:
+  explicit DatagramPeer(uint32_t address) {
+    socket_ = socketOpenDatagram();
+    uint32_t bound = 0;
+    EXPECT_TRUE(socketBind(socket_, address, 0));
+    EXPECT_TRUE(socketLocalName(socket_, bound, port_));
+  }
+  ~DatagramPeer() { socketClose(socket_); }
+  int port() const { return port_; }
+  // The next datagram and its sender; empty after kPatience.
+  Bytes receive(uint32_t& from, int& fromPort) {
+    Bytes bytes(70000);
+    if (socketWaitTimedOut(socket_, kPatience, VX_WAIT_READABLE)) return Bytes();
+    const long r = socketReceiveFrom(socket_, bytes.data(), static_cast<long>(bytes.size()), from, fromPort);
+    bytes.resize(r > 0 ? static_cast<size_t>(r) : 0);
+    return bytes;
+  }
+  bool sendTo(const Bytes& bytes, uint32_t address, int port) {
+    return socketSendTo(socket_, bytes.data(), static_cast<long>(bytes.size()), address, port) ==
+           static_cast<long>(bytes.size());
+  }
+
+ private:
+  int socket_ = VX_NO_SOCKET;
+  int port_ = 0;
+};
+
+// The payload of a receive as bytes; "(null)" for none.
+struct Received {
+  explicit Received(VxConnection& c) { bytes.reset(c.receive(length)); }
+  bool ok() const { return bytes != nullptr; }
+  Bytes data() const { return ok() ? Bytes(bytes.get(), bytes.get() + length) : Bytes(); }
+  std::string str() const { return ok() ? std::string(bytes.get(), static_cast<size_t>(length)) : "(null)"; }
+  std::unique_ptr<char[]> bytes;
+  int length = -1;
+};
+
+// --- seams ---
+
+bool fakeLookup(const char* name, uint32_t& address) {
+  if (std::strcmp(name, "supervisor.test") != 0) return false;
+  address = loopback(2);
+  return true;
+}
+
+struct LookupGuard {
+  explicit LookupGuard(VxHostLookup lookup) : previous(setHostLookup(lookup)) {}
+  ~LookupGuard() { setHostLookup(previous); }
+  VxHostLookup previous;
+};
+
+const VxAdapter* fakeAdapters = nullptr;
+int fakeAdapterCount = 0;
+int fakeAdapterQuery(VxAdapter* adapters, int capacity) {
+  if (fakeAdapterCount < 0) return -1;
+  int n = 0;
+  for (; n < fakeAdapterCount && n < capacity; ++n) adapters[n] = fakeAdapters[n];
+  return n;
+}
+
+struct AdapterGuard {
+  AdapterGuard(const VxAdapter* adapters, int count) : previous(setAdapterQuery(fakeAdapterQuery)) {
+    fakeAdapters = adapters;
+    fakeAdapterCount = count;
+  }
+  ~AdapterGuard() { setAdapterQuery(previous); }
+  VxAdapterQuery previous;
+};
+
+struct BroadcastGuard {
+  explicit BroadcastGuard(uint32_t address) : previous(setBroadcastAddress(address)) {}
+  ~BroadcastGuard() { setBroadcastAddress(previous); }
+  uint32_t previous;
+};
+
+VxAdapter adapter(const char* name, int index, int type, uint32_t address, const char* hardware) {
+  VxAdapter a;
+  std::memset(&a, 0, sizeof a);
+  std::strncpy(a.name, name, sizeof a.name - 1);
+  a.index = index;
+  a.type = type;
+  a.address = address;
+  const Bytes mac = hexBytes(hardware);
+  std::memcpy(a.hardware, mac.data(), sizeof a.hardware);
+  return a;
+}
+
+TestRecord sampleRecord(const char* name, int count) {
+  TestRecord r;
+  r.name = name;
+  r.count = count;
+  r.flag = true;
+  r.sign = '-';
+  r.when.value = 1234;
+  r.words.append(new VxString("render"));
+  r.words.append(new VxString("farm"));
+  return r;
+}
+
+// --- tcp ---
+
+TEST(ConnectionFrame, HeaderIsVersionThenBothLengthsBigEndian) {
+  int length = 0;
+  std::unique_ptr<char[]> frame(frameBuffer("abc", 3, length));
+  ASSERT_NE(frame, nullptr);
+  const Bytes bytes(frame.get(), frame.get() + length);
+  ASSERT_GT(bytes.size(), 9u);
+  const uint32_t z = static_cast<uint32_t>(length - 9);
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 9), hexBytes("02") + bigEndian(z) + hexBytes("00 00 00 03"));
+  EXPECT_EQ(zlibReads(Bytes(bytes.begin() + 9, bytes.end()), 3), Bytes({'a', 'b', 'c'}));
+}
+
+TEST(ConnectionTcp, ReceivesAFrameWorkedOutByHand) {
+  StreamPeer peer(loopback(2), closing([](int s) {
+                    sendAll(s, kAbcFrame);
+                    awaitClose(s);
+                  }));
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+  ASSERT_TRUE(c.isConnected());
+  Received got(c);
+  EXPECT_EQ(got.str(), "abc");
+  EXPECT_EQ(got.length, 3);
+  EXPECT_EQ(c.byteTotal(), 3);
+  EXPECT_EQ(c.lastError().number(), 0);
+}
+
+TEST(ConnectionTcp, SendsOneFrameOfTheRecordBody) {
+  TestRecord record = sampleRecord("frame body", 7);
+  record.toBuffer();
+  const Bytes body = bufferOf(record);
+  std::promise<Bytes> arrived;
+  StreamPeer peer(loopback(2), closing([&arrived](int s) { arrived.set_value(receiveFrame(s)); }));
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+  const int sent = c.send(record.buffer(), record.bufferLength());
+  const Bytes frame = arrived.get_future().get();
+  ASSERT_GT(frame.size(), 9u);
+  const uint32_t z = static_cast<uint32_t>(frame.size() - 9);
+  EXPECT_EQ(sent, static_cast<int>(z));
+  EXPECT_EQ(c.byteTotal(), sent);
+  EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 9), hexBytes("02") + bigEndian(z) + bigEndian(size(body)));
+  EXPECT_EQ(zlibReads(Bytes(frame.begin() + 9, frame.end()), body.size()), body);
+}
+
+TEST(ConnectionTcp, RoundTripOfRecordsBetweenTwoConnections) {
+  StreamPeer peer(loopback(2), [](int s, int) {
+    VxConnection server(s, VX_TRANSPORT_TCP);
+    Received request(server);
+    TestRecord read;
+    EXPECT_EQ(readBytes(read, request.data()), VX_BUFFER_OK);
+    EXPECT_EQ(text(read.name), "request");
+    EXPECT_EQ(read.count, 1);
+    TestRecord reply = sampleRecord("reply", read.count + 1);
+    reply.toBuffer();
+    EXPECT_GT(server.send(reply.buffer(), reply.bufferLength()), 0);
+  });
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+  TestRecord request = sampleRecord("request", 1);
+  request.toBuffer();
+  ASSERT_GT(c.send(request.buffer(), request.bufferLength()), 0);
+  Received reply(c);
+  ASSERT_TRUE(reply.ok()) << message(c);
+  TestRecord read;
+  ASSERT_EQ(readBytes(read, reply.data()), VX_BUFFER_OK);
+  EXPECT_EQ(text(read.name), "reply");
+  EXPECT_EQ(read.count, 2);
+  EXPECT_EQ(read.words.count(), 2);
+  EXPECT_EQ(read.when.value, 1234);
+}
+
+TEST(ConnectionTcp, PayloadsOfEverySizeComeBackWhole) {
+  // Past 64 KiB of body the reader's buffer grows as the bytes arrive.
+  const Bytes payloads[] = {hexBytes("00"), noise(70000), noise(1 << 20), Bytes(3u << 20, 'x')};
+  for (const Bytes& payload : payloads) {
+    StreamPeer peer(loopback(2), [](int s, int) {
+      VxConnection server(s, VX_TRANSPORT_TCP);
+      Received request(server);
+      EXPECT_GT(server.send(request.bytes.get(), request.length), 0);
+    });
+    VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+    ASSERT_GT(c.send(chars(payload), size(payload)), 0);
+    Received echo(c);
+    EXPECT_EQ(echo.length, size(payload));
+    EXPECT_TRUE(echo.data() == payload) << payload.size();
+  }
+}
+
+TEST(ConnectionTcp, AnEmptyPayloadGoesOutAndIsRefused) {
+  std::promise<Bytes> arrived;
+  StreamPeer peer(loopback(2), closing([&arrived](int s) {
+                    const Bytes frame = receiveFrame(s);
+                    arrived.set_value(frame);
+                    sendAll(s, frame);  // back as it came
+                  }));
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+  const int sent = c.send("", 0);
+  ASSERT_GT(sent, 0);
+  const Bytes frame = arrived.get_future().get();
+  EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 9), hexBytes("02") + bigEndian(static_cast<uint32_t>(sent)) +
+                                                         hexBytes("00 00 00 00"));
+  EXPECT_EQ(zlibReads(Bytes(frame.begin() + 9, frame.end()), 0), Bytes());
+  Received got(c);
+  EXPECT_FALSE(got.ok());
+  EXPECT_EQ(c.lastError().number(), 20);
+}
+
+TEST(ConnectionTcp, FieldsSplitOverSeveralWritesAreRead) {
+  StreamPeer peer(loopback(2), closing([](int s) {
+                    // Every header byte and both halves of the body on their own, a little apart.
+                    for (size_t i = 0; i < kAbcFrame.size();) {
+                      const size_t n = i < 9 ? 1 : 7;
+                      sendAll(s, Bytes(kAbcFrame.begin() + i, kAbcFrame.begin() + i + n));
+                      i += n;
+                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                    awaitClose(s);
+                  }));
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+  Received got(c);
+  EXPECT_EQ(got.str(), "abc") << message(c);
+}
+
+void ignoreSignal(int) {}
+
+TEST(ConnectionTcp, SignalsDoNotCutAWaitShort) {
+  // The frame comes late while signals keep interrupting the reader's wait: every wait goes on for
+  // the time that is left, so the frame is still read.
+  struct sigaction quiet, previous;
+  std::memset(&quiet, 0, sizeof quiet);
+  quiet.sa_handler = ignoreSignal;
+  sigemptyset(&quiet.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &quiet, &previous), 0);
+  std::atomic<bool> sent{false};
+  StreamPeer peer(loopback(2), closing([&sent](int s) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    sendAll(s, kAbcFrame);
+                    sent = true;
+                    awaitClose(s);
+                  }));
+  const pthread_t reader = pthread_self();
+  std::thread signaller([&sent, reader] {
+    while (!sent) {
+      pthread_kill(reader, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+  c.setTimeout(5000);
+  Received got(c);
+  signaller.join();
+  sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_EQ(got.str(), "abc") << message(c);
+}
+
+TEST(ConnectionTcp, MisbehavingPeersGiveTheirNumberedErrors) {
+  Bytes damaged = kAbcFrame;
+  damaged.back() ^= 0x01;
+  const Bytes abc = kAbcStream;
+  const struct {
+    const char* name;
+    Bytes sent;  // then the peer closes
+    int error;
+    const char* message;
+  } cases[] = {
+      {"closed at once", Bytes(), 16, "blank message"},
+      {"version 255", hexBytes("FF 00 00 00 0E"), 18, "tcp comm version doesn't match - version: -1"},
+      {"version 1", hexBytes("01") + Bytes(kAbcFrame.begin() + 1, kAbcFrame.end()), 18,
+       "tcp comm version doesn't match - version: 1"},
+      {"version byte then closed", hexBytes("02"), 19, "couldn't read tcp comm length: Connection reset by peer"},
+      {"half a length then closed", hexBytes("02 00 00"), 19,
+       "couldn't read tcp comm length: Connection reset by peer"},
+      {"raw length cut short", hexBytes("02 00 00 00 0E 00"), 19,
+       "couldn't read tcp comm length: Connection reset by peer"},
+      {"compressed length 0", hexBytes("02 00 00 00 00 00 00 00 03"), 20, "no data in comm"},
+      {"compressed length negative", hexBytes("02 80 00 00 00"), 20, "no data in comm"},
+      {"raw length -5", hexBytes("02 00 00 00 0E FF FF FF FB") + abc, 20, "no data in comm"},
+      {"raw length 0", hexBytes("02 00 00 00 0E 00 00 00 00") + abc, 20, "no data in comm"},
+      {"compressed length above the cap", hexBytes("02 7F FF FF FF 00 00 00 03"), 14,
+       "unable to allocate memory for network connection"},
+      {"raw length above the cap", hexBytes("02 00 00 00 0E 10 00 00 01") + abc, 14,
+       "unable to allocate memory for network connection"},
+      {"compressed length beyond zlib's bound for R", hexBytes("02 00 00 00 40 00 00 00 03") + noise(64), 21,
+       "unable to uncompress data"},
+      {"raw length beyond 1032 times the compressed length", hexBytes("02 00 00 00 0E 01 00 00 00") + abc, 21,
+       "unable to uncompress data"},
+      {"half the body then closed", Bytes(kAbcFrame.begin(), kAbcFrame.begin() + 16), 41, "general error"},
+      {"damaged zlib", damaged, 21, "unable to uncompress data"},
+      {"body gives fewer bytes than R", hexBytes("02 00 00 00 0E 00 00 00 04") + abc, 21,
+       "unable to uncompress data"},
+      {"body gives more bytes than R", hexBytes("02 00 00 00 0E 00 00 00 02") + abc, 21,
+       "unable to uncompress data"},
+  };
+  for (const auto& k : cases) {
+    StreamPeer peer(loopback(2), closing([&k](int s) { sendAll(s, k.sent); }));
+    VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+    ASSERT_TRUE(c.isConnected()) << k.name;
+    Received got(c);
+    EXPECT_FALSE(got.ok()) << k.name;
+    EXPECT_EQ(c.lastError().number(), k.error) << k.name;
+    EXPECT_EQ(message(c), k.message) << k.name;
+    EXPECT_EQ(c.byteTotal(), 0) << k.name;
+  }
+}
+
+TEST(ConnectionTcp, StallsEndInTheTimeOut) {
+  const Bytes prefixes[] = {Bytes(), hexBytes("02"), hexBytes("02 00 00"), hexBytes("02 00 00 00 0E 00 00 00 03"),
+                            Bytes(kAbcFrame.begin(), kAbcFrame.begin() + 16)};
+  for (const Bytes& prefix : prefixes) {
+    StreamPeer peer(loopback(2), closing([&prefix](int s) {
+                      sendAll(s, prefix);
+                      awaitClose(s);
+                    }));
+    VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+    c.setTimeout(50);
+    Received got(c);
+    EXPECT_FALSE(got.ok()) << prefix.size();
+    EXPECT_EQ(c.lastError().number(), 15) << prefix.size();
+    EXPECT_EQ(message(c), "tcp receive socket timed out");
+  }
+}
+
+TEST(ConnectionTcp, ANegativeTimeOutAllowsNoStep) {
+  StreamPeer peer(loopback(2), closing([](int s) {
+                    sendAll(s, kAbcFrame);
+                    awaitClose(s);
+                  }));
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+  ASSERT_TRUE(!waitSocket(c.socket(), kPatience, VX_WAIT_READABLE));  // the frame is there
+  c.setTimeout(-1);
+  EXPECT_EQ(c.send("abc", 3), -1);
+  EXPECT_EQ(c.lastError().number(), 5);
+  Received got(c);
+  EXPECT_FALSE(got.ok());
+  EXPECT_EQ(c.lastError().number(), 15);
+  c.setTimeout(1000);
+  EXPECT_EQ(Received(c).str(), "abc");
+}
+
+TEST(ConnectionTcp, ASendThatCannotGoOnTimesOut) {
+  const Bytes payload = noise(16u << 20);  // more than both socket buffers hold
+  const struct {
+    int transport;
+    int error;
+    const char* message;
+  } cases[] = {{VX_TRANSPORT_TCP, 5, "tcp send socket timed out"}, {VX_TRANSPORT_RAW_TCP, 9, "raw tcp send socket timed out"}};
+  for (const auto& k : cases) {
+    std::promise<void> done;
+    std::shared_future<void> finished = done.get_future().share();
+    StreamPeer peer(loopback(2), closing([finished](int) { finished.wait(); }));  // reads nothing
+    VxConnection c("127.0.0.2", peer.port(), k.transport);
+    c.setTimeout(50);
+    EXPECT_EQ(c.send(chars(payload), size(payload)), -1);
+    EXPECT_EQ(c.lastError().number(), k.error);
+    EXPECT_EQ(message(c), k.message);
+    done.set_value();
+  }
+}
+
+TEST(ConnectionTcp, APayloadThatCannotBeCompressedIsRefused) {
+  StreamPeer peer(loopback(2), closing(awaitClose));
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+  EXPECT_EQ(c.send("abc", -1), -1);
+  EXPECT_EQ(c.lastError().number(), 4);
+  EXPECT_EQ(message(c), "unable to compress input data");
+}
+
+TEST(ConnectionTcp, AResetBeforeTheFirstByteIsAReceiveFailure) {
+  // A peer that closes with the request unread resets the connection.
+  StreamPeer peer(loopback(2), closing([](int s) { socketWaitTimedOut(s, kPatience, VX_WAIT_READABLE); }));
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+  ASSERT_GT(c.send("request", 7), 0);
+  Received got(c);
+  EXPECT_FALSE(got.ok());
+  EXPECT_EQ(c.lastError().number(), 17);
+  EXPECT_EQ(message(c), "tcp receive fail: Connection reset by peer");
+}
+
+TEST(ConnectionTcp, SendingToAClosedPeerFailsWithoutSignal) {
+  // Once the peer's close is known, the next frame fails on its first byte; a peer that hangs up
+  // while a frame is on its way cuts the body.
+  const Bytes payload = noise(1 << 16);
+  for (int transport : {VX_TRANSPORT_TCP, VX_TRANSPORT_RAW_TCP}) {
+    StreamPeer peer(loopback(2), closing([](int) {}));
+    VxConnection c("127.0.0.2", peer.port(), transport);
+    ASSERT_TRUE(c.isConnected());
+    ASSERT_TRUE(!waitSocket(c.socket(), kPatience, VX_WAIT_READABLE));  // the peer's close arrived
+    int result = 0;
+    for (int i = 0; i < 100 && result >= 0; ++i) result = c.send(chars(payload), size(payload));
+    EXPECT_EQ(result, -1) << transport;
+    EXPECT_EQ(c.lastError().number(), transport == VX_TRANSPORT_TCP ? 6 : 41) << transport;
+    const std::string error = errorValue(c, "ERROR");
+    EXPECT_TRUE(error == "Broken pipe" || error == "Connection reset by peer") << error;
+  }
+  StreamPeer peer(loopback(2), closing([](int s) { receiveExactly(s, 100); }));
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+  const Bytes large = noise(16u << 20);
+  EXPECT_EQ(c.send(chars(large), size(large)), -1);
+  EXPECT_EQ(c.lastError().number(), 41);
+  EXPECT_EQ(c.byteTotal(), 0);
+}
+
+TEST(ConnectionTcp, UnconnectedStreamsRefuseToMoveData) {
+  for (int transport : {VX_TRANSPORT_TCP, VX_TRANSPORT_RAW_TCP}) {
+    VxConnection c("", 1, transport);
+    EXPECT_FALSE(c.isConnected());
+    EXPECT_EQ(c.send("abc", 3), -1);
+    EXPECT_EQ(c.lastError().number(), 3);
+    EXPECT_EQ(message(c), "couldn't use nonactive connection");
+    VxConnection d("", 1, transport);
+    Received got(d);
+    EXPECT_FALSE(got.ok());
+    EXPECT_EQ(d.lastError().number(), 3);
+  }
+  VxConnection plain;
+  EXPECT_EQ(plain.transport(), VX_TRANSPORT_TCP);
+  EXPECT_FALSE(plain.isConnected());
+  EXPECT_EQ(plain.socket(), -1);
+  EXPECT_EQ(plain.send("abc", 3), -1);
+  EXPECT_EQ(plain.lastError().number(), 3);
+}
+
+TEST(ConnectionConnect, FailuresGiveTheirNumberedErrors) {
+  LookupGuard lookup(fakeLookup);
+  // A bound socket that does not listen refuses connections.
+  const int closed = socketOpenStream();
+  uint32_t bound = 0;
+  int closedPort = 0;
+  ASSERT_TRUE(socketBind(closed, loopback(2), 0));
+  ASSERT_TRUE(socketLocalName(closed, bound, closedPort));
+  const struct {
+    const char* host;
+    int error;
+    const char* message;
+  } cases[] = {
+      {"", 32, "host name unspecified"},
+      {"nowhere.test", 12, "unable to resolve host name"},
+      {"127.0.0.2", 35, "unable to connect to host"},
+  };
+  for (const auto& k : cases) {
+    VxConnection c(k.host, closedPort, VX_TRANSPORT_TCP);
+    EXPECT_FALSE(c.isConnected()) << k.host;
+    EXPECT_EQ(c.socket(), -1) << k.host;
+    EXPECT_EQ(c.lastError().number(), k.error) << k.host;
+    EXPECT_EQ(message(c), k.message) << k.host;
+  }
+  VxConnection refused("127.0.0.2", closedPort, VX_TRANSPORT_TCP);
+  EXPECT_EQ(errorValue(refused, "ERROR"), "Connection refused");
+  socketClose(closed);
+}
+
+TEST(ConnectionConnect, NamesGoThroughTheHostLookupAndConnectingAgainLeaksNothing) {
+  LookupGuard lookup(fakeLookup);
+  const int before = openCount();
+  {
+    StreamPeer peer(loopback(2), closing(awaitClose), 2);
+    VxConnection c("supervisor.test", peer.port(), VX_TRANSPORT_TCP);
+    ASSERT_TRUE(c.isConnected());
+    EXPECT_FALSE(c.peerAddress().isUnset());
+    EXPECT_EQ(text(dotted(static_cast<uint32_t>(c.peerAddress().value()))), "127.0.0.2");
+    EXPECT_TRUE(c.connect());
+    EXPECT_TRUE(c.close());
+    EXPECT_FALSE(c.isConnected());
+    EXPECT_EQ(c.socket(), -1);
+  }
+  EXPECT_EQ(openCount(), before);
+}
+
+// --- ssl, unknown codes, names ---
+
+TEST(ConnectionSsl, ConnectsLikeTcpAndMovesNoData) {
+  for (int transport : {VX_TRANSPORT_SSL_TCP, VX_TRANSPORT_SSL_RAW_TCP}) {
+    StreamPeer peer(loopback(2), closing(awaitClose));
+    VxConnection c("127.0.0.2", peer.port(), transport);
+    ASSERT_TRUE(c.isConnected()) << transport;
+    EXPECT_EQ(c.send("abc", 3), 0);
+    Received got(c);
+    EXPECT_FALSE(got.ok());
+    EXPECT_EQ(c.lastError().number(), 0);
+    c.close();
+    Received again(c);
+    EXPECT_EQ(c.lastError().number(), 3);
+  }
+}
+
+TEST(ConnectionUnknown, MovesNothingWithoutAnError) {
+  VxConnection c("127.0.0.2", 1, 3);
+  EXPECT_FALSE(c.isConnected());
+  EXPECT_EQ(c.classId(), 3);
+  EXPECT_EQ(c.send("abc", 3), 0);
+  Received got(c);
+  EXPECT_FALSE(got.ok());
+  EXPECT_EQ(c.lastError().number(), 0);
+}
+
+TEST(Connection, TransportNames) {
+  const struct {
+    int code;
+    const char* name;
+  } cases[] = {{1, "tcp"}, {2, "udp"}, {4, "raw_tcp"}, {5, "ssl_tcp"}, {7, "ssl_raw_tcp"}, {6, "unknown"}, {0, "unknown"}};
+  for (const auto& k : cases) {
+    VxConnection c(-1, k.code);
+    VxString name;
+    c.transportName(name);
+    EXPECT_EQ(text(name), k.name) << k.code;
+    EXPECT_EQ(c.transport(), k.code);
+  }
+}
+
+TEST(Connection, EachConnectionTakesTheNextId) {
+  VxConnection a, b;
+  EXPECT_EQ(b.id(), a.id() + 1);
+  EXPECT_EQ(a.timeout(), 30000);
+}
+
+// --- raw tcp ---
+
+TEST(ConnectionRawTcp, SendsTheBytesAsTheyAre) {
+  std::promise<Bytes> arrived;
+  StreamPeer peer(loopback(2), closing([&arrived](int s) { arrived.set_value(receiveExactly(s, 5)); }));
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_RAW_TCP);
+  EXPECT_EQ(c.send("hello", 5), 5);
+  EXPECT_EQ(arrived.get_future().get(), Bytes({'h', 'e', 'l', 'l', 'o'}));
+  EXPECT_EQ(c.byteTotal(), 5);
+}
+
+TEST(ConnectionRawTcp, ReceivesExactlyWhatAPeerSentBeforeClosing) {
+  const Bytes sent = noise(5000);  // grows the 256-byte buffer several times
+  std::promise<void> written;
+  StreamPeer peer(loopback(2), closing([&sent, &written](int s) {
+                    sendAll(s, sent);
+                    written.set_value();
+                  }));
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_RAW_TCP);
+  // Loopback delivers as it sends: everything waits in the socket before the read starts, so
+  // one burst holds it all.
+  written.get_future().wait();
+  Received got(c);
+  EXPECT_EQ(got.data(), sent);
+  EXPECT_EQ(c.byteTotal(), 5000);
+  EXPECT_EQ(c.lastError().number(), 0);
+}
+
+TEST(ConnectionRawTcp, NothingWithinTheTimeOutIsAnEmptyBuffer) {
+  StreamPeer peer(loopback(2), closing(awaitClose));
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_RAW_TCP);
+  c.setTimeout(30);
+  Received got(c);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(got.length, 0);
+  EXPECT_EQ(c.lastError().number(), 0);
+}
+
+// --- udp ---
+
+TEST(ConnectionUdp, SendsTheDatagramWorkedOutByHandAndReadsTheReply) {
+  DatagramPeer peer(loopback(3));
+  VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
+  EXPECT_FALSE(c.isConnected());
+  EXPECT_EQ(c.socket(), -1);
+  EXPECT_EQ(c.send("abc", 3), 3);
+  EXPECT_TRUE(c.isConnected());
+  EXPECT_EQ(c.byteTotal(), 3);
+  uint32_t from = 0;
+  int fromPort = 0;
+  EXPECT_EQ(peer.receive(from, fromPort), hexBytes("02 00 00 00 03 61 62 63"));
+  ASSERT_TRUE(peer.sendTo(hexBytes("02 00 00 00 02 6F 6B"), from, fromPort));
+  Received got(c);
+  EXPECT_EQ(got.str(), "ok");
+  EXPECT_EQ(text(dotted(static_cast<uint32_t>(c.peerAddress().value()))), "127.0.0.3");
+  EXPECT_EQ(c.port(), peer.port());
+  EXPECT_EQ(c.byteTotal(), 5);
+  c.setHost("127.0.0.3");
+  EXPECT_TRUE(c.peerAddress().isUnset());
+}
+
+TEST(ConnectionUdp, AnEmptyPayloadGoesOutAndIsRefused) {
+  DatagramPeer peer(loopback(3));
+  VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
+  EXPECT_EQ(c.send("", 0), 0);
+  EXPECT_EQ(c.lastError().number(), 0);
+  uint32_t from = 0;
+  int fromPort = 0;
+  const Bytes datagram = peer.receive(from, fromPort);
+  EXPECT_EQ(datagram, hexBytes("02 00 00 00 00"));
+  ASSERT_TRUE(peer.sendTo(datagram, from, fromPort));
+  Received got(c);
+  EXPECT_FALSE(got.ok());
+  EXPECT_EQ(c.lastError().number(), 30);
+}
+
+TEST(ConnectionUdp, DamagedDatagramsGiveTheirNumberedErrors) {
+  DatagramPeer peer(loopback(3));
+  VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
+  ASSERT_EQ(c.send("hi", 2), 2);
+  uint32_t from = 0;
+  int fromPort = 0;
+  peer.receive(from, fromPort);
+  const struct {
+    const char* bytes;
+    int error;
+    const char* message;
+  } cases[] = {
+      {"02 00 00 00 05", 30, "blank message"},
+      {"02", 30, "blank message"},
+      {"03 00 00 00 01 41", 31, "udp comm version doesn't match - version: 3"},
+      {"FF 00 00 00 01 41", 31, "udp comm version doesn't match - version: -1"},
+      {"02 00 00 00 00 41", 30, "blank message"},
+      {"02 FF FF FF FF 41", 30, "blank message"},
+      {"02 00 00 00 02 41", 30, "blank message"},  // announces more than arrived
+  };
+  for (const auto& k : cases) {
+    ASSERT_TRUE(peer.sendTo(hexBytes(k.bytes), from, fromPort));
+    Received got(c);
+    EXPECT_FALSE(got.ok()) << k.bytes;
+    EXPECT_EQ(c.lastError().number(), k.error) << k.bytes;
+    EXPECT_EQ(message(c), k.message) << k.bytes;
+  }
+  EXPECT_EQ(c.byteTotal(), 2);
+  c.setTimeout(20);
+  Received none(c);
+  EXPECT_EQ(c.lastError().number(), 28);
+  EXPECT_EQ(message(c), "udp receive socket timed out");
+}
+
+TEST(ConnectionUdp, AnEmptyHostBroadcastsAndLaterSendsGoToWhoAnswered) {
+  BroadcastGuard broadcast(kLoopbackBroadcast);
+  const VxAdapter adapters[] = {adapter("eth0", 2, VX_ADAPTER_ETHERNET, loopback(4), "00 11 22 33 44 55")};
+  AdapterGuard guard(adapters, 1);
+  DatagramPeer everyone(kLoopbackBroadcast);
+  DatagramPeer answerer(loopback(5));
+  VxConnection c("", everyone.port(), VX_TRANSPORT_UDP);
+  ASSERT_EQ(c.send("hi", 2), 2) << message(c);
+  EXPECT_EQ(c.lastError().number(), 0);
+  uint32_t from = 0;
+  int fromPort = 0;
+  EXPECT_EQ(everyone.receive(from, fromPort), hexBytes("02 00 00 00 02 68 69"));
+  EXPECT_EQ(from, loopback(4));  // bound to the adapter's address
+  ASSERT_TRUE(answerer.sendTo(hexBytes("02 00 00 00 02 6F 6B"), from, fromPort));
+  Received got(c);
+  EXPECT_EQ(got.str(), "ok");
+  EXPECT_EQ(c.port(), answerer.port());
+  ASSERT_EQ(c.send("again", 5), 5);
+  uint32_t again = 0;
+  EXPECT_EQ(answerer.receive(again, fromPort), hexBytes("02 00 00 00 05") + "again");
+}
+
+TEST(ConnectionUdp, ABindFailureIsReportedAndTheSendGoesOn) {
+  BroadcastGuard broadcast(kLoopbackBroadcast);
+  // 203.0.113.7 (a documentation address) is no address of this machine: the bind must fail.
+  const VxAdapter adapters[] = {adapter("eth0", 2, VX_ADAPTER_ETHERNET, 0xCB007107u, "00 11 22 33 44 55")};
+  AdapterGuard guard(adapters, 1);
+  DatagramPeer everyone(kLoopbackBroadcast);
+  VxConnection c("", everyone.port(), VX_TRANSPORT_UDP);
+  EXPECT_EQ(c.send("x", 1), 1);
+  EXPECT_EQ(c.lastError().number(), 11);
+  EXPECT_EQ(message(c), "udp bind fail: Cannot assign requested address");
+  uint32_t from = 0;
+  int fromPort = 0;
+  EXPECT_EQ(everyone.receive(from, fromPort), hexBytes("02 00 00 00 01 78"));
+}
+
+TEST(ConnectionUdp, ADatagramTooLargeToSendIsAnError) {
+  DatagramPeer peer(loopback(3));
+  VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
+  const Bytes payload = noise(70000);
+  EXPECT_EQ(c.send(chars(payload), size(payload)), 0);
+  EXPECT_EQ(c.lastError().number(), 13);
+  EXPECT_EQ(message(c), "udp send fail: Message too long");
+  EXPECT_EQ(c.byteTotal(), 0);
+}
+
+TEST(ConnectionUdp, AnUnresolvableHostSendsNothing) {
+  LookupGuard lookup(fakeLookup);
+  const int before = openCount();
+  VxConnection c("nowhere.test", 9, VX_TRANSPORT_UDP);
+  EXPECT_EQ(c.send("abc", 3), 0);
+  EXPECT_EQ(c.lastError().number(), 12);
+  EXPECT_EQ(c.socket(), -1);
+  EXPECT_FALSE(c.isConnected());
+  EXPECT_EQ(openCount(), before);
+}
+
+TEST(ConnectionUdp, AWrappedSocketStaysTheListeners) {
+  DatagramPeer client(loopback(3));
+  const int s = socketOpenDatagram();
+  uint32_t bound = 0;
+  int port = 0;
+  ASSERT_TRUE(socketBind(s, loopback(3), 0));
+  ASSERT_TRUE(socketLocalName(s, bound, port));
+  {
+    VxConnection server(s, VX_TRANSPORT_UDP);
+    EXPECT_FALSE(server.ownsSocket());
+    ASSERT_TRUE(client.sendTo(hexBytes("02 00 00 00 01 3F"), loopback(3), port));
+    Received request(server);
+    EXPECT_EQ(request.str(), "?");
+    EXPECT_EQ(server.port(), client.port());
+    EXPECT_EQ(server.send("!", 1), 1);  // back to the sender
+    uint32_t from = 0;
+    int fromPort = 0;
+    EXPECT_EQ(client.receive(from, fromPort), hexBytes("02 00 00 00 01 21"));
+    EXPECT_EQ(fromPort, port);
+  }
+  EXPECT_TRUE(socketSetBroadcast(s));  // still open
+  socketClose(s);
+}
+
+TEST(Connection, WithoutAFreeDescriptorNoSocketOpens) {
+  StreamPeer peer(loopback(2), closing(awaitClose));
+  DatagramPeer datagrams(loopback(3));
+  // Sanitizer checks read files the first time they meet a class; let them meet it before.
+  VxConnection met("", 0, VX_TRANSPORT_UDP);
+  met.setTimeout(0);
+  Received nothing(met);
+  // New descriptors take the lowest free number: a limit at that number leaves none.
+  const int lowestFree = dup(0);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  rlimit previous;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &previous), 0);
+  rlimit none = previous;
+  none.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  VxConnection tcp("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+  VxConnection sending("127.0.0.3", datagrams.port(), VX_TRANSPORT_UDP);
+  const int sent = sending.send("abc", 3);
+  VxConnection receiving("127.0.0.3", datagrams.port(), VX_TRANSPORT_UDP);
+  Received got(receiving);
+  setrlimit(RLIMIT_NOFILE, &previous);
+  EXPECT_FALSE(tcp.isConnected());
+  EXPECT_EQ(tcp.lastError().number(), 38);
+  EXPECT_EQ(message(tcp), "couldn't open tcp socket");
+  EXPECT_EQ(sent, 0);
+  EXPECT_EQ(sending.lastError().number(), 10);
+  EXPECT_EQ(message(sending), "couldn't open udp socket");
+  EXPECT_FALSE(got.ok());
+  EXPECT_EQ(receiving.lastError().number(), 10);
+  VxConnection again("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);  // lets the peer finish
+  EXPECT_TRUE(again.isConnected());
+}
+
+// --- waits and adapters ---
+
+TEST(WaitSocket, ANegativeTimeOutIsAnImmediateTimeOut) {
+  DatagramPeer peer(loopback(3));
+  const int s = socketOpenDatagram();
+  ASSERT_TRUE(socketBind(s, loopback(3), 0));
+  EXPECT_FALSE(waitSocket(s, 1000, VX_WAIT_WRITABLE));
+  EXPECT_TRUE(waitSocket(s, -1, VX_WAIT_WRITABLE));
+  EXPECT_TRUE(waitSocket(s, 0, VX_WAIT_READABLE));
+  uint32_t at = 0;
+  int port = 0;
+  ASSERT_TRUE(socketLocalName(s, at, port));
+  ASSERT_TRUE(peer.sendTo(hexBytes("00"), at, port));
+  EXPECT_FALSE(waitSocket(s, 1000, VX_WAIT_READABLE));
+  EXPECT_TRUE(waitSocket(s, -5, VX_WAIT_READABLE));
+  socketClose(s);
+  EXPECT_TRUE(waitSocket(-1, 1000, VX_WAIT_READABLE));
+}
+
+TEST(Adapters, AddressOfTheLowestIndexHardwareAddressOfTheLastQualifying) {
+  const struct {
+    const char* name;
+    std::vector<VxAdapter> adapters;
+    int count;  // -1: the list could not be read
+    const char* address;
+    const char* mac;
+  } cases[] = {
+      {"ethernet adapters",
+       {adapter("eth1", 3, VX_ADAPTER_ETHERNET, 0x0A000003u, "00 11 22 33 44 55"),
+        adapter("eth0", 2, VX_ADAPTER_ETHERNET, 0x0A000002u, "00 aa bb cc dd ee"),
+        adapter("tun0", 5, VX_ADAPTER_OTHER, 0x0A080001u, "02 00 00 00 00 01"),
+        adapter("wlan0", 4, VX_ADAPTER_WIRELESS, 0x0A000004u, "00 00 00 00 00 00")},
+       4, "10.0.0.2", "00:AA:BB:CC:DD:EE"},
+      {"wireless and ppp have bit 2, loopback has not",
+       {adapter("wlan0", 7, VX_ADAPTER_WIRELESS, 0xC0A80107u, "10 20 30 40 50 60"),
+        adapter("ppp0", 9, VX_ADAPTER_PPP, 0xC0A80109u, "70 80 90 A0 B0 C0"),
+        adapter("lo", 8, VX_ADAPTER_LOOPBACK, 0xC0A80108u, "01 01 01 01 01 01")},
+       3, "192.168.1.7", "70:80:90:A0:B0:C0"},
+      {"no adapter", {}, 0, "0.0.0.0", "00:00:00:00:00:00"},
+      {"list not readable", {}, -1, "0.0.0.0", "00:00:00:00:00:00"},
+  };
+  for (const auto& k : cases) {
+    AdapterGuard guard(k.adapters.data(), k.count);
+    EXPECT_EQ(text(dotted(static_cast<uint32_t>(adapterAddress().value()))), k.address) << k.name;
+    EXPECT_EQ(text(adapterMacAddress().text()), k.mac) << k.name;
+  }
+}
+
+TEST(Adapters, TheSystemListLeavesLoopbacksOut) {
+  VxAdapter adapters[VX_MAX_ADAPTERS];
+  const int n = systemAdapters(adapters, VX_MAX_ADAPTERS);
+  ASSERT_GE(n, 0);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_NE(adapters[i].address >> 24, 127u) << adapters[i].name;
+    EXPECT_GT(adapters[i].index, 0) << adapters[i].name;
+    EXPECT_NE(adapters[i].type, VX_ADAPTER_LOOPBACK) << adapters[i].name;
+  }
+}
+
+// --- a thousand exchanges ---
+
+TEST(ConnectionTcp, AThousandExchangesLeaveNoDescriptorOpen) {
+  constexpr int kExchanges = 1000;
+  const Bytes reply = hexBytes("02 00 00 00 0E 00 00 00 03") + kAbcStream;
+  const int before = openCount();
+  {
+    StreamPeer peer(
+        loopback(6),
+        [&reply](int s, int index) {
+          receiveFrame(s);
+          switch (index % 5) {
+            case 0:
+            case 1:
+              sendAll(s, reply);
+              break;
+            case 2:
+              break;  // closes without a word
+            case 3:
+              sendAll(s, hexBytes("07"));
+              break;
+            case 4:
+              sendAll(s, Bytes(reply.begin(), reply.begin() + 12));
+              break;
+          }
+          socketClose(s);
+        },
+        kExchanges);
+    const int expected[] = {0, 0, 16, 18, 41};
+    for (int i = 0; i < kExchanges; ++i) {
+      VxConnection c("127.0.0.6", peer.port(), VX_TRANSPORT_TCP);
+      ASSERT_GT(c.send("request", 7), 0) << i;
+      Received got(c);
+      ASSERT_EQ(c.lastError().number(), expected[i % 5]) << i;
+      if (expected[i % 5] == 0) {
+        ASSERT_EQ(got.str(), "abc") << i;
+      }
+    }
+  }
+  DatagramPeer peer(loopback(6));
+  const int withPeer = openCount();
+  for (int i = 0; i < kExchanges; ++i) {
+    VxConnection c("127.0.0.6", peer.port(), VX_TRANSPORT_UDP);
+    ASSERT_EQ(c.send("request", 7), 7);
+    uint32_t from = 0;
+    int fromPort = 0;
+    peer.receive(from, fromPort);
+    ASSERT_TRUE(peer.sendTo(i % 2 ? hexBytes("02 00 00 00 02 6F 6B") : hexBytes("09 00"), from, fromPort));
+    Received got(c);
+    ASSERT_EQ(got.ok(), i % 2 == 1) << i;
+  }
+  EXPECT_EQ(openCount(), withPeer);
+  EXPECT_EQ(withPeer, before + 1);
+}
+
+}  // namespace
