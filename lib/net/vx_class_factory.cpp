@@ -7,6 +7,7 @@
 #include "vx_config.h"
 #include "vx_config_list.h"
 #include "vx_err.h"
+#include "vx_domain.h"
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
@@ -55,6 +56,7 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxStringHash::kClassId: return new VxStringHash;          // 56
     case VxWorkId::kClassId: return new VxWorkId;                  // 59
     case VxWorkIdList::kClassId: return new VxWorkIdList;          // 60
+    case VxDomain::kClassId: return new VxDomain;                  // 62
     case VxHostName::kClassId: return new VxHostName;              // 63
     case VxHostNameList::kClassId: return new VxHostNameList;      // 64
     case VxFile::kClassId: return new VxFile;                      // 105

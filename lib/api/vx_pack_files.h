@@ -1,0 +1,27 @@
+// Record files: any record read from or written to a file in the tagged binary form or the text form.
+#pragma once
+
+#include "vx_pack.h"
+#include "vx_string.h"
+
+// The forms a record file may be read or written in.
+enum VxPackFileForm {
+  VX_PACK_FILE_ANY = 0,     // reading: binary, else a job list's first job, else the record's text
+  VX_PACK_FILE_BINARY = 1,  // the tagged binary form
+  VX_PACK_FILE_TEXT = 2,    // the text form
+};
+
+// Reads the file into `record` and returns the number of bytes (binary) or characters (text) read,
+// 0 on failure. Form 1: the tagged binary form; form 2: the text form; any other form but 0: the
+// tagged binary form. Form 0 tries, and stops at the first that succeeds:
+//  1. the tagged binary form;
+//  2. when `record` is a job: the file read as a job list in the text form, when that list holds at
+//     least one job, whose first job is then copied into the record;
+//  3. the record's own text form.
+// A null record gives 0.
+int vxReadPackFile(const VxString& path, VxPack* record, int form);
+
+// Writes `record` into the file (created or truncated): form 2 the text form, every other form the
+// tagged binary form. Returns the length written, 0 when the file cannot be written. A null record
+// gives 0.
+int vxWritePackFile(const VxString& path, VxPack* record, int form);

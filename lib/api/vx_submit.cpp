@@ -1,0 +1,78 @@
+#include "vx_submit.h"
+
+#include "vx_client.h"
+#include "vx_env.h"
+#include "vx_err.h"
+#include "vx_error.h"
+#include "vx_job_defaults.h"
+#include "vx_list_ops.h"
+#include "vx_message.h"
+#include "vx_settings.h"
+
+namespace {
+
+// The last error of an error or refused reply, filled as vxCheckReply fills it for an error reply:
+// vxSubmit takes a refusal the same way.
+void takeErrorReply(const VxMessage& reply) {
+  VxErr& last = vxLastError();
+  if (const VxPack* error = replyContent(reply, VxError::kClassId)) {
+    last.setValue("ERROR", static_cast<const VxError*>(error)->value());
+    last.setNumber(VX_ERROR_PEER);
+  } else if (const VxPack* err = replyContent(reply, VxErr::kClassId)) {
+    last = *static_cast<const VxErr*>(err);
+  } else {
+    last.setNumber(VX_ERROR_UNSPECIFIED);
+  }
+}
+
+void wrongClass(const VxMessage& reply) {
+  VxErr& last = vxLastError();
+  last.setValue("ID", VxString(reply.contentType()));
+  last.setNumber(VX_ERROR_WRONG_TYPE);
+}
+
+}  // namespace
+
+bool vxSubmit(VxJobList* jobs, VxJobList* submitted) {
+  if (jobs == nullptr || submitted == nullptr) {
+    vxLastError().setNumber(VX_ERROR_UNSPECIFIED);
+    return false;
+  }
+
+  VxClient client;
+  vxSetUpClient(client);
+  VxMessage request(VX_MSG_SUBMIT);
+  VxMessage reply;
+
+  VxEnv env;
+  env.capture();
+  const VxString searchText = vxSubmitSearchText(env);
+  for (int i = 0; i < jobs->count(); ++i) vxPrepareSubmittedJob(jobs->get(i), env, searchText);
+
+  if (vxTestMode().length() > 0) {
+    vxResetLocalIds(jobs, submitted);
+    return true;
+  }
+
+  request.setContent(jobs);
+  const bool delivered = client.sendToSupervisor(request, reply);
+  request.clearContent();  // the list stays the caller's, whatever happened
+
+  if (!delivered) {
+    vxLastError() = client.lastError();
+    return false;
+  }
+  if (reply.tag() == VX_MSG_REPLY_ERROR || reply.tag() == VX_MSG_REPLY_REFUSED) {
+    takeErrorReply(reply);
+    return false;
+  }
+  if (reply.content() == nullptr) {
+    vxLastError().setNumber(VX_ERROR_BLANK_DATA);
+    return false;
+  }
+  if (!takeReplyList(reply, *submitted)) {
+    wrongClass(reply);
+    return false;
+  }
+  return true;
+}

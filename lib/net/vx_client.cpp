@@ -1,0 +1,516 @@
+#include "vx_client.h"
+
+#include <cstdint>
+#include <iostream>
+
+#include "vx_config_defaults.h"
+#include "vx_connection.h"
+#include "vx_discovery.h"
+#include "vx_file_system.h"
+#include "vx_folders.h"
+#include "vx_log_stream.h"
+#include "vx_random.h"
+
+namespace {
+
+VxClientDraw drawSource = vxRand;
+VxClientSleep sleepSource = sleepSeconds;
+
+// 0 .. range - 1 from one draw of 0 .. 32767.
+int drawBelow(int range) { return static_cast<int>(static_cast<int64_t>(drawSource() & 0x7fff) * range / 32768); }
+
+// A copy of a host text fit for a log line: control characters become \xHH, so a text a peer sent
+// cannot break the line or forge one.
+VxString printable(const VxString& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  VxString out;
+  for (int i = 0; i < text.length(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text.charAt(i));
+    if (c < 0x20 || c == 0x7f) {
+      out.appendText("\\x").appendChar(kHex[c >> 4]).appendChar(kHex[c & 15]);
+    } else {
+      out.appendChar(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+void logLine(const VxString& a, const VxString& b = VxString(), const VxString& c = VxString(),
+             const VxString& d = VxString(), const VxString& e = VxString()) {
+  VxLogStream& log = logStream();
+  log.lock();
+  log << a << b << c << d << e << '\n';
+  log.unlock();
+}
+
+// Empties a reply: tag 0, empty envelope texts, version 530, content_type 0, no content, no
+// sender address.
+void resetMessage(VxMessage& message) {
+  message.deleteContent();
+  VxMessage blank;
+  blank.toBuffer();
+  message.fromBuffer(blank.buffer(), blank.bufferLength());
+  message.setSenderAddress(VxAddress());
+}
+
+// The content when it is a record of `classId` as its content_type announces; null otherwise.
+const VxPack* contentOf(const VxMessage& message, int classId) {
+  const VxPack* content = message.content();
+  if (content == nullptr || content->classId() != message.contentType() || content->classId() != classId)
+    return nullptr;
+  return content;
+}
+
+bool listHasHost(const VxHostNameList& list, const VxString& host) {
+  for (int i = 0; i < list.count(); ++i)
+    if (list.get(i)->host().equals(host)) return true;
+  return false;
+}
+
+VxString dottedText(const VxAddress& address) {
+  VxString text;
+  address.toText(text);
+  return text;
+}
+
+// The clock query of the farm time: request 107, the given host first when there is one.
+VxTimeReply queryTime(const VxString& host, VxTime& supervisorTime) {
+  VxMessage request(VX_MSG_QUERY_TIME);
+  VxMessage reply;
+  VxClient client;
+  const bool answered = host.length() > 0 ? client.sendToSupervisorVia(host, request, reply)
+                                          : client.sendToSupervisor(request, reply);
+  if (!answered) return VX_TIME_NO_REPLY;
+  const VxPack* time = contentOf(reply, VxTime::kClassId);
+  if (time == nullptr) return VX_TIME_NO_TIME;
+  supervisorTime = *static_cast<const VxTime*>(time);
+  return VX_TIME_REPLY;
+}
+
+[[maybe_unused]] const bool timeQueryInstalled = (setTimeExchange(queryTime), true);
+
+}  // namespace
+
+VxClient::VxClient() = default;
+
+VxClient::~VxClient() = default;
+
+VxString& VxClient::className(VxString& name) const {
+  name = "VxClient";
+  return name;
+}
+
+void VxClient::fillEnvelope(VxMessage& message) const {
+  message.setUser(localUserName());
+  message.setDomain(localLogonDomain());
+  message.setMacAddress(localMacAddress());
+  message.setVexaDomain(domainOverride_.length() > 0 ? domainOverride_ : config_.domain());
+  message.setVexaRegion(config_.region());
+}
+
+void VxClient::sleepAfterFailure(int range) const { sleepSource(drawBelow(range) + 1); }
+
+bool VxClient::transact(const VxString& host, int port, VxMessage& request, VxMessage& reply) {
+  rejected_ = false;
+  if (host.length() == 0) return false;
+  lastHost_ = host;
+  resetMessage(reply);
+  VxConnection connection(host, port, VX_TRANSPORT_TCP);
+  connection.setTimeout(timeout_);
+  if (!connection.isConnected()) {
+    VxString transport;
+    connection.transportName(transport);
+    logLine("ERROR: unable to establish ", transport, " connection with ", printable(host),
+            VxString(" - ").append(connection.lastError().message()).appendText("."));
+    lastError_ = connection.lastError();
+    return false;
+  }
+  fillEnvelope(request);
+  request.toBuffer();
+  if (connection.send(request.buffer(), request.bufferLength()) <= 0) {
+    logLine("ERROR: unable to transmit to ", printable(host), " - ", connection.lastError().message(), ".");
+    lastError_ = connection.lastError();
+    return false;
+  }
+  int length = 0;
+  char* bytes = connection.receive(length);
+  if (bytes == nullptr) {
+    logLine("ERROR: unable to receive from ", printable(host), " - ", connection.lastError().message(), ".");
+    lastError_ = connection.lastError();
+    return false;
+  }
+  reply.fromBuffer(bytes, length);  // a body that does not read leaves the empty reply: tag 0
+  reply.setSenderAddress(connection.peerAddress());
+  delete[] bytes;
+  connection.close();
+  switch (reply.tag()) {
+    case VX_MSG_REPLY_BUSY:
+      logLine("ERROR: max connections reached for ", printable(host), " - connection rejected.");
+      rejected_ = true;
+      lastError_ = connection.lastError();
+      sleepAfterFailure(10);
+      return false;
+    case VX_MSG_REPLY_FAILED:
+      sleepAfterFailure(10);
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool VxClient::sendOneWay(const VxString& host, int port, VxMessage& request) {
+  if (host.length() == 0) return false;
+  lastHost_ = host;
+  VxConnection connection(host, port, VX_TRANSPORT_TCP);
+  bool sent = false;
+  if (connection.isConnected()) {
+    fillEnvelope(request);
+    request.toBuffer();
+    sent = connection.send(request.buffer(), request.bufferLength()) > 0;
+  }
+  lastError_ = connection.lastError();
+  return sent;
+}
+
+bool VxClient::sendDatagram(const VxString& host, int port, VxMessage& request) {
+  if (host.length() == 0) return false;
+  return sendUdp(host, port, request);
+}
+
+bool VxClient::sendBroadcast(int port, VxMessage& request) { return sendUdp(VxString(), port, request); }
+
+bool VxClient::sendUdp(const VxString& host, int port, VxMessage& request) {
+  VxConnection connection(host, port, VX_TRANSPORT_UDP);
+  fillEnvelope(request);
+  request.toBuffer();
+  const bool sent = connection.send(request.buffer(), request.bufferLength()) > 0;
+  lastError_ = connection.lastError();
+  return sent;
+}
+
+bool VxClient::sendToWorker(const VxString& host, VxMessage& request, VxMessage& reply) {
+  return transact(host, config_.workerPort(), request, reply);
+}
+
+bool VxClient::sendOneWayToWorker(const VxString& host, VxMessage& request) {
+  return sendOneWay(host, config_.workerPort(), request);
+}
+
+bool VxClient::sendDatagramToWorker(const VxString& host, VxMessage& request) {
+  return sendDatagram(host, config_.workerPort(), request);
+}
+
+bool VxClient::send(Send how, const VxString& host, int port, VxMessage& request, VxMessage* reply) {
+  switch (how) {
+    case kTransact:
+      return transact(host, port, request, *reply);
+    case kDatagram:
+      return sendDatagram(host, port, request);
+    case kOneWayTcp:
+      return sendOneWay(host, port, request);
+  }
+  return false;
+}
+
+VxString supervisorCacheFile() {
+  VxString path = configDefaultString(VX_DEFAULT_SUPERVISOR_TEMP_DIR);
+  path.appendChar(localSeparator()).appendText("supervisor_").append(localUserName()).appendText(".tmp");
+  return path;
+}
+
+VxString VxClient::cachedSupervisor() const {
+  VxString host;
+  int64_t cacheTime = 0;
+  if (!readPrivateFile(supervisorCacheFile(), host, cacheTime)) return VxString();
+  const int64_t configTime = fileModTime(configDefaultString(VX_DEFAULT_CLIENT_CONFIG_FILE));
+  // The age is measured on the local clock: the file's time is the local machine's too.
+  if (!(configTime < cacheTime) || localClock() - cacheTime >= kCacheLifetime) return VxString();
+  return host;
+}
+
+VxString VxClient::discoverAndRemember(int port) {
+  VxMessage request(VX_MSG_DISCOVER_SUPERVISOR);
+  // The configured domain even under an override: the override travels in the envelope.
+  request.setContent(new VxDomain(config_.domain(), config_.region()));
+  VxMessage reply;
+  if (!discoverSupervisor(port, request, reply)) return VxString();
+  const VxString found = dottedText(reply.senderAddress());
+  if (!listHasHost(supervisorList(), found)) {
+    auto* entry = new VxHostName(found);
+    if (!supervisorList().append(entry)) delete entry;
+  }
+  writePrivateFile(supervisorCacheFile(), found);
+  return found;
+}
+
+bool VxClient::followRedirect(int port, VxMessage& request, VxMessage& reply) {
+  const VxPack* content = contentOf(reply, VxHostName::kClassId);
+  if (content == nullptr) return false;
+  const VxString host = static_cast<const VxHostName*>(content)->host();
+  return transact(host, port, request, reply);
+}
+
+bool VxClient::chooseAndSend(Send how, int port, VxMessage& request, VxMessage* reply) {
+  // A request/reply exchange answered with a redirect.
+  auto redirected = [&](bool answered) {
+    return reply != nullptr && answered && reply->tag() == VX_MSG_REPLY_REDIRECT;
+  };
+
+  if (explicitSupervisor_.length() > 0) return send(how, explicitSupervisor_, port, request, reply);
+
+  const bool domainKnown = config_.domain().length() > 0 || domainOverride_.length() > 0;
+  const int n = supervisorList().count();
+  if (n == 0 && !domainKnown) {
+    if (reply != nullptr)
+      std::cerr << "WARNING: vx_supervisor/vx_domain undefined in vx.conf or VX_SUPERVISOR/VX_DOMAIN undefined in "
+                   " environment."
+                << std::endl;
+    return false;
+  }
+
+  if (n > 0) {
+    int i = drawBelow(n);
+    for (int tried = 0; tried < n; ++tried) {
+      const VxHostName* entry = supervisorList().get(i);
+      i = (i + 1) % n;
+      const VxString host = entry->host();
+      const int entryPort = entry->port() != 0 ? entry->port() : port;
+      const bool answered = send(how, host, entryPort, request, reply);
+      if (redirected(answered)) return followRedirect(port, request, *reply);
+      if (answered) return true;
+    }
+  }
+
+  const VxString cached = cachedSupervisor();
+  if (cached.length() > 0) {
+    const bool answered = send(how, cached, port, request, reply);
+    if (redirected(answered)) return followRedirect(port, request, *reply);
+    if (answered) return true;
+  }
+
+  if (!domainKnown) return false;
+  const VxString found = discoverAndRemember(port);
+  if (found.length() == 0) return false;
+  const bool answered = send(how, found, port, request, reply);
+  if (redirected(answered)) return followRedirect(port, request, *reply);
+  return answered;
+}
+
+bool VxClient::sendToSupervisor(VxMessage& request, VxMessage& reply) {
+  return chooseAndSend(kTransact, config_.supervisorPort(), request, &reply);
+}
+
+bool VxClient::sendToSupervisorSubPort(VxMessage& request, VxMessage& reply) {
+  return chooseAndSend(kTransact, config_.supervisorSubPort(), request, &reply);
+}
+
+bool VxClient::sendToSupervisorVia(const VxString& host, VxMessage& request, VxMessage& reply) {
+  if (transact(host, config_.supervisorPort(), request, reply)) return true;
+  return sendToSupervisor(request, reply);
+}
+
+bool VxClient::sendToSupervisorSubPortVia(const VxString& host, VxMessage& request, VxMessage& reply) {
+  if (transact(host, config_.supervisorSubPort(), request, reply)) return true;
+  return sendToSupervisorSubPort(request, reply);
+}
+
+bool VxClient::sendOneWayToSupervisor(VxMessage& request) {
+  return chooseAndSend(kDatagram, config_.supervisorPort(), request, nullptr);
+}
+
+bool VxClient::sendOneWayToSupervisorSubPort(VxMessage& request) {
+  return chooseAndSend(kDatagram, config_.supervisorSubPort(), request, nullptr);
+}
+
+bool VxClient::sendOneWayTcpToSupervisor(VxMessage& request) {
+  return chooseAndSend(kOneWayTcp, config_.supervisorPort(), request, nullptr);
+}
+
+bool VxClient::discoverSupervisor(int port, VxMessage& request, VxMessage& reply) {
+  rejected_ = false;
+  resetMessage(reply);
+  VxConnection connection(VxString(), port, VX_TRANSPORT_UDP);
+  connection.setTimeout(discoveryWaits().discover);
+  fillEnvelope(request);
+  request.toBuffer();
+  char* bytes = nullptr;
+  int length = 0;
+  for (int round = 0; round < kDiscoveryRounds && bytes == nullptr; ++round) {
+    if (connection.send(request.buffer(), request.bufferLength()) <= 0) {
+      logLine("ERROR: ", connection.lastError().message(), ".");
+      lastError_ = connection.lastError();
+      return false;
+    }
+    bytes = connection.receive(length);
+  }
+  if (bytes == nullptr) {
+    logLine("ERROR: ", connection.lastError().message(), ".");
+    lastError_ = connection.lastError();
+    return false;
+  }
+  reply.fromBuffer(bytes, length);
+  reply.setSenderAddress(connection.peerAddress());
+  delete[] bytes;
+  connection.close();
+  switch (reply.tag()) {
+    case VX_MSG_REPLY_BUSY:
+      logLine("ERROR: max connections reached.");
+      lastError_ = connection.lastError();
+      rejected_ = true;
+      sleepAfterFailure(10);
+      return false;
+    case VX_MSG_REPLY_FAILED:
+      sleepAfterFailure(20);
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool VxClient::discoverAllSupervisors(int port, VxMessage& request, VxBaseList<VxMessage>& replies) {
+  rejected_ = false;
+  VxConnection connection(VxString(), port, VX_TRANSPORT_UDP);
+  connection.setTimeout(discoveryWaits().discover);
+  fillEnvelope(request);
+  request.toBuffer();
+  int collected = 0;
+  bool answered = false;
+  for (int round = 0; round < kDiscoveryRounds && !answered; ++round) {
+    if (connection.send(request.buffer(), request.bufferLength()) <= 0) {
+      logLine("ERROR: ", connection.lastError().message(), ".");
+      lastError_ = connection.lastError();
+      return false;
+    }
+    int length = 0;
+    while (char* bytes = connection.receive(length)) {
+      answered = true;
+      auto* message = new VxMessage;
+      message->fromBuffer(bytes, length);
+      message->setSenderAddress(connection.peerAddress());
+      delete[] bytes;
+      if (message->tag() != VX_MSG_REPLY_FAILED && message->tag() != VX_MSG_REPLY_BUSY && replies.append(message)) {
+        ++collected;
+      } else {
+        delete message;
+      }
+    }
+  }
+  if (collected > 0) {
+    connection.close();
+    return true;
+  }
+  logLine("ERROR: ", connection.lastError().message(), ".");
+  lastError_ = connection.lastError();
+  return false;
+}
+
+bool VxClient::sendToAllSupervisors(VxMessage& request, VxMessage& reply) {
+  const int n = supervisorList().count();
+  if (n == 0) return false;
+  const int saved = timeout_;
+  timeout_ = kSendToAllTimeout;
+  for (int i = 0; i < n; ++i) {
+    const VxHostName* entry = supervisorList().get(i);
+    const VxString host = entry->host();
+    transact(host, entry->port() != 0 ? entry->port() : config_.supervisorPort(), request, reply);
+  }
+  timeout_ = saved;
+  return true;
+}
+
+bool VxClient::listSupervisors(VxHostNameList& list, bool probe) {
+  const VxHostNameList& configured = supervisorList();
+  if (configured.count() > 0 && !probe) {
+    list = configured;
+    return true;
+  }
+  VxMessage request(VX_MSG_DISCOVER_SUPERVISOR);
+  request.setContent(new VxDomain(domainOverride_.length() > 0 ? domainOverride_ : config_.domain(), config_.region()));
+  VxConnection connection(VxString(), config_.supervisorPort(), VX_TRANSPORT_UDP);
+  connection.setTimeout(discoveryWaits().list);
+  fillEnvelope(request);
+  request.toBuffer();
+  auto sendTo = [&](const VxString& host) {
+    connection.setHost(host);
+    if (connection.send(request.buffer(), request.bufferLength()) > 0) return true;
+    logLine("ERROR: ", connection.lastError().message(), ".");
+    lastError_ = connection.lastError();
+    return false;
+  };
+  for (int round = 0; round < kListingRounds; ++round) {
+    if (!sendTo(VxString())) return false;
+    for (int i = 0; i < configured.count(); ++i) {
+      const VxString& host = configured.get(i)->host();
+      // A name that does not resolve is left out; a failed resolution would also close the socket
+      // that the answers come back to.
+      if (resolveHostAddress(host).isUnset()) continue;
+      if (!sendTo(host)) return false;
+    }
+    int length = 0;
+    char* bytes = connection.receive(length);
+    if (bytes == nullptr) continue;
+    VxMessage answer;
+    answer.fromBuffer(bytes, length);
+    delete[] bytes;
+    const VxString sender = dottedText(connection.peerAddress());
+    const VxPack* domain = contentOf(answer, VxDomain::kClassId);
+    if (domain != nullptr && !listHasHost(list, sender)) {
+      auto* entry = new VxHostName(sender, 0, static_cast<const VxDomain*>(domain)->id());
+      if (!list.append(entry)) delete entry;
+    }
+  }
+  return true;
+}
+
+bool VxClient::querySupervisorDomain(VxDomain& domain) {
+  if (config_.domain().length() > 0 || domainOverride_.length() > 0) return false;
+  VxMessage request(VX_MSG_QUERY_DOMAIN);
+  VxMessage reply;
+  const int port = config_.supervisorPort();
+  auto counts = [&](const VxString& host, int hostPort) {
+    if (!transact(host, hostPort, request, reply)) return false;
+    const VxPack* answer = contentOf(reply, VxDomain::kClassId);
+    if (answer == nullptr) return false;
+    domain.copyFrom(*static_cast<const VxDomain*>(answer));
+    domainOverride_ = domain.name();
+    return true;
+  };
+  if (explicitSupervisor_.length() > 0) return counts(explicitSupervisor_, port);
+  const int n = supervisorList().count();
+  if (n == 0) return false;
+  int i = drawBelow(n);
+  for (int tried = 0; tried < n; ++tried) {
+    const VxHostName* entry = supervisorList().get(i);
+    i = (i + 1) % n;
+    const VxString host = entry->host();
+    if (counts(host, entry->port() != 0 ? entry->port() : port)) return true;
+  }
+  return false;
+}
+
+VxTime currentTime() {
+  VxTime now;
+  now.setNow();
+  return now;
+}
+
+VxString localLogonDomain() {
+  netStartup();
+  const VxClientConfig config;
+  if (config.clientHostDomain().length() > 0) return config.clientHostDomain();
+  return VxString(".");
+}
+
+VxMacaddress localMacAddress() { return adapterMacAddress(); }
+
+VxClientDraw setClientDraw(VxClientDraw draw) {
+  const VxClientDraw old = drawSource;
+  drawSource = draw ? draw : vxRand;
+  return old;
+}
+
+VxClientSleep setClientSleep(VxClientSleep sleep) {
+  const VxClientSleep old = sleepSource;
+  sleepSource = sleep ? sleep : sleepSeconds;
+  return old;
+}

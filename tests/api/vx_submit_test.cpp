@@ -1,0 +1,418 @@
+// vxSubmit end to end on loopback: the library's client sends to a supervisor stand-in on
+// 127.0.0.40 (a redirect target on 127.0.0.41; nothing ever listens on 127.0.0.42), which decodes
+// what arrived and answers from its script.
+#include "vx_submit.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "vx_bytes.h"
+#include "vx_client.h"
+#include "vx_config_defaults.h"
+#include "vx_err.h"
+#include "vx_error.h"
+#include "vx_folders.h"
+#include "vx_host_name.h"
+#include "vx_settings.h"
+#include "vx_stand_in.h"
+#include "vx_user.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets (or, for null, unsets) an environment variable for the life of the object, then puts back
+// what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    set(value);
+  }
+  ~ScopedEnv() { set(had_ ? old_.c_str() : nullptr); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  void set(const char* value) {
+    if (value) {
+      setenv(name_, value, 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
+
+constexpr const char* kSupervisor = "127.0.0.40";
+constexpr const char* kRedirectTarget = "127.0.0.41";
+constexpr const char* kNobody = "127.0.0.42";
+
+// The client's sleeps after busy and failed replies are recorded, not slept.
+std::vector<int> sleeps;
+void recordSleep(int seconds) { sleeps.push_back(seconds); }
+
+// Two jobs of type "render" as a client builds them: a name, data and an agenda of frames.
+void addJobs(VxJobList& jobs) {
+  for (int i = 0; i < 2; ++i) {
+    auto* job = new VxJob;
+    job->setId(0);
+    job->setPrototype("render");
+    job->setName(i == 0 ? "shot_a" : "shot_b");
+    job->setData("(scene=s.lws)");
+    for (int frame = 1; frame <= 2 + i; ++frame) {
+      auto* work = new VxWork;
+      work->setName(VxString(frame));
+      job->agenda().append(work);
+    }
+    jobs.append(job);
+  }
+}
+
+Bytes packed(VxPack& record) {
+  record.toBuffer();
+  return bufferOf(record);
+}
+
+// A sentinel the output list holds before the call: output lists are appended to, never emptied.
+VxJob* sentinel() {
+  auto* job = new VxJob;
+  job->setName("sentinel");
+  return job;
+}
+
+class VxSubmitTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    restoreFolderSet();
+    resetInstallDirectory();
+    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_submit_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    for (const char* sub : {"common/Zint/Vexa", "system", "tmp", "home", "types/render"})
+      fs::create_directories(dir_ + "/" + sub);
+    common_.set((dir_ + "/common").c_str());
+    system_.set((dir_ + "/system").c_str());
+    tmp_.set((dir_ + "/tmp").c_str());
+    home_.set((dir_ + "/home").c_str());
+    vxDir_.set((dir_ + "/install").c_str());
+    vxPath_.set((dir_ + "/types").c_str());
+    writeFile("types/render/job.conf", "job_priority = 20\njob_label = nightly\n");
+    sleep_ = setClientSleep(recordSleep);
+    sleeps.clear();
+    vxSetHost("");
+    vxSetTimeout(10000);
+    vxSetTestMode("");
+    vxLastError() = VxErr();
+    addJobs(jobs_);
+    for (int i = 0; i < jobs_.count(); ++i) callersJobs_.push_back(jobs_.get(i));
+    submitted_.append(sentinel());
+  }
+  void TearDown() override {
+    setClientSleep(sleep_);
+    vxSetTimeout(0);
+    vxSetTestMode("");
+    vxLastError() = VxErr();
+    resetInstallDirectory();
+    fs::remove_all(dir_);
+  }
+
+  void writeFile(const std::string& relative, const std::string& text) const {
+    std::ofstream out(dir_ + "/" + relative, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  void useSupervisorPort(int port) const {
+    writeFile("common/Zint/Vexa/vx.conf", "supervisor_port = " + std::to_string(port) + "\n");
+  }
+
+  // The caller's list holds the same jobs as before the call, and the output list only the sentinel.
+  void expectListsAsTheyWere() const {
+    ASSERT_EQ(jobs_.count(), static_cast<int>(callersJobs_.size()));
+    for (int i = 0; i < jobs_.count(); ++i) {
+      EXPECT_EQ(jobs_.get(i), callersJobs_[i]);
+      EXPECT_EQ(jobs_.get(i)->id(), 0);
+      EXPECT_EQ(jobs_.get(i)->agenda().count(), 2 + i);
+    }
+    ASSERT_EQ(submitted_.count(), 1);
+    EXPECT_EQ(str(submitted_.get(0)->name()), "sentinel");
+  }
+
+  std::string dir_;
+  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
+  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
+  ScopedEnv tmp_{"TMPDIR", nullptr};
+  ScopedEnv home_{"HOME", nullptr};
+  ScopedEnv vxDir_{"VX_DIR", nullptr};
+  ScopedEnv vxPath_{"VXPATH", nullptr};
+  ScopedEnv supervisor_{"VX_SUPERVISOR", kSupervisor};
+  ScopedEnv domain_{"VX_DOMAIN", nullptr};
+  ScopedEnv jobId_{"VXJOBID", nullptr};
+  ScopedEnv groupId_{"VXPGRPID", nullptr};
+  VxClientSleep sleep_ = nullptr;
+  VxJobList jobs_;
+  std::vector<const VxJob*> callersJobs_;
+  VxJobList submitted_;
+};
+
+TEST_F(VxSubmitTest, TwoJobsReachTheSupervisorAsSentAndComeBackWithTheirIds) {
+  jobId_.set("123");
+  groupId_.set("45");
+  VxStandIn standIn({VxStandInReply::okJobs()});
+  ASSERT_TRUE(standIn.start(kSupervisor));
+  useSupervisorPort(standIn.port());
+
+  ASSERT_TRUE(vxSubmit(&jobs_, &submitted_));
+
+  // One request: the envelope as the client fills it, and the caller's jobs as they stand after
+  // their completion, byte for byte.
+  ASSERT_EQ(standIn.requestCount(), 1);
+  const VxStandInRequest& received = standIn.request(0);
+  ASSERT_TRUE(received.complete);
+  ASSERT_EQ(received.readResult, VX_BUFFER_OK);
+  const VxMessage& message = received.message;
+  EXPECT_EQ(message.tag(), 200);
+  EXPECT_EQ(str(message.user()), str(localUserName()));
+  EXPECT_EQ(str(message.domain()), str(localLogonDomain()));
+  EXPECT_EQ(str(message.domain()), ".");
+  EXPECT_EQ(str(message.macAddress().text()), str(localMacAddress().text()));
+  EXPECT_EQ(message.version(), 530);
+  EXPECT_EQ(message.contentType(), 5);
+  ASSERT_NE(message.content(), nullptr);
+  ASSERT_EQ(message.content()->classId(), 5);
+  auto* sent = static_cast<VxJobList*>(message.content());
+  ASSERT_EQ(sent->count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    VxJob& job = *sent->get(i);
+    EXPECT_EQ(packed(job), packed(*jobs_.get(i)));
+    EXPECT_EQ(str(job.name()), i == 0 ? "shot_a" : "shot_b");
+    EXPECT_EQ(str(job.data()), "(scene=s.lws)");
+    EXPECT_EQ(job.pid(), 123);
+    EXPECT_EQ(job.pgrp(), 45);
+    EXPECT_EQ(job.priority(), 20);
+    EXPECT_EQ(str(job.label()), "nightly");
+    EXPECT_EQ(str(job.path()), dir_ + "/types");
+    ASSERT_EQ(job.agenda().count(), 2 + i);
+    for (int w = 0; w < job.agenda().count(); ++w) EXPECT_EQ(str(job.agenda().get(w)->name()), std::to_string(w + 1));
+  }
+
+  // The reply's jobs, with their new ids, follow the sentinel; the caller's jobs stay the caller's.
+  ASSERT_EQ(submitted_.count(), 3);
+  EXPECT_EQ(str(submitted_.get(0)->name()), "sentinel");
+  EXPECT_EQ(submitted_.get(1)->id(), 1);
+  EXPECT_EQ(submitted_.get(2)->id(), 2);
+  EXPECT_EQ(str(submitted_.get(1)->name()), "shot_a");
+  EXPECT_EQ(str(submitted_.get(2)->name()), "shot_b");
+  ASSERT_EQ(jobs_.count(), 2);
+  EXPECT_EQ(jobs_.get(0), callersJobs_[0]);
+  EXPECT_EQ(jobs_.get(1), callersJobs_[1]);
+  EXPECT_EQ(jobs_.get(0)->id(), 0);
+  EXPECT_EQ(vxLastError().number(), 0);
+  EXPECT_TRUE(sleeps.empty());
+}
+
+// The envelope's content_type of a message body, rewritten: the body announces another class than
+// the content it carries.
+VxStandInBytes withContentType(VxMessage& message, int contentType) {
+  message.toBuffer();
+  Bytes body = bufferOf(message);
+  const Bytes element = hexBytes("0004 0001");
+  for (size_t i = 0; i + 8 <= body.size(); ++i) {
+    if (Bytes(body.begin() + i, body.begin() + i + 4) == element) {
+      body[i + 4] = static_cast<unsigned char>(contentType >> 24);
+      body[i + 5] = static_cast<unsigned char>(contentType >> 16);
+      body[i + 6] = static_cast<unsigned char>(contentType >> 8);
+      body[i + 7] = static_cast<unsigned char>(contentType);
+      break;
+    }
+  }
+  return VxStandIn::frameOf(VxStandInBytes(body.begin(), body.end()));
+}
+
+TEST_F(VxSubmitTest, EveryFailureSetsTheLastErrorAndLeavesTheListsAlone) {
+  VxError diskFull(VxString("disk full"));
+  VxError refusal(VxString("not today"));
+  VxErr notAccepting(3057);
+  VxHostName hostName{VxString(kNobody)};
+  VxMessage mislabelled(VX_MSG_REPLY_OK);
+  mislabelled.setContent(new VxError(VxString("x")));
+  const VxStandInBytes mislabelledFrame = withContentType(mislabelled, 5);
+
+  struct Case {
+    const char* name;
+    std::vector<VxStandInReply> script;
+    const char* target;  // redirect target script runs on 127.0.0.41 when not empty
+    std::vector<VxStandInReply> targetScript;
+    int number;
+    const char* text;
+    const char* id;  // the value "ID", or null
+    int sleeps;
+  };
+  const std::vector<Case> cases = {
+      {"error reply with text", {VxStandInReply::error("disk full")}, nullptr, {}, 100000, "disk full", nullptr, 0},
+      {"error reply without content", {VxStandInReply::message(4)}, nullptr, {}, 2051, "unspecifed error", nullptr, 0},
+      {"error reply with an err record", {VxStandInReply::message(4, notAccepting)}, nullptr, {}, 3057,
+       "supervisor not accepting jobs.", nullptr, 0},
+      {"refused", {VxStandInReply::refusedTag()}, nullptr, {}, 2051, "unspecifed error", nullptr, 0},
+      {"refused with text", {VxStandInReply::message(3, refusal)}, nullptr, {}, 100000, "not today", nullptr, 0},
+      {"blank reply", {VxStandInReply::ok()}, nullptr, {}, 2052, "ERROR: data returned blank", nullptr, 0},
+      {"another class as announced", {VxStandInReply::ok(diskFull)}, nullptr, {}, 2053, "general error", "52", 0},
+      {"a class other than announced", {VxStandInReply::bytes(mislabelledFrame)}, nullptr, {}, 2053, "general error",
+       "5", 0},
+      {"redirected to a redirect", {VxStandInReply::redirect(kRedirectTarget)}, kRedirectTarget,
+       {VxStandInReply::message(7, hostName)}, 2053, "general error", "63", 0},
+      {"ok with a host name", {VxStandInReply::ok(hostName)}, nullptr, {}, 2053, "general error", "63", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vxLastError() = VxErr();
+    sleeps.clear();
+    VxStandIn standIn(c.script);
+    ASSERT_TRUE(standIn.start(kSupervisor));
+    useSupervisorPort(standIn.port());
+    VxStandIn target(c.targetScript);
+    if (c.target) {
+      ASSERT_TRUE(target.start(c.target, standIn.port()));
+    }
+
+    EXPECT_FALSE(vxSubmit(&jobs_, &submitted_));
+    EXPECT_EQ(standIn.requestCount(), 1);
+    EXPECT_EQ(target.requestCount(), c.target ? 1 : 0);
+    EXPECT_EQ(vxLastError().number(), c.number);
+    EXPECT_EQ(str(vxLastError().message()), c.text);
+    VxString id;
+    if (c.id) {
+      EXPECT_EQ(str(vxLastError().values().value("ID", id) ? id : VxString("(none)")), c.id);
+    }
+    EXPECT_EQ(static_cast<int>(sleeps.size()), c.sleeps);
+    expectListsAsTheyWere();
+  }
+}
+
+TEST_F(VxSubmitTest, UndeliveredRequestsTakeTheClientsError) {
+  struct Case {
+    const char* name;
+    const char* supervisor;
+    std::vector<VxStandInReply> script;
+    int number;
+    const char* text;
+    int sleeps;
+    int requests;
+  };
+  const std::vector<Case> cases = {
+      {"nothing listening", kNobody, {}, 35, "unable to connect to host", 0, 0},
+      {"busy", kSupervisor, {VxStandInReply::busy()}, 0, "general error", 1, 1},
+      {"failed", kSupervisor, {VxStandInReply::failed()}, 0, "general error", 1, 1},
+      {"redirected to nobody", kSupervisor, {VxStandInReply::redirect(kNobody)}, 35,
+       "unable to connect to host", 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vxLastError() = VxErr(2052);
+    sleeps.clear();
+    supervisor_.set(c.supervisor);
+    VxStandIn standIn(c.script);
+    ASSERT_TRUE(standIn.start(kSupervisor));
+    useSupervisorPort(standIn.port());
+
+    EXPECT_FALSE(vxSubmit(&jobs_, &submitted_));
+    EXPECT_EQ(standIn.requestCount(), c.requests);
+    EXPECT_EQ(vxLastError().number(), c.number);
+    EXPECT_EQ(str(vxLastError().message()), c.text);
+    EXPECT_EQ(static_cast<int>(sleeps.size()), c.sleeps);
+    for (int s : sleeps) {
+      EXPECT_GE(s, 1);
+      EXPECT_LE(s, 10);
+    }
+    expectListsAsTheyWere();
+  }
+}
+
+TEST_F(VxSubmitTest, ARedirectIsFollowedOnce) {
+  VxStandIn standIn({VxStandInReply::redirect(kRedirectTarget)});
+  ASSERT_TRUE(standIn.start(kSupervisor));
+  useSupervisorPort(standIn.port());
+  VxStandIn target({VxStandInReply::okJobs()});
+  ASSERT_TRUE(target.start(kRedirectTarget, standIn.port()));
+
+  ASSERT_TRUE(vxSubmit(&jobs_, &submitted_));
+  EXPECT_EQ(standIn.requestCount(), 1);
+  ASSERT_EQ(target.requestCount(), 1);
+  EXPECT_EQ(target.request(0).message.contentType(), 5);
+  ASSERT_EQ(submitted_.count(), 3);
+  EXPECT_EQ(submitted_.get(1)->id(), 1);
+  EXPECT_EQ(submitted_.get(2)->id(), 2);
+}
+
+TEST_F(VxSubmitTest, TheHostSettingChoosesTheSupervisor) {
+  supervisor_.set(kNobody);
+  VxStandIn standIn({VxStandInReply::okJobs()});
+  ASSERT_TRUE(standIn.start(kSupervisor));
+  useSupervisorPort(standIn.port());
+  vxSetHost(kSupervisor);
+  const bool submitted = vxSubmit(&jobs_, &submitted_);
+  vxSetHost("");
+  ASSERT_TRUE(submitted);
+  EXPECT_EQ(standIn.requestCount(), 1);
+  EXPECT_EQ(submitted_.count(), 3);
+}
+
+TEST_F(VxSubmitTest, TestModeSendsNothingButCompletesTheJobs) {
+  VxStandIn standIn({VxStandInReply::okJobs()});
+  ASSERT_TRUE(standIn.start(kSupervisor));
+  useSupervisorPort(standIn.port());
+  VxJob counted;
+  vxNextLocalId(&counted);
+  vxNextLocalId(&counted);
+  vxSetTestMode("on");
+
+  EXPECT_TRUE(vxSubmit(&jobs_, &submitted_));
+  EXPECT_EQ(standIn.exchangeCount(), 0);
+  expectListsAsTheyWere();
+  EXPECT_EQ(jobs_.get(0)->priority(), 20);
+  EXPECT_EQ(str(jobs_.get(1)->path()), dir_ + "/types");
+  // The local id counter starts again at 1.
+  vxNextLocalId(&counted);
+  EXPECT_EQ(counted.id(), 1);
+}
+
+TEST_F(VxSubmitTest, ASuccessKeepsTheLastFailure) {
+  VxStandIn standIn({VxStandInReply::error("disk full"), VxStandInReply::okJobs()});
+  ASSERT_TRUE(standIn.start(kSupervisor));
+  useSupervisorPort(standIn.port());
+  EXPECT_FALSE(vxSubmit(&jobs_, &submitted_));
+  EXPECT_TRUE(vxSubmit(&jobs_, &submitted_));
+  EXPECT_EQ(submitted_.count(), 3);
+  EXPECT_EQ(vxLastError().number(), 100000);
+  EXPECT_EQ(str(vxLastError().message()), "disk full");
+}
+
+TEST_F(VxSubmitTest, AnEmptyListIsSentAndNullListsAreNot) {
+  VxStandIn standIn({VxStandInReply::okJobs()});
+  ASSERT_TRUE(standIn.start(kSupervisor));
+  useSupervisorPort(standIn.port());
+  VxJobList empty;
+  EXPECT_TRUE(vxSubmit(&empty, &submitted_));
+  ASSERT_EQ(standIn.requestCount(), 1);
+  EXPECT_EQ(standIn.request(0).message.contentType(), 5);
+  EXPECT_EQ(submitted_.count(), 1);
+
+  EXPECT_FALSE(vxSubmit(nullptr, &submitted_));
+  EXPECT_FALSE(vxSubmit(&jobs_, nullptr));
+  EXPECT_EQ(vxLastError().number(), 2051);
+  EXPECT_EQ(standIn.exchangeCount(), 1);
+}
+
+}  // namespace
