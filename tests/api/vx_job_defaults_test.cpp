@@ -17,37 +17,12 @@
 #include "vx_flags.h"
 #include "vx_folders.h"
 #include "vx_status.h"
+#include "vx_scoped_env.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Sets (or, for null, unsets) an environment variable for the life of the object, then puts back
-// what was there.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    set(value);
-  }
-  ~ScopedEnv() { set(had_ ? old_.c_str() : nullptr); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  void set(const char* value) {
-    if (value) {
-      setenv(name_, value, 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 VxString vs(const std::string& s) { return VxString(s.data(), static_cast<int>(s.size())); }

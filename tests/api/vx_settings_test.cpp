@@ -19,6 +19,7 @@
 #include "vx_stand_in.h"
 #include "vx_string_list.h"
 #include "vx_terminal.h"
+#include "vx_scoped_env.h"
 
 namespace {
 
@@ -26,30 +27,6 @@ namespace fs = std::filesystem;
 
 std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    set(value);
-  }
-  ~ScopedEnv() { set(had_ ? old_.c_str() : nullptr); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  void set(const char* value) {
-    if (value) {
-      setenv(name_, value, 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 bool resolveNothing(const char*, uint32_t&) { return false; }
 int noAdapters(VxAdapter*, int) { return 0; }

@@ -22,37 +22,12 @@
 #include "vx_settings.h"
 #include "vx_stand_in.h"
 #include "vx_user.h"
+#include "vx_scoped_env.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Sets (or, for null, unsets) an environment variable for the life of the object, then puts back
-// what was there.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    set(value);
-  }
-  ~ScopedEnv() { set(had_ ? old_.c_str() : nullptr); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  void set(const char* value) {
-    if (value) {
-      setenv(name_, value, 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 

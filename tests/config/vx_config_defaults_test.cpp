@@ -10,6 +10,7 @@
 #include <string>
 
 #include "vx_folders.h"
+#include "vx_scoped_env.h"
 
 namespace {
 
@@ -21,29 +22,6 @@ const VxFolderSet kWindows{"C:\\WINDOWS", 6, "C:\\ProgramData", "C:\\Users\\ann\
                            "C:\\Users\\ann\\AppData\\Local\\Temp\\", '\\', "C:\\Program Files",
                            "C:\\Program Files (x86)"};
 
-// Sets or unsets an environment variable for the life of the object, then puts back what was there.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    set(value);
-  }
-  ~ScopedEnv() { set(had_ ? old_.c_str() : nullptr); }
-  void set(const char* value) {
-    if (value) {
-      setenv(name_, value, 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 // Every test starts and ends on the platform's folders and the default install directory.
 class VxConfigDefaults : public ::testing::Test {

@@ -12,33 +12,10 @@
 
 #include "vx_bytes.h"
 #include "vx_user.h"
+#include "vx_scoped_env.h"
 
 namespace {
 
-// Sets an environment variable for the life of the object; TZ changes take effect at once.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (old) old_ = old;
-    setenv(name, value, 1);
-    tzset();
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      setenv(name_.c_str(), old_.c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-    tzset();
-  }
-
- private:
-  std::string name_;
-  std::string old_;
-  bool had_ = false;
-};
 
 class TimeTest : public testing::Test {
  protected:

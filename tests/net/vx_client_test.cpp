@@ -30,6 +30,7 @@
 #include "vx_socket.h"
 #include "vx_stand_in.h"
 #include "vx_string_list.h"
+#include "vx_scoped_env.h"
 
 namespace {
 
@@ -40,30 +41,6 @@ constexpr int kPatience = 10000;                      // ms any wait of the test
 
 std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    set(value);
-  }
-  ~ScopedEnv() { set(had_ ? old_.c_str() : nullptr); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  void set(const char* value) {
-    if (value) {
-      setenv(name_, value, 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 // The client's draws come from this queue (0 when it is empty); its sleeps are recorded here.
 std::deque<int> draws;

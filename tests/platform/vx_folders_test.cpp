@@ -1,4 +1,5 @@
 #include "vx_folders.h"
+#include "vx_scoped_env.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -11,29 +12,6 @@
 
 namespace {
 
-// Sets or unsets an environment variable for the life of the object, then puts back what was there.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    set(value);
-  }
-  ~ScopedEnv() { set(had_ ? old_.c_str() : nullptr); }
-  void set(const char* value) {
-    if (value) {
-      setenv(name_, value, 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 // A fresh directory of this test's own, removed with everything in it at the end.
 class ScratchDir {
