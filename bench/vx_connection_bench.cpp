@@ -12,15 +12,13 @@
 
 #include <atomic>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "vx_connection.h"
+#include "vx_ratio_reporter.h"
 #include "vx_socket.h"
 #include "vx_test_records.h"
 
@@ -213,23 +211,10 @@ BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ConnectionExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Keeps each benchmark's fastest time per iteration besides the usual output.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Each of our operations next to its floor, with the ratio we aim to stay under.
+class FloorReporter : public VxBestReporter {
  public:
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const bool usable = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
-      if (!usable || run.error_occurred || run.iterations == 0) continue;
-      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      double& best = best_[run.run_name.function_name];
-      if (best == 0 || seconds < best) best = seconds;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void printRatios() const {
+  void printSummary() const override {
     std::printf("\n%-40s %12s %12s %8s %6s\n", "measure", "ours", "floor", "ratio", "goal");
     line("framing 1 MiB / zlib compress (ms)", "BM_Frame", "BM_ZlibCompress", 1e3, 1.1);
     line("loopback exchange / plain sockets (us)", "BM_ConnectionExchange", "BM_PlainExchange", 1e6, 1.5);
@@ -237,22 +222,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   void line(const char* what, const char* ours, const char* floor, double scale, double goal) const {
-    const auto a = best_.find(ours), b = best_.find(floor);
-    if (a == best_.end() || b == best_.end()) return;
-    std::printf("%-40s %12.2f %12.2f %8.2f %6.1f\n", what, a->second * scale, b->second * scale,
-                a->second / b->second, goal);
+    const Best *a = find(ours), *b = find(floor);
+    if (a == nullptr || b == nullptr) return;
+    std::printf("%-40s %12.2f %12.2f %8.2f %6.1f\n", what, a->seconds * scale, b->seconds * scale,
+                a->seconds / b->seconds, goal);
   }
-  std::map<std::string, double> best_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios();
-  benchmark::Shutdown();
-  return 0;
+  FloorReporter reporter;
+  return runWithReporter(argc, argv, reporter);
 }

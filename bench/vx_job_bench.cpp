@@ -6,15 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <string>
-#include <vector>
-
-#include <unistd.h>
 
 #include "vx_job.h"
 #include "vx_job_list.h"
+#include "vx_ratio_reporter.h"
 
 namespace {
 
@@ -84,22 +80,7 @@ std::string packedText(int n) {
   return "<pack>\n" + std::string(list.buffer(), list.bufferLength()) + "\n</pack>";
 }
 
-void setTotals(benchmark::State& state, int64_t bytes) {
-  state.SetBytesProcessed(state.iterations() * bytes);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["body_bytes"] = static_cast<double>(bytes);
-}
-
-void BM_Memcpy(benchmark::State& state) {
-  const std::string body = packedBinary(static_cast<int>(state.range(0)));
-  std::vector<char> copy(body.size());
-  for (auto _ : state) {
-    std::memcpy(copy.data(), body.data(), body.size());
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
-  }
-  setTotals(state, static_cast<int64_t>(body.size()));
-}
+void BM_Memcpy(benchmark::State& state) { vxMemcpyBody(state, packedBinary(static_cast<int>(state.range(0)))); }
 
 void BM_Pack(benchmark::State& state) {
   VxJobList list;
@@ -109,7 +90,7 @@ void BM_Pack(benchmark::State& state) {
     benchmark::DoNotOptimize(list.buffer());
   }
   if (list.packFailed()) state.SkipWithError("packing failed");
-  setTotals(state, list.bufferLength());
+  vxSetTotals(state, list.bufferLength());
 }
 
 // Includes creating and destroying the fresh list and its jobs.
@@ -123,7 +104,7 @@ void BM_Unpack(benchmark::State& state) {
       state.SkipWithError("unpacked list is incomplete");
     benchmark::DoNotOptimize(list.get(0));
   }
-  setTotals(state, static_cast<int64_t>(body.size()));
+  vxSetTotals(state, static_cast<int64_t>(body.size()));
 }
 
 void BM_PackText(benchmark::State& state) {
@@ -133,7 +114,7 @@ void BM_PackText(benchmark::State& state) {
     list.toText();
     benchmark::DoNotOptimize(list.buffer());
   }
-  setTotals(state, list.bufferLength());
+  vxSetTotals(state, list.bufferLength());
 }
 
 void BM_UnpackText(benchmark::State& state) {
@@ -146,7 +127,7 @@ void BM_UnpackText(benchmark::State& state) {
       state.SkipWithError("unpacked list is incomplete");
     benchmark::DoNotOptimize(list.get(0));
   }
-  setTotals(state, static_cast<int64_t>(text.size()));
+  vxSetTotals(state, static_cast<int64_t>(text.size()));
 }
 
 BENCHMARK(BM_Memcpy)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
@@ -155,71 +136,25 @@ BENCHMARK(BM_Unpack)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackText)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackText)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's fastest time per iteration (in seconds) besides the usual output.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const bool usable = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
-      if (!usable || run.error_occurred || run.iterations == 0) continue;
-      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      Best& best = best_[run.run_name.function_name + "/" + run.run_name.args];
-      if (best.seconds < 0 || seconds < best.seconds) best.seconds = seconds;
-      const auto bytes = run.counters.find("body_bytes");
-      if (bytes != run.counters.end()) best.bytes = bytes->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void printRatios() const {
-    std::printf("\n%-11s %5s %11s %9s %9s %9s %11s\n", "operation", "jobs", "ns/job", "MB/s", "x memcpy",
-                "x tagged", "body bytes");
-    const char* operations[] = {"Memcpy", "Pack", "Unpack", "PackText", "UnpackText"};
-    const char* against[] = {"Memcpy", "Memcpy", "Memcpy", "Pack", "Unpack"};
-    for (int i = 0; i < 5; ++i) {
-      for (int n : {kSmall, kLarge}) {
-        const Best* b = find(operations[i], n);
-        const Best* base = find(against[i], n);
-        if (b == nullptr) continue;
-        std::printf("%-11s %5d %11.0f %9.0f", operations[i], n, b->seconds * 1e9 / n, b->bytes / b->seconds / 1e6);
-        const double ratio = base ? b->seconds / base->seconds : 0;
-        if (i < 3)
-          std::printf(" %9.1f %9s", ratio, "");
-        else
-          std::printf(" %9s %9.1f", "", ratio);
-        std::printf(" %11.0f\n", b->bytes);
-      }
-    }
-    std::printf("\nper-job time at %d jobs over that at %d (1.0 = linear):", kLarge, kSmall);
-    for (const char* op : operations) {
-      const Best *small = find(op, kSmall), *large = find(op, kLarge);
-      if (small && large) std::printf(" %s %.2f", op, (large->seconds / kLarge) / (small->seconds / kSmall));
-    }
-    std::printf("\n");
-  }
-
- private:
-  struct Best {
-    double seconds = -1;
-    double bytes = 0;
-  };
-  const Best* find(const std::string& op, int n) const {
-    const auto found = best_.find("BM_" + op + "/" + std::to_string(n));
-    return found == best_.end() ? nullptr : &found->second;
-  }
-  std::map<std::string, Best> best_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios();
-  benchmark::Shutdown();
-  return 0;
+  VxRatioConfig config;
+  config.small = kSmall;
+  config.large = kLarge;
+  // Tagged operations against the memcpy of the tagged body, text ones against their tagged
+  // counterpart.
+  config.operations = {{"Memcpy", "Memcpy"},
+                       {"Pack", "Memcpy"},
+                       {"Unpack", "Memcpy"},
+                       {"PackText", "Pack"},
+                       {"UnpackText", "Unpack"}};
+  config.unit = "job";
+  config.yardstickLabel = "x memcpy";
+  config.againstLabel = "x tagged";
+  config.nsWidth = 11;
+  config.nsPrecision = 0;
+  config.bodyBytes = true;
+  config.unitInScaling = true;
+  return runWithRatios(argc, argv, config);
 }
