@@ -3,6 +3,7 @@
 #include "vx_config_file.h"
 #include "vx_string_list.h"
 #include "vx_tokenizer.h"
+#include "vx_remainder.h"
 
 namespace {
 
@@ -66,11 +67,7 @@ void VxCallback::readyFlags(VxStringHash& flags) const {
   }
 }
 
-int VxCallback::pidModulo(int n) const {
-  if (pid_ < 0) return -1;
-  if (n == 0) return 0;
-  return pid_ % n;
-}
+int VxCallback::pidModulo(int n) const { return pid_ < 0 ? -1 : vxRemainder(pid_, n); }
 
 void VxCallbackList::loadLibrary(const VxString& path) {
   const VxConfigFile file(path);

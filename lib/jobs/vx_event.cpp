@@ -1,4 +1,5 @@
 #include "vx_event.h"
+#include "vx_remainder.h"
 
 namespace {
 
@@ -252,11 +253,7 @@ void VxEvent::fromName(const VxString& eventName) {
   }
 }
 
-int VxEvent::pidModulo(int n) const {
-  if (pid_ < 0) return -1;
-  if (n == 0) return 0;
-  return pid_ % n;
-}
+int VxEvent::pidModulo(int n) const { return pid_ < 0 ? -1 : vxRemainder(pid_, n); }
 
 bool vxIsValidEventName(const VxString& text) {
   NameWords words(text);

@@ -2,6 +2,7 @@
 
 #include "vx_flags.h"
 #include "vx_reservation.h"
+#include "vx_remainder.h"
 
 namespace {
 
@@ -205,11 +206,7 @@ bool VxJob::reservesMultipleProcessors() const {
   return processors != nullptr && processors->count() >= 2;
 }
 
-int VxJob::idModulo(int n) const {
-  // INT_MIN % -1 overflows; every remainder by -1 is 0.
-  if (n == 0 || n == -1) return 0;
-  return id_ % n;
-}
+int VxJob::idModulo(int n) const { return vxRemainder(id_, n); }
 
 VxDataTree VxJob::dataTree() const {
   VxDataTree tree;

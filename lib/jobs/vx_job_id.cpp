@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "vx_log_stream.h"
+#include "vx_remainder.h"
 
 void VxJobId::toText(VxString& out) const {
   out.clear();
@@ -27,10 +28,7 @@ void VxJobId::fromText(const VxString& text) {
   subId_ = sub.length() == 1 && sub.charAt(0) == '*' ? kAllSubjobs : sub.toInt();
 }
 
-int VxJobId::idModulo(int n) const {
-  if (n == 0 || n == -1) return 0;
-  return id_ % n;
-}
+int VxJobId::idModulo(int n) const { return vxRemainder(id_, n); }
 
 std::ostream& operator<<(std::ostream& os, const VxJobId& id) {
   VxString text;

@@ -1,4 +1,5 @@
 #include "vx_work.h"
+#include "vx_remainder.h"
 
 void VxWork::setBytes(VxString& text, const char* bytes, int n) {
   if (bytes == nullptr || n <= 0) {
@@ -16,8 +17,4 @@ VxString VxWork::idString() const {
   return text;
 }
 
-int VxWork::pidModulo(int n) const {
-  // n of -1 is left out as well: INT_MIN % -1 overflows, and every remainder by -1 is 0.
-  if (n == 0 || n == -1) return 0;
-  return pid_ % n;
-}
+int VxWork::pidModulo(int n) const { return vxRemainder(pid_, n); }
