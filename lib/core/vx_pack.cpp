@@ -27,32 +27,50 @@ constexpr int64_t kMaxBuffer = INT32_MAX;
 
 }  // namespace
 
-VxPack::~VxPack() { delete[] buf_; }
+VxPack::~VxPack() {
+  if (out_ != nullptr) {
+    delete[] out_->buf;
+    delete out_;
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Buffer
 
+VxPackBuffer& VxPack::output() {
+  if (out_ == nullptr) out_ = new VxPackBuffer;
+  return *out_;
+}
+
+void VxPack::startOutput() {
+  VxPackBuffer& out = output();
+  out.len = 0;
+  out.failed = false;
+}
+
 bool VxPack::growTo(int64_t size) {
+  VxPackBuffer& out = *out_;
   if (size > kMaxBuffer) size = kMaxBuffer;
   char* larger = new (std::nothrow) char[size];
   if (larger == nullptr) return false;
-  if (len_ > 0) std::memcpy(larger, buf_, len_);
-  delete[] buf_;
-  buf_ = larger;
-  cap_ = static_cast<int>(size);
+  if (out.len > 0) std::memcpy(larger, out.buf, out.len);
+  delete[] out.buf;
+  out.buf = larger;
+  out.cap = static_cast<int>(size);
   return true;
 }
 
 char* VxPack::reserveSlow(int n) {
-  const int64_t wanted = static_cast<int64_t>(len_) + n;
-  if (wanted > cap_) {
+  VxPackBuffer& out = output();
+  const int64_t wanted = static_cast<int64_t>(out.len) + n;
+  if (wanted > out.cap) {
     if (wanted > kMaxBuffer || !growTo(4 * wanted + 16)) {
-      failed_ = true;
+      out.failed = true;
       return nullptr;
     }
   }
-  char* p = buf_ + len_;
-  len_ = static_cast<int>(wanted);
+  char* p = out.buf + out.len;
+  out.len = static_cast<int>(wanted);
   return p;
 }
 
@@ -61,30 +79,36 @@ void VxPack::appendRaw(const char* bytes, int n) {
   if (char* p = reserve(n)) std::memcpy(p, bytes, n);
 }
 
-void VxPack::appendTextRun(const char* text, int n) {
+void VxPack::appendTextSlow(const char* text, int n) {
   if (n < 0) return;
-  const int64_t wanted = static_cast<int64_t>(len_) + n;
-  if (wanted + 1 > cap_) {
+  VxPackBuffer& out = output();
+  const int64_t wanted = static_cast<int64_t>(out.len) + n;
+  if (wanted + 1 > out.cap) {
     if (wanted + 1 > kMaxBuffer || !growTo(4 * wanted + 20)) {
-      failed_ = true;
+      out.failed = true;
       return;
     }
   }
-  std::memcpy(buf_ + len_, text, n);
-  len_ = static_cast<int>(wanted);
-  buf_[len_] = '\0';
+  std::memcpy(out.buf + out.len, text, n);
+  out.len = static_cast<int>(wanted);
+  out.buf[out.len] = '\0';
 }
 
+// Frees the bytes; the small write state stays, so a nested record that clears the buffer it
+// borrowed leaves its parent a valid, empty one.
 void VxPack::clearBuffer() {
-  delete[] buf_;
-  buf_ = nullptr;
-  len_ = 0;
-  cap_ = 0;
-  failed_ = false;
+  if (out_ == nullptr) return;
+  delete[] out_->buf;
+  out_->buf = nullptr;
+  out_->len = 0;
+  out_->cap = 0;
+  out_->failed = false;
 }
 
 void VxPack::dumpBuffer() const {
-  for (int i = 0; i < len_; ++i) std::cout << static_cast<int>(static_cast<signed char>(buf_[i])) << ' ';
+  const char* buf = buffer();
+  const int len = bufferLength();
+  for (int i = 0; i < len; ++i) std::cout << static_cast<int>(static_cast<signed char>(buf[i])) << ' ';
   std::cout << std::endl;
 }
 
@@ -156,31 +180,23 @@ void VxPack::packObject(int tag, VxPack& record) {
   char* p = reserve(8);
   if (p == nullptr) return;
   putBig32(p, static_cast<uint32_t>(record.classId()));
-  const int start = len_;
+  const int start = out_->len;
   lendBuffer(record);
   record.packTagged();
   lendBuffer(record);
-  if (!failed_) putBig32(buf_ + start - 4, static_cast<uint32_t>(len_ - start));
+  if (!out_->failed) putBig32(out_->buf + start - 4, static_cast<uint32_t>(out_->len - start));
 }
 
-// Swaps the buffer, with its failure flag, with `record`'s: once to lend it, once more to take
-// it back.
-void VxPack::lendBuffer(VxPack& record) {
-  std::swap(buf_, record.buf_);
-  std::swap(len_, record.len_);
-  std::swap(cap_, record.cap_);
-  std::swap(failed_, record.failed_);
-}
+// Swaps the write state with `record`'s: once to lend it, once more to take it back.
+void VxPack::lendBuffer(VxPack& record) { std::swap(out_, record.out_); }
 
 void VxPack::packMembers() {
-  len_ = 0;
-  failed_ = false;
+  startOutput();
   packTagged();
 }
 
 void VxPack::toBuffer() {
-  len_ = 0;
-  failed_ = false;
+  startOutput();
   if (char* p = reserve(4)) putBig32(p, 1);
   packTagged();
 }
@@ -205,97 +221,109 @@ int VxPack::fromBuffer(const char* bytes, int length) {
 }
 
 void VxPack::unpackElements(const char* bytes, int length) {
-  rd_ = reinterpret_cast<const unsigned char*>(bytes);
-  left_ = (bytes != nullptr && length > 0) ? length : 0;
-  while (left_ >= 4) {
+  VxReadCursor cursor;
+  cursor.rd = reinterpret_cast<const unsigned char*>(bytes);
+  cursor.left = (bytes != nullptr && length > 0) ? length : 0;
+  VxReadCursor* outer = in_;
+  in_ = &cursor;
+  while (cursor.left >= 4) {
     nextElement();
     unpackTagged();
     skipUnread();
   }
-  rd_ = nullptr;
-  left_ = 0;
+  in_ = outer;
 }
 
 void VxPack::nextElement() {
-  if (left_ < 4) {
-    left_ = 0;
-    found_ = true;
+  VxReadCursor* c = in_;
+  if (c == nullptr) return;
+  if (c->left < 4) {
+    c->left = 0;
+    c->found = true;
     return;
   }
-  tag_ = getBig16(rd_);
-  type_ = getBig16(rd_ + 2);
-  rd_ += 4;
-  left_ -= 4;
-  found_ = false;
+  c->tag = getBig16(c->rd);
+  c->type = getBig16(c->rd + 2);
+  c->rd += 4;
+  c->left -= 4;
+  c->found = false;
 }
 
 void VxPack::unpackInt(int tag, int32_t& value) {
-  if (found_ || tag != tag_ || type_ != VX_TYPE_INT) return;
-  if (left_ < 4) return discardRun();
-  value = static_cast<int32_t>(getBig32(rd_));
-  rd_ += 4;
-  left_ -= 4;
-  found_ = true;
+  VxReadCursor* c = in_;
+  if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_INT) return;
+  if (c->left < 4) return discardRun();
+  value = static_cast<int32_t>(getBig32(c->rd));
+  c->rd += 4;
+  c->left -= 4;
+  c->found = true;
 }
 
 void VxPack::unpackFloat(int tag, float& value) {
+  if (in_ == nullptr) return;
   int32_t i = 0;
-  const bool before = found_;
+  const bool before = in_->found;
   unpackInt(tag, i);
-  if (found_ && !before) value = static_cast<float>(i);
+  if (in_->found && !before) value = static_cast<float>(i);
 }
 
 void VxPack::unpackChar(int tag, char& value) {
-  if (found_ || tag != tag_ || type_ != VX_TYPE_CHAR) return;
-  if (left_ < 1) return discardRun();
-  value = static_cast<char>(*rd_);
-  ++rd_;
-  --left_;
-  found_ = true;
+  VxReadCursor* c = in_;
+  if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_CHAR) return;
+  if (c->left < 1) return discardRun();
+  value = static_cast<char>(*c->rd);
+  ++c->rd;
+  --c->left;
+  c->found = true;
 }
 
 void VxPack::unpackBool(int tag, bool& value) {
-  if (found_ || tag != tag_ || type_ != VX_TYPE_BOOL) return;
-  if (left_ < 1) return discardRun();
-  value = *rd_ != 0;
-  ++rd_;
-  --left_;
-  found_ = true;
+  VxReadCursor* c = in_;
+  if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_BOOL) return;
+  if (c->left < 1) return discardRun();
+  value = *c->rd != 0;
+  ++c->rd;
+  --c->left;
+  c->found = true;
 }
 
 void VxPack::unpackString(int tag, VxString& value) {
-  if (found_ || tag != tag_ || type_ != VX_TYPE_STRING) return;
-  if (left_ < 4) return discardRun();
-  const int32_t n = static_cast<int32_t>(getBig32(rd_));
-  if (n < 0 || n > left_ - 4) return discardRun();
-  if (n > 0) value.assignBytes(reinterpret_cast<const char*>(rd_ + 4), n);
-  rd_ += 4 + n;
-  left_ -= 4 + n;
-  found_ = true;
+  VxReadCursor* c = in_;
+  if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_STRING) return;
+  if (c->left < 4) return discardRun();
+  const int32_t n = static_cast<int32_t>(getBig32(c->rd));
+  if (n < 0 || n > c->left - 4) return discardRun();
+  if (n > 0) value.assignBytes(reinterpret_cast<const char*>(c->rd + 4), n);
+  c->rd += 4 + n;
+  c->left -= 4 + n;
+  c->found = true;
 }
 
 void VxPack::unpackObject(int tag, VxPack& record) {
-  if (found_ || tag != tag_ || type_ != VX_TYPE_OBJECT) return;
-  if (left_ < 8) return discardRun();
-  const int32_t classId = static_cast<int32_t>(getBig32(rd_));
-  const int32_t n = static_cast<int32_t>(getBig32(rd_ + 4));
-  if (classId != record.classId() || n < 0 || n > left_ - 8) return discardRun();
-  record.unpackElements(reinterpret_cast<const char*>(rd_ + 8), n);
-  rd_ += 8 + n;
-  left_ -= 8 + n;
-  found_ = true;
+  VxReadCursor* c = in_;
+  if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_OBJECT) return;
+  if (c->left < 8) return discardRun();
+  const int32_t classId = static_cast<int32_t>(getBig32(c->rd));
+  const int32_t n = static_cast<int32_t>(getBig32(c->rd + 4));
+  if (classId != record.classId() || n < 0 || n > c->left - 8) return discardRun();
+  record.unpackElements(reinterpret_cast<const char*>(c->rd + 8), n);
+  c->rd += 8 + n;
+  c->left -= 8 + n;
+  c->found = true;
 }
 
 bool VxPack::peekObjectClassId(int tag, int32_t& classId) const {
-  if (found_ || tag != tag_ || type_ != VX_TYPE_OBJECT || left_ < 8) return false;
-  classId = static_cast<int32_t>(getBig32(rd_));
+  const VxReadCursor* c = in_;
+  if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_OBJECT || c->left < 8) return false;
+  classId = static_cast<int32_t>(getBig32(c->rd));
   return true;
 }
 
 void VxPack::skipUnread() {
-  if (found_) return;
+  VxReadCursor* c = in_;
+  if (c == nullptr || c->found) return;
   int need;
-  switch (type_) {
+  switch (c->type) {
     case VX_TYPE_INT:
       need = 4;
       break;
@@ -304,26 +332,26 @@ void VxPack::skipUnread() {
       need = 1;
       break;
     case VX_TYPE_STRING: {
-      if (left_ < 4) return discardRun();
-      const int32_t n = static_cast<int32_t>(getBig32(rd_));
-      if (n < 0 || n > left_ - 4) return discardRun();
+      if (c->left < 4) return discardRun();
+      const int32_t n = static_cast<int32_t>(getBig32(c->rd));
+      if (n < 0 || n > c->left - 4) return discardRun();
       need = 4 + n;
       break;
     }
     case VX_TYPE_OBJECT: {
-      if (left_ < 8) return discardRun();
-      const int32_t n = static_cast<int32_t>(getBig32(rd_ + 4));
-      if (n < 0 || n > left_ - 8) return discardRun();
+      if (c->left < 8) return discardRun();
+      const int32_t n = static_cast<int32_t>(getBig32(c->rd + 4));
+      if (n < 0 || n > c->left - 8) return discardRun();
       need = 8 + n;
       break;
     }
     default:  // unsigned ints and unknown types cannot be skipped safely
       return discardRun();
   }
-  if (left_ < need) return discardRun();
-  rd_ += need;
-  left_ -= need;
-  found_ = true;
+  if (c->left < need) return discardRun();
+  c->rd += need;
+  c->left -= need;
+  c->found = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -331,7 +359,7 @@ void VxPack::skipUnread() {
 
 void VxPack::appendTabs() {
   static const char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-  for (int d = depth_; d > 0; d -= 16) appendTextRun(tabs, d < 16 ? d : 16);
+  for (int d = output().depth; d > 0; d -= 16) appendTextRun(tabs, d < 16 ? d : 16);
 }
 
 // "&", "<" and ">" become entity references, so that every value reads back as written; a
@@ -403,21 +431,21 @@ void VxPack::packNamedFloat(const char* name, float value) {
 }
 
 void VxPack::toNestedText(int depth) {
-  len_ = 0;
-  failed_ = false;
+  startOutput();
   appendNestedText(depth);
 }
 
 void VxPack::appendNestedText(int depth) {
-  depth_ = depth;
+  VxPackBuffer& out = output();
+  out.depth = depth;
   appendTabs();
   appendTextRun("<object type = '", 16);
   const VxString type = typeName();
   appendTextRun(type.value(), type.length());
   appendTextRun("'>\n", 3);
-  depth_ = depth + 1;
+  out_->depth = depth + 1;
   packNamed();
-  depth_ = depth;
+  out_->depth = depth;
   appendTabs();
   appendTextRun("</object>\n", 10);
 }
@@ -425,25 +453,28 @@ void VxPack::appendNestedText(int depth) {
 void VxPack::packNamedObject(const char* name, VxPack& record) {
   openMember(name);
   appendTextRun("\n", 1);
+  // The nested record moves the depth of the buffer it borrows; this record's own depth comes
+  // back with it.
+  const int depth = out_->depth;
   lendBuffer(record);
-  record.appendNestedText(depth_ + 1);
+  record.appendNestedText(depth + 1);
   lendBuffer(record);
+  out_->depth = depth;
   appendTabs();
   closeMember(name);
 }
 
 void VxPack::toText() {
-  len_ = 0;
-  failed_ = false;
-  depth_ = 0;
+  startOutput();
+  out_->depth = 0;
   packNamedText("version", "1");
   appendTextRun("<object type = '", 16);
   const VxString type = typeName();
   appendTextRun(type.value(), type.length());
   appendTextRun("'>\n", 3);
-  depth_ = 1;
+  out_->depth = 1;
   packNamed();
-  depth_ = 0;
+  out_->depth = 0;
   appendTextRun("</object>", 9);
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "vx_base.h"
 #include "vx_base_hash.h"
@@ -51,6 +52,25 @@ class VxPackNode;
 class VxPackNodeHash : public VxBaseHash<VxPackNode> {};
 class VxPackNodeStack : public VxBaseList<VxPackNode> {};
 
+// The write state of a record that packs for itself: its bytes, and the text depth. A nested
+// record packed by its parent borrows the parent's.
+struct VxPackBuffer {
+  char* buf = nullptr;
+  int len = 0;
+  int cap = 0;
+  bool failed = false;
+  int depth = 0;
+};
+
+// The read state over one run of tagged elements; lives on unpackElements' stack.
+struct VxReadCursor {
+  const unsigned char* rd = nullptr;
+  int left = 0;
+  int tag = 0;
+  int type = 0;
+  bool found = false;
+};
+
 class VxPack : public VxBase {
  public:
   static constexpr int kClassId = 71;
@@ -74,13 +94,13 @@ class VxPack : public VxBase {
   int fromBuffer(const char* bytes, int length);
   void toText();
   int fromText(const char* text, int length);
-  const char* buffer() const { return buf_ ? buf_ : ""; }
-  int bufferLength() const { return len_; }
-  int bufferCapacity() const { return cap_; }
+  const char* buffer() const { return out_ && out_->buf ? out_->buf : ""; }
+  int bufferLength() const { return out_ ? out_->len : 0; }
+  int bufferCapacity() const { return out_ ? out_->cap : 0; }
   void clearBuffer();
   // True when a buffer could not grow (the record is larger than the form can hold); the
   // buffer then lacks what did not fit.
-  bool packFailed() const { return failed_; }
+  bool packFailed() const { return out_ && out_->failed; }
   void printText();
   void dumpBuffer() const;
 
@@ -106,12 +126,14 @@ class VxPack : public VxBase {
   // Tagged readers: each acts only when the current element has the given tag and its own type
   // and no other operation consumed it yet.
   void unpackElements(const char* bytes, int length);
-  bool elementsLeft() const { return left_ >= 4; }
+  bool elementsLeft() const { return in_ && in_->left >= 4; }
   void nextElement();
-  int currentTag() const { return tag_; }
-  int currentType() const { return type_; }
-  bool elementFound() const { return found_; }
-  void markFound() { found_ = true; }
+  int currentTag() const { return in_ ? in_->tag : 0; }
+  int currentType() const { return in_ ? in_->type : 0; }
+  bool elementFound() const { return in_ && in_->found; }
+  void markFound() {
+    if (in_) in_->found = true;
+  }
   void unpackInt(int tag, int32_t& value);
   void unpackFloat(int tag, float& value);
   void unpackChar(int tag, char& value);
@@ -150,37 +172,44 @@ class VxPack : public VxBase {
  private:
   // Room for n more binary bytes, grown when needed; null on failure.
   char* reserve(int n) {
-    if (static_cast<int64_t>(len_) + n <= cap_) {
-      char* p = buf_ + len_;
-      len_ += n;
+    VxPackBuffer* out = out_;
+    if (out && static_cast<int64_t>(out->len) + n <= out->cap) {
+      char* p = out->buf + out->len;
+      out->len += n;
       return p;
     }
     return reserveSlow(n);
   }
   char* reserveSlow(int n);
+  VxPackBuffer& output();  // this record's write state, made on first use
+  void startOutput();      // empties the write state for a new run of packing
   void appendRaw(const char* bytes, int n);
-  void appendTextRun(const char* text, int n);  // keeps a NUL after the text
+  // Appends n text bytes and keeps a NUL after them.
+  void appendTextRun(const char* text, int n) {
+    VxPackBuffer* out = out_;
+    if (out && n >= 0 && static_cast<int64_t>(out->len) + n + 1 <= out->cap) {
+      char* p = out->buf + out->len;
+      std::memcpy(p, text, n);
+      p[n] = '\0';
+      out->len += n;
+      return;
+    }
+    appendTextSlow(text, n);
+  }
+  void appendTextSlow(const char* text, int n);
   void appendTabs();
   void appendEscaped(const char* text, int n);
   void openMember(const char* name);
   void closeMember(const char* name);
   bool growTo(int64_t size);
-  void discardRun() { left_ = 0; }
+  void discardRun() { in_->left = 0; }
   void lendBuffer(VxPack& record);
 
-  // Pack buffer (owned).
-  char* buf_ = nullptr;
-  int len_ = 0;
-  int cap_ = 0;
-  bool failed_ = false;
-  // Read cursor over a borrowed run; never the pack buffer.
-  const unsigned char* rd_ = nullptr;
-  int left_ = 0;
-  int tag_ = 0;
-  int type_ = 0;
-  bool found_ = false;
+  // Write state: owned, or the parent's while a nested record packs into it.
+  VxPackBuffer* out_ = nullptr;
+  // Read cursor over a borrowed run while unpackElements reads it; null otherwise.
+  VxReadCursor* in_ = nullptr;
   VxPackNode* node_ = nullptr;
-  int depth_ = 0;
 };
 
 // A node of the text reader's parse tree: the named members of one object.
