@@ -21,11 +21,13 @@
 #include "vx_macaddress.h"
 #include "vx_message.h"
 #include "vx_option.h"
+#include "vx_post.h"
 #include "vx_reservation.h"
 #include "vx_status_tally.h"
 #include "vx_string_hash.h"
 #include "vx_string_list.h"
 #include "vx_subjob.h"
+#include "vx_subscription.h"
 #include "vx_time.h"
 #include "vx_variable.h"
 #include "vx_variable_id.h"
@@ -64,6 +66,10 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxVariable::kClassId: return new VxVariable;              // 120
     case VxVariableList::kClassId: return new VxVariableList;      // 121
     case VxVariableId::kClassId: return new VxVariableId;          // 130
+    case VxPost::kClassId: return new VxPost;                      // 133
+    case VxPostList::kClassId: return new VxPostList;              // 134
+    case VxSubscription::kClassId: return new VxSubscription;      // 152
+    case VxSubscriptionList::kClassId: return new VxSubscriptionList;  // 153
     case VxMacaddress::kClassId: return new VxMacaddress;          // 155
     case VxIntro::kClassId: return new VxIntro;                    // 170
     case VxErr::kClassId: return new VxErr;                        // 175

@@ -13,6 +13,7 @@
 #include "vx_config.h"
 #include "vx_config_list.h"
 #include "vx_err.h"
+#include "vx_domain.h"
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
@@ -26,11 +27,13 @@
 #include "vx_macaddress.h"
 #include "vx_message.h"
 #include "vx_option.h"
+#include "vx_post.h"
 #include "vx_reservation.h"
 #include "vx_status_tally.h"
 #include "vx_string_hash.h"
 #include "vx_string_list.h"
 #include "vx_subjob.h"
+#include "vx_subscription.h"
 #include "vx_time.h"
 #include "vx_variable.h"
 #include "vx_variable_id.h"
@@ -109,6 +112,7 @@ const ExistingClass kExisting[] = {
     {56, "VxStringHash", is<VxStringHash>},
     {59, "VxWorkId", is<VxWorkId>},
     {60, "VxWorkIdList", is<VxWorkIdList>},
+    {62, "VxDomain", is<VxDomain>},
     {63, "VxHostName", is<VxHostName>},
     {64, "VxHostNameList", is<VxHostNameList>},
     {105, "VxFile", is<VxFile>},
@@ -116,6 +120,10 @@ const ExistingClass kExisting[] = {
     {120, "VxVariable", is<VxVariable>},
     {121, "VxVariableList", is<VxVariableList>},
     {130, "VxVariableId", is<VxVariableId>},
+    {133, "VxPost", is<VxPost>},
+    {134, "VxPostList", is<VxPostList>},
+    {152, "VxSubscription", is<VxSubscription>},
+    {153, "VxSubscriptionList", is<VxSubscriptionList>},
     {155, "VxMacaddress", is<VxMacaddress>},
     {170, "VxIntro", is<VxIntro>},
     {175, "VxErr", is<VxErr>},
