@@ -12,6 +12,7 @@
 #include "vx_event.h"
 #include "vx_file.h"
 #include "vx_host_name.h"
+#include "vx_host_stats.h"
 #include "vx_int_hash.h"
 #include "vx_intro.h"
 #include "vx_job.h"
@@ -28,6 +29,7 @@
 #include "vx_string_list.h"
 #include "vx_subjob.h"
 #include "vx_subscription.h"
+#include "vx_supe.h"
 #include "vx_time.h"
 #include "vx_variable.h"
 #include "vx_variable_id.h"
@@ -72,8 +74,11 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxSubscriptionList::kClassId: return new VxSubscriptionList;  // 153
     case VxMacaddress::kClassId: return new VxMacaddress;          // 155
     case VxIntro::kClassId: return new VxIntro;                    // 170
+    case VxSupe::kClassId: return new VxSupe;                      // 172
+    case VxSupeList::kClassId: return new VxSupeList;              // 173
     case VxErr::kClassId: return new VxErr;                        // 175
     case VxIntHash::kClassId: return new VxIntHash;                // 176
+    case VxHostStats::kClassId: return new VxHostStats;            // 181
     default: break;
   }
   VxLogStream& log = logStream();

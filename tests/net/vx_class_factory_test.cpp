@@ -18,6 +18,7 @@
 #include "vx_event.h"
 #include "vx_file.h"
 #include "vx_host_name.h"
+#include "vx_host_stats.h"
 #include "vx_int_hash.h"
 #include "vx_intro.h"
 #include "vx_job.h"
@@ -34,6 +35,7 @@
 #include "vx_string_list.h"
 #include "vx_subjob.h"
 #include "vx_subscription.h"
+#include "vx_supe.h"
 #include "vx_time.h"
 #include "vx_variable.h"
 #include "vx_variable_id.h"
@@ -126,8 +128,11 @@ const ExistingClass kExisting[] = {
     {153, "VxSubscriptionList", is<VxSubscriptionList>},
     {155, "VxMacaddress", is<VxMacaddress>},
     {170, "VxIntro", is<VxIntro>},
+    {172, "VxSupe", is<VxSupe>},
+    {173, "VxSupeList", is<VxSupeList>},
     {175, "VxErr", is<VxErr>},
     {176, "VxIntHash", is<VxIntHash>},
+    {181, "VxHostStats", is<VxHostStats>},
 };
 
 std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
@@ -192,8 +197,9 @@ TEST_F(VxClassFactory, EveryExistingClassHasItsCase) {
 }
 
 TEST_F(VxClassFactory, UnknownIdsLogAndGiveNull) {
-  // 2, 7, 13 and 113 are records that never travel as a message's content.
-  for (int id : {0, 2, 6, 7, 13, 113, 999, -1, INT_MAX, INT_MIN}) {
+  // 2, 7, 8, 13, 42, 101, 102, 113, 182 and 183 are records that never travel as a message's
+  // content (8: the state shares its id with the activity monitors).
+  for (int id : {0, 2, 6, 7, 8, 13, 42, 101, 102, 113, 182, 183, 999, -1, INT_MAX, INT_MIN}) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(VxMessage::createByClassId(id), nullptr) << id;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), unregistered(id));
