@@ -3,6 +3,7 @@
 // The protocol's table names 73 class ids; each class gets its case here when it is written (the
 // factory test lists the ids still without one). Records outside the table still travel nested
 // inside other records, only never as a message's top-level content.
+#include "vx_access.h"
 #include "vx_callback.h"
 #include "vx_config.h"
 #include "vx_config_list.h"
@@ -63,6 +64,8 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxDomain::kClassId: return new VxDomain;                  // 62
     case VxHostName::kClassId: return new VxHostName;              // 63
     case VxHostNameList::kClassId: return new VxHostNameList;      // 64
+    case VxAccess::kClassId: return new VxAccess;                  // 95
+    case VxAccessList::kClassId: return new VxAccessList;          // 96
     case VxFile::kClassId: return new VxFile;                      // 105
     case VxFileList::kClassId: return new VxFileList;              // 119
     case VxVariable::kClassId: return new VxVariable;              // 120

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vx_access.h"
 #include "vx_callback.h"
 #include "vx_config.h"
 #include "vx_config_list.h"
@@ -117,6 +118,8 @@ const ExistingClass kExisting[] = {
     {62, "VxDomain", is<VxDomain>},
     {63, "VxHostName", is<VxHostName>},
     {64, "VxHostNameList", is<VxHostNameList>},
+    {95, "VxAccess", is<VxAccess>},
+    {96, "VxAccessList", is<VxAccessList>},
     {105, "VxFile", is<VxFile>},
     {119, "VxFileList", is<VxFileList>},
     {120, "VxVariable", is<VxVariable>},
