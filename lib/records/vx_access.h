@@ -48,8 +48,8 @@ class VxAccess : public VxRecord<VxAccess> {
   VxAccess& operator=(const VxAccess& other) = default;
   VxAccess& copyFrom(const VxAccess& other) { return *this = other; }
 
-  // Tag 8 carries two members of different element types, so an element of that tag is offered to
-  // both by type here rather than by the table's one-member-per-tag walk.
+  // Tag 8 carries two members (sudo_job_filter a string, valid an int32), so an element of that tag
+  // is given here to the one its type fits, whatever the table walk does with a shared tag.
   void unpackTagged() override;
 
   const VxString& name() const { return name_; }
