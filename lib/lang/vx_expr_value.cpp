@@ -153,8 +153,7 @@ void VxExprValue::setText(const VxString& text) {
     setFloat(narrowed(text.toFloat()));
     return;
   }
-  kind_ = VX_VALUE_STRING;
-  text_ = text;
+  setString(text);
 }
 
 int VxExprValue::toInt() const {

@@ -62,6 +62,11 @@ class VxExprValue : public VxBase {
     kind_ = VX_VALUE_FLOAT;
     float_ = value;
   }
+  // A text value with a copy of `text`, read as it stands (never as a number).
+  void setString(const VxString& text) {
+    kind_ = VX_VALUE_STRING;
+    text_ = text;
+  }
   // The kind alone; no member changes.
   void setKind(VxValueKind kind) { kind_ = kind; }
 
