@@ -16,8 +16,10 @@
 // false with its result unchanged, isTrue answers false, and the other walks skip the nodes below
 // that level. Deleting a tree takes no recursion at all, however deep it is.
 //
-// Memory: a parse makes at most one node (about 150 bytes) and one operator word copy per token,
-// and a token takes at least one byte of text.
+// Memory: a parse holds, per token, the token itself, at most one node (168 bytes on a 64-bit
+// build, plus its texts) and one operator word copy; a token takes at least one byte of text, so a
+// parse of n bytes stays under about 400 n bytes, all of it released before the parse returns
+// except the finished tree.
 //
 // Nothing here prints except print, and nothing reports an error: the parsers answer true or
 // false, and running out of memory while parsing answers false.
