@@ -1,15 +1,20 @@
 // The connection's costs next to their floors:
 //  - framing a 1 MiB body (frameBuffer: the zlib stream behind a 9-byte header in a new buffer)
 //    next to zlib's own compress of the same body into a buffer made once;
+//  - inflating the zlib stream of that body as the frame reader does (uncompressBuffer, into a new
+//    buffer of the announced length) next to zlib's own uncompress into a buffer made once;
 //  - one request-and-reply exchange on loopback through VxConnection (connect, send a frame, receive
 //    the reply frame, close: a new connection each time, as the protocol has it) next to the same
 //    bytes moved by bare socket calls of the platform layer (connect, one send, reads until the
 //    reply is in, close). Both talk to the same server thread, which reads one frame and answers
 //    a prepared one.
-// The main below prints both ratios after the usual table.
+// The main below prints the ratios after the usual table: of the fastest repetitions, and of the
+// medians with each side's spread (slowest over fastest repetition), for runs with
+// --benchmark_repetitions.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -17,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "vx_compress.h"
 #include "vx_connection.h"
 #include "vx_ratio_reporter.h"
 #include "vx_socket.h"
@@ -70,6 +76,45 @@ void BM_Frame(benchmark::State& state) {
     if (frame == nullptr) state.SkipWithError("framing failed");
     benchmark::DoNotOptimize(frame);
     delete[] frame;
+  }
+  state.SetBytesProcessed(state.iterations() * kBody);
+}
+
+// The body as a zlib peer sends it: zlib's compress at the default level.
+const std::string& zlibStreamOfBody() {
+  static const std::string stream = [] {
+    const std::string& body = workListBody();
+    std::string out(compressBound(kBody), '\0');
+    uLongf length = out.size();
+    if (compress(reinterpret_cast<Bytef*>(&out[0]), &length, reinterpret_cast<const Bytef*>(body.data()), kBody) !=
+        Z_OK)
+      length = 0;
+    out.resize(length);
+    return out;
+  }();
+  return stream;
+}
+
+void BM_ZlibUncompress(benchmark::State& state) {
+  const std::string& stream = zlibStreamOfBody();
+  std::vector<Bytef> out(kBody);
+  for (auto _ : state) {
+    uLongf length = out.size();
+    if (uncompress(out.data(), &length, reinterpret_cast<const Bytef*>(stream.data()), stream.size()) != Z_OK ||
+        length != kBody)
+      state.SkipWithError("uncompress failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * kBody);
+}
+
+void BM_Inflate(benchmark::State& state) {
+  const std::string& stream = zlibStreamOfBody();
+  for (auto _ : state) {
+    char* body = uncompressBuffer(kBody, stream.data(), static_cast<int>(stream.size()));
+    if (body == nullptr) state.SkipWithError("inflating failed");
+    benchmark::DoNotOptimize(body);
+    delete[] body;
   }
   state.SetBytesProcessed(state.iterations() * kBody);
 }
@@ -208,6 +253,8 @@ void BM_ConnectionExchange(benchmark::State& state) {
 
 BENCHMARK(BM_ZlibCompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Inflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ConnectionExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -216,16 +263,33 @@ class FloorReporter : public VxBestReporter {
  public:
   void printSummary() const override {
     std::printf("\n%-40s %12s %12s %8s %6s\n", "measure", "ours", "floor", "ratio", "goal");
-    line("framing 1 MiB / zlib compress (ms)", "BM_Frame", "BM_ZlibCompress", 1e3, 1.1);
+    line("framing 1 MiB / zlib compress (ms)", "BM_Frame", "BM_ZlibCompress", 1e3, 0.5);
+    line("inflating 1 MiB / zlib uncompress (ms)", "BM_Inflate", "BM_ZlibUncompress", 1e3, 0.25);
     line("loopback exchange / plain sockets (us)", "BM_ConnectionExchange", "BM_PlainExchange", 1e6, 1.5);
+    std::printf("\n%-40s %5s %12s %7s %12s %7s %8s\n", "medians of repetitions", "runs", "ours", "spread", "floor",
+                "spread", "ratio");
+    medians("framing 1 MiB / zlib compress (ms)", "BM_Frame", "BM_ZlibCompress", 1e3);
+    medians("inflating 1 MiB / zlib uncompress (ms)", "BM_Inflate", "BM_ZlibUncompress", 1e3);
+    medians("loopback exchange / plain sockets (us)", "BM_ConnectionExchange", "BM_PlainExchange", 1e6);
   }
 
  private:
   void line(const char* what, const char* ours, const char* floor, double scale, double goal) const {
     const Best *a = find(ours), *b = find(floor);
     if (a == nullptr || b == nullptr) return;
-    std::printf("%-40s %12.2f %12.2f %8.2f %6.1f\n", what, a->seconds * scale, b->seconds * scale,
+    std::printf("%-40s %12.2f %12.2f %8.2f %6.2f\n", what, a->seconds * scale, b->seconds * scale,
                 a->seconds / b->seconds, goal);
+  }
+
+  // The spread is the slowest repetition over the fastest: 1.00 when they agree.
+  void medians(const char* what, const char* ours, const char* floor, double scale) const {
+    const Best *a = find(ours), *b = find(floor);
+    if (a == nullptr || b == nullptr || a->each.size() < 2 || b->each.size() < 2) return;
+    const auto spread = [](const Best& best) {
+      return *std::max_element(best.each.begin(), best.each.end()) / best.seconds;
+    };
+    std::printf("%-40s %5zu %12.3f %7.2f %12.3f %7.2f %8.3f\n", what, a->each.size(), a->median() * scale,
+                spread(*a), b->median() * scale, spread(*b), a->median() / b->median());
   }
 };
 
