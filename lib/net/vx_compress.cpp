@@ -82,8 +82,8 @@ char* compressBufferAfter(int room, int& compressedLength, const char* source, i
   if (out == nullptr) return nullptr;
   static const char kNothing = 0;
   const char* from = source ? source : &kNothing;
-  // Blocks the compressor chose to store cost it a little more than zlib's bound allows for, so a
-  // stream past the bound is written again as stored blocks only, which always fit it.
+  // Nothing holds the compressor to zlib's bound (its own bound allows for shorter stored blocks),
+  // so a stream past it is written again as stored blocks only, which always fit it.
   size_t length = zlibStream(codecs.compressor(), from, n, out + room, capacity);
   if (length == 0 || static_cast<int64_t>(length) > bound)
     length = zlibStream(codecs.storer(), from, n, out + room, capacity);

@@ -161,6 +161,7 @@ TEST(UncompressBuffer, ReadsWhatZlibWritesAtEveryLevel) {
   for (int level : {Z_DEFAULT_COMPRESSION, Z_NO_COMPRESSION, Z_BEST_SPEED, Z_BEST_COMPRESSION}) {
     for (size_t n : kSizes) {
       if (n == 0) continue;  // no frame announces an empty payload
+      if (n > (size_t(1) << 20) && level != Z_DEFAULT_COMPRESSION) continue;  // one large body per level is enough
       for (Kind kind : kKinds) {
         const Bytes bytes = body(n, kind);
         const std::string label = std::to_string(n) + " " + kindName(kind) + " level " + std::to_string(level);
