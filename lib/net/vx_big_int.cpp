@@ -189,6 +189,20 @@ void VxBigIntWords::divide(const VxBigIntWords& a, const VxBigIntWords& b, VxBig
   clear();
   r.copyFrom(a);
   if (b.isZero()) return;
+  if (b.used_ == 1) {  // one limb: word by word from the top
+    const uint64_t divisor = b.data_[0];
+    uint64_t rest = 0;
+    if (!reserve(a.used_)) return;
+    for (uint32_t i = a.used_; i-- > 0;) {
+      rest = rest << kWordBits | a.data_[i];
+      data_[i] = static_cast<uint32_t>(rest / divisor);
+      rest %= divisor;
+    }
+    used_ = a.used_;
+    trim();
+    r.setValue(static_cast<uint32_t>(rest));
+    return;
+  }
   VxBigIntWords d;
   VxBigIntWords q;
   d.copyFrom(b);
@@ -332,15 +346,17 @@ int VxBigInt::fromDecimal(const VxString& text) {
   negative_ = false;
   const char* s = text.value();
   const int n = text.length();
-  const VxBigInt ten(10);
   for (int i = 0; i < n; ++i) {
     if (s[i] < '0' || s[i] > '9') continue;
-    VxBigIntWords times;
-    times.multiply(words_, ten.words_);
-    words_.copyFrom(times);
-    VxBigIntWords digit;
-    digit.setValue(static_cast<uint32_t>(s[i] - '0'));
-    words_.add(digit);
+    // value = value * 10 + digit, limb by limb.
+    uint64_t carry = static_cast<uint64_t>(s[i] - '0');
+    const uint32_t used = words_.wordCount();
+    for (uint32_t j = 0; j < used; ++j) {
+      const uint64_t v = static_cast<uint64_t>(words_.word(j)) * 10 + carry;
+      words_.setWord(j, static_cast<uint32_t>(v));
+      carry = v >> kWordBits;
+    }
+    if (carry != 0) words_.setWord(used, static_cast<uint32_t>(carry));
   }
   return n;
 }

@@ -68,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK((d % modulus).lowWord() == r);
     }
 
+  }
+  if (size <= 256) {  // four blocks: each costs two modular powers
     const VxString plain = keyPair().decryptText(input);
     FUZZ_CHECK(plain.isSecure());
     FUZZ_CHECK(plain.length() <= 32 * static_cast<int>((size + 63) / 64));  // a block below the modulus
