@@ -14,9 +14,7 @@
 
 #include "vx_adapters.h"
 #include "vx_connection.h"
-#include "vx_flags.h"
 #include "vx_folders.h"
-#include "vx_log_stream.h"
 #include "vx_scoped_env.h"
 #include "vx_socket.h"
 
@@ -189,15 +187,18 @@ TEST_F(VxServerTest, PortTableHoldsAHundredTwentyEight) {
 }
 
 TEST_F(VxServerTest, TakenPortIsRetriedForTenMinutes) {
-  const int mask = logMask();
-  setLogMask(mask & ~VX_LOG_INFO);  // 60 lines of waiting
   VxListener holder;
   ASSERT_TRUE(holder.addAndOpen(kLoopback42, 0, VX_TRANSPORT_TCP));
   VxListener second;
+  testing::internal::CaptureStdout();
   EXPECT_FALSE(second.addAndOpen(kLoopback42, holder.port(0), VX_TRANSPORT_TCP));
+  const std::string log = testing::internal::GetCapturedStdout();
+  const std::string line = "waiting for tcp socket to open up - port: " + std::to_string(holder.port(0)) + "\n";
+  size_t lines = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++lines;
+  EXPECT_EQ(lines, 60u) << log;
   EXPECT_EQ(second.error().number(), VX_ERROR_TCP_BIND);
   EXPECT_EQ(sleeps, std::vector<int>(60, VxListener::kBindRetrySeconds));  // 61 binds over 600 s
-  setLogMask(mask);
   EXPECT_EQ(second.count(), 0);  // the failed port left the table and gave its socket back
   EXPECT_FALSE(second.isOpen());
 
@@ -211,7 +212,9 @@ TEST_F(VxServerTest, TakenPortIsRetriedForTenMinutes) {
 // Failing to open a port is a false result and a log line; the process goes on.
 TEST_F(VxServerTest, OpenPortFailureIsReported) {
   RecordingServer server;
+  testing::internal::CaptureStdout();
   EXPECT_FALSE(server.openPort(kTestNet, 0, VX_TRANSPORT_TCP));
+  EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("ERROR: tcp bind fail: ", 0), 0u);
   EXPECT_EQ(server.error().number(), VX_ERROR_TCP_BIND);
   EXPECT_FALSE(server.isOpen());
   EXPECT_EQ(server.count(), 0);
@@ -278,7 +281,10 @@ TEST_F(VxServerTest, RestrictedDomainRefusesMessagesWithoutOne) {
   auto refused = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME, "no domain"));
   sendUdp(kLoopback41, server.port(1), packed(VX_MSG_QUERY_TIME, "no domain"));
   auto accepted = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME, "farm", "farm"));
+  testing::internal::CaptureStdout();
   EXPECT_EQ(server.serve(5), 1);
+  // One line, for the tcp message only.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "WARNING: ignoring undefined domain communication - 127.0.0.1\n");
   ASSERT_EQ(server.handled.size(), 1u);
   EXPECT_EQ(server.handled[0].user, "farm");
   EXPECT_EQ(replyTag(*refused, 1000), VX_MSG_REPLY_FAILED);
@@ -294,6 +300,16 @@ TEST_F(VxServerTest, ByteLimitEndsServing) {
   EXPECT_EQ(server.serve(5), 1);
   VxServer::setByteLimit(-1);
   EXPECT_EQ(server.serve(5), 1);
+}
+
+TEST_F(VxServerTest, OutputToTheStandardStreamsStays) {
+  RecordingServer server;
+  testing::internal::CaptureStdout();
+  server.setOutput("", 3);
+  server.setOutput("stderr", 3);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "INFO: pipe output to STDOUT\n");
+  EXPECT_EQ(server.logPath().length(), 0);
+  server.removeOldLogs();  // no log path: nothing to do
 }
 
 TEST_F(VxServerTest, PollOnceAnswersBusy) {
