@@ -58,6 +58,7 @@ TEST(VxKeyPair, EqualPrimesMakeNoKey) {
   EXPECT_FALSE(key.create("A", "B"));
   EXPECT_TRUE(key.modulus().isZero());
   EXPECT_FALSE(key.create("same seed text!!", "same seed text!!"));
+  EXPECT_FALSE(key.create("", ""));  // both 0: the search still ends, at 1229
   EXPECT_TRUE(key.decryptText("00000001").length() == 0);  // a pair not made deciphers nothing
 }
 
