@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -310,6 +312,39 @@ TEST_F(VxServerTest, OutputToTheStandardStreamsStays) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "INFO: pipe output to STDOUT\n");
   EXPECT_EQ(server.logPath().length(), 0);
   server.removeOldLogs();  // no log path: nothing to do
+}
+
+TEST_F(VxServerTest, AddressReport) {
+  RecordingServer server;
+  ASSERT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_UDP));
+  testing::internal::CaptureStdout();
+  server.printAddresses();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "INFO: opened address: 127.0.0.41 port: " +
+                                                        std::to_string(server.port(0)) +
+                                                        " type: udp.\nINFO: mac address: 00:00:00:00:00:00\n");  // no adapters
+}
+
+// Sends the log to weekly files of `base`, keeping two, writes four of them with distinct times
+// and prunes: 0 when exactly the two newest are left.
+int pruneWeeklyLogs(const std::string& base) {
+  RecordingServer server;
+  server.setOutput(base.c_str(), 2);
+  const int weeks[] = {7, 3, 40, 12};  // written oldest first
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = base + "." + std::to_string(weeks[i]);
+    std::ofstream(name) << "old";
+    fs::last_write_time(name, fs::file_time_type::clock::now() - std::chrono::hours(100 - i));
+  }
+  server.removeOldLogs();
+  const bool kept = !fs::exists(base + ".7") && !fs::exists(base + ".3") && fs::exists(base + ".40") &&
+                    fs::exists(base + ".12");
+  return kept && server.logPath() == VxString(base.c_str()) ? 0 : 1;
+}
+
+// Redirecting the log is for the whole process, so it runs in a child of its own.
+TEST_F(VxServerTest, OldWeeklyLogsAreRemoved) {
+  const std::string base = dir_ + "/tmp/server.log";
+  EXPECT_EXIT(std::exit(pruneWeeklyLogs(base)), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(VxServerTest, PollOnceAnswersBusy) {
