@@ -11,6 +11,7 @@
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
+#include "vx_filter.h"
 #include "vx_host_name.h"
 #include "vx_int_hash.h"
 #include "vx_intro.h"
@@ -20,7 +21,9 @@
 #include "vx_log_stream.h"
 #include "vx_macaddress.h"
 #include "vx_message.h"
+#include "vx_operation_id_list.h"
 #include "vx_option.h"
+#include "vx_query.h"
 #include "vx_reservation.h"
 #include "vx_status_tally.h"
 #include "vx_string_hash.h"
@@ -44,6 +47,8 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxEventList::kClassId: return new VxEventList;            // 17
     case VxJobIdList::kClassId: return new VxJobIdList;            // 18
     case VxJobId::kClassId: return new VxJobId;                    // 19
+    case VxFilterList::kClassId: return new VxFilterList;          // 21
+    case VxQuery::kClassId: return new VxQuery;                    // 24
     case VxReservationList::kClassId: return new VxReservationList;  // 28
     case VxStatusTally::kClassId: return new VxStatusTally;        // 32
     case VxTime::kClassId: return new VxTime;                      // 33
@@ -64,6 +69,7 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxVariable::kClassId: return new VxVariable;              // 120
     case VxVariableList::kClassId: return new VxVariableList;      // 121
     case VxVariableId::kClassId: return new VxVariableId;          // 130
+    case VxOperationIdList::kClassId: return new VxOperationIdList;  // 132
     case VxMacaddress::kClassId: return new VxMacaddress;          // 155
     case VxIntro::kClassId: return new VxIntro;                    // 170
     case VxErr::kClassId: return new VxErr;                        // 175

@@ -16,6 +16,7 @@
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
+#include "vx_filter.h"
 #include "vx_host_name.h"
 #include "vx_int_hash.h"
 #include "vx_intro.h"
@@ -25,7 +26,9 @@
 #include "vx_log_stream.h"
 #include "vx_macaddress.h"
 #include "vx_message.h"
+#include "vx_operation_id_list.h"
 #include "vx_option.h"
+#include "vx_query.h"
 #include "vx_reservation.h"
 #include "vx_status_tally.h"
 #include "vx_string_hash.h"
@@ -97,6 +100,8 @@ const ExistingClass kExisting[] = {
     {17, "VxEventList", is<VxEventList>},
     {18, "VxJobIdList", is<VxJobIdList>},
     {19, "VxJobId", is<VxJobId>},
+    {21, "VxFilterList", is<VxFilterList>},
+    {24, "VxQuery", is<VxQuery>},
     {28, "VxReservationList", is<VxReservationList>},
     {32, "VxStatusTally", is<VxStatusTally>},
     {33, "VxTime", is<VxTime>},
@@ -116,6 +121,7 @@ const ExistingClass kExisting[] = {
     {120, "VxVariable", is<VxVariable>},
     {121, "VxVariableList", is<VxVariableList>},
     {130, "VxVariableId", is<VxVariableId>},
+    {132, "VxOperationIdList", is<VxOperationIdList>},
     {155, "VxMacaddress", is<VxMacaddress>},
     {170, "VxIntro", is<VxIntro>},
     {175, "VxErr", is<VxErr>},
