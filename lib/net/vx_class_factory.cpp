@@ -6,6 +6,7 @@
 #include "vx_callback.h"
 #include "vx_config.h"
 #include "vx_config_list.h"
+#include "vx_data_table.h"
 #include "vx_err.h"
 #include "vx_domain.h"
 #include "vx_error.h"
@@ -52,6 +53,8 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxReservationList::kClassId: return new VxReservationList;  // 28
     case VxStatusTally::kClassId: return new VxStatusTally;        // 32
     case VxTime::kClassId: return new VxTime;                      // 33
+    case VxDataTable::kClassId: return new VxDataTable;            // 38
+    case VxDataTableList::kClassId: return new VxDataTableList;    // 39
     case VxCallbackList::kClassId: return new VxCallbackList;      // 47
     case VxConfig::kClassId: return new VxConfig;                  // 50
     case VxConfigList::kClassId: return new VxConfigList;          // 51

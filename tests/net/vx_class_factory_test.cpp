@@ -12,6 +12,7 @@
 #include "vx_callback.h"
 #include "vx_config.h"
 #include "vx_config_list.h"
+#include "vx_data_table.h"
 #include "vx_err.h"
 #include "vx_error.h"
 #include "vx_event.h"
@@ -105,6 +106,8 @@ const ExistingClass kExisting[] = {
     {28, "VxReservationList", is<VxReservationList>},
     {32, "VxStatusTally", is<VxStatusTally>},
     {33, "VxTime", is<VxTime>},
+    {38, "VxDataTable", is<VxDataTable>},
+    {39, "VxDataTableList", is<VxDataTableList>},
     {47, "VxCallbackList", is<VxCallbackList>},
     {50, "VxConfig", is<VxConfig>},
     {51, "VxConfigList", is<VxConfigList>},
