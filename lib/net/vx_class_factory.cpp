@@ -4,6 +4,7 @@
 // factory test lists the ids still without one). Records outside the table still travel nested
 // inside other records, only never as a message's top-level content.
 #include "vx_callback.h"
+#include "vx_callback_id.h"
 #include "vx_config.h"
 #include "vx_config_list.h"
 #include "vx_data_table.h"
@@ -77,6 +78,8 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxIntro::kClassId: return new VxIntro;                    // 170
     case VxErr::kClassId: return new VxErr;                        // 175
     case VxIntHash::kClassId: return new VxIntHash;                // 176
+    case VxCallbackId::kClassId: return new VxCallbackId;          // 197
+    case VxCallbackIdList::kClassId: return new VxCallbackIdList;  // 198
     default: break;
   }
   VxLogStream& log = logStream();

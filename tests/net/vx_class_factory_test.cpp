@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vx_callback.h"
+#include "vx_callback_id.h"
 #include "vx_config.h"
 #include "vx_config_list.h"
 #include "vx_data_table.h"
@@ -129,6 +130,8 @@ const ExistingClass kExisting[] = {
     {170, "VxIntro", is<VxIntro>},
     {175, "VxErr", is<VxErr>},
     {176, "VxIntHash", is<VxIntHash>},
+    {197, "VxCallbackId", is<VxCallbackId>},
+    {198, "VxCallbackIdList", is<VxCallbackIdList>},
 };
 
 std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
