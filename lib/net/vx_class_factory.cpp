@@ -27,6 +27,7 @@
 #include "vx_option.h"
 #include "vx_query.h"
 #include "vx_reservation.h"
+#include "vx_result.h"
 #include "vx_status_tally.h"
 #include "vx_string_hash.h"
 #include "vx_string_list.h"
@@ -78,6 +79,8 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxIntro::kClassId: return new VxIntro;                    // 170
     case VxErr::kClassId: return new VxErr;                        // 175
     case VxIntHash::kClassId: return new VxIntHash;                // 176
+    case VxResult::kClassId: return new VxResult;                  // 188
+    case VxAdminResult::kClassId: return new VxAdminResult;        // 190
     case VxCallbackId::kClassId: return new VxCallbackId;          // 197
     case VxCallbackIdList::kClassId: return new VxCallbackIdList;  // 198
     default: break;

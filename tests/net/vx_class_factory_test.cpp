@@ -32,6 +32,7 @@
 #include "vx_option.h"
 #include "vx_query.h"
 #include "vx_reservation.h"
+#include "vx_result.h"
 #include "vx_status_tally.h"
 #include "vx_string_hash.h"
 #include "vx_string_list.h"
@@ -130,6 +131,8 @@ const ExistingClass kExisting[] = {
     {170, "VxIntro", is<VxIntro>},
     {175, "VxErr", is<VxErr>},
     {176, "VxIntHash", is<VxIntHash>},
+    {188, "VxResult", is<VxResult>},
+    {190, "VxAdminResult", is<VxAdminResult>},
     {197, "VxCallbackId", is<VxCallbackId>},
     {198, "VxCallbackIdList", is<VxCallbackIdList>},
 };
