@@ -25,6 +25,7 @@
 #include "vx_message.h"
 #include "vx_operation_id_list.h"
 #include "vx_option.h"
+#include "vx_order.h"
 #include "vx_query.h"
 #include "vx_reservation.h"
 #include "vx_result.h"
@@ -76,10 +77,12 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxVariableId::kClassId: return new VxVariableId;          // 130
     case VxOperationIdList::kClassId: return new VxOperationIdList;  // 132
     case VxMacaddress::kClassId: return new VxMacaddress;          // 155
+    case VxOrder::kClassId: return new VxOrder;                    // 169
     case VxIntro::kClassId: return new VxIntro;                    // 170
     case VxErr::kClassId: return new VxErr;                        // 175
     case VxIntHash::kClassId: return new VxIntHash;                // 176
     case VxResult::kClassId: return new VxResult;                  // 188
+    case VxAdminOrder::kClassId: return new VxAdminOrder;          // 189
     case VxAdminResult::kClassId: return new VxAdminResult;        // 190
     case VxCallbackId::kClassId: return new VxCallbackId;          // 197
     case VxCallbackIdList::kClassId: return new VxCallbackIdList;  // 198

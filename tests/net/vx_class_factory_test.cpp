@@ -30,6 +30,7 @@
 #include "vx_message.h"
 #include "vx_operation_id_list.h"
 #include "vx_option.h"
+#include "vx_order.h"
 #include "vx_query.h"
 #include "vx_reservation.h"
 #include "vx_result.h"
@@ -128,10 +129,12 @@ const ExistingClass kExisting[] = {
     {130, "VxVariableId", is<VxVariableId>},
     {132, "VxOperationIdList", is<VxOperationIdList>},
     {155, "VxMacaddress", is<VxMacaddress>},
+    {169, "VxOrder", is<VxOrder>},
     {170, "VxIntro", is<VxIntro>},
     {175, "VxErr", is<VxErr>},
     {176, "VxIntHash", is<VxIntHash>},
     {188, "VxResult", is<VxResult>},
+    {189, "VxAdminOrder", is<VxAdminOrder>},
     {190, "VxAdminResult", is<VxAdminResult>},
     {197, "VxCallbackId", is<VxCallbackId>},
     {198, "VxCallbackIdList", is<VxCallbackIdList>},
