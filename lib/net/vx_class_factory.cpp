@@ -5,6 +5,7 @@
 // inside other records, only never as a message's top-level content.
 #include "vx_callback.h"
 #include "vx_callback_id.h"
+#include "vx_command.h"
 #include "vx_config.h"
 #include "vx_config_list.h"
 #include "vx_data_table.h"
@@ -54,11 +55,13 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxFilterList::kClassId: return new VxFilterList;          // 21
     case VxQuery::kClassId: return new VxQuery;                    // 24
     case VxReservationList::kClassId: return new VxReservationList;  // 28
+    case VxCommand::kClassId: return new VxCommand;                // 30
     case VxStatusTally::kClassId: return new VxStatusTally;        // 32
     case VxTime::kClassId: return new VxTime;                      // 33
     case VxDataTable::kClassId: return new VxDataTable;            // 38
     case VxDataTableList::kClassId: return new VxDataTableList;    // 39
     case VxCallbackList::kClassId: return new VxCallbackList;      // 47
+    case VxModifyCommand::kClassId: return new VxModifyCommand;    // 48
     case VxConfig::kClassId: return new VxConfig;                  // 50
     case VxConfigList::kClassId: return new VxConfigList;          // 51
     case VxError::kClassId: return new VxError;                    // 52
@@ -70,6 +73,7 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxDomain::kClassId: return new VxDomain;                  // 62
     case VxHostName::kClassId: return new VxHostName;              // 63
     case VxHostNameList::kClassId: return new VxHostNameList;      // 64
+    case VxBumpCommand::kClassId: return new VxBumpCommand;        // 69
     case VxFile::kClassId: return new VxFile;                      // 105
     case VxFileList::kClassId: return new VxFileList;              // 119
     case VxVariable::kClassId: return new VxVariable;              // 120

@@ -11,6 +11,7 @@
 
 #include "vx_callback.h"
 #include "vx_callback_id.h"
+#include "vx_command.h"
 #include "vx_config.h"
 #include "vx_config_list.h"
 #include "vx_data_table.h"
@@ -107,11 +108,13 @@ const ExistingClass kExisting[] = {
     {21, "VxFilterList", is<VxFilterList>},
     {24, "VxQuery", is<VxQuery>},
     {28, "VxReservationList", is<VxReservationList>},
+    {30, "VxCommand", is<VxCommand>},
     {32, "VxStatusTally", is<VxStatusTally>},
     {33, "VxTime", is<VxTime>},
     {38, "VxDataTable", is<VxDataTable>},
     {39, "VxDataTableList", is<VxDataTableList>},
     {47, "VxCallbackList", is<VxCallbackList>},
+    {48, "VxModifyCommand", is<VxModifyCommand>},
     {50, "VxConfig", is<VxConfig>},
     {51, "VxConfigList", is<VxConfigList>},
     {52, "VxError", is<VxError>},
@@ -122,6 +125,7 @@ const ExistingClass kExisting[] = {
     {60, "VxWorkIdList", is<VxWorkIdList>},
     {63, "VxHostName", is<VxHostName>},
     {64, "VxHostNameList", is<VxHostNameList>},
+    {69, "VxBumpCommand", is<VxBumpCommand>},
     {105, "VxFile", is<VxFile>},
     {119, "VxFileList", is<VxFileList>},
     {120, "VxVariable", is<VxVariable>},
