@@ -28,6 +28,7 @@
 #include "vx_option.h"
 #include "vx_order.h"
 #include "vx_query.h"
+#include "vx_request.h"
 #include "vx_reservation.h"
 #include "vx_result.h"
 #include "vx_status_tally.h"
@@ -74,6 +75,8 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxHostName::kClassId: return new VxHostName;              // 63
     case VxHostNameList::kClassId: return new VxHostNameList;      // 64
     case VxBumpCommand::kClassId: return new VxBumpCommand;        // 69
+    case VxRequest::kClassId: return new VxRequest;                // 93
+    case VxRequestList::kClassId: return new VxRequestList;        // 94
     case VxFile::kClassId: return new VxFile;                      // 105
     case VxFileList::kClassId: return new VxFileList;              // 119
     case VxVariable::kClassId: return new VxVariable;              // 120

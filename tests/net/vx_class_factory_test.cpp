@@ -33,6 +33,7 @@
 #include "vx_option.h"
 #include "vx_order.h"
 #include "vx_query.h"
+#include "vx_request.h"
 #include "vx_reservation.h"
 #include "vx_result.h"
 #include "vx_status_tally.h"
@@ -126,6 +127,8 @@ const ExistingClass kExisting[] = {
     {63, "VxHostName", is<VxHostName>},
     {64, "VxHostNameList", is<VxHostNameList>},
     {69, "VxBumpCommand", is<VxBumpCommand>},
+    {93, "VxRequest", is<VxRequest>},
+    {94, "VxRequestList", is<VxRequestList>},
     {105, "VxFile", is<VxFile>},
     {119, "VxFileList", is<VxFileList>},
     {120, "VxVariable", is<VxVariable>},
