@@ -3,6 +3,7 @@
 // The protocol's table names 73 class ids; each class gets its case here when it is written (the
 // factory test lists the ids still without one). Records outside the table still travel nested
 // inside other records, only never as a message's top-level content.
+#include "vx_access.h"
 #include "vx_callback.h"
 #include "vx_callback_id.h"
 #include "vx_command.h"
@@ -16,6 +17,7 @@
 #include "vx_file.h"
 #include "vx_filter.h"
 #include "vx_host_name.h"
+#include "vx_host_stats.h"
 #include "vx_int_hash.h"
 #include "vx_intro.h"
 #include "vx_job.h"
@@ -27,6 +29,7 @@
 #include "vx_operation_id_list.h"
 #include "vx_option.h"
 #include "vx_order.h"
+#include "vx_post.h"
 #include "vx_query.h"
 #include "vx_request.h"
 #include "vx_reservation.h"
@@ -35,6 +38,8 @@
 #include "vx_string_hash.h"
 #include "vx_string_list.h"
 #include "vx_subjob.h"
+#include "vx_subscription.h"
+#include "vx_supe.h"
 #include "vx_time.h"
 #include "vx_variable.h"
 #include "vx_variable_id.h"
@@ -77,17 +82,26 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxBumpCommand::kClassId: return new VxBumpCommand;        // 69
     case VxRequest::kClassId: return new VxRequest;                // 93
     case VxRequestList::kClassId: return new VxRequestList;        // 94
+    case VxAccess::kClassId: return new VxAccess;                  // 95
+    case VxAccessList::kClassId: return new VxAccessList;          // 96
     case VxFile::kClassId: return new VxFile;                      // 105
     case VxFileList::kClassId: return new VxFileList;              // 119
     case VxVariable::kClassId: return new VxVariable;              // 120
     case VxVariableList::kClassId: return new VxVariableList;      // 121
     case VxVariableId::kClassId: return new VxVariableId;          // 130
     case VxOperationIdList::kClassId: return new VxOperationIdList;  // 132
+    case VxPost::kClassId: return new VxPost;                      // 133
+    case VxPostList::kClassId: return new VxPostList;              // 134
+    case VxSubscription::kClassId: return new VxSubscription;      // 152
+    case VxSubscriptionList::kClassId: return new VxSubscriptionList;  // 153
     case VxMacaddress::kClassId: return new VxMacaddress;          // 155
     case VxOrder::kClassId: return new VxOrder;                    // 169
     case VxIntro::kClassId: return new VxIntro;                    // 170
+    case VxSupe::kClassId: return new VxSupe;                      // 172
+    case VxSupeList::kClassId: return new VxSupeList;              // 173
     case VxErr::kClassId: return new VxErr;                        // 175
     case VxIntHash::kClassId: return new VxIntHash;                // 176
+    case VxHostStats::kClassId: return new VxHostStats;            // 181
     case VxResult::kClassId: return new VxResult;                  // 188
     case VxAdminOrder::kClassId: return new VxAdminOrder;          // 189
     case VxAdminResult::kClassId: return new VxAdminResult;        // 190
