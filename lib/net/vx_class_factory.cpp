@@ -21,7 +21,9 @@
 #include "vx_macaddress.h"
 #include "vx_message.h"
 #include "vx_option.h"
+#include "vx_property.h"
 #include "vx_reservation.h"
+#include "vx_resource.h"
 #include "vx_status_tally.h"
 #include "vx_string_hash.h"
 #include "vx_string_list.h"
@@ -38,6 +40,7 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxJob::kClassId: return new VxJob;                        // 1
     case VxSubjob::kClassId: return new VxSubjob;                  // 4
     case VxJobList::kClassId: return new VxJobList;                // 5
+    case VxResourceList::kClassId: return new VxResourceList;      // 11
     case VxWork::kClassId: return new VxWork;                      // 14
     case VxWorkList::kClassId: return new VxWorkList;              // 15
     case VxEvent::kClassId: return new VxEvent;                    // 16
@@ -59,6 +62,9 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxDomain::kClassId: return new VxDomain;                  // 62
     case VxHostName::kClassId: return new VxHostName;              // 63
     case VxHostNameList::kClassId: return new VxHostNameList;      // 64
+    case VxResourceHash::kClassId: return new VxResourceHash;      // 67
+    case VxPropertyList::kClassId: return new VxPropertyList;      // 91
+    case VxPropertyHash::kClassId: return new VxPropertyHash;      // 92
     case VxFile::kClassId: return new VxFile;                      // 105
     case VxFileList::kClassId: return new VxFileList;              // 119
     case VxVariable::kClassId: return new VxVariable;              // 120

@@ -54,6 +54,12 @@ const char* const kWeekdayWords[VxWeekCalendar::kDays] = {"Sun", "Mon", "Tues", 
 
 }  // namespace
 
+bool VxMonitor::isKindWord(const VxString& word) {
+  for (const char* kind : {"value", "weekcalendar", "loadmonitor", "watchdog", "screensaver"})
+    if (word.equals(kind)) return true;
+  return false;
+}
+
 std::unique_ptr<VxMonitor> VxMonitor::create(const VxString& definition) {
   const char* p = definition.value();
   const int n = definition.length();

@@ -48,6 +48,8 @@ class VxMonitor : public VxRecord<VxMonitor> {
   // gives a new monitor of that kind, configured with the first comma token of the rest (quoted and
   // braced tokens give their content); any other word gives null.
   static std::unique_ptr<VxMonitor> create(const VxString& definition);
+  // True for the five kind words, compared exactly.
+  static bool isKindWord(const VxString& word);
 
   // Empty value.
   VxMonitor() = default;

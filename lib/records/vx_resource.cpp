@@ -160,7 +160,7 @@ bool VxResource::release(const VxReservation& reservation) {
 
 VxResource* VxResourceList::find(const VxString& name) const {
   for (int i = 0; i < count(); ++i)
-    if (get(i)->name().equals(name)) return get(i);
+    if (get(i) != nullptr && get(i)->name().equals(name)) return get(i);
   return nullptr;
 }
 

@@ -26,7 +26,9 @@
 #include "vx_macaddress.h"
 #include "vx_message.h"
 #include "vx_option.h"
+#include "vx_property.h"
 #include "vx_reservation.h"
+#include "vx_resource.h"
 #include "vx_status_tally.h"
 #include "vx_string_hash.h"
 #include "vx_string_list.h"
@@ -91,6 +93,7 @@ const ExistingClass kExisting[] = {
     {1, "VxJob", is<VxJob>},
     {4, "VxSubjob", is<VxSubjob>},
     {5, "VxJobList", is<VxJobList>},
+    {11, "VxResourceList", is<VxResourceList>},
     {14, "VxWork", is<VxWork>},
     {15, "VxWorkList", is<VxWorkList>},
     {16, "VxEvent", is<VxEvent>},
@@ -111,6 +114,9 @@ const ExistingClass kExisting[] = {
     {60, "VxWorkIdList", is<VxWorkIdList>},
     {63, "VxHostName", is<VxHostName>},
     {64, "VxHostNameList", is<VxHostNameList>},
+    {67, "VxResourceHash", is<VxResourceHash>},
+    {91, "VxPropertyList", is<VxPropertyList>},
+    {92, "VxPropertyHash", is<VxPropertyHash>},
     {105, "VxFile", is<VxFile>},
     {119, "VxFileList", is<VxFileList>},
     {120, "VxVariable", is<VxVariable>},
@@ -184,8 +190,9 @@ TEST_F(VxClassFactory, EveryExistingClassHasItsCase) {
 }
 
 TEST_F(VxClassFactory, UnknownIdsLogAndGiveNull) {
-  // 2, 7, 13 and 113 are records that never travel as a message's content.
-  for (int id : {0, 2, 6, 7, 13, 113, 999, -1, INT_MAX, INT_MIN}) {
+  // 2, 7, 13 and 113 are records that never travel as a message's content; so are 8 (the state
+  // and the activity monitors, which share it), 10 (a resource) and 90 (a property).
+  for (int id : {0, 2, 6, 7, 8, 10, 13, 90, 113, 999, -1, INT_MAX, INT_MIN}) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(VxMessage::createByClassId(id), nullptr) << id;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), unregistered(id));
