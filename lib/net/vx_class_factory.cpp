@@ -3,6 +3,7 @@
 // The protocol's table names 73 class ids; each class gets its case here when it is written (the
 // factory test lists the ids still without one). Records outside the table still travel nested
 // inside other records, only never as a message's top-level content.
+#include "vx_access.h"
 #include "vx_callback.h"
 #include "vx_config.h"
 #include "vx_config_list.h"
@@ -12,6 +13,7 @@
 #include "vx_event.h"
 #include "vx_file.h"
 #include "vx_host_name.h"
+#include "vx_host_stats.h"
 #include "vx_int_hash.h"
 #include "vx_intro.h"
 #include "vx_job.h"
@@ -22,12 +24,15 @@
 #include "vx_message.h"
 #include "vx_option.h"
 #include "vx_property.h"
+#include "vx_post.h"
 #include "vx_reservation.h"
 #include "vx_resource.h"
 #include "vx_status_tally.h"
 #include "vx_string_hash.h"
 #include "vx_string_list.h"
 #include "vx_subjob.h"
+#include "vx_subscription.h"
+#include "vx_supe.h"
 #include "vx_time.h"
 #include "vx_variable.h"
 #include "vx_variable_id.h"
@@ -65,15 +70,24 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxResourceHash::kClassId: return new VxResourceHash;      // 67
     case VxPropertyList::kClassId: return new VxPropertyList;      // 91
     case VxPropertyHash::kClassId: return new VxPropertyHash;      // 92
+    case VxAccess::kClassId: return new VxAccess;                  // 95
+    case VxAccessList::kClassId: return new VxAccessList;          // 96
     case VxFile::kClassId: return new VxFile;                      // 105
     case VxFileList::kClassId: return new VxFileList;              // 119
     case VxVariable::kClassId: return new VxVariable;              // 120
     case VxVariableList::kClassId: return new VxVariableList;      // 121
     case VxVariableId::kClassId: return new VxVariableId;          // 130
+    case VxPost::kClassId: return new VxPost;                      // 133
+    case VxPostList::kClassId: return new VxPostList;              // 134
+    case VxSubscription::kClassId: return new VxSubscription;      // 152
+    case VxSubscriptionList::kClassId: return new VxSubscriptionList;  // 153
     case VxMacaddress::kClassId: return new VxMacaddress;          // 155
     case VxIntro::kClassId: return new VxIntro;                    // 170
+    case VxSupe::kClassId: return new VxSupe;                      // 172
+    case VxSupeList::kClassId: return new VxSupeList;              // 173
     case VxErr::kClassId: return new VxErr;                        // 175
     case VxIntHash::kClassId: return new VxIntHash;                // 176
+    case VxHostStats::kClassId: return new VxHostStats;            // 181
     default: break;
   }
   VxLogStream& log = logStream();

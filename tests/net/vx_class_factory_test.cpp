@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "vx_access.h"
 #include "vx_callback.h"
 #include "vx_config.h"
 #include "vx_config_list.h"
 #include "vx_err.h"
+#include "vx_domain.h"
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
 #include "vx_host_name.h"
+#include "vx_host_stats.h"
 #include "vx_int_hash.h"
 #include "vx_intro.h"
 #include "vx_job.h"
@@ -27,12 +30,15 @@
 #include "vx_message.h"
 #include "vx_option.h"
 #include "vx_property.h"
+#include "vx_post.h"
 #include "vx_reservation.h"
 #include "vx_resource.h"
 #include "vx_status_tally.h"
 #include "vx_string_hash.h"
 #include "vx_string_list.h"
 #include "vx_subjob.h"
+#include "vx_subscription.h"
+#include "vx_supe.h"
 #include "vx_time.h"
 #include "vx_variable.h"
 #include "vx_variable_id.h"
@@ -112,20 +118,30 @@ const ExistingClass kExisting[] = {
     {56, "VxStringHash", is<VxStringHash>},
     {59, "VxWorkId", is<VxWorkId>},
     {60, "VxWorkIdList", is<VxWorkIdList>},
+    {62, "VxDomain", is<VxDomain>},
     {63, "VxHostName", is<VxHostName>},
     {64, "VxHostNameList", is<VxHostNameList>},
     {67, "VxResourceHash", is<VxResourceHash>},
     {91, "VxPropertyList", is<VxPropertyList>},
     {92, "VxPropertyHash", is<VxPropertyHash>},
+    {95, "VxAccess", is<VxAccess>},
+    {96, "VxAccessList", is<VxAccessList>},
     {105, "VxFile", is<VxFile>},
     {119, "VxFileList", is<VxFileList>},
     {120, "VxVariable", is<VxVariable>},
     {121, "VxVariableList", is<VxVariableList>},
     {130, "VxVariableId", is<VxVariableId>},
+    {133, "VxPost", is<VxPost>},
+    {134, "VxPostList", is<VxPostList>},
+    {152, "VxSubscription", is<VxSubscription>},
+    {153, "VxSubscriptionList", is<VxSubscriptionList>},
     {155, "VxMacaddress", is<VxMacaddress>},
     {170, "VxIntro", is<VxIntro>},
+    {172, "VxSupe", is<VxSupe>},
+    {173, "VxSupeList", is<VxSupeList>},
     {175, "VxErr", is<VxErr>},
     {176, "VxIntHash", is<VxIntHash>},
+    {181, "VxHostStats", is<VxHostStats>},
 };
 
 std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
@@ -190,9 +206,9 @@ TEST_F(VxClassFactory, EveryExistingClassHasItsCase) {
 }
 
 TEST_F(VxClassFactory, UnknownIdsLogAndGiveNull) {
-  // 2, 7, 13 and 113 are records that never travel as a message's content; so are 8 (the state
-  // and the activity monitors, which share it), 10 (a resource) and 90 (a property).
-  for (int id : {0, 2, 6, 7, 8, 10, 13, 90, 113, 999, -1, INT_MAX, INT_MIN}) {
+  // 2, 7, 8, 10, 13, 42, 90, 101, 102, 113, 182 and 183 are records that never travel as a
+  // message's content (8: the state shares its id with the activity monitors).
+  for (int id : {0, 2, 6, 7, 8, 10, 13, 42, 90, 101, 102, 113, 182, 183, 999, -1, INT_MAX, INT_MIN}) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(VxMessage::createByClassId(id), nullptr) << id;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), unregistered(id));
