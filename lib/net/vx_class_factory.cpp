@@ -12,6 +12,8 @@
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
+#include "vx_duty.h"
+#include "vx_host.h"
 #include "vx_host_name.h"
 #include "vx_host_stats.h"
 #include "vx_int_hash.h"
@@ -45,7 +47,9 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxJob::kClassId: return new VxJob;                        // 1
     case VxSubjob::kClassId: return new VxSubjob;                  // 4
     case VxJobList::kClassId: return new VxJobList;                // 5
+    case VxHost::kClassId: return new VxHost;                      // 9
     case VxResourceList::kClassId: return new VxResourceList;      // 11
+    case VxHostList::kClassId: return new VxHostList;              // 12
     case VxWork::kClassId: return new VxWork;                      // 14
     case VxWorkList::kClassId: return new VxWorkList;              // 15
     case VxEvent::kClassId: return new VxEvent;                    // 16
@@ -55,6 +59,7 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxReservationList::kClassId: return new VxReservationList;  // 28
     case VxStatusTally::kClassId: return new VxStatusTally;        // 32
     case VxTime::kClassId: return new VxTime;                      // 33
+    case VxDutyList::kClassId: return new VxDutyList;              // 45
     case VxCallbackList::kClassId: return new VxCallbackList;      // 47
     case VxConfig::kClassId: return new VxConfig;                  // 50
     case VxConfigList::kClassId: return new VxConfigList;          // 51

@@ -18,6 +18,8 @@
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
+#include "vx_duty.h"
+#include "vx_host.h"
 #include "vx_host_name.h"
 #include "vx_host_stats.h"
 #include "vx_int_hash.h"
@@ -99,7 +101,9 @@ const ExistingClass kExisting[] = {
     {1, "VxJob", is<VxJob>},
     {4, "VxSubjob", is<VxSubjob>},
     {5, "VxJobList", is<VxJobList>},
+    {9, "VxHost", is<VxHost>},
     {11, "VxResourceList", is<VxResourceList>},
+    {12, "VxHostList", is<VxHostList>},
     {14, "VxWork", is<VxWork>},
     {15, "VxWorkList", is<VxWorkList>},
     {16, "VxEvent", is<VxEvent>},
@@ -109,6 +113,7 @@ const ExistingClass kExisting[] = {
     {28, "VxReservationList", is<VxReservationList>},
     {32, "VxStatusTally", is<VxStatusTally>},
     {33, "VxTime", is<VxTime>},
+    {45, "VxDutyList", is<VxDutyList>},
     {47, "VxCallbackList", is<VxCallbackList>},
     {50, "VxConfig", is<VxConfig>},
     {51, "VxConfigList", is<VxConfigList>},
@@ -206,9 +211,9 @@ TEST_F(VxClassFactory, EveryExistingClassHasItsCase) {
 }
 
 TEST_F(VxClassFactory, UnknownIdsLogAndGiveNull) {
-  // 2, 7, 8, 10, 13, 42, 90, 101, 102, 113, 182 and 183 are records that never travel as a
+  // 2, 7, 8, 10, 13, 42, 44, 90, 101, 102, 113, 182 and 183 are records that never travel as a
   // message's content (8: the state shares its id with the activity monitors).
-  for (int id : {0, 2, 6, 7, 8, 10, 13, 42, 90, 101, 102, 113, 182, 183, 999, -1, INT_MAX, INT_MIN}) {
+  for (int id : {0, 2, 6, 7, 8, 10, 13, 42, 44, 90, 101, 102, 113, 182, 183, 999, -1, INT_MAX, INT_MIN}) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(VxMessage::createByClassId(id), nullptr) << id;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), unregistered(id));
