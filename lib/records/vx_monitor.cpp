@@ -226,7 +226,16 @@ VxString VxWeekCalendar::argumentText() const {
   VxString text;
   for (int hour = 0; hour < kHours; ++hour) {
     text.appendInt(hour).appendChar(' ');
-    for (int day = 0; day < kDays; ++day) text.appendChar('\'').append(cell(day, hour)).appendText("' ");
+    for (int day = 0; day < kDays; ++day) {
+      // A quote or backslash in a cell is escaped, so that the cell reads back whole.
+      const VxString& c = cell(day, hour);
+      text.appendChar('\'');
+      for (int i = 0; i < c.length(); ++i) {
+        if (c.charAt(i) == '\'' || c.charAt(i) == '\\') text.appendChar('\\');
+        text.appendChar(c.charAt(i));
+      }
+      text.appendText("' ");
+    }
     text.appendChar('\n');
   }
   return text;

@@ -185,7 +185,8 @@ class VxWeekCalendar : public VxMonitor {
   // not) its cells from Sunday to Saturday; a token that is not an integer where an hour is
   // expected is skipped. Cells of an hour outside 0..23 are read and dropped.
   void configure(const VxString& argument) override;
-  // 24 lines "h 'sun' 'mon' ... 'sat' \n", h from 0 to 23.
+  // 24 lines "h 'sun' 'mon' ... 'sat' \n", h from 0 to 23; a "'" or "\" in a cell is written
+  // after a "\".
   VxString argumentText() const override;
   VxString kindName() const override { return VxString("weekcalendar"); }
 

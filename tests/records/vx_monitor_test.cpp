@@ -256,6 +256,20 @@ TEST(VxWeekCalendar, ArgumentTextAndHoursText) {
   EXPECT_EQ(str(VxWeekCalendar().hoursText()), "\n\n\n\n\n\n\n");
 }
 
+// A cell holding a quote or a backslash is escaped in the argument text and reads back whole.
+TEST(VxWeekCalendar, CellsWithQuotesReadBackWhole) {
+  VxWeekCalendar calendar;
+  calendar.setCell(1, 0, VxString("it's"));
+  calendar.setCell(2, 0, VxString("a\\b"));
+  const std::string text = str(calendar.argumentText());
+  EXPECT_EQ(text.substr(0, text.find('\n')), "0 '' 'it\\'s' 'a\\\\b' '' '' '' '' ");
+  const std::unique_ptr<VxMonitor> back = VxMonitor::create(calendar.definitionText());
+  ASSERT_NE(as<VxWeekCalendar>(back), nullptr);
+  EXPECT_EQ(str(as<VxWeekCalendar>(back)->cell(1, 0)), "it's");
+  EXPECT_EQ(str(as<VxWeekCalendar>(back)->cell(2, 0)), "a\\b");
+  EXPECT_EQ(str(as<VxWeekCalendar>(back)->cell(3, 0)), "");
+}
+
 TEST(VxMonitorCopy, CopiesTakeTheValueOnly) {
   const std::unique_ptr<VxMonitor> load = VxMonitor::create(VxString("loadmonitor a|b|7"));
   load->setValue(VxString("b"));
