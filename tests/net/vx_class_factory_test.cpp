@@ -236,9 +236,11 @@ TEST_F(VxClassFactory, EveryExistingClassHasItsCase) {
 }
 
 TEST_F(VxClassFactory, UnknownIdsLogAndGiveNull) {
-  // 2, 7, 8, 10, 13, 42, 44, 90, 101, 102, 113, 182 and 183 are records that never travel as a
-  // message's content (8: the state shares its id with the activity monitors).
-  for (int id : {0, 2, 6, 7, 8, 10, 13, 42, 44, 90, 101, 102, 113, 182, 183, 999, -1, INT_MAX, INT_MIN}) {
+  // 2, 7, 8, 10, 13, 20, 22, 23, 42, 44, 90, 101, 102, 113, 182, 183, 186 and 187 are records
+  // that never travel as a message's content (8: the state shares its id with the activity
+  // monitors; 186 and 187: faults travel only inside results).
+  for (int id : {0, 2, 6, 7, 8, 10, 13, 20, 22, 23, 42, 44, 90, 101, 102, 113, 182, 183, 186, 187, 999, -1,
+                 INT_MAX, INT_MIN}) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(VxMessage::createByClassId(id), nullptr) << id;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), unregistered(id));
