@@ -21,6 +21,7 @@
 #include "vx_int_hash.h"
 #include "vx_intro.h"
 #include "vx_job.h"
+#include "vx_job_graph.h"
 #include "vx_job_id.h"
 #include "vx_job_list.h"
 #include "vx_log_stream.h"
@@ -85,6 +86,11 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxRequest::kClassId: return new VxRequest;                // 93
     case VxRequestList::kClassId: return new VxRequestList;        // 94
     case VxFile::kClassId: return new VxFile;                      // 105
+    case VxJobLink::kClassId: return new VxJobLink;                // 111
+    case VxJobLinkList::kClassId: return new VxJobLinkList;        // 112
+    case VxJobGraph::kClassId: return new VxJobGraph;              // 113
+    case VxJobNode::kClassId: return new VxJobNode;                // 114
+    case VxJobNodeList::kClassId: return new VxJobNodeList;        // 115
     case VxFileList::kClassId: return new VxFileList;              // 119
     case VxVariable::kClassId: return new VxVariable;              // 120
     case VxVariableList::kClassId: return new VxVariableList;      // 121
