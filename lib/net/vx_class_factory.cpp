@@ -4,6 +4,7 @@
 // factory test lists the ids still without one). Records outside the table still travel nested
 // inside other records, only never as a message's top-level content.
 #include "vx_access.h"
+#include "vx_assignment.h"
 #include "vx_callback.h"
 #include "vx_callback_id.h"
 #include "vx_command.h"
@@ -61,6 +62,8 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxJobId::kClassId: return new VxJobId;                    // 19
     case VxFilterList::kClassId: return new VxFilterList;          // 21
     case VxQuery::kClassId: return new VxQuery;                    // 24
+    case VxAssignment::kClassId: return new VxAssignment;          // 25
+    case VxAssignmentList::kClassId: return new VxAssignmentList;  // 26
     case VxReservationList::kClassId: return new VxReservationList;  // 28
     case VxCommand::kClassId: return new VxCommand;                // 30
     case VxStatusTally::kClassId: return new VxStatusTally;        // 32

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vx_access.h"
+#include "vx_assignment.h"
 #include "vx_callback.h"
 #include "vx_callback_id.h"
 #include "vx_command.h"
@@ -115,6 +116,8 @@ const ExistingClass kExisting[] = {
     {19, "VxJobId", is<VxJobId>},
     {21, "VxFilterList", is<VxFilterList>},
     {24, "VxQuery", is<VxQuery>},
+    {25, "VxAssignment", is<VxAssignment>},
+    {26, "VxAssignmentList", is<VxAssignmentList>},
     {28, "VxReservationList", is<VxReservationList>},
     {30, "VxCommand", is<VxCommand>},
     {32, "VxStatusTally", is<VxStatusTally>},
