@@ -46,6 +46,7 @@
 #include "vx_subjob.h"
 #include "vx_subscription.h"
 #include "vx_supe.h"
+#include "vx_sync.h"
 #include "vx_time.h"
 #include "vx_variable.h"
 #include "vx_variable_id.h"
@@ -117,6 +118,7 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxMacaddress::kClassId: return new VxMacaddress;          // 155
     case VxOrder::kClassId: return new VxOrder;                    // 169
     case VxIntro::kClassId: return new VxIntro;                    // 170
+    case VxSync::kClassId: return new VxSync;                      // 171
     case VxSupe::kClassId: return new VxSupe;                      // 172
     case VxSupeList::kClassId: return new VxSupeList;              // 173
     case VxErr::kClassId: return new VxErr;                        // 175

@@ -52,6 +52,7 @@
 #include "vx_subjob.h"
 #include "vx_subscription.h"
 #include "vx_supe.h"
+#include "vx_sync.h"
 #include "vx_time.h"
 #include "vx_variable.h"
 #include "vx_variable_id.h"
@@ -171,6 +172,7 @@ const ExistingClass kExisting[] = {
     {155, "VxMacaddress", is<VxMacaddress>},
     {169, "VxOrder", is<VxOrder>},
     {170, "VxIntro", is<VxIntro>},
+    {171, "VxSync", is<VxSync>},
     {172, "VxSupe", is<VxSupe>},
     {173, "VxSupeList", is<VxSupeList>},
     {175, "VxErr", is<VxErr>},
