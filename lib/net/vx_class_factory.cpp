@@ -16,6 +16,7 @@
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
+#include "vx_history.h"
 #include "vx_filter.h"
 #include "vx_duty.h"
 #include "vx_host.h"
@@ -25,6 +26,7 @@
 #include "vx_intro.h"
 #include "vx_job.h"
 #include "vx_job_graph.h"
+#include "vx_log.h"
 #include "vx_job_id.h"
 #include "vx_job_list.h"
 #include "vx_log_stream.h"
@@ -37,6 +39,7 @@
 #include "vx_order.h"
 #include "vx_query.h"
 #include "vx_request.h"
+#include "vx_report.h"
 #include "vx_reservation.h"
 #include "vx_result.h"
 #include "vx_resource.h"
@@ -79,6 +82,11 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxDataTable::kClassId: return new VxDataTable;            // 38
     case VxDataTableList::kClassId: return new VxDataTableList;    // 39
     case VxDutyList::kClassId: return new VxDutyList;              // 45
+    case VxHistory::kClassId: return new VxHistory;                // 34
+    case VxHistoryList::kClassId: return new VxHistoryList;        // 35
+    case VxLog::kClassId: return new VxLog;                        // 36
+    case VxLogList::kClassId: return new VxLogList;                // 37
+    case VxReport::kClassId: return new VxReport;                  // 43
     case VxCallbackList::kClassId: return new VxCallbackList;      // 47
     case VxModifyCommand::kClassId: return new VxModifyCommand;    // 48
     case VxConfig::kClassId: return new VxConfig;                  // 50

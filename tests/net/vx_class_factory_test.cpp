@@ -22,6 +22,7 @@
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
+#include "vx_history.h"
 #include "vx_filter.h"
 #include "vx_duty.h"
 #include "vx_host.h"
@@ -31,6 +32,7 @@
 #include "vx_intro.h"
 #include "vx_job.h"
 #include "vx_job_graph.h"
+#include "vx_log.h"
 #include "vx_job_id.h"
 #include "vx_job_list.h"
 #include "vx_log_stream.h"
@@ -43,6 +45,7 @@
 #include "vx_order.h"
 #include "vx_query.h"
 #include "vx_request.h"
+#include "vx_report.h"
 #include "vx_reservation.h"
 #include "vx_result.h"
 #include "vx_resource.h"
@@ -133,6 +136,11 @@ const ExistingClass kExisting[] = {
     {38, "VxDataTable", is<VxDataTable>},
     {39, "VxDataTableList", is<VxDataTableList>},
     {45, "VxDutyList", is<VxDutyList>},
+    {34, "VxHistory", is<VxHistory>},
+    {35, "VxHistoryList", is<VxHistoryList>},
+    {36, "VxLog", is<VxLog>},
+    {37, "VxLogList", is<VxLogList>},
+    {43, "VxReport", is<VxReport>},
     {47, "VxCallbackList", is<VxCallbackList>},
     {48, "VxModifyCommand", is<VxModifyCommand>},
     {50, "VxConfig", is<VxConfig>},
