@@ -11,14 +11,14 @@
 #include "vx_config.h"
 #include "vx_config_list.h"
 #include "vx_data_table.h"
-#include "vx_err.h"
 #include "vx_domain.h"
+#include "vx_duty.h"
+#include "vx_err.h"
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
-#include "vx_history.h"
 #include "vx_filter.h"
-#include "vx_duty.h"
+#include "vx_history.h"
 #include "vx_host.h"
 #include "vx_host_name.h"
 #include "vx_host_stats.h"
@@ -26,23 +26,23 @@
 #include "vx_intro.h"
 #include "vx_job.h"
 #include "vx_job_graph.h"
-#include "vx_log.h"
 #include "vx_job_id.h"
 #include "vx_job_list.h"
+#include "vx_log.h"
 #include "vx_log_stream.h"
 #include "vx_macaddress.h"
 #include "vx_message.h"
 #include "vx_operation_id_list.h"
 #include "vx_option.h"
-#include "vx_property.h"
-#include "vx_post.h"
 #include "vx_order.h"
+#include "vx_post.h"
+#include "vx_property.h"
 #include "vx_query.h"
 #include "vx_request.h"
 #include "vx_report.h"
 #include "vx_reservation.h"
-#include "vx_result.h"
 #include "vx_resource.h"
+#include "vx_result.h"
 #include "vx_status_tally.h"
 #include "vx_string_hash.h"
 #include "vx_string_list.h"
@@ -79,14 +79,14 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxCommand::kClassId: return new VxCommand;                // 30
     case VxStatusTally::kClassId: return new VxStatusTally;        // 32
     case VxTime::kClassId: return new VxTime;                      // 33
-    case VxDataTable::kClassId: return new VxDataTable;            // 38
-    case VxDataTableList::kClassId: return new VxDataTableList;    // 39
-    case VxDutyList::kClassId: return new VxDutyList;              // 45
     case VxHistory::kClassId: return new VxHistory;                // 34
     case VxHistoryList::kClassId: return new VxHistoryList;        // 35
     case VxLog::kClassId: return new VxLog;                        // 36
     case VxLogList::kClassId: return new VxLogList;                // 37
+    case VxDataTable::kClassId: return new VxDataTable;            // 38
+    case VxDataTableList::kClassId: return new VxDataTableList;    // 39
     case VxReport::kClassId: return new VxReport;                  // 43
+    case VxDutyList::kClassId: return new VxDutyList;              // 45
     case VxCallbackList::kClassId: return new VxCallbackList;      // 47
     case VxModifyCommand::kClassId: return new VxModifyCommand;    // 48
     case VxConfig::kClassId: return new VxConfig;                  // 50
@@ -101,13 +101,13 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxHostName::kClassId: return new VxHostName;              // 63
     case VxHostNameList::kClassId: return new VxHostNameList;      // 64
     case VxResourceHash::kClassId: return new VxResourceHash;      // 67
+    case VxBumpCommand::kClassId: return new VxBumpCommand;        // 69
     case VxPropertyList::kClassId: return new VxPropertyList;      // 91
     case VxPropertyHash::kClassId: return new VxPropertyHash;      // 92
-    case VxAccess::kClassId: return new VxAccess;                  // 95
-    case VxAccessList::kClassId: return new VxAccessList;          // 96
-    case VxBumpCommand::kClassId: return new VxBumpCommand;        // 69
     case VxRequest::kClassId: return new VxRequest;                // 93
     case VxRequestList::kClassId: return new VxRequestList;        // 94
+    case VxAccess::kClassId: return new VxAccess;                  // 95
+    case VxAccessList::kClassId: return new VxAccessList;          // 96
     case VxFile::kClassId: return new VxFile;                      // 105
     case VxJobLink::kClassId: return new VxJobLink;                // 111
     case VxJobLinkList::kClassId: return new VxJobLinkList;        // 112
@@ -118,11 +118,11 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxVariable::kClassId: return new VxVariable;              // 120
     case VxVariableList::kClassId: return new VxVariableList;      // 121
     case VxVariableId::kClassId: return new VxVariableId;          // 130
+    case VxOperationIdList::kClassId: return new VxOperationIdList;  // 132
     case VxPost::kClassId: return new VxPost;                      // 133
     case VxPostList::kClassId: return new VxPostList;              // 134
     case VxSubscription::kClassId: return new VxSubscription;      // 152
     case VxSubscriptionList::kClassId: return new VxSubscriptionList;  // 153
-    case VxOperationIdList::kClassId: return new VxOperationIdList;  // 132
     case VxMacaddress::kClassId: return new VxMacaddress;          // 155
     case VxOrder::kClassId: return new VxOrder;                    // 169
     case VxIntro::kClassId: return new VxIntro;                    // 170

@@ -72,7 +72,8 @@ class VxMonitor : public VxRecord<VxMonitor> {
 
   // The kind word and the argument text as a definition writes them after its "=": the arguments
   // after " {" and before "}" when they hold a line feed or carriage return, else after " '" and
-  // before "'" when they hold a blank, else after " ".
+  // before "'" (a quote or backslash inside escaped) when they hold a blank, a comma, a quote or a
+  // brace, else after " ".
   VxString definitionText() const;
 
   const VxString& value() const { return value_; }
@@ -185,7 +186,8 @@ class VxWeekCalendar : public VxMonitor {
   // not) its cells from Sunday to Saturday; a token that is not an integer where an hour is
   // expected is skipped. Cells of an hour outside 0..23 are read and dropped.
   void configure(const VxString& argument) override;
-  // 24 lines "h 'sun' 'mon' ... 'sat' \n", h from 0 to 23.
+  // 24 lines "h 'sun' 'mon' ... 'sat' \n", h from 0 to 23; a "'" or "\" in a cell is written
+  // after a "\".
   VxString argumentText() const override;
   VxString kindName() const override { return VxString("weekcalendar"); }
 
