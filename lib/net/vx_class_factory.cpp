@@ -4,6 +4,7 @@
 // factory test lists the ids still without one). Records outside the table still travel nested
 // inside other records, only never as a message's top-level content.
 #include "vx_access.h"
+#include "vx_assignment.h"
 #include "vx_callback.h"
 #include "vx_callback_id.h"
 #include "vx_command.h"
@@ -17,14 +18,17 @@
 #include "vx_event.h"
 #include "vx_file.h"
 #include "vx_filter.h"
+#include "vx_history.h"
 #include "vx_host.h"
 #include "vx_host_name.h"
 #include "vx_host_stats.h"
 #include "vx_int_hash.h"
 #include "vx_intro.h"
 #include "vx_job.h"
+#include "vx_job_graph.h"
 #include "vx_job_id.h"
 #include "vx_job_list.h"
+#include "vx_log.h"
 #include "vx_log_stream.h"
 #include "vx_macaddress.h"
 #include "vx_message.h"
@@ -35,6 +39,7 @@
 #include "vx_property.h"
 #include "vx_query.h"
 #include "vx_request.h"
+#include "vx_report.h"
 #include "vx_reservation.h"
 #include "vx_resource.h"
 #include "vx_result.h"
@@ -44,6 +49,7 @@
 #include "vx_subjob.h"
 #include "vx_subscription.h"
 #include "vx_supe.h"
+#include "vx_sync.h"
 #include "vx_time.h"
 #include "vx_variable.h"
 #include "vx_variable_id.h"
@@ -67,12 +73,19 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxJobId::kClassId: return new VxJobId;                    // 19
     case VxFilterList::kClassId: return new VxFilterList;          // 21
     case VxQuery::kClassId: return new VxQuery;                    // 24
+    case VxAssignment::kClassId: return new VxAssignment;          // 25
+    case VxAssignmentList::kClassId: return new VxAssignmentList;  // 26
     case VxReservationList::kClassId: return new VxReservationList;  // 28
     case VxCommand::kClassId: return new VxCommand;                // 30
     case VxStatusTally::kClassId: return new VxStatusTally;        // 32
     case VxTime::kClassId: return new VxTime;                      // 33
+    case VxHistory::kClassId: return new VxHistory;                // 34
+    case VxHistoryList::kClassId: return new VxHistoryList;        // 35
+    case VxLog::kClassId: return new VxLog;                        // 36
+    case VxLogList::kClassId: return new VxLogList;                // 37
     case VxDataTable::kClassId: return new VxDataTable;            // 38
     case VxDataTableList::kClassId: return new VxDataTableList;    // 39
+    case VxReport::kClassId: return new VxReport;                  // 43
     case VxDutyList::kClassId: return new VxDutyList;              // 45
     case VxCallbackList::kClassId: return new VxCallbackList;      // 47
     case VxModifyCommand::kClassId: return new VxModifyCommand;    // 48
@@ -96,6 +109,11 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxAccess::kClassId: return new VxAccess;                  // 95
     case VxAccessList::kClassId: return new VxAccessList;          // 96
     case VxFile::kClassId: return new VxFile;                      // 105
+    case VxJobLink::kClassId: return new VxJobLink;                // 111
+    case VxJobLinkList::kClassId: return new VxJobLinkList;        // 112
+    case VxJobGraph::kClassId: return new VxJobGraph;              // 113
+    case VxJobNode::kClassId: return new VxJobNode;                // 114
+    case VxJobNodeList::kClassId: return new VxJobNodeList;        // 115
     case VxFileList::kClassId: return new VxFileList;              // 119
     case VxVariable::kClassId: return new VxVariable;              // 120
     case VxVariableList::kClassId: return new VxVariableList;      // 121
@@ -108,6 +126,7 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxMacaddress::kClassId: return new VxMacaddress;          // 155
     case VxOrder::kClassId: return new VxOrder;                    // 169
     case VxIntro::kClassId: return new VxIntro;                    // 170
+    case VxSync::kClassId: return new VxSync;                      // 171
     case VxSupe::kClassId: return new VxSupe;                      // 172
     case VxSupeList::kClassId: return new VxSupeList;              // 173
     case VxErr::kClassId: return new VxErr;                        // 175
