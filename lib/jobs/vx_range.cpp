@@ -309,9 +309,10 @@ int VxRange::runEnd(int i) const {
 void VxRange::appendPadded(VxString& out, int value, int width) {
   char digits[24];
   const int n = formatWide(digits, value < 0 ? -static_cast<int64_t>(value) : value);
-  if (value < 0) out.appendChar('-');
+  const int sign = value < 0 ? 1 : 0;  // the width counts the minus sign, as "%0*d" does
+  if (sign) out.appendChar('-');
   width = std::min(width, kMaxPadWidth);
-  for (int i = n; i < width; ++i) out.appendChar('0');
+  for (int i = n + sign; i < width; ++i) out.appendChar('0');
   out.appendBytes(digits, n);
 }
 
