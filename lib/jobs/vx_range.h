@@ -57,6 +57,9 @@ class VxRange : public VxBase {
   void fromString(const VxString& text);
   // Appends the numbers of the range text in text order and sets padWidth (see readNumber).
   void appendParsed(const VxString& text);
+  // How many numbers appendParsed would append to an empty list (at most kMaxCount), counted
+  // without storing them.
+  static int64_t countParsed(const VxString& text);
   // Appends one number (nothing when the list is full or memory is short); returns the list.
   VxRange& append(int value);
 
