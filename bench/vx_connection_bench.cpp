@@ -1,15 +1,21 @@
 // The connection's costs next to their floors:
-//  - framing a 1 MiB body (frameBuffer: the zlib stream behind a 9-byte header in a new buffer)
-//    next to zlib's own compress of the same body into a buffer made once;
+//  - framing a body (frameBuffer: the zlib stream behind a 9-byte header in a new buffer) next to
+//    zlib's own compress of the same body into a buffer made once;
+//  - inflating zlib's stream of that body as the frame reader does (uncompressBuffer, into a new
+//    buffer of the announced length) next to zlib's own uncompress into a buffer made once;
+//    both for a 1 MiB reply body and for a 100-job submission;
 //  - one request-and-reply exchange on loopback through VxConnection (connect, send a frame, receive
 //    the reply frame, close: a new connection each time, as the protocol has it) next to the same
 //    bytes moved by bare socket calls of the platform layer (connect, one send, reads until the
 //    reply is in, close). Both talk to the same server thread, which reads one frame and answers
 //    a prepared one.
-// The main below prints both ratios after the usual table.
+// The main below prints the ratios after the usual table: of the fastest repetitions, and of the
+// medians with each side's spread (slowest over fastest repetition), for runs with
+// --benchmark_repetitions.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -17,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "vx_bench_jobs.h"
+#include "vx_compress.h"
 #include "vx_connection.h"
 #include "vx_ratio_reporter.h"
 #include "vx_socket.h"
@@ -50,28 +58,79 @@ const std::string& workListBody() {
   return body;
 }
 
+// A submission of 100 jobs with 100 work items each, packed (some 2.5 MB): the body an artist's
+// machine compresses.
+const std::string& submissionBody() {
+  static const std::string body = vxPackedJobList(100);
+  return body;
+}
+
+// The bodies the codec benchmarks take as their argument.
+enum BodyKind { kWorkList = 0, kSubmission = 1 };
+
+const std::string& bodyOf(const benchmark::State& state) {
+  return state.range(0) == kSubmission ? submissionBody() : workListBody();
+}
+
+// The body as a zlib peer sends it: zlib's compress at the default level.
+std::string zlibStreamOf(const std::string& body) {
+  std::string out(compressBound(body.size()), '\0');
+  uLongf length = out.size();
+  if (compress(reinterpret_cast<Bytef*>(&out[0]), &length, reinterpret_cast<const Bytef*>(body.data()),
+               body.size()) != Z_OK)
+    length = 0;
+  out.resize(length);
+  return out;
+}
+
 void BM_ZlibCompress(benchmark::State& state) {
-  const std::string& body = workListBody();
-  std::vector<Bytef> out(compressBound(kBody));
+  const std::string& body = bodyOf(state);
+  std::vector<Bytef> out(compressBound(body.size()));
   for (auto _ : state) {
     uLongf length = out.size();
-    if (compress(out.data(), &length, reinterpret_cast<const Bytef*>(body.data()), kBody) != Z_OK)
+    if (compress(out.data(), &length, reinterpret_cast<const Bytef*>(body.data()), body.size()) != Z_OK)
       state.SkipWithError("compress failed");
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(state.iterations() * kBody);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
 }
 
 void BM_Frame(benchmark::State& state) {
-  const std::string& body = workListBody();
+  const std::string& body = bodyOf(state);
   for (auto _ : state) {
     int length = 0;
-    char* frame = frameBuffer(body.data(), kBody, length);
+    char* frame = frameBuffer(body.data(), static_cast<int>(body.size()), length);
     if (frame == nullptr) state.SkipWithError("framing failed");
     benchmark::DoNotOptimize(frame);
     delete[] frame;
   }
-  state.SetBytesProcessed(state.iterations() * kBody);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
+}
+
+void BM_ZlibUncompress(benchmark::State& state) {
+  const std::string& body = bodyOf(state);
+  const std::string stream = zlibStreamOf(body);
+  std::vector<Bytef> out(body.size());
+  for (auto _ : state) {
+    uLongf length = out.size();
+    if (uncompress(out.data(), &length, reinterpret_cast<const Bytef*>(stream.data()), stream.size()) != Z_OK ||
+        length != body.size())
+      state.SkipWithError("uncompress failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
+}
+
+void BM_Inflate(benchmark::State& state) {
+  const std::string& body = bodyOf(state);
+  const std::string stream = zlibStreamOf(body);
+  for (auto _ : state) {
+    char* inflated = uncompressBuffer(static_cast<int>(body.size()), stream.data(), static_cast<int>(stream.size()));
+    if (inflated == nullptr) state.SkipWithError("inflating failed");
+    benchmark::DoNotOptimize(inflated);
+    delete[] inflated;
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
 }
 
 // --- exchanges ---
@@ -206,8 +265,10 @@ void BM_ConnectionExchange(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ZlibCompress)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibCompress)->Arg(kWorkList)->Arg(kSubmission)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)->Arg(kWorkList)->Arg(kSubmission)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibUncompress)->Arg(kWorkList)->Arg(kSubmission)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Inflate)->Arg(kWorkList)->Arg(kSubmission)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ConnectionExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -215,17 +276,47 @@ BENCHMARK(BM_ConnectionExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 class FloorReporter : public VxBestReporter {
  public:
   void printSummary() const override {
-    std::printf("\n%-40s %12s %12s %8s %6s\n", "measure", "ours", "floor", "ratio", "goal");
-    line("framing 1 MiB / zlib compress (ms)", "BM_Frame", "BM_ZlibCompress", 1e3, 1.1);
-    line("loopback exchange / plain sockets (us)", "BM_ConnectionExchange", "BM_PlainExchange", 1e6, 1.5);
+    std::printf("\n%-44s %12s %12s %8s %6s\n", "measure", "ours", "floor", "ratio", "goal");
+    for (const Measure& m : kMeasures) line(m);
+    const Best* frame = find(kMeasures[0].ours);
+    if (frame == nullptr || frame->each.size() < 2) return;  // run without repetitions
+    std::printf("\n%-44s %5s %12s %7s %12s %7s %8s\n", "medians of repetitions", "runs", "ours", "spread", "floor",
+                "spread", "ratio");
+    for (const Measure& m : kMeasures) medians(m);
   }
 
  private:
-  void line(const char* what, const char* ours, const char* floor, double scale, double goal) const {
-    const Best *a = find(ours), *b = find(floor);
+  struct Measure {
+    const char* what;
+    const char* ours;
+    const char* floor;
+    double scale;  // seconds to the unit in `what`
+    double goal;
+  };
+  static constexpr Measure kMeasures[] = {
+      {"framing 1 MiB / zlib compress (ms)", "BM_Frame/0", "BM_ZlibCompress/0", 1e3, 0.5},
+      {"inflating 1 MiB / zlib uncompress (ms)", "BM_Inflate/0", "BM_ZlibUncompress/0", 1e3, 0.25},
+      {"framing a submission / zlib compress (ms)", "BM_Frame/1", "BM_ZlibCompress/1", 1e3, 0.5},
+      {"inflating a submission / zlib uncompress (ms)", "BM_Inflate/1", "BM_ZlibUncompress/1", 1e3, 0.25},
+      {"loopback exchange / plain sockets (us)", "BM_ConnectionExchange", "BM_PlainExchange", 1e6, 1.5},
+  };
+
+  void line(const Measure& m) const {
+    const Best *a = find(m.ours), *b = find(m.floor);
     if (a == nullptr || b == nullptr) return;
-    std::printf("%-40s %12.2f %12.2f %8.2f %6.1f\n", what, a->seconds * scale, b->seconds * scale,
-                a->seconds / b->seconds, goal);
+    std::printf("%-44s %12.2f %12.2f %8.2f %6.2f\n", m.what, a->seconds * m.scale, b->seconds * m.scale,
+                a->seconds / b->seconds, m.goal);
+  }
+
+  // The spread is the slowest repetition over the fastest: 1.00 when they agree.
+  void medians(const Measure& m) const {
+    const Best *a = find(m.ours), *b = find(m.floor);
+    if (a == nullptr || b == nullptr || a->each.size() < 2 || b->each.size() < 2) return;
+    const auto spread = [](const Best& best) {
+      return *std::max_element(best.each.begin(), best.each.end()) / best.seconds;
+    };
+    std::printf("%-44s %5zu %12.3f %7.2f %12.3f %7.2f %8.3f\n", m.what, a->each.size(), a->median() * m.scale,
+                spread(*a), b->median() * m.scale, spread(*b), a->median() / b->median());
   }
 };
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "vx_job.h"
+#include "vx_bench_jobs.h"
 #include "vx_job_list.h"
 #include "vx_ratio_reporter.h"
 
@@ -16,75 +16,19 @@ namespace {
 
 constexpr int kSmall = 100;
 constexpr int kLarge = 1000;
-constexpr int kItemsPerJob = 100;
-
-// A job as the submit panel makes it and the submit call completes it: settings, a data tree,
-// a captured environment, and one work item per ten-frame segment.
-VxJob* makeJob(int id) {
-  char text[64];
-  auto* job = new VxJob;
-  job->setId(id);
-  job->setPrototype("lightwave");
-  std::snprintf(text, sizeof text, "shot_%04d_lighting", id);
-  job->setName(text);
-  job->setPriority(50);
-  job->setCpus(8);
-  job->setCluster("/lighting");
-  job->setGroups("fast");
-  job->setReservations("host.processors=1,host.memory=2048");
-  job->setRequirements("host.os=linux");
-  job->setUser("artist");
-  job->setDomain("studio");
-  job->setKind("render");
-  job->setAccount("show");
-  job->setFlags(0x18);
-  job->setTimeSubmit(VxTime(700000000 + id));
-  job->setData("(=(sceneFile=/shows/x/scenes/shot.lws)(configDir=/home/artist/.cfg)"
-               "(contentDir=/shows/x/content)(appversion=11.6))");
-  VxEnv& env = job->env();
-  for (int v = 0; v < 20; ++v) {
-    char name[16], value[64];
-    std::snprintf(name, sizeof name, "VAR_%02d", v);
-    std::snprintf(value, sizeof value, "/opt/tools/%02d/bin:/usr/local/bin", v);
-    env.setVariable(name, value);
-  }
-  env.cwd() = "/shows/x/work";
-  job->pathMap().logicalMap().insert(new VxString("/mnt/shows"), "shows");
-  for (int i = 0; i < kItemsPerJob; ++i) {
-    auto* work = new VxWork;
-    std::snprintf(text, sizeof text, "%d-%d", 10 * i + 1, 10 * i + 10);
-    work->setName(text);
-    work->setPid(id);
-    work->setId(i);
-    work->setStatus(VxStatus(VX_STATUS_PENDING));
-    job->agenda().append(work);
-  }
-  return job;
-}
-
-void fill(VxJobList& list, int n) {
-  for (int i = 0; i < n; ++i) list.append(makeJob(1000 + i));
-}
-
-std::string packedBinary(int n) {
-  VxJobList list;
-  fill(list, n);
-  list.toBuffer();
-  return std::string(list.buffer(), list.bufferLength());
-}
 
 std::string packedText(int n) {
   VxJobList list;
-  fill(list, n);
+  vxFillJobList(list, n);
   list.toText();
   return "<pack>\n" + std::string(list.buffer(), list.bufferLength()) + "\n</pack>";
 }
 
-void BM_Memcpy(benchmark::State& state) { vxMemcpyBody(state, packedBinary(static_cast<int>(state.range(0)))); }
+void BM_Memcpy(benchmark::State& state) { vxMemcpyBody(state, vxPackedJobList(static_cast<int>(state.range(0)))); }
 
 void BM_Pack(benchmark::State& state) {
   VxJobList list;
-  fill(list, static_cast<int>(state.range(0)));
+  vxFillJobList(list, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     list.toBuffer();
     benchmark::DoNotOptimize(list.buffer());
@@ -96,7 +40,7 @@ void BM_Pack(benchmark::State& state) {
 // Includes creating and destroying the fresh list and its jobs.
 void BM_Unpack(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const std::string body = packedBinary(n);
+  const std::string body = vxPackedJobList(n);
   for (auto _ : state) {
     VxJobList list;
     list.fromBuffer(body.data(), static_cast<int>(body.size()));
@@ -109,7 +53,7 @@ void BM_Unpack(benchmark::State& state) {
 
 void BM_PackText(benchmark::State& state) {
   VxJobList list;
-  fill(list, static_cast<int>(state.range(0)));
+  vxFillJobList(list, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     list.toText();
     benchmark::DoNotOptimize(list.buffer());

@@ -1,7 +1,8 @@
 // Reporters for benchmarks that print a summary of their own after the usual table.
 //
-// VxBestReporter keeps each benchmark's fastest time per iteration (in seconds) and the
-// "body_bytes" counter that vxSetTotals leaves; a subclass prints the summary from them.
+// VxBestReporter keeps each benchmark's fastest time per iteration (in seconds), every repetition's
+// time, and the "body_bytes" counter that vxSetTotals leaves; a subclass prints the summary from
+// them.
 // VxRatioReporter is the one for operations run at a small and a large size: per operation and
 // size the time per item, the throughput over the body, the time as a multiple of the operation
 // it is compared against, and the time per item at the large size over that at the small one.
@@ -55,6 +56,7 @@ class VxBestReporter : public benchmark::ConsoleReporter {
       if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
       Best& best = best_[name];
       if (best.seconds < 0 || seconds < best.seconds) best.seconds = seconds;
+      if (run.run_type == Run::RT_Iteration) best.each.push_back(seconds);
       const auto bytes = run.counters.find("body_bytes");
       if (bytes != run.counters.end()) best.bytes = bytes->second.value;
     }
@@ -68,6 +70,16 @@ class VxBestReporter : public benchmark::ConsoleReporter {
   struct Best {
     double seconds = -1;
     double bytes = 0;
+    std::vector<double> each;  // every repetition's time, in the order they ran
+
+    // The middle of `each` (the mean of the two middle ones for an even count); -1 when empty.
+    double median() const {
+      if (each.empty()) return -1;
+      std::vector<double> sorted = each;
+      std::sort(sorted.begin(), sorted.end());
+      const size_t half = sorted.size() / 2;
+      return sorted.size() % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+    }
   };
 
   // `name` is the benchmark's full name, "BM_Pack/100" or "BM_Frame"; null when it did not run.

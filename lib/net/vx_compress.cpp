@@ -1,48 +1,65 @@
 #include "vx_compress.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <climits>
-#include <cstring>
+#include <cstddef>
 #include <new>
 
 #include "vx_string.h"
 
 namespace {
 
-// zlib's compress() builds and frees some 256 KiB of deflate state on every call, and the allocator
-// hands much of it back to the system each time: a small request paid about ten times its
-// compression in page faults. Each thread instead keeps one deflate stream at the default level
-// and resets it for every call, which gives the very bytes compress() gives.
-class Deflater {
+// A compressor sets aside several hundred KiB of match-finding state, and a decompressor some KiB
+// of tables: each thread makes each one once, when it first needs it, rather than every call
+// paying for the allocation and its page faults.
+class Codecs {
  public:
-  Deflater() { std::memset(&stream_, 0, sizeof stream_); }
-  ~Deflater() {
-    if (ready_) deflateEnd(&stream_);
+  Codecs() = default;
+  ~Codecs() {
+    libdeflate_free_compressor(compressor_);
+    libdeflate_free_compressor(storer_);
+    libdeflate_free_decompressor(decompressor_);
   }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
+  Codecs(const Codecs&) = delete;
+  Codecs& operator=(const Codecs&) = delete;
 
-  // The whole source as one zlib stream; `capacity` is at least compressBound of the source, and
-  // both lengths fit an int.
-  bool compress(Bytef* out, uLongf& length, const Bytef* source, uLong sourceLength) {
-    if (!ready_) ready_ = deflateInit(&stream_, Z_DEFAULT_COMPRESSION) == Z_OK;
-    if (!ready_ || deflateReset(&stream_) != Z_OK) return false;
-    stream_.next_in = const_cast<Bytef*>(source);  // zlib reads the input only
-    stream_.avail_in = static_cast<uInt>(sourceLength);
-    stream_.next_out = out;
-    stream_.avail_out = static_cast<uInt>(length);
-    if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) return false;
-    length = stream_.total_out;
-    return true;
+  // Null when memory failed; a later call tries again.
+  libdeflate_compressor* compressor() { return made(compressor_, VX_COMPRESSION_LEVEL); }
+  // Level 0 writes stored blocks only: n bytes take n + 5 per 65535 + 6, always within zlib's bound.
+  libdeflate_compressor* storer() { return made(storer_, kStoredOnly); }
+  libdeflate_decompressor* decompressor() {
+    if (decompressor_ == nullptr) decompressor_ = libdeflate_alloc_decompressor();
+    return decompressor_;
   }
 
  private:
-  z_stream stream_;
-  bool ready_ = false;
+  static constexpr int kStoredOnly = 0;
+
+  static libdeflate_compressor* made(libdeflate_compressor*& kept, int level) {
+    if (kept == nullptr) kept = libdeflate_alloc_compressor(level);
+    return kept;
+  }
+
+  libdeflate_compressor* compressor_ = nullptr;
+  libdeflate_compressor* storer_ = nullptr;
+  libdeflate_decompressor* decompressor_ = nullptr;
 };
 
-thread_local Deflater deflater;
+thread_local Codecs codecs;
+
+// The stream's length, or 0 when it did not fit `capacity` or the compressor could not be made.
+size_t zlibStream(libdeflate_compressor* compressor, const char* source, int n, char* out, int64_t capacity) {
+  if (compressor == nullptr) return 0;
+  return libdeflate_zlib_compress(compressor, source, static_cast<size_t>(n), out, static_cast<size_t>(capacity));
+}
+
+// The room the compressor asks for: it gives up on a buffer that leaves it no slack past the
+// stream, even when the stream would have fit.
+int64_t working(int64_t n) {
+  return static_cast<int64_t>(libdeflate_zlib_compress_bound(nullptr, static_cast<size_t>(n)));
+}
 
 }  // namespace
 
@@ -58,14 +75,19 @@ char* compressBuffer(int& compressedLength, const char* source, int n) {
 char* compressBufferAfter(int room, int& compressedLength, const char* source, int n) {
   compressedLength = 0;
   if (room < 0 || n < 0 || (source == nullptr && n > 0)) return nullptr;
-  const int64_t capacity = compressedBound(n);
+  const int64_t bound = compressedBound(n);
+  const int64_t capacity = working(n) > bound ? working(n) : bound;
   if (room + capacity > INT_MAX) return nullptr;
   char* out = new (std::nothrow) char[static_cast<size_t>(room + capacity)];
   if (out == nullptr) return nullptr;
   static const char kNothing = 0;
-  uLongf length = static_cast<uLongf>(capacity);
-  if (!deflater.compress(reinterpret_cast<Bytef*>(out + room), length,
-                         reinterpret_cast<const Bytef*>(source ? source : &kNothing), static_cast<uLong>(n))) {
+  const char* from = source ? source : &kNothing;
+  // Nothing holds the compressor to zlib's bound (its own bound allows for shorter stored blocks),
+  // so a stream past it is written again as stored blocks only, which always fit it.
+  size_t length = zlibStream(codecs.compressor(), from, n, out + room, capacity);
+  if (length == 0 || static_cast<int64_t>(length) > bound)
+    length = zlibStream(codecs.storer(), from, n, out + room, capacity);
+  if (length == 0 || static_cast<int64_t>(length) > bound) {
     wipeBytes(out, static_cast<int>(room + capacity));
     delete[] out;
     return nullptr;
@@ -76,14 +98,14 @@ char* compressBufferAfter(int room, int& compressedLength, const char* source, i
 
 char* uncompressBuffer(int rawLength, const char* source, int sourceLength) {
   if (rawLength < 1 || rawLength > VX_MAX_PAYLOAD_LENGTH || source == nullptr || sourceLength < 1) return nullptr;
+  libdeflate_decompressor* decompressor = codecs.decompressor();
+  if (decompressor == nullptr) return nullptr;
   char* out = new (std::nothrow) char[static_cast<size_t>(rawLength)];
   if (out == nullptr) return nullptr;
-  // With room for exactly the announced length, a stream that holds more ends in Z_BUF_ERROR, and
-  // one that holds fewer ends early: either way not every byte of `out` was written.
-  uLongf length = static_cast<uLongf>(rawLength);
-  if (uncompress(reinterpret_cast<Bytef*>(out), &length, reinterpret_cast<const Bytef*>(source),
-                 static_cast<uLong>(sourceLength)) != Z_OK ||
-      length != static_cast<uLongf>(rawLength)) {
+  // Without a place for the length it found, the decompressor succeeds only when the stream fills
+  // `out` exactly: one that holds fewer bytes is a short output, one that holds more has no room.
+  if (libdeflate_zlib_decompress(decompressor, source, static_cast<size_t>(sourceLength), out,
+                                 static_cast<size_t>(rawLength), nullptr) != LIBDEFLATE_SUCCESS) {
     wipeBytes(out, rawLength);
     delete[] out;
     return nullptr;

@@ -1,5 +1,6 @@
-// The zlib buffer wrappers of the tcp frame: compress a payload into a new buffer, and uncompress
-// a frame body into a new buffer of exactly the announced length.
+// The buffer codecs of the tcp frame: compress a payload into a new buffer, and uncompress a frame
+// body into a new buffer of exactly the announced length. Both are one-shot codecs over zlib
+// streams (RFC 1950), so any zlib peer reads what we write and we read what it writes.
 //
 // Both answer a buffer made with new[] that the caller owns (delete[]), or null; neither throws.
 // Sizes are worked out in 64 bits, so no length near the int limit can wrap.
@@ -11,22 +12,27 @@
 // 256 MiB. Lengths come from the network; anything larger is refused before memory is allocated.
 constexpr int VX_MAX_PAYLOAD_LENGTH = 256 * 1024 * 1024;
 
-// zlib's bound on the compressed size of n bytes (compressBound); 0 for a negative n.
+// The compression level of every frame body: the level zlib takes as its default.
+constexpr int VX_COMPRESSION_LEVEL = 6;
+
+// zlib's bound on the compressed size of n bytes (compressBound); 0 for a negative n. The frame
+// reader refuses a body longer than this, so compressBuffer never writes one.
 int64_t compressedBound(int64_t n);
 
-// The n source bytes as zlib `compress` writes them at the default level (a zlib stream, RFC 1950;
-// each thread keeps one deflate stream for this, reset per call, so that a small payload does not
-// pay for setting up zlib's state every time). Sets
-// `compressedLength` to the stream's length and answers the new buffer holding it; null (and a
-// length of 0) when n is negative, when the source is null with n above 0, when the stream could
-// not fit an int length, or when memory or zlib failed. An empty source gives a stream too.
+// The n source bytes as one zlib stream at VX_COMPRESSION_LEVEL, never longer than
+// compressedBound(n) (each thread keeps one compressor, so a small payload does not pay for
+// setting up its state every time). Sets `compressedLength` to the stream's length and answers the
+// new buffer holding it; null (and a length of 0) when n is negative, when the source is null with
+// n above 0, when the stream could not fit an int length, or when memory or the compressor failed.
+// An empty source gives a stream too.
 char* compressBuffer(int& compressedLength, const char* source, int n);
 // The same stream, written after `room` leading bytes that the caller fills in (a frame header):
 // the buffer holds room + compressedLength bytes. Null as above, or for a negative room.
 char* compressBufferAfter(int room, int& compressedLength, const char* source, int n);
 
-// zlib `uncompress` of a stream of `sourceLength` bytes that announces `rawLength` bytes. Answers a
-// new buffer of exactly rawLength bytes, all of them written by zlib; null when rawLength is not
-// between 1 and VX_MAX_PAYLOAD_LENGTH, when the source is null or empty, when the stream is damaged,
-// or when it holds more or fewer bytes than announced.
+// The zlib stream of `sourceLength` bytes that announces `rawLength` bytes, inflated. Answers a new
+// buffer of exactly rawLength bytes, all of them written by the stream; null when rawLength is not
+// between 1 and VX_MAX_PAYLOAD_LENGTH, when the source is null or empty, when the stream is damaged
+// (its checksum included), when it holds more or fewer bytes than announced, or when memory failed.
+// Bytes after the end of the stream are not read, as zlib's own `uncompress` does not read them.
 char* uncompressBuffer(int rawLength, const char* source, int sourceLength);

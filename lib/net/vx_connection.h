@@ -10,7 +10,7 @@
 //   5     "ssl_tcp"      connects like tcp, sends nothing  nothing
 //   7     "ssl_raw_tcp"  connects like tcp, sends nothing  nothing
 //
-// tcp frame, integers big-endian:   02 | Z (4) | R (4) | Z bytes: the payload compressed by zlib
+// tcp frame, integers big-endian:   02 | Z (4) | R (4) | Z bytes: the payload as a zlib stream
 // udp datagram:                     02 | n (4) | n payload bytes, uncompressed
 // (R is the payload length, Z that of the zlib stream.)
 //
@@ -21,7 +21,7 @@
 // anything is allocated for them: a frame's Z and R must lie between 1 and VX_MAX_PAYLOAD_LENGTH
 // (256 MiB), Z may not exceed zlib's bound for R bytes nor R 1032 times Z (deflate's largest
 // ratio), and the body buffer grows with the bytes that actually arrive. The payload handed out is
-// exactly R bytes of zlib output, never cut or padded. Nothing here raises SIGPIPE.
+// exactly the R bytes the stream holds, never cut or padded. Nothing here raises SIGPIPE.
 #pragma once
 
 #include <cstdint>

@@ -158,6 +158,21 @@ bool socketSetReuseAddress(int socket) {
   return setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 || failed(false);
 }
 
+bool socketJoinGroup(int socket, uint32_t group, uint32_t interfaceAddress) {
+  ip_mreq request;
+  std::memset(&request, 0, sizeof request);
+  request.imr_multiaddr.s_addr = htonl(group);
+  request.imr_interface.s_addr = htonl(interfaceAddress);
+  return setsockopt(socket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request) == 0 || failed(false);
+}
+
+bool socketSetMulticastLoop(int socket) {
+  const unsigned char on = 1;
+  return setsockopt(socket, IPPROTO_IP, IP_MULTICAST_LOOP, &on, sizeof on) == 0 || failed(false);
+}
+
+bool socketShutdown(int socket) { return ::shutdown(socket, SHUT_RDWR) == 0 || failed(false); }
+
 long socketSend(int socket, const void* bytes, long length) {
   if (length < 1) return 0;
   for (;;) {
@@ -202,6 +217,36 @@ bool socketWaitTimedOut(int socket, int milliseconds, int mode) {
   return !pollReady(socket, mode == VX_WAIT_READABLE ? POLLIN : POLLOUT, milliseconds, revents);
 }
 
+int socketWaitAnyReadable(const int* sockets, bool* ready, int n, int milliseconds) {
+  if (n < 0) n = 0;
+  for (int i = 0; i < n; ++i) ready[i] = false;
+  if (n > VX_MAX_WAITED_SOCKETS) n = VX_MAX_WAITED_SOCKETS;
+  if (milliseconds < 0) return 0;
+  pollfd entries[VX_MAX_WAITED_SOCKETS];
+  for (int i = 0; i < n; ++i) {
+    entries[i].fd = sockets[i];  // poll skips negative descriptors
+    entries[i].events = POLLIN;
+  }
+  const int64_t deadline = nowMilliseconds() + milliseconds;
+  for (;;) {
+    for (int i = 0; i < n; ++i) entries[i].revents = 0;
+    const int64_t left = deadline - nowMilliseconds();
+    const int result = poll(entries, static_cast<nfds_t>(n), left > 0 ? static_cast<int>(left) : 0);
+    if (result == 0) return 0;
+    if (result > 0) {
+      int count = 0;
+      for (int i = 0; i < n; ++i) {
+        ready[i] = entries[i].fd >= 0 && entries[i].revents != 0 && (entries[i].revents & POLLNVAL) == 0;
+        if (ready[i]) ++count;
+      }
+      if (count > 0) return count;
+      lastError = EBADF;  // only descriptors that are not open
+      return static_cast<int>(VX_SOCKET_FAILED);
+    }
+    if (errno != EINTR) return failed(static_cast<int>(VX_SOCKET_FAILED));
+  }
+}
+
 int socketErrorNumber() { return lastError; }
 
 VxString socketErrorText(int error) {
@@ -212,6 +257,8 @@ VxString socketErrorText(int error) {
 }
 
 int socketPeerClosedError() { return ECONNRESET; }
+
+int socketAddressInUseError() { return EADDRINUSE; }
 
 uint32_t broadcastAddress() { return broadcastDestination.load(); }
 

@@ -49,6 +49,12 @@ int socketAccept(int socket, uint32_t& address, int& port);
 bool socketLocalName(int socket, uint32_t& address, int& port);
 bool socketSetBroadcast(int socket);
 bool socketSetReuseAddress(int socket);
+// Joins the multicast group on the interface of that address (0: any) and turns on the loop-back of
+// the group's datagrams to this machine.
+bool socketJoinGroup(int socket, uint32_t group, uint32_t interfaceAddress);
+bool socketSetMulticastLoop(int socket);
+// Shuts both directions down; the socket stays open.
+bool socketShutdown(int socket);
 
 // Stream sends and receives: the byte count moved (a receive answers 0 when the peer closed),
 // VX_SOCKET_WOULD_BLOCK, or VX_SOCKET_FAILED. A length below 1 moves nothing and answers 0.
@@ -63,12 +69,21 @@ long socketReceiveFrom(int socket, void* bytes, long length, uint32_t& address, 
 // negative time-out is an immediate time-out and an invalid socket or a failed wait count as one.
 bool socketWaitTimedOut(int socket, int milliseconds, int mode);
 
+constexpr int VX_MAX_WAITED_SOCKETS = 128;
+// Waits until at least one of the n sockets (the first VX_MAX_WAITED_SOCKETS of them) is readable (or closed or failed) and sets ready[i]
+// for each that is; negative sockets are left out and never ready. A wait that a signal
+// interrupts goes on for the time that is left. The number of ready sockets, 0 when the wait
+// timed out (a negative time-out is an immediate one), or VX_SOCKET_FAILED.
+int socketWaitAnyReadable(const int* sockets, bool* ready, int n, int milliseconds);
+
 // The error number of the last failed call of this layer on the calling thread, and the system's
 // text of an error number.
 int socketErrorNumber();
 VxString socketErrorText(int error);
 // The error number that stands for a peer that closed the connection halfway (connection reset).
 int socketPeerClosedError();
+// The error number of a bind to an address and port that another socket holds.
+int socketAddressInUseError();
 
 // Where a datagram to "everyone" goes: the limited broadcast 255.255.255.255 unless a test set
 // another address (tests use 127.255.255.255, so nothing leaves the machine). Not meant to be

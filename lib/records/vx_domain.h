@@ -35,6 +35,9 @@ class VxDomain : public VxRecord<VxDomain> {
   const VxString& name() const { return name_; }
   const VxString& region() const { return region_; }
   int id() const { return id_; }
+  void setName(const VxString& name) { name_ = name; }
+  void setRegion(const VxString& region) { region_ = region; }
+  void setId(int id) { id_ = id; }
 
  private:
   VxString name_;

@@ -9,14 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "vx_access.h"
 #include "vx_callback.h"
+#include "vx_callback_id.h"
+#include "vx_command.h"
 #include "vx_config.h"
 #include "vx_config_list.h"
+#include "vx_data_table.h"
+#include "vx_domain.h"
+#include "vx_duty.h"
 #include "vx_err.h"
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
+#include "vx_filter.h"
+#include "vx_host.h"
 #include "vx_host_name.h"
+#include "vx_host_stats.h"
 #include "vx_int_hash.h"
 #include "vx_intro.h"
 #include "vx_job.h"
@@ -25,12 +34,22 @@
 #include "vx_log_stream.h"
 #include "vx_macaddress.h"
 #include "vx_message.h"
+#include "vx_operation_id_list.h"
 #include "vx_option.h"
+#include "vx_order.h"
+#include "vx_post.h"
+#include "vx_property.h"
+#include "vx_query.h"
+#include "vx_request.h"
 #include "vx_reservation.h"
+#include "vx_resource.h"
+#include "vx_result.h"
 #include "vx_status_tally.h"
 #include "vx_string_hash.h"
 #include "vx_string_list.h"
 #include "vx_subjob.h"
+#include "vx_subscription.h"
+#include "vx_supe.h"
 #include "vx_time.h"
 #include "vx_variable.h"
 #include "vx_variable_id.h"
@@ -91,16 +110,26 @@ const ExistingClass kExisting[] = {
     {1, "VxJob", is<VxJob>},
     {4, "VxSubjob", is<VxSubjob>},
     {5, "VxJobList", is<VxJobList>},
+    {9, "VxHost", is<VxHost>},
+    {11, "VxResourceList", is<VxResourceList>},
+    {12, "VxHostList", is<VxHostList>},
     {14, "VxWork", is<VxWork>},
     {15, "VxWorkList", is<VxWorkList>},
     {16, "VxEvent", is<VxEvent>},
     {17, "VxEventList", is<VxEventList>},
     {18, "VxJobIdList", is<VxJobIdList>},
     {19, "VxJobId", is<VxJobId>},
+    {21, "VxFilterList", is<VxFilterList>},
+    {24, "VxQuery", is<VxQuery>},
     {28, "VxReservationList", is<VxReservationList>},
+    {30, "VxCommand", is<VxCommand>},
     {32, "VxStatusTally", is<VxStatusTally>},
     {33, "VxTime", is<VxTime>},
+    {38, "VxDataTable", is<VxDataTable>},
+    {39, "VxDataTableList", is<VxDataTableList>},
+    {45, "VxDutyList", is<VxDutyList>},
     {47, "VxCallbackList", is<VxCallbackList>},
+    {48, "VxModifyCommand", is<VxModifyCommand>},
     {50, "VxConfig", is<VxConfig>},
     {51, "VxConfigList", is<VxConfigList>},
     {52, "VxError", is<VxError>},
@@ -109,17 +138,40 @@ const ExistingClass kExisting[] = {
     {56, "VxStringHash", is<VxStringHash>},
     {59, "VxWorkId", is<VxWorkId>},
     {60, "VxWorkIdList", is<VxWorkIdList>},
+    {62, "VxDomain", is<VxDomain>},
     {63, "VxHostName", is<VxHostName>},
     {64, "VxHostNameList", is<VxHostNameList>},
+    {67, "VxResourceHash", is<VxResourceHash>},
+    {69, "VxBumpCommand", is<VxBumpCommand>},
+    {91, "VxPropertyList", is<VxPropertyList>},
+    {92, "VxPropertyHash", is<VxPropertyHash>},
+    {93, "VxRequest", is<VxRequest>},
+    {94, "VxRequestList", is<VxRequestList>},
+    {95, "VxAccess", is<VxAccess>},
+    {96, "VxAccessList", is<VxAccessList>},
     {105, "VxFile", is<VxFile>},
     {119, "VxFileList", is<VxFileList>},
     {120, "VxVariable", is<VxVariable>},
     {121, "VxVariableList", is<VxVariableList>},
     {130, "VxVariableId", is<VxVariableId>},
+    {132, "VxOperationIdList", is<VxOperationIdList>},
+    {133, "VxPost", is<VxPost>},
+    {134, "VxPostList", is<VxPostList>},
+    {152, "VxSubscription", is<VxSubscription>},
+    {153, "VxSubscriptionList", is<VxSubscriptionList>},
     {155, "VxMacaddress", is<VxMacaddress>},
+    {169, "VxOrder", is<VxOrder>},
     {170, "VxIntro", is<VxIntro>},
+    {172, "VxSupe", is<VxSupe>},
+    {173, "VxSupeList", is<VxSupeList>},
     {175, "VxErr", is<VxErr>},
     {176, "VxIntHash", is<VxIntHash>},
+    {181, "VxHostStats", is<VxHostStats>},
+    {188, "VxResult", is<VxResult>},
+    {189, "VxAdminOrder", is<VxAdminOrder>},
+    {190, "VxAdminResult", is<VxAdminResult>},
+    {197, "VxCallbackId", is<VxCallbackId>},
+    {198, "VxCallbackIdList", is<VxCallbackIdList>},
 };
 
 std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
@@ -184,8 +236,9 @@ TEST_F(VxClassFactory, EveryExistingClassHasItsCase) {
 }
 
 TEST_F(VxClassFactory, UnknownIdsLogAndGiveNull) {
-  // 2, 7, 13 and 113 are records that never travel as a message's content.
-  for (int id : {0, 2, 6, 7, 13, 113, 999, -1, INT_MAX, INT_MIN}) {
+  // 2, 7, 8, 10, 13, 42, 44, 90, 101, 102, 113, 182 and 183 are records that never travel as a
+  // message's content (8: the state shares its id with the activity monitors).
+  for (int id : {0, 2, 6, 7, 8, 10, 13, 42, 44, 90, 101, 102, 113, 182, 183, 999, -1, INT_MAX, INT_MIN}) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(VxMessage::createByClassId(id), nullptr) << id;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), unregistered(id));

@@ -20,6 +20,10 @@ const Bytes kAbcStream = hexBytes("78 01 01 03 00 FC FF 61 62 63 02 4D 01 27");
 
 const char* chars(const Bytes& bytes) { return reinterpret_cast<const char*>(bytes.data()); }
 int size(const Bytes& bytes) { return static_cast<int>(bytes.size()); }
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 std::string uncompressed(int rawLength, const Bytes& stream) {
   std::unique_ptr<char[]> out(uncompressBuffer(rawLength, chars(stream), size(stream)));
@@ -74,6 +78,34 @@ TEST(UncompressBuffer, RefusesStreamsThatDoNotGiveExactlyTheAnnouncedBytes) {
   EXPECT_EQ(uncompressBuffer(3, nullptr, 14), nullptr);
 }
 
+TEST(UncompressBuffer, RefusesEveryStreamZlibRefuses) {
+  // Each worked out by hand from the "abc" stream; zlib's own verdict is checked alongside.
+  const Bytes rest(kAbcStream.begin() + 2, kAbcStream.end());
+  const struct {
+    const char* name;
+    Bytes stream;
+  } cases[] = {
+      {"header check bits wrong", hexBytes("78 02") + rest},
+      {"compression method 7", hexBytes("77 09") + rest},                          // 0x7709 % 31 == 0
+      {"window above 32 KiB", hexBytes("88 1C") + rest},                           // 0x881C % 31 == 0
+      {"preset dictionary asked for", hexBytes("78 20 00 00 00 01") + rest},       // 0x7820 % 31 == 0
+      {"reserved block type", hexBytes("78 01 07") + Bytes(rest.begin() + 1, rest.end())},
+      {"stored length and complement disagree", hexBytes("78 01 01 03 00 FC FE 61 62 63 02 4D 01 27")},
+      {"no final block", hexBytes("78 01 00 03 00 FC FF 61 62 63 02 4D 01 27")},
+      // Fixed codes: final block, length 3 (code 257) at distance 1 (code 0), end of block; then
+      // the adler-32 of three zero bytes.
+      {"distance before the start", hexBytes("78 01 03 02 00 00 03 00 01")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(zlibReads(chars(c.stream), size(c.stream), 3), "(damaged)") << c.name;
+    EXPECT_EQ(uncompressed(3, c.stream), "(null)") << c.name;
+  }
+  // As with zlib's uncompress, bytes past the checksum are not read.
+  const Bytes trailing = kAbcStream + hexBytes("FF FF");
+  EXPECT_EQ(zlibReads(chars(trailing), size(trailing), 3), "abc");
+  EXPECT_EQ(uncompressed(3, trailing), "abc");
+}
+
 TEST(CompressBuffer, WritesAZlibStreamAtTheDefaultLevel) {
   int length = -1;
   std::unique_ptr<char[]> stream(compressBuffer(length, "abc", 3));
@@ -86,33 +118,76 @@ TEST(CompressBuffer, WritesAZlibStreamAtTheDefaultLevel) {
   EXPECT_EQ(zlibReads(stream.get(), length, 16), "abc");
 }
 
-TEST(CompressBuffer, GivesTheBytesOfZlibsOwnCompress) {
-  // One after another on one thread: the kept stream carries nothing from one call to the next.
-  for (size_t n : {size_t(0), size_t(3), size_t(200), size_t(70000), size_t(1) << 20, size_t(5)}) {
-    for (bool repetitive : {true, false}) {
-      const Bytes bytes = sample(n, repetitive);
-      std::vector<Bytef> expected(compressBound(static_cast<uLong>(n)));
-      uLongf expectedLength = static_cast<uLongf>(expected.size());
-      ASSERT_EQ(compress(expected.data(), &expectedLength, bytes.data(), static_cast<uLong>(n)), Z_OK);
+// The bodies of the round trips: empty, short, across the 64 KiB of a stored block, large; text
+// that shrinks to almost nothing, noise that does not shrink at all, and a packed-record-like mix.
+enum class Kind { kRepetitive, kNoise, kMixed };
+const char* kindName(Kind kind) {
+  return kind == Kind::kRepetitive ? "repetitive" : kind == Kind::kNoise ? "noise" : "mixed";
+}
+Bytes body(size_t n, Kind kind) {
+  if (kind != Kind::kMixed) return sample(n, kind == Kind::kRepetitive);
+  Bytes bytes = sample(n, false);
+  for (size_t i = 0; i < n; ++i)
+    if (i % 16 < 12) bytes[i] = static_cast<unsigned char>("job_0042 node"[i % 13]);
+  return bytes;
+}
+const size_t kSizes[] = {0, 1, 3, 200, 1000, 65535, 65536, 70000, size_t(1) << 20, size_t(3) << 20, 5};
+const Kind kKinds[] = {Kind::kRepetitive, Kind::kNoise, Kind::kMixed};
+
+TEST(CompressBuffer, ZlibReadsBackEveryStreamWrittenAtAboutZlibsOwnSize) {
+  // One after another on one thread: the kept compressor carries nothing from one call to the next.
+  for (size_t n : kSizes) {
+    for (Kind kind : kKinds) {
+      const Bytes bytes = body(n, kind);
+      const std::string label = std::to_string(n) + " " + kindName(kind);
+      std::vector<Bytef> zlibs(compressBound(static_cast<uLong>(n)));
+      uLongf zlibLength = static_cast<uLongf>(zlibs.size());
+      ASSERT_EQ(compress(zlibs.data(), &zlibLength, bytes.data(), static_cast<uLong>(n)), Z_OK) << label;
       int length = 0;
       std::unique_ptr<char[]> stream(compressBuffer(length, chars(bytes), size(bytes)));
-      ASSERT_NE(stream, nullptr);
-      EXPECT_EQ(Bytes(stream.get(), stream.get() + length), Bytes(expected.begin(), expected.begin() + expectedLength))
-          << n << (repetitive ? " repetitive" : " random");
+      ASSERT_NE(stream, nullptr) << label;
+      // Within zlib's bound, which the frame reader holds every body to.
+      EXPECT_LE(length, compressedBound(static_cast<int64_t>(n))) << label;
+      // At most 1% more than zlib's own stream, give or take a few bytes of block headers: 8 on tiny
+      // bodies, one in 10000 bytes on bodies that shrink to almost nothing.
+      EXPECT_LE(length, static_cast<int>(zlibLength + zlibLength / 100 + n / 10000 + 8)) << label;
+      const std::string back = zlibReads(stream.get(), length, n + 1);
+      EXPECT_TRUE(back.size() == n && Bytes(back.begin(), back.end()) == bytes) << label;
+    }
+  }
+}
+
+TEST(UncompressBuffer, ReadsWhatZlibWritesAtEveryLevel) {
+  for (int level : {Z_DEFAULT_COMPRESSION, Z_NO_COMPRESSION, Z_BEST_SPEED, Z_BEST_COMPRESSION}) {
+    for (size_t n : kSizes) {
+      if (n == 0) continue;  // no frame announces an empty payload
+      if (n > (size_t(1) << 20) && level != Z_DEFAULT_COMPRESSION) continue;  // one large body per level is enough
+      for (Kind kind : kKinds) {
+        const Bytes bytes = body(n, kind);
+        const std::string label = std::to_string(n) + " " + kindName(kind) + " level " + std::to_string(level);
+        std::vector<Bytef> stream(compressBound(static_cast<uLong>(n)));
+        uLongf length = static_cast<uLongf>(stream.size());
+        ASSERT_EQ(compress2(stream.data(), &length, bytes.data(), static_cast<uLong>(n), level), Z_OK) << label;
+        std::unique_ptr<char[]> back(
+            uncompressBuffer(size(bytes), reinterpret_cast<const char*>(stream.data()), static_cast<int>(length)));
+        ASSERT_NE(back, nullptr) << label;
+        EXPECT_EQ(Bytes(back.get(), back.get() + n), bytes) << label;
+      }
     }
   }
 }
 
 TEST(CompressBuffer, RoundTripsThroughUncompressBuffer) {
-  for (size_t n : {size_t(1), size_t(1000), size_t(1) << 20}) {
-    for (bool repetitive : {false, true}) {
-      const Bytes bytes = sample(n, repetitive);
+  for (size_t n : kSizes) {
+    if (n == 0) continue;
+    for (Kind kind : kKinds) {
+      const Bytes bytes = body(n, kind);
       int length = 0;
       std::unique_ptr<char[]> stream(compressBuffer(length, chars(bytes), size(bytes)));
       ASSERT_NE(stream, nullptr) << n;
       std::unique_ptr<char[]> back(uncompressBuffer(size(bytes), stream.get(), length));
       ASSERT_NE(back, nullptr) << n;
-      EXPECT_EQ(Bytes(back.get(), back.get() + n), bytes) << n << (repetitive ? " repetitive" : " random");
+      EXPECT_EQ(Bytes(back.get(), back.get() + n), bytes) << n << " " << kindName(kind);
     }
   }
 }

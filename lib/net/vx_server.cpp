@@ -1,0 +1,201 @@
+#include "vx_server.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+#include "vx_client.h"
+#include "vx_file_system.h"
+#include "vx_flags.h"
+#include "vx_log_stream.h"
+
+namespace {
+
+std::atomic<int64_t> byteLimitValue{-1};
+
+// Weeks 0 to 52 of a year: the most weekly files one log path has.
+constexpr int kWeeklyFiles = 53;
+
+void logLine(int category, const VxString& a, const VxString& b = VxString(), const VxString& c = VxString()) {
+  if ((logMask() & category) == 0) return;
+  VxLogStream& log = logStream();
+  log.lock();
+  log << a << b << c << '\n';
+  log.unlock();
+}
+
+// A text a peer sent, fit for one log line.
+VxString printable(const VxString& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  VxString out;
+  for (int i = 0; i < text.length(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text.charAt(i));
+    if (c < 0x20 || c == 0x7f)
+      out.appendText("\\x").appendChar(kHex[c >> 4]).appendChar(kHex[c & 15]);
+    else
+      out.appendChar(static_cast<char>(c));
+  }
+  return out;
+}
+
+bool isRaw(int transport) { return transport == VX_TRANSPORT_RAW_TCP || transport == VX_TRANSPORT_SSL_RAW_TCP; }
+
+}  // namespace
+
+VxServer::VxServer() = default;
+
+void VxServer::setByteLimit(int64_t bytes) { byteLimitValue = bytes; }
+
+int64_t VxServer::byteLimit() { return byteLimitValue; }
+
+bool VxServer::openPort(uint32_t address, int port, int transport) {
+  const bool opened = addAndOpen(address, port, transport);
+  if (isOpen()) return opened;
+  logLine(VX_LOG_ERROR, "ERROR: ", error().message());
+  return false;
+}
+
+bool VxServer::openPort(uint32_t address, int port) { return openPort(address, port, VX_TRANSPORT_TCP); }
+
+bool VxServer::openPort(int port) { return openPort(0, port, VX_TRANSPORT_TCP); }
+
+int VxServer::serve(int n) {
+  int clientFlags = 0;
+  {
+    VxClient client;  // only for the client configuration
+    clientFlags = client.config().clientFlags();
+  }
+  int handled = 0;
+  for (;;) {
+    if (n != kServeForever) {
+      if (n < 1) return handled;
+      --n;
+    }
+    std::unique_ptr<VxConnection> connection(accept(kAnyPort));
+    if (!connection) {
+      if (lastWaitResult() == VX_WAIT_FAILED) {
+        logLine(VX_LOG_ERROR, "ERROR: ", error().message());
+        return -1;
+      }
+      if (n != kServeForever) return handled;
+      continue;
+    }
+    if (isRaw(connection->transport())) {
+      handleRaw(*connection);
+      ++handled;
+    } else if (serveMessage(*connection, clientFlags)) {
+      ++handled;
+    }
+    const int64_t limit = byteLimitValue;
+    if (limit >= 0 && connection->byteTotal() >= limit) return handled;
+  }
+}
+
+bool VxServer::serveMessage(VxConnection& connection, int clientFlags) {
+  int length = 0;
+  char* bytes = connection.receive(length);
+  if (bytes == nullptr) return false;
+  VxMessage message;
+  message.setVersion(VxMessage::kUnversioned);
+  message.fromBuffer(bytes, length);
+  wipeBytes(bytes, length);
+  delete[] bytes;
+  if (message.tag() == VX_MSG_REPLY_FAILED) return false;
+  if ((clientFlags & VX_CLIENT_FLAG_RESTRICT_DOMAIN) != 0 && message.vexaDomain().length() == 0) {
+    if (connection.transport() != VX_TRANSPORT_UDP) {
+      VxMessage refusal(VX_MSG_REPLY_FAILED);
+      reply(refusal, connection);
+      VxString peer;
+      connection.peerAddress().toText(peer);
+      logLine(VX_LOG_WARNING, "WARNING: ignoring undefined domain communication - ", peer);
+    }
+    return false;
+  }
+  if (message.macAddress().isZero()) {
+    VxString hex;
+    connection.peerAddress().toHexText(hex);
+    message.setMacAddress(VxMacaddress(VxString("EE:EE:").append(hex.replaceAll(".", ":"))));
+  }
+  connection.setPeerVersion(message.version());
+  handle(message.tag(), message, connection);
+  return true;
+}
+
+bool VxServer::reply(VxMessage& message, VxConnection& connection) {
+  message.setMacAddress(adapterMacAddress());
+  message.toBuffer();
+  const int sent = connection.send(message.buffer(), message.bufferLength());
+  if (sent >= 0) return sent > 0;
+  logLine(VX_LOG_ERROR, "ERROR: unable to reply - ", connection.lastError().message());
+  return false;
+}
+
+bool VxServer::pollOnce(VxAddress& peer) {
+  const int saved = selectTimeout();
+  setSelectTimeout(0);
+  std::unique_ptr<VxConnection> connection(accept(kPollFlag));
+  setSelectTimeout(saved);
+  if (!connection) return false;
+  peer = connection->peerAddress();
+  const int transport = connection->transport();
+  if (isRaw(transport) || transport == VX_TRANSPORT_UDP) return false;
+  int length = 0;
+  char* bytes = connection->receive(length);
+  if (bytes == nullptr) return false;
+  wipeBytes(bytes, length);
+  delete[] bytes;
+  if (length <= 0) return false;
+  VxMessage busy(VX_MSG_REPLY_BUSY);
+  busy.setVersion(VxMessage::kUnversioned);
+  reply(busy, *connection);
+  return true;
+}
+
+void VxServer::printAddresses() {
+  if ((logMask() & VX_LOG_INFO) == 0) return;
+  for (int i = 0; i < count(); ++i) {
+    VxString dotted;
+    VxAddress(static_cast<int>(address(i))).toText(dotted);
+    VxString line("INFO: opened address: ");
+    line.append(dotted).appendText(" port: ").appendInt(port(i));
+    line.appendText(" type: ").appendText(transportName(i)).appendText(".");
+    logLine(VX_LOG_INFO, line);
+  }
+  logLine(VX_LOG_INFO, "INFO: mac address: ", localMacAddress().text());
+}
+
+void VxServer::setOutput(const VxString& path, int keep) {
+  if (path.length() == 0) return;
+  if (path == VxString("stdout") || path == VxString("stderr")) {
+    logLine(VX_LOG_INFO, "INFO: pipe output to STDOUT");
+    return;
+  }
+  logPath_ = path;
+  keepLogs_ = keep;
+  logLine(VX_LOG_INFO, "INFO: redirecting output to: '", printable(path), "'");
+  setLogFile(path, VxLogStream::kWeeklyFile);
+}
+
+void VxServer::removeOldLogs() {
+  if (logPath_.length() == 0) return;
+  VxStringList files;
+  listLogFiles(logPath_, files);
+  struct Entry {
+    int64_t time;
+    const VxString* name;
+  };
+  Entry entries[kWeeklyFiles];
+  int n = 0;
+  for (int i = 0; i < files.count() && n < kWeeklyFiles; ++i) entries[n++] = {fileModTime(*files.get(i)), files.get(i)};
+  std::stable_sort(entries, entries + n, [](const Entry& a, const Entry& b) { return a.time > b.time; });
+  for (int i = keepLogs_ > 0 ? keepLogs_ : 0; i < n; ++i) {
+    if (logMask() & VX_LOG_INFO) {
+      VxLogStream& log = logStream();
+      log.lock();
+      log.stamp();
+      log << "INFO: removing log file: " << *entries[i].name << '\n';
+      log.unlock();
+    }
+    removeFile(*entries[i].name);
+  }
+}

@@ -1,0 +1,74 @@
+// VxServer: a VxListener that serves messages (class id 85 as the listener).
+//
+// The serve loop reads one message per connection, unpacks the VxMessage envelope (a sender that
+// omits the version reads as 350), applies the farm-domain rule of the client configuration, gives
+// a message without hardware address the substitute "EE:EE:" + its peer address in hexadecimal
+// (10.0.0.5 gives EE:EE:0A:00:00:05), and hands it to `handle`. raw_tcp and ssl_raw_tcp
+// connections go to `handleRaw` unread. The server owns the message and the connection and
+// deletes both after the call. One connection is served at a time, to its end; every wait is
+// bounded (by the select time-out for a connection, by the connection's own 30000 ms for its
+// bytes). The server never ends the process: a port that cannot be opened is a false result and
+// a log line.
+//
+// Process-wide: the byte limit (-1, no limit, at first): serving stops after a connection whose
+// byte total reached it.
+#pragma once
+
+#include <cstdint>
+
+#include "vx_listener.h"
+#include "vx_message.h"
+
+class VxServer : public VxListener {
+ public:
+  // Serve without end (serve's count).
+  static constexpr int kServeForever = -1;
+
+  // A listener without ports; empty log path.
+  VxServer();
+  ~VxServer() override = default;
+
+  // addAndOpen: true when the port is open. False, with "ERROR: " + the error's text logged when
+  // no port of the server is open, or false from open when another port is.
+  bool openPort(uint32_t address, int port, int transport);
+  bool openPort(uint32_t address, int port);
+  bool openPort(int port);
+
+  // Serves up to n passes (kServeForever: without end; every pass counts, whatever it yields; n
+  // below 1 serves none). Answers the number of messages handed to handle or handleRaw, also when
+  // a wait then timed out; -1 after a failed wait (logged).
+  int serve(int n);
+  // Sends the message to the connection's peer with this machine's hardware address; false (with
+  // a log line) when it could not be sent, also when nothing went out.
+  bool reply(VxMessage& message, VxConnection& connection);
+  // Answers one waiting request of a kPollFlag port with tag 5 (busy) without reading it; true
+  // when it did, with the peer's address in `peer`. Nothing waits: the select time-out is 0 for it.
+  bool pollOnce(VxAddress& peer);
+
+  // "INFO: opened address: ..." for every port and the local hardware address, to the log.
+  void printAddresses();
+  // An empty path changes nothing; "stdout" or "stderr" keep the log where it is; any other path
+  // sends the library's log to weekly files path + "." + week (when the log has no file name yet)
+  // and keeps `keep` of them for removeOldLogs.
+  void setOutput(const VxString& path, int keep);
+  // Deletes the weekly files of the log path beyond the `keep` newest.
+  void removeOldLogs();
+  // The process-wide byte limit; -1 is none.
+  static void setByteLimit(int64_t bytes);
+  static int64_t byteLimit();
+
+  const VxString& logPath() const { return logPath_; }
+
+ protected:
+  // A message that passed the checks; message and connection stay the server's.
+  virtual void handle(int tag, VxMessage& message, VxConnection& connection) = 0;
+  // A raw_tcp or ssl_raw_tcp connection; does nothing unless a server overrides it.
+  virtual void handleRaw(VxConnection& connection) { (void)connection; }
+
+ private:
+  // Reads, checks and hands on one message; true when handle was called.
+  bool serveMessage(VxConnection& connection, int clientFlags);
+
+  VxString logPath_;
+  int keepLogs_ = 0;
+};

@@ -1,0 +1,21 @@
+#include "vx_post.h"
+
+void VxPost::setTriggers(const char* bytes, int n) {
+  if (bytes == nullptr || n <= 0) {
+    triggers_.clear();
+  } else {
+    triggers_.assignBytes(bytes, n);
+  }
+}
+
+VxCallback VxPost::toCallback() const {
+  VxString code;
+  address_.toText(code);
+  code.appendChar(':').appendInt(port_);
+  VxCallback callback;
+  callback.setPid(pid_);
+  callback.setTriggers(triggers_);
+  callback.setLanguage(VX_LANGUAGE_POST);
+  callback.setCode(code);
+  return callback;
+}

@@ -1,0 +1,43 @@
+#include "vx_state.h"
+
+#include <cstring>
+#include <ostream>
+
+namespace {
+
+struct StateWord {
+  int value;
+  const char* word;
+};
+
+// In the order setText tries them.
+const StateWord kWords[] = {
+    {VX_STATE_DOWN, "down"},
+    {VX_STATE_ACTIVE, "active"},
+    {VX_STATE_PANIC, "panic"},
+};
+
+bool sameBytes(const VxString& text, const char* word) {
+  const size_t n = std::strlen(word);
+  return static_cast<size_t>(text.length()) == n && std::memcmp(text.value(), word, n) == 0;
+}
+
+}  // namespace
+
+void VxState::setText(const VxString& word) {
+  for (const StateWord& w : kWords) {
+    if (sameBytes(word, w.word)) {
+      value_ = w.value;
+      return;
+    }
+  }
+  value_ = VX_STATE_NONE;
+}
+
+VxString VxState::text() const {
+  for (const StateWord& w : kWords)
+    if (w.value == value_) return VxString(w.word);
+  return VxString("none");
+}
+
+std::ostream& operator<<(std::ostream& os, const VxState& state) { return os << state.text(); }

@@ -1,0 +1,364 @@
+// The listener and the message server on loopback, against peers scripted in the test: real tcp
+// and udp sockets, a client configuration in a temporary folder, no adapters (so replies carry an
+// empty hardware address) and a sleep seam that only counts.
+#include "vx_server.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vx_adapters.h"
+#include "vx_connection.h"
+#include "vx_folders.h"
+#include "vx_scoped_env.h"
+#include "vx_socket.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kLoopback41 = 0x7F000029;  // 127.0.0.41
+constexpr uint32_t kLoopback42 = 0x7F00002A;  // 127.0.0.42
+constexpr uint32_t kTestNet = 0xC0000201;     // 192.0.2.1, on no interface of this machine
+constexpr int kShortWait = 200;               // ms of a select time-out where nothing comes
+
+std::vector<int> sleeps;
+void recordSleep(int seconds) { sleeps.push_back(seconds); }
+int noAdapters(VxAdapter*, int) { return 0; }
+
+struct Handled {
+  int tag;
+  std::string mac;
+  std::string user;
+  int peerVersion;
+};
+
+class RecordingServer : public VxServer {
+ public:
+  std::vector<Handled> handled;
+  int replyTag = -1;  // answer every message with this tag when not -1
+
+ protected:
+  void handle(int tag, VxMessage& message, VxConnection& connection) override {
+    handled.push_back({tag, message.macAddress().text().value(), message.user().value(), connection.peerVersion()});
+    if (replyTag >= 0) {
+      VxMessage answer(replyTag);
+      reply(answer, connection);
+    }
+  }
+};
+
+std::string dotted(uint32_t address) {
+  VxString text;
+  VxAddress(static_cast<int>(address)).toText(text);
+  return text.value();
+}
+
+// A packed message of that tag and user, without hardware address and without farm domain
+// unless given.
+std::string packed(int tag, const char* user = "", const char* domain = "") {
+  VxMessage message(tag);
+  message.setUser(user);
+  message.setVexaDomain(domain);
+  message.toBuffer();
+  return std::string(message.buffer(), message.bufferLength());
+}
+
+// A client connection that sends the bytes over tcp, bound to `from` so the server sees that peer.
+std::unique_ptr<VxConnection> sendTcp(uint32_t to, int port, const std::string& bytes) {
+  auto connection = std::make_unique<VxConnection>(VxString(dotted(to).c_str()), port, VX_TRANSPORT_TCP);
+  EXPECT_TRUE(connection->isConnected());
+  EXPECT_GT(connection->send(bytes.data(), static_cast<int>(bytes.size())), 0);
+  return connection;
+}
+
+void sendUdp(uint32_t to, int port, const std::string& bytes) {
+  VxConnection connection(VxString(dotted(to).c_str()), port, VX_TRANSPORT_UDP);
+  EXPECT_EQ(connection.send(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+}
+
+// The tag of the reply a connection receives, or -1 when none came in `milliseconds`.
+int replyTag(VxConnection& connection, int milliseconds) {
+  connection.setTimeout(milliseconds);
+  int length = 0;
+  std::unique_ptr<char[]> bytes(connection.receive(length));
+  if (!bytes) return -1;
+  VxMessage reply;
+  reply.fromBuffer(bytes.get(), length);
+  return reply.tag();
+}
+
+class VxServerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    restoreFolderSet();
+    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_server_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::create_directories(dir_ + "/common/Zint/Vexa");
+    fs::create_directories(dir_ + "/tmp");
+    common_.set((dir_ + "/common").c_str());
+    system_.set((dir_ + "/system").c_str());
+    tmp_.set((dir_ + "/tmp").c_str());
+    sleep_ = setListenerSleep(recordSleep);
+    adapters_ = setAdapterQuery(noAdapters);
+    sleeps.clear();
+  }
+  void TearDown() override {
+    setListenerSleep(sleep_);
+    setAdapterQuery(adapters_);
+    VxServer::setByteLimit(-1);
+    fs::remove_all(dir_);
+  }
+  void writeConf(const std::string& text) const {
+    std::ofstream out(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+
+  std::string dir_;
+  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
+  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
+  ScopedEnv tmp_{"TMPDIR", nullptr};
+  ScopedEnv domain_{"VX_DOMAIN", nullptr};
+  VxListenerSleep sleep_ = nullptr;
+  VxAdapterQuery adapters_ = nullptr;
+};
+
+TEST_F(VxServerTest, ListenerOnSeveralPorts) {
+  VxListener listener;
+  listener.setSelectTimeout(kShortWait);
+  ASSERT_TRUE(listener.addAndOpen(kLoopback41, 0, VX_TRANSPORT_TCP));
+  ASSERT_TRUE(listener.addAndOpen(kLoopback41, 0, VX_TRANSPORT_UDP));  // the open tcp port is kept
+  ASSERT_TRUE(listener.addAndOpen(kLoopback41, 0, VX_TRANSPORT_RAW_TCP));
+  EXPECT_EQ(listener.addPort(kLoopback41, 0, 99), 4);  // an unknown transport is skipped
+  ASSERT_TRUE(listener.open());
+  ASSERT_EQ(listener.count(), 4);
+  EXPECT_TRUE(listener.isOpen());
+  const char* names[] = {"tcp", "udp", "raw_tcp", "unknown"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(listener.port(i), 0) << i;  // the port the system chose
+    EXPECT_EQ(listener.address(i), kLoopback41) << i;
+    EXPECT_GE(listener.socket(i), 0) << i;
+    EXPECT_STREQ(listener.transportName(i), names[i]) << i;
+  }
+  EXPECT_EQ(listener.socket(3), VX_NO_SOCKET);
+  EXPECT_STREQ(listener.transportName(3), "unknown");
+
+  EXPECT_FALSE(listener.isReadable(-1));
+  EXPECT_EQ(listener.wait(VxListener::kAnyPort), VX_WAIT_TIMED_OUT);
+  EXPECT_EQ(listener.lastWaitResult(), VX_WAIT_TIMED_OUT);
+
+  sendUdp(kLoopback41, listener.port(1), "datagram");
+  EXPECT_TRUE(listener.isReadable(VxListener::kDefaultFlags));
+  std::unique_ptr<VxConnection> udp(listener.accept(VxListener::kAnyPort));
+  ASSERT_TRUE(udp);
+  EXPECT_EQ(listener.lastWaitResult(), VX_WAIT_READY);
+  EXPECT_EQ(udp->transport(), VX_TRANSPORT_UDP);
+  EXPECT_FALSE(udp->ownsSocket());
+  int length = 0;
+  std::unique_ptr<char[]> bytes(udp->receive(length));
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes.get(), length), "datagram");
+  EXPECT_EQ(udp->peerAddress().value(), static_cast<int>(0x7F000001));  // the sender's address
+
+  auto client = sendTcp(kLoopback41, listener.port(2), "raw bytes");
+  std::unique_ptr<VxConnection> raw(listener.accept(VxListener::kAnyPort));
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(raw->transport(), VX_TRANSPORT_RAW_TCP);
+  EXPECT_TRUE(raw->ownsSocket());
+  EXPECT_EQ(raw->peerAddress().value(), static_cast<int>(0x7F000001));
+
+  listener.closeAll();
+  EXPECT_FALSE(listener.isOpen());
+  EXPECT_EQ(listener.socket(0), VX_NO_SOCKET);
+}
+
+TEST_F(VxServerTest, PortTableHoldsAHundredTwentyEight) {
+  VxListener listener;
+  for (int i = 0; i < VxListener::kMaxPorts; ++i) ASSERT_EQ(listener.addPort(0, 0, VX_TRANSPORT_TCP), i + 1);
+  EXPECT_EQ(listener.addPort(0, 0, VX_TRANSPORT_TCP), -1);
+  EXPECT_FALSE(listener.addAndOpen(0, 0, VX_TRANSPORT_TCP));
+  EXPECT_EQ(listener.count(), VxListener::kMaxPorts);
+}
+
+TEST_F(VxServerTest, TakenPortIsRetriedForTenMinutes) {
+  VxListener holder;
+  ASSERT_TRUE(holder.addAndOpen(kLoopback42, 0, VX_TRANSPORT_TCP));
+  VxListener second;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(second.addAndOpen(kLoopback42, holder.port(0), VX_TRANSPORT_TCP));
+  const std::string log = testing::internal::GetCapturedStdout();
+  const std::string line = "waiting for tcp socket to open up - port: " + std::to_string(holder.port(0)) + "\n";
+  size_t lines = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++lines;
+  EXPECT_EQ(lines, 60u) << log;
+  EXPECT_EQ(second.error().number(), VX_ERROR_TCP_BIND);
+  EXPECT_EQ(sleeps, std::vector<int>(60, VxListener::kBindRetrySeconds));  // 61 binds over 600 s
+  EXPECT_EQ(second.count(), 0);  // the failed port left the table and gave its socket back
+  EXPECT_FALSE(second.isOpen());
+
+  sleeps.clear();
+  VxListener elsewhere;  // an address of no interface fails at once
+  EXPECT_FALSE(elsewhere.addAndOpen(kTestNet, 0, VX_TRANSPORT_UDP));
+  EXPECT_EQ(elsewhere.error().number(), VX_ERROR_UDP_BIND);
+  EXPECT_TRUE(sleeps.empty());
+}
+
+// Failing to open a port is a false result and a log line; the process goes on.
+TEST_F(VxServerTest, OpenPortFailureIsReported) {
+  RecordingServer server;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(server.openPort(kTestNet, 0, VX_TRANSPORT_TCP));
+  EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("ERROR: tcp bind fail: ", 0), 0u);
+  EXPECT_EQ(server.error().number(), VX_ERROR_TCP_BIND);
+  EXPECT_FALSE(server.isOpen());
+  EXPECT_EQ(server.count(), 0);
+  EXPECT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_UDP));
+}
+
+TEST_F(VxServerTest, ServeIsBoundedByCountAndTimeOut) {
+  RecordingServer idle;
+  EXPECT_EQ(idle.wait(VxListener::kAnyPort), VX_WAIT_TIMED_OUT);  // no ports: one second's sleep
+  EXPECT_EQ(sleeps, std::vector<int>{1});
+  EXPECT_EQ(idle.serve(5), 0);  // returns at the first time-out, after one more sleep
+  EXPECT_EQ(sleeps.size(), 2u);
+  EXPECT_EQ(idle.serve(-5), 0);
+  EXPECT_EQ(sleeps.size(), 2u);
+
+  RecordingServer server;
+  server.setSelectTimeout(kShortWait);
+  ASSERT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_TCP));
+  std::vector<std::unique_ptr<VxConnection>> peers;
+  for (const char* user : {"one", "two", "three"})
+    peers.push_back(sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME, user)));
+  EXPECT_EQ(server.serve(2), 2);  // the count ends it with a message still waiting
+  EXPECT_EQ(server.serve(3), 1);  // one message, then a time-out: the handled count stays
+  EXPECT_EQ(server.serve(3), 0);
+  ASSERT_EQ(server.handled.size(), 3u);
+  EXPECT_EQ(server.handled[2].user, "three");
+}
+
+TEST_F(VxServerTest, MessagesReachHandleWithSubstituteHardwareAddress) {
+  RecordingServer server;
+  server.replyTag = VX_MSG_REPLY_OK;
+  server.setSelectTimeout(kShortWait);
+  ASSERT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_TCP));
+  ASSERT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_UDP));
+
+  auto peer = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME, "tcp peer"));
+  auto dropped = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_REPLY_FAILED, "tag 0"));
+  auto garbage = sendTcp(kLoopback41, server.port(0), "not a message body");
+  sendUdp(kLoopback41, server.port(1), packed(VX_MSG_NOTIFY_TEXT, "udp peer"));
+  EXPECT_EQ(server.serve(10), 2);
+  ASSERT_EQ(server.handled.size(), 2u);
+  EXPECT_EQ(server.handled[0].tag, VX_MSG_QUERY_TIME);
+  EXPECT_EQ(server.handled[0].mac, "EE:EE:7F:00:00:01");  // from 127.0.0.1
+  EXPECT_EQ(server.handled[0].peerVersion, VxMessage::kProtocolVersion);
+  EXPECT_EQ(server.handled[1].tag, VX_MSG_NOTIFY_TEXT);
+  EXPECT_EQ(server.handled[1].user, "udp peer");
+  EXPECT_EQ(replyTag(*peer, 1000), VX_MSG_REPLY_OK);
+  EXPECT_EQ(replyTag(*dropped, 0), -1);
+
+  VxMessage withMac(VX_MSG_QUERY_TIME);
+  withMac.setMacAddress(VxMacaddress("00:11:22:33:44:55"));
+  withMac.toBuffer();
+  auto own = sendTcp(kLoopback41, server.port(0), std::string(withMac.buffer(), withMac.bufferLength()));
+  EXPECT_EQ(server.serve(1), 1);
+  EXPECT_EQ(server.handled.back().mac, "00:11:22:33:44:55");
+}
+
+TEST_F(VxServerTest, RestrictedDomainRefusesMessagesWithoutOne) {
+  writeConf("client_flags = restrict_domain\n");
+  RecordingServer server;
+  server.setSelectTimeout(kShortWait);
+  ASSERT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_TCP));
+  ASSERT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_UDP));
+  auto refused = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME, "no domain"));
+  sendUdp(kLoopback41, server.port(1), packed(VX_MSG_QUERY_TIME, "no domain"));
+  auto accepted = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME, "farm", "farm"));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(server.serve(5), 1);
+  // One line, for the tcp message only.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "WARNING: ignoring undefined domain communication - 127.0.0.1\n");
+  ASSERT_EQ(server.handled.size(), 1u);
+  EXPECT_EQ(server.handled[0].user, "farm");
+  EXPECT_EQ(replyTag(*refused, 1000), VX_MSG_REPLY_FAILED);
+}
+
+TEST_F(VxServerTest, ByteLimitEndsServing) {
+  RecordingServer server;
+  server.setSelectTimeout(kShortWait);
+  ASSERT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_TCP));
+  auto first = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME, "first"));
+  auto second = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME, "second"));
+  VxServer::setByteLimit(1);
+  EXPECT_EQ(server.serve(5), 1);
+  VxServer::setByteLimit(-1);
+  EXPECT_EQ(server.serve(5), 1);
+}
+
+TEST_F(VxServerTest, OutputToTheStandardStreamsStays) {
+  RecordingServer server;
+  testing::internal::CaptureStdout();
+  server.setOutput("", 3);
+  server.setOutput("stderr", 3);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "INFO: pipe output to STDOUT\n");
+  EXPECT_EQ(server.logPath().length(), 0);
+  server.removeOldLogs();  // no log path: nothing to do
+}
+
+TEST_F(VxServerTest, AddressReport) {
+  RecordingServer server;
+  ASSERT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_UDP));
+  testing::internal::CaptureStdout();
+  server.printAddresses();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "INFO: opened address: 127.0.0.41 port: " +
+                                                        std::to_string(server.port(0)) +
+                                                        " type: udp.\nINFO: mac address: 00:00:00:00:00:00\n");  // no adapters
+}
+
+// Sends the log to weekly files of `base`, keeping two, writes four of them with distinct times
+// and prunes: 0 when exactly the two newest are left.
+int pruneWeeklyLogs(const std::string& base) {
+  RecordingServer server;
+  server.setOutput(base.c_str(), 2);
+  const int weeks[] = {7, 3, 40, 12};  // written oldest first
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = base + "." + std::to_string(weeks[i]);
+    std::ofstream(name) << "old";
+    fs::last_write_time(name, fs::file_time_type::clock::now() - std::chrono::hours(100 - i));
+  }
+  server.removeOldLogs();
+  const bool kept = !fs::exists(base + ".7") && !fs::exists(base + ".3") && fs::exists(base + ".40") &&
+                    fs::exists(base + ".12");
+  return kept && server.logPath() == VxString(base.c_str()) ? 0 : 1;
+}
+
+// Redirecting the log is for the whole process, so it runs in a child of its own.
+TEST_F(VxServerTest, OldWeeklyLogsAreRemoved) {
+  const std::string base = dir_ + "/tmp/server.log";
+  EXPECT_EXIT(std::exit(pruneWeeklyLogs(base)), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(VxServerTest, PollOnceAnswersBusy) {
+  RecordingServer server;
+  ASSERT_EQ(server.addPort(kLoopback41, 0, 0, VX_TRANSPORT_TCP, VxListener::kPollFlag), 1);
+  ASSERT_TRUE(server.open());
+  VxAddress peer;
+  EXPECT_FALSE(server.pollOnce(peer));  // nothing waiting: no wait either
+  auto client = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME));
+  ASSERT_FALSE(socketWaitTimedOut(server.socket(0), 1000, VX_WAIT_READABLE));
+  EXPECT_TRUE(server.pollOnce(peer));
+  EXPECT_EQ(peer.value(), static_cast<int>(0x7F000001));
+  EXPECT_EQ(replyTag(*client, 1000), VX_MSG_REPLY_BUSY);
+  EXPECT_TRUE(server.handled.empty());
+}
+
+}  // namespace
