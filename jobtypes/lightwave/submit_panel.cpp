@@ -247,20 +247,29 @@ VxString submitJob() {
   return text;
 }
 
-void onSubmit(LwControl*, void*) { setControlText(kLog, submitJob()); }
+// Layout calls the event routines: no exception may leave them, so a failed allocation anywhere
+// below becomes the log line.
+void onSubmit(LwControl*, void*) noexcept {
+  try {
+    setControlText(kLog, submitJob());
+  } catch (...) {
+    try {
+      setControlText(kLog, VxString("ERROR: out of memory"));
+    } catch (...) {  // not even the line could be made: the log keeps what it showed
+    }
+  }
+}
 
 // Ends the panel only: the open call in the activation routine then returns and frees it, so the
 // panel is never freed from inside one of its own event routines.
-void onClose(LwControl*, void*) { panelServices->close(submitPanel); }
+void onClose(LwControl*, void*) noexcept { panelServices->close(submitPanel); }
 
 void forgetPanel() {
   for (LwControl*& control : panelControls) control = nullptr;
   submitPanel = nullptr;
 }
 
-}  // namespace
-
-int activateSubmitPanel(int version, LwGlobalFunc global, void*, void*) {
+int runSubmitPanel(int version, LwGlobalFunc global) {
   if (version != kLwLayoutGenericVersion) return kLwActivateBadVersion;
 
   global(kLwGlobalInfoMessages, kLwGlobalTransient);
@@ -329,4 +338,18 @@ int activateSubmitPanel(int version, LwGlobalFunc global, void*, void*) {
   panelServices->destroy(submitPanel);
   forgetPanel();
   return 0;
+}
+
+}  // namespace
+
+// The routine Layout calls: an exception raised while the panel is built or run (a failed
+// allocation) frees the panel and fails the activation instead of leaving the plug-in.
+int activateSubmitPanel(int version, LwGlobalFunc global, void*, void*) {
+  try {
+    return runSubmitPanel(version, global);
+  } catch (...) {
+    if (panelServices && submitPanel) panelServices->destroy(submitPanel);
+    forgetPanel();
+    return kLwActivateFailed;
+  }
 }

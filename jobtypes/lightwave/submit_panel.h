@@ -6,8 +6,8 @@
 
 // The activation routine of the server "vexaLWSubmit": 0 after the panel ran and was freed,
 // kLwActivateBadVersion for an interface version other than kLwLayoutGenericVersion (nothing is
-// looked up or created), kLwActivateFailed when a service the panel needs is missing or the panel
-// cannot be created.
+// looked up or created), kLwActivateFailed when a service the panel needs is missing, the panel
+// cannot be created, or an allocation fails while it is built or run (no exception leaves here).
 constexpr int kLwActivateBadVersion = 1;
 constexpr int kLwActivateFailed = 2;
 int activateSubmitPanel(int version, LwGlobalFunc global, void* local, void* serverData);

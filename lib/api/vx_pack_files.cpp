@@ -1,5 +1,6 @@
 #include "vx_pack_files.h"
 
+#include "vx_guard.h"
 #include "vx_job_list.h"
 
 namespace {
@@ -16,9 +17,7 @@ int readFirstJob(const VxString& path, VxPack& record) {
   return read;
 }
 
-}  // namespace
-
-int vxReadPackFile(const VxString& path, VxPack* record, int form) {
+int readPackFile(const VxString& path, VxPack* record, int form) {
   if (record == nullptr) return 0;
   switch (form) {
     case VX_PACK_FILE_TEXT:
@@ -34,7 +33,13 @@ int vxReadPackFile(const VxString& path, VxPack* record, int form) {
   }
 }
 
+}  // namespace
+
+int vxReadPackFile(const VxString& path, VxPack* record, int form) {
+  return vxGuarded(0, [&] { return readPackFile(path, record, form); });
+}
+
 int vxWritePackFile(const VxString& path, VxPack* record, int form) {
   if (record == nullptr) return 0;
-  return form == VX_PACK_FILE_TEXT ? record->writeTextFile(path) : record->writeBufferFile(path);
+  return vxGuarded(0, [&] { return form == VX_PACK_FILE_TEXT ? record->writeTextFile(path) : record->writeBufferFile(path); });
 }

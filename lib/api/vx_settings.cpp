@@ -153,7 +153,14 @@ char* vxPromptHidden(const char* prompt) {
 }
 
 void vxSetInstallDirFromPath(const VxString& path, int n) {
-  setInstallDirectory(parentDirectory(path, n, localSeparator()), 4);
+  char separator = localSeparator();
+  for (int i = path.length() - 1; i >= 0; --i) {
+    if (isPathSeparator(path.charAt(i))) {
+      separator = path.charAt(i);  // the path's own: a Windows path keeps '\' on every platform
+      break;
+    }
+  }
+  setInstallDirectory(parentDirectory(path, n, separator), 4);
 }
 
 VxString vxDumpDataTree(const VxDataNode* node, int depth) {

@@ -66,8 +66,8 @@ int vxSupervisorTime();
 // releases with free().
 char* vxPromptHidden(const char* prompt);
 
-// Offers the path without its last n components, followed by the local separator, as the install
-// directory with priority 4.
+// Offers the path without its last n components, followed by the path's own separator (its last
+// '/' or '\'; the local separator when it holds none), as the install directory with priority 4.
 void vxSetInstallDirFromPath(const VxString& path, int n);
 
 // The tree as indented text: a node with children gives a line break, then per child three blanks

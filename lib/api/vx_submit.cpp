@@ -4,6 +4,7 @@
 #include "vx_env.h"
 #include "vx_err.h"
 #include "vx_error.h"
+#include "vx_guard.h"
 #include "vx_job_defaults.h"
 #include "vx_list_ops.h"
 #include "vx_message.h"
@@ -31,9 +32,7 @@ void wrongClass(const VxMessage& reply) {
   last.setNumber(VX_ERROR_WRONG_TYPE);
 }
 
-}  // namespace
-
-bool vxSubmit(VxJobList* jobs, VxJobList* submitted) {
+bool submitJobs(VxJobList* jobs, VxJobList* submitted) {
   if (jobs == nullptr || submitted == nullptr) {
     vxLastError().setNumber(VX_ERROR_UNSPECIFIED);
     return false;
@@ -75,6 +74,12 @@ bool vxSubmit(VxJobList* jobs, VxJobList* submitted) {
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool vxSubmit(VxJobList* jobs, VxJobList* submitted) {
+  return vxGuarded(false, [&] { return submitJobs(jobs, submitted); });
 }
 
 bool vxSubmitGraph(VxJobGraph* graph, VxJobGraph* submitted) {

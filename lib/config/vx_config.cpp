@@ -39,6 +39,34 @@ bool bracesBalance(const VxString& value) {
   return depth == 0;
 }
 
+int lineFeedFrom(const char* p, int from, int n) {
+  while (from < n && p[from] != '\n') ++from;
+  return from;
+}
+
+// Past the blanks and the section headers ("[...]", each closed on the line) that begin the line
+// p[from, to), as the parser passes them; `to` when a header is not closed on the line.
+int skipSections(const char* p, int from, int to) {
+  int i = from;
+  for (;;) {
+    while (i < to && isBlank(p[i])) ++i;
+    if (i >= to || p[i] != '[') return i;
+    while (i < to && p[i] != ']') ++i;
+    if (i >= to) return to;
+    ++i;
+  }
+}
+
+// True when "key = value" reads back as that key: no blank, '=', '#' or line break in it, and no
+// '[' to begin it.
+bool isWritableKey(const VxString& key) {
+  for (int i = 0, n = key.length(); i < n; ++i) {
+    const char c = key.charAt(i);
+    if (isBlank(c) || c == '=' || c == '#' || c == '\n') return false;
+  }
+  return key.charAt(0) != '[';
+}
+
 // Continues counting braces over p[from, to) from `depth` open ones; 0 once they are all closed.
 int countBraces(const char* p, int from, int to, int depth) {
   for (int i = from; i < to; ++i) {
@@ -52,8 +80,7 @@ int countBraces(const char* p, int from, int to, int depth) {
 // line: a value is braced when a '{' follows the line's first '=' (after blanks); a line that
 // is a comment opens none.
 int openBraces(const char* p, int from, int to) {
-  int i = from;
-  while (i < to && isBlank(p[i])) ++i;
+  int i = skipSections(p, from, to);
   if (i >= to || p[i] == '#') return 0;
   while (i < to && p[i] != '=') ++i;
   if (i >= to) return 0;
@@ -63,10 +90,6 @@ int openBraces(const char* p, int from, int to) {
   return countBraces(p, i + 1, to, 1);
 }
 
-int lineFeedFrom(const char* p, int from, int n) {
-  while (from < n && p[from] != '\n') ++from;
-  return from;
-}
 
 // The end (the index of its ending line feed, or n) of the template line that starts at `start`.
 // A line feed inside a braced value does not end the line. A commented line continues only over
@@ -86,6 +109,7 @@ int templateLineEnd(const char* p, int start, int n) {
 }
 
 void appendOption(VxString& out, const VxString& key, const VxString& value) {
+  if (!isWritableKey(key)) return;
   out.append(key);
   out.appendText(" = ");
   out.append(VxConfig::formatValue(value));
@@ -182,10 +206,10 @@ void VxConfig::skipLine() {
 
 void VxConfig::skipComment() { skipLine(); }
 
-// Through the next ']', or to the end.
+// Through the next ']' on the line; a header not closed on its line is skipped with the line.
 void VxConfig::skipSection() {
   const int n = text_.length();
-  while (position_ < n && text_.charAt(position_) != ']') ++position_;
+  while (position_ < n && text_.charAt(position_) != ']' && text_.charAt(position_) != '\n') ++position_;
   if (position_ < n) ++position_;
 }
 
@@ -286,9 +310,32 @@ VxString VxConfig::formatValue(const VxString& value) {
   } else if (!lineBreak && !value.containsChar('\'')) {
     out.appendChar('\'').append(value).appendChar('\'');
   } else {
-    out.appendChar('{').append(value).appendChar('}');
+    appendBracedNearest(out, value);
   }
   return out;
+}
+
+// Braces that always close where they should: a '}' that would close the value early and every
+// carriage return (which a value never holds) are left out, and the braces the value leaves open
+// are closed. The option reads back with this nearest value, and no other option is touched.
+void VxConfig::appendBracedNearest(VxString& out, const VxString& value) {
+  out.appendChar('{');
+  int depth = 0;
+  for (int i = 0, n = value.length(); i < n; ++i) {
+    const char c = value.charAt(i);
+    if (c == '\r' || (c == '}' && depth == 0)) continue;
+    if (c == '{') ++depth;
+    if (c == '}') --depth;
+    out.appendChar(c);
+  }
+  for (; depth > 0; --depth) out.appendChar('}');
+  out.appendChar('}');
+}
+
+bool VxConfig::writesExactly(const VxString& value) {
+  if (value.containsChar('\r')) return false;
+  if (value.containsChar('\n')) return bracesBalance(value);
+  return isBareWord(value) || !value.containsChar('"') || !value.containsChar('\'') || bracesBalance(value);
 }
 
 void VxConfig::toText(VxString& out) const {
@@ -312,8 +359,29 @@ void VxConfig::dump() const {
 }
 
 VxString VxConfig::renderTemplate(const VxString& templateText) const {
+  // The line rules below follow the parser closely, yet a template may hold text that no line
+  // rule reads as the parser does. So the rendering is checked: it must read back as the options
+  // would from their own lines, and rendering it again must change nothing. A rendering that
+  // fails either check gives way to the options' own lines, which pass both.
+  VxString plain;
+  VxStringList sorted;
+  keys(sorted);
+  sorted.sort();
+  for (int i = 0; i < sorted.count(); ++i) appendOption(plain, *sorted.get(i), get(*sorted.get(i)));
+  VxString rendered = renderLines(templateText);
+  VxConfig expected;
+  expected.parseText(plain);
+  VxConfig back;
+  back.parseText(rendered);
+  if (back.count() != expected.count() || !back.matches(expected) || !renderLines(rendered).equals(rendered))
+    return plain;
+  return rendered;
+}
+
+VxString VxConfig::renderLines(const VxString& templateText) const {
   VxString out;
   VxBaseHash<int> used;  // keys whose line has been written
+  bool hasMarker = false;
   const char* p = templateText.value();
   const int n = templateText.length();
   for (int start = 0; start < n;) {
@@ -325,12 +393,16 @@ VxString VxConfig::renderTemplate(const VxString& templateText) const {
       continue;
     }
     // The leading key, read as the parser reads the line's first physical line: behind the
-    // blanks and '#' that begin it, up to '=', blanks dropped. A line whose first byte other
-    // than a blank is '#' is commented.
+    // blanks and '#' that begin it and the section headers the parser passes, up to '=', blanks
+    // dropped. A line whose first byte other than a blank is '#' is commented, and so is one
+    // whose '#' follows its headers.
     const int firstEnd = lineFeedFrom(line.value(), 0, line.length());
     int i = 0;
     while (i < firstEnd && isBlank(line.charAt(i))) ++i;
-    const bool commented = i < firstEnd && line.charAt(i) == '#';
+    bool commented = i < firstEnd && line.charAt(i) == '#';
+    while (i < firstEnd && (line.charAt(i) == '#' || isBlank(line.charAt(i)))) ++i;
+    i = skipSections(line.value(), i, firstEnd);
+    if (i < firstEnd && line.charAt(i) == '#') commented = true;
     while (i < firstEnd && (line.charAt(i) == '#' || isBlank(line.charAt(i)))) ++i;
     VxString key;
     for (; i < firstEnd && line.charAt(i) != '='; ++i)
@@ -349,20 +421,23 @@ VxString VxConfig::renderTemplate(const VxString& templateText) const {
         written = true;
       }
     }
-    if (!written && !line.equals(kMarkerLine)) {
+    if (!written) {
       out.append(line);
       out.appendChar('\n');
+      if (line.equals(kMarkerLine)) hasMarker = true;
     }
   }
 
   VxStringList unused;
   for (int s = 0; s < options_.allocatedSlots(); ++s) {
     const VxString* key = options_.keyAt(s);
-    if (key != nullptr && used.find(*key) == 0) unused.append(new VxString(*key));
+    if (key != nullptr && used.find(*key) == 0 && isWritableKey(*key)) unused.append(new VxString(*key));
   }
   if (unused.count() > 0) {
-    out.appendText(kMarkerLine);
-    out.appendChar('\n');
+    if (!hasMarker) {
+      out.appendText(kMarkerLine);
+      out.appendChar('\n');
+    }
     unused.sort();
     for (int i = 0; i < unused.count(); ++i) appendOption(out, *unused.get(i), get(*unused.get(i)));
     out.appendChar('\n');

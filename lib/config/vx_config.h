@@ -11,7 +11,7 @@
 //
 // The option text. Blanks are ' ', tab and carriage return; a line feed ends a line.
 //  - '#' starts a comment through the line feed; "[...]" is skipped, and what follows the ']'
-//    on its line reads as a line of its own.
+//    on its line reads as a line of its own; a '[' without its ']' on the line skips the line.
 //  - key = value. Blanks inside the key vanish ("my key" is "mykey"); a line feed or '#' before
 //    the '=' drops the line and reading goes on right behind that character (so "abc#x = 1"
 //    stores x). An empty key is a key. An '=' that is the last byte of the text stores nothing.
@@ -88,7 +88,9 @@ class VxConfig : public VxRecord<VxConfig> {
   const VxAddress& address() const { return address_; }
 
   // Replaces `out` with one line per option, in slot order: key, " = ", the written value and a
-  // line feed. Every value reads back as itself (see formatValue) unless no form can hold it.
+  // line feed. Every value reads back as itself when writesExactly holds, else as the nearest
+  // value formatValue can write; either way no option swallows or makes up another. A key that
+  // no line can hold (a blank, '=', '#' or line break in it, or a leading '[') is not written.
   void toText(VxString& out) const;
   using VxPack::toText;  // the record's text document
 
@@ -108,12 +110,13 @@ class VxConfig : public VxRecord<VxConfig> {
   //    option's line, written once, at its first such line; later lines of the option are dropped;
   //  - an active line of an option not held here is commented out, every line of a multi-line
   //    value with its own '#';
-  //  - all other lines stay as they are, except a line "# these are not included in the template",
-  //    which is dropped;
-  //  - options no line named follow that marker line at the end, in ascending key order, then an
-  //    empty line.
-  // So a file rendered from its own output keeps every line in place and reads back as the
-  // options; only the marker moves, once, as the options below it become lines of the template.
+  //  - all other lines stay as they are;
+  //  - options no line named follow at the end, in ascending key order, then an empty line; the
+  //    marker line "# these are not included in the template" comes before them unless the
+  //    template holds it already.
+  // The output reads back as exactly the options (as toText writes them), and rendering it again
+  // changes nothing. A template whose lines these rules cannot render so gives way to the
+  // options' own lines in ascending key order, without the marker.
   VxString renderTemplate(const VxString& templateText) const;
   // renderTemplate over the text of the file (an empty text when it is missing). Writes nothing.
   VxString writeFromTemplate(const VxString& templatePath) const;
@@ -122,8 +125,12 @@ class VxConfig : public VxRecord<VxConfig> {
   // in braces when it holds a line break and its braces balance; else in double quotes, else in
   // single quotes, when it holds no line break and not that quote; else in balanced braces. A
   // value with a carriage return, or one whose braces do not balance and that holds a line feed
-  // or both quotes, has no form that reads back exactly; it is written in braces.
+  // or both quotes, has no form that reads back exactly (writesExactly is false): it is written
+  // in braces without its carriage returns and without each '}' that would close them early,
+  // the braces it leaves open closed at its end.
   static VxString formatValue(const VxString& value);
+  // True when formatValue's text reads back as exactly the value.
+  static bool writesExactly(const VxString& value);
 
   // This machine's host name; empty when it cannot be read.
   static VxString hostName();
@@ -135,6 +142,9 @@ class VxConfig : public VxRecord<VxConfig> {
   void skipLine();
   void parseOption();
   void parseValue(VxString& value);
+  // renderTemplate's line rules, unchecked.
+  VxString renderLines(const VxString& templateText) const;
+  static void appendBracedNearest(VxString& out, const VxString& value);
 
   VxAddress address_;
   VxString name_;

@@ -153,10 +153,12 @@ const IntItem kIntItems[] = {
     {VX_DEFAULT_INT_701, 50002},
 };
 
-// Until a directory is set (priority 0), the install directory is the default item's.
+// Until a directory is set, the install directory is the default item's. Whether one was set is
+// kept apart from the priority: a priority such as 256 records its low 8 bits, 0.
 struct InstallState {
   VxString directory;
   uint8_t priority = 0;
+  bool set = false;
 };
 
 // Function-local, so that files initialised before this one find it ready.
@@ -267,7 +269,7 @@ int alternateDefaultInt(int item) {
 
 VxString installDirectory() {
   const InstallState& state = installState();
-  return state.priority == 0 ? composed(programFilesDirectory(), kInstallSuffix) : state.directory;
+  return state.set ? state.directory : composed(programFilesDirectory(), kInstallSuffix);
 }
 
 void setInstallDirectory(const VxString& directory, int priority) {
@@ -275,10 +277,12 @@ void setInstallDirectory(const VxString& directory, int priority) {
   if (directory.length() == 0 || priority <= static_cast<int>(state.priority)) return;
   state.directory = directory;
   state.priority = static_cast<uint8_t>(priority & 0xff);
+  state.set = true;
 }
 
 void resetInstallDirectory() {
   InstallState& state = installState();
   state.directory.clear();
   state.priority = 0;
+  state.set = false;
 }

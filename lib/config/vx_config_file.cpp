@@ -1,5 +1,8 @@
 #include "vx_config_file.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <iostream>
 
 #include "vx_file_system.h"
@@ -122,11 +125,18 @@ void VxConfigFile::variableTokens(const VxString& value, VxStringList& tokens) {
 }
 
 VxString VxConfigFile::expandSelf(const VxString& name, const VxString& value) {
+  VxString out;
+  expandSelfWithin(name, value, INT32_MAX, out);
+  return out;
+}
+
+bool VxConfigFile::expandSelfWithin(const VxString& name, const VxString& value, int64_t limit, VxString& out) {
   VxStringList tokens;
   variableTokens(value, tokens);
   const int n = tokens.count();
-  VxString out;
+  out.clear();
   for (int i = 0; i < n;) {
+    if (out.length() > limit) return false;
     const VxString& token = *tokens.get(i++);
     out.append(token);
     if (!token.equals("$")) continue;
@@ -136,25 +146,45 @@ VxString VxConfigFile::expandSelf(const VxString& name, const VxString& value) {
       ++i;
     }
   }
-  return out;
+  return out.length() <= limit;
 }
 
 VxString VxConfigFile::expand(const VxString& section, const VxString& self, const VxString& value) const {
-  int budget = kMaxSectionReferences;
-  return expandAt(section, self, value, 0, budget);
+  return expandWithin(section, self, value, kMaxValueLength);
 }
 
+VxString VxConfigFile::expandWithin(const VxString& section, const VxString& self, const VxString& value,
+                                    int64_t limit) const {
+  int budget = kMaxSectionReferences;
+  return expandAt(section, self, value, 0, budget, std::min<int64_t>(limit, kMaxValueLength));
+}
+
+namespace {
+
+// Appends as much of `piece` as keeps `out` within `limit` bytes; false when it did not all fit.
+bool appendWithin(VxString& out, const VxString& piece, int64_t limit) {
+  const int64_t room = limit - out.length();
+  if (piece.length() <= room) {
+    out.append(piece);
+    return true;
+  }
+  if (room > 0) out.appendBytes(piece.value(), static_cast<int>(room));
+  return false;
+}
+
+}  // namespace
+
 VxString VxConfigFile::expandAt(const VxString& sectionName, const VxString& self, const VxString& value,
-                                int depth, int& budget) const {
+                                int depth, int& budget, int64_t limit) const {
   VxStringList tokens;
   variableTokens(value, tokens);
   const int n = tokens.count();
   auto at = [&tokens](int i) -> const VxString& { return *tokens.get(i); };
   VxString out;
   int i = 0;
-  while (i < n) {
+  while (i < n && out.length() < limit) {
     if (!at(i).equals("$")) {
-      out.append(at(i++));
+      if (!appendWithin(out, at(i++), limit)) break;
       continue;
     }
     int j = i + 1;
@@ -173,15 +203,16 @@ VxString VxConfigFile::expandAt(const VxString& sectionName, const VxString& sel
       // A "." that ends the value names the empty key.
       const VxString key = j < n ? at(j++) : VxString("");
       if (key.equals("_")) {
-        out.append(name);
+        if (!appendWithin(out, name, limit)) break;
       } else if (depth < kMaxReferenceDepth && budget > 0) {
         --budget;
-        out.append(expandAt(sectionName, name, target->get(key), depth + 1, budget));
+        const VxString inner = expandAt(sectionName, name, target->get(key), depth + 1, budget, limit - out.length());
+        if (!appendWithin(out, inner, limit)) break;
       }
     } else if (name.equals("_")) {
-      out.append(sectionName);
+      if (!appendWithin(out, sectionName, limit)) break;
     } else if (const VxConfig* own = section(sectionName)) {
-      out.append(own->get(name));
+      if (!appendWithin(out, own->get(name), limit)) break;
     }
     if (braced && j < n && at(j).equals("}")) ++j;
     i = j;
@@ -196,6 +227,8 @@ void VxConfigFile::parse(const VxString& text) {
   auto at = [&tokens](int i) -> const VxString& { return *tokens.get(i); };
 
   VxStringList created;  // names of the sections this call creates, in order
+  // Every byte this text stores, and every byte its resolution adds, draws on one budget.
+  int64_t budget = kBudgetFloor + kBudgetPerByte * static_cast<int64_t>(text.length());
   VxStringList current;
   add(current, new VxString("localhost"));
   int i = 0;
@@ -216,8 +249,11 @@ void VxConfigFile::parse(const VxString& text) {
       }
       if (i < n) ++i;
       current.clear();
-      expandRangePattern(VX_RANGE_ORDER_AS_GIVEN, header, current);
-      for (int k = 0; k < current.count(); ++k) sectionFor(*current.get(k), &created);
+      // A header naming more sections than the text may still create is refused: like a header
+      // that names none, its statements go nowhere.
+      if (expandRangePatternAtMost(VX_RANGE_ORDER_AS_GIVEN, header, kMaxSections - created.count(), current)) {
+        for (int k = 0; k < current.count(); ++k) sectionFor(*current.get(k), &created);
+      }
       // Parents: the rest of the line after a ':'.
       if (i < n && at(i).equals(":")) {
         for (++i; i < n && !isLineEnd(at(i)); ++i) {
@@ -251,14 +287,25 @@ void VxConfigFile::parse(const VxString& text) {
     } else {
       for (value.append(at(i++)); i < n && !isLineEnd(at(i)); ++i) value.append(at(i));
     }
-    if (sectionName != nullptr) {
-      if (VxConfig* target = sectionFor(*sectionName, &created)) target->set(*key, expandSelf(*sectionName, value));
-    } else {
-      for (int k = 0; k < current.count(); ++k) {
-        const VxString& name = *current.get(k);
-        if (VxConfig* target = sectionFor(name, &created)) target->set(*key, expandSelf(name, value));
+    // Each copy costs its bytes (self references written out) and an entry; past the budget the
+    // reading ends, and what was read stays.
+    bool spent = false;
+    auto store = [&](const VxString& name) {
+      VxString copy;
+      const int64_t cost = kEntryCost + key->length();
+      if (cost > budget || !expandSelfWithin(name, value, budget - cost, copy)) {
+        spent = true;
+        return;
       }
+      budget -= cost + copy.length();
+      if (VxConfig* target = sectionFor(name, &created)) target->set(*key, copy);
+    };
+    if (sectionName != nullptr) {
+      if (created.count() < kMaxSections || section(*sectionName) != nullptr) store(*sectionName);
+    } else {
+      for (int k = 0; k < current.count() && !spent; ++k) store(*current.get(k));
     }
+    if (spent) break;
   }
 
   // Resolution, from the last section created to the first. A value resolved here is what later
@@ -270,7 +317,9 @@ void VxConfigFile::parse(const VxString& text) {
     VxStringList keys;
     target->keys(keys);
     for (int k = 0; k < keys.count(); ++k) {
-      const VxString resolved = expand(name, name, target->get(*keys.get(k)));
+      const VxString& stored = target->get(*keys.get(k));
+      const VxString resolved = expandWithin(name, name, stored, stored.length() + budget);
+      budget -= std::max<int64_t>(0, resolved.length() - stored.length());
       target->set(*keys.get(k), resolved);
     }
   }

@@ -31,11 +31,22 @@
 // sections that the text created are resolved from the last created to the first, each option in
 // the slot order of its section, and each resolved value replaces the stored one at once.
 //
+// Hostile texts stay small. One text creates at most kMaxSections sections: a header naming more
+// than are left ([n[1-1000000]]) is refused like a header that names none, its statements going
+// nowhere, and counted without building its names. Every byte a text stores (each copy of a
+// statement's key and value, plus kEntryCost, counted per section it goes to) and every byte
+// resolution adds draws on one budget of kBudgetFloor + kBudgetPerByte bytes per byte of the text:
+// a statement past it ends the reading, and a resolution past it is cut where the budget ends. A
+// resolved value holds at most kMaxValueLength bytes (the rest is cut), so references that grow
+// exponentially ($b = $a$a$a..., $c = $b$b$b...) end early.
+//
 // Section references may run in circles ($s.x inside s.x itself, or two sections naming each
 // other). One value resolves through at most kMaxReferenceDepth section references in a chain
 // and kMaxSectionReferences section references in all; a reference past either bound gives the
 // empty text, so every resolution ends.
 #pragma once
+
+#include <cstdint>
 
 #include "vx_base.h"
 #include "vx_config.h"
@@ -53,6 +64,15 @@ class VxConfigFile : public VxBase {
   // ones give the empty text. Without it a value naming itself several times would take a number
   // of steps exponential in the depth.
   static constexpr int kMaxSectionReferences = 4096;
+  // The most sections one text creates.
+  static constexpr int kMaxSections = 4096;
+  // The byte budget of one text: this floor plus this many bytes per byte of the text.
+  static constexpr int64_t kBudgetFloor = 1 << 20;
+  static constexpr int64_t kBudgetPerByte = 16;
+  // What one stored option costs beyond its bytes.
+  static constexpr int64_t kEntryCost = 64;
+  // The longest value a resolution gives.
+  static constexpr int64_t kMaxValueLength = 1 << 20;
 
   // No sections.
   VxConfigFile() = default;
@@ -110,9 +130,14 @@ class VxConfigFile : public VxBase {
   // The section of that name, created and named when missing (and then, when `created` is
   // given, its name appended there); null only when it cannot be stored.
   VxConfig* sectionFor(const VxString& name, VxStringList* created);
-  // expand at a depth of section references, drawing on a budget of section references.
+  // expandSelf into `out`; false, with `out` cut short, once it passes `limit` bytes.
+  static bool expandSelfWithin(const VxString& name, const VxString& value, int64_t limit, VxString& out);
+  // expand, the result cut at `limit` bytes (and at kMaxValueLength).
+  VxString expandWithin(const VxString& section, const VxString& self, const VxString& value, int64_t limit) const;
+  // expand at a depth of section references, drawing on a budget of section references, the
+  // result at most `limit` bytes.
   VxString expandAt(const VxString& section, const VxString& self, const VxString& value, int depth,
-                    int& budget) const;
+                    int& budget, int64_t limit) const;
 
   VxConfigHash sections_;
 };

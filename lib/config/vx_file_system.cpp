@@ -87,6 +87,17 @@ bool isDirectory(const VxString& path) {
   return examine(path, status) && status.directory;
 }
 
+bool fileIsHidden(const VxString& path) {
+  VxFileStatus status;
+  return examine(path, status) && status.hidden;
+}
+
+bool clearFileHidden(const VxString& path) {
+  VxFileStatus status;
+  if (!examine(path, status)) return false;
+  return !status.hidden || clearHiddenAttribute(path.value());
+}
+
 int64_t fileModTime(const VxString& path) {
   VxFileStatus status;
   return usable(path) && statPath(path.value(), status) ? status.modified : 0;

@@ -10,7 +10,8 @@
 // a log on a shared disk) reads here exactly as it reads there. Files are written as the text's
 // bytes, unchanged: a file written here has LF line ends.
 //
-// MAX_PATH. The attribute tests (fileExists, pathExists, isDirectory) refuse a path of 260
+// MAX_PATH. The attribute tests (fileExists, pathExists, isDirectory, fileIsHidden,
+// clearFileHidden) refuse a path of 260
 // characters or more: they write the line
 //   WARNING: <path> exceeds MAX_PATH.
 // to the library log, under its lock, and answer false. A path holding a NUL byte names no file:
@@ -29,6 +30,12 @@ bool fileExists(const VxString& path);
 bool pathExists(const VxString& path);
 // True when the path exists and is a directory.
 bool isDirectory(const VxString& path);
+// True when the path can be examined and has the hidden attribute. Linux keeps no such attribute
+// (vx_files.h), so here it is false for every path, a name with a leading '.' included.
+bool fileIsHidden(const VxString& path);
+// Removes the hidden attribute: true when the path can be examined and afterwards has none
+// (always, on Linux), false when it cannot be examined. After a true result fileIsHidden is false.
+bool clearFileHidden(const VxString& path);
 // The modification time in seconds since 1970; 0 when the path cannot be examined.
 int64_t fileModTime(const VxString& path);
 // Deletes a file (a symbolic link itself, never its target); true on success.

@@ -214,6 +214,38 @@ void VxRange::appendParsed(const VxString& text) {
   }
 }
 
+int64_t VxRange::countParsed(const VxString& text) {
+  VxRange probe;  // reads the numbers; nothing is stored in it
+  unsigned pos = 0;
+  int64_t count = 0;
+  for (;;) {
+    int64_t first = 0;
+    if (!probe.readWide(text, pos, first)) break;
+    const int a = clampToInt(first);
+    if (!readDash(text, pos)) {
+      ++count;
+    } else {
+      int64_t last = 0;
+      if (!probe.readWide(text, pos, last)) break;
+      const int mark = readStepMark(text, pos);
+      int64_t step = 1;
+      if (mark != 0) {
+        if (!probe.readWide(text, pos, step)) break;
+        if (step < 0) step = -step;
+        if (step == 0) step = 1;
+      }
+      const int b = clampToInt(last);
+      const int64_t distance = b >= a ? static_cast<int64_t>(b) - a : static_cast<int64_t>(a) - b;
+      const int64_t n = mark == 2 ? distance - distance / step : distance / step + 1;
+      if (n > kMaxCount - count) return kMaxCount;  // appendParsed stops before such an item
+      count += n;
+    }
+    if (count >= kMaxCount) return kMaxCount;
+    if (!readComma(text, pos)) break;
+  }
+  return count;
+}
+
 bool VxRange::contains(int value) const {
   for (int i = 0; i < count_; ++i) {
     if (items_[i] == value) return true;
@@ -309,9 +341,10 @@ int VxRange::runEnd(int i) const {
 void VxRange::appendPadded(VxString& out, int value, int width) {
   char digits[24];
   const int n = formatWide(digits, value < 0 ? -static_cast<int64_t>(value) : value);
-  if (value < 0) out.appendChar('-');
+  const int sign = value < 0 ? 1 : 0;  // the width counts the minus sign, as "%0*d" does
+  if (sign) out.appendChar('-');
   width = std::min(width, kMaxPadWidth);
-  for (int i = n; i < width; ++i) out.appendChar('0');
+  for (int i = n + sign; i < width; ++i) out.appendChar('0');
   out.appendBytes(digits, n);
 }
 

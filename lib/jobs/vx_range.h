@@ -57,6 +57,9 @@ class VxRange : public VxBase {
   void fromString(const VxString& text);
   // Appends the numbers of the range text in text order and sets padWidth (see readNumber).
   void appendParsed(const VxString& text);
+  // How many numbers appendParsed would append to an empty list (at most kMaxCount), counted
+  // without storing them.
+  static int64_t countParsed(const VxString& text);
   // Appends one number (nothing when the list is full or memory is short); returns the list.
   VxRange& append(int value);
 
@@ -85,7 +88,7 @@ class VxRange : public VxBase {
   // Compact range text; sorts and de-duplicates the list in place first. Runs of three or more
   // equally spaced numbers (found greedily from the left, no run starting on the last number of
   // the one before) are written first-last, with "x" and the step when it is above 1; the first
-  // number of each run is zero-padded to padWidth digits. Other numbers stand alone. One number
+  // number of each run is zero-padded to padWidth characters (appendPadded). Other numbers stand alone. One number
   // gives its text, two give "a,b", none gives "".
   VxString toString();
   // Appends one range text per segment of at most `size` numbers to `segments`; sorts and
@@ -112,8 +115,9 @@ class VxRange : public VxBase {
   // Skips blanks, then consumes "x" (1) or "X" (2); else 0 without consuming.
   static int readStepMark(const VxString& text, unsigned& pos);
 
-  // Appends the decimal text of `value` with its digits zero-padded on the left to `width` digits
-  // (the sign not counted: -5 at width 3 is "-005"); the width is cut to kMaxPadWidth.
+  // Appends the decimal text of `value` zero-padded on the left to `width` characters, a minus sign
+  // counted among them as "%0*d" counts it (-5 at width 3 is "-05", at width 2 "-5"); the width is
+  // cut to kMaxPadWidth.
   static void appendPadded(VxString& out, int value, int width);
 
  private:

@@ -81,6 +81,29 @@ void expandRangePattern(int order, const VxString& text, VxBaseList<VxString>& n
   for (int i = 0; i < items.count(); ++i) expandItem(order, *items.get(i), names);
 }
 
+int64_t countRangePatternNames(const VxString& text) {
+  if (isRangeText(text)) return VxRange::countParsed(text);
+  VxStringList items;
+  splitRangePatternList(text, items);
+  int64_t count = 0;
+  for (int i = 0; i < items.count(); ++i) {
+    VxStringList tokens;
+    splitBracketTokens(*items.get(i), tokens);
+    int open = -1;
+    for (int k = 0; k < tokens.count() && open < 0; ++k) {
+      if (tokens.get(k)->equals("[")) open = k;
+    }
+    count += open < 0 || open == tokens.count() - 1 ? 1 : VxRange::countParsed(*tokens.get(open + 1));
+  }
+  return count;
+}
+
+bool expandRangePatternAtMost(int order, const VxString& text, int64_t most, VxBaseList<VxString>& names) {
+  if (countRangePatternNames(text) > most) return false;
+  expandRangePattern(order, text, names);
+  return true;
+}
+
 void splitRangePatternList(const VxString& text, VxBaseList<VxString>& items) {
   const int n = text.length();
   const char* p = text.value();

@@ -6,6 +6,8 @@
 // append new strings to a list the caller passes in and owns, and never clear it first.
 #pragma once
 
+#include <cstdint>
+
 #include "vx_base_list.h"
 #include "vx_string.h"
 
@@ -25,6 +27,13 @@ constexpr int VX_RANGE_ORDER_REVERSED = 5;         // text order reversed
 // (normally "]") left out, and the range replaced by the number zero-padded to the range's pad
 // width. Later brackets of an item are copied as they stand; a[] gives no name at all.
 void expandRangePattern(int order, const VxString& text, VxBaseList<VxString>& names);
+
+// expandRangePattern when the text names at most `most` names, counted before any is built; false,
+// with `names` unchanged, when it names more.
+bool expandRangePatternAtMost(int order, const VxString& text, int64_t most, VxBaseList<VxString>& names);
+
+// How many names expandRangePattern appends for the text, counted without building them.
+int64_t countRangePatternNames(const VxString& text);
 
 // Comma items of a pattern list. Space, tab, line feed and carriage return outside brackets are
 // dropped; a "[" starts a group copied unchanged (commas and blanks included) through the next

@@ -108,7 +108,7 @@ bool VxOptionParser::parse(const VxStringList& words) {
       }
     }
 
-    if (bestLength == 0 || best == nullptr) {
+    if (best == nullptr) {  // an option of the empty name is found, exactly, at length 0
       VxString message("ERROR: unknown option ");
       return fail(message.append(word).appendChar('\n'));
     }

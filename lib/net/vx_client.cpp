@@ -43,16 +43,6 @@ void logLine(const VxString& a, const VxString& b = VxString(), const VxString& 
   log.unlock();
 }
 
-// Empties a reply: tag 0, empty envelope texts, version 530, content_type 0, no content, no
-// sender address.
-void resetMessage(VxMessage& message) {
-  message.deleteContent();
-  VxMessage blank;
-  blank.toBuffer();
-  message.fromBuffer(blank.buffer(), blank.bufferLength());
-  message.setSenderAddress(VxAddress());
-}
-
 // The content when it is a record of `classId` as its content_type announces; null otherwise.
 const VxPack* contentOf(const VxMessage& message, int classId) {
   const VxPack* content = message.content();
@@ -110,13 +100,21 @@ void VxClient::fillEnvelope(VxMessage& message) const {
 
 void VxClient::sleepAfterFailure(int range) const { sleepSource(drawBelow(range) + 1); }
 
+// The connect waits no longer than any other wait of the exchange: the client's time-out.
+void VxClient::connectStream(VxConnection& connection, const VxString& host, int port) const {
+  connection.setHost(host);
+  connection.setPort(port);
+  connection.setTimeout(timeout_);
+  connection.connect();
+}
+
 bool VxClient::transact(const VxString& host, int port, VxMessage& request, VxMessage& reply) {
   rejected_ = false;
   if (host.length() == 0) return false;
   lastHost_ = host;
-  resetMessage(reply);
-  VxConnection connection(host, port, VX_TRANSPORT_TCP);
-  connection.setTimeout(timeout_);
+  reply.reset();
+  VxConnection connection;
+  connectStream(connection, host, port);
   if (!connection.isConnected()) {
     VxString transport;
     connection.transportName(transport);
@@ -161,7 +159,8 @@ bool VxClient::transact(const VxString& host, int port, VxMessage& request, VxMe
 bool VxClient::sendOneWay(const VxString& host, int port, VxMessage& request) {
   if (host.length() == 0) return false;
   lastHost_ = host;
-  VxConnection connection(host, port, VX_TRANSPORT_TCP);
+  VxConnection connection;
+  connectStream(connection, host, port);
   bool sent = false;
   if (connection.isConnected()) {
     fillEnvelope(request);
@@ -328,7 +327,7 @@ bool VxClient::sendOneWayTcpToSupervisor(VxMessage& request) {
 
 bool VxClient::discoverSupervisor(int port, VxMessage& request, VxMessage& reply) {
   rejected_ = false;
-  resetMessage(reply);
+  reply.reset();
   VxConnection connection(VxString(), port, VX_TRANSPORT_UDP);
   connection.setTimeout(discoveryWaits().discover);
   fillEnvelope(request);

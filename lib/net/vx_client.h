@@ -40,6 +40,8 @@
 #include "vx_time.h"
 #include "vx_user.h"
 
+class VxConnection;
+
 class VxClient : public VxBase {
  public:
   static constexpr int kClassId = 74;
@@ -137,6 +139,8 @@ class VxClient : public VxBase {
   VxString discoverAndRemember(int port);
   void fillEnvelope(VxMessage& message) const;
   void sleepAfterFailure(int range) const;
+  // Connects a tcp connection to host and port, waiting at most the time-out.
+  void connectStream(VxConnection& connection, const VxString& host, int port) const;
 
   VxString explicitSupervisor_;
   VxString domainOverride_;

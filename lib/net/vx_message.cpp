@@ -31,15 +31,54 @@ void VxMessage::deleteContent() {
   content_.record = nullptr;
 }
 
+namespace {
+
+// A record that matches no class id: reading an object element into it ends the reader's run,
+// which is how a damaged or unknown content discards the rest of the body.
+class VxNoRecord : public VxPack {
+ public:
+  explicit VxNoRecord(int32_t unlike) : classId_(unlike == -1 ? -2 : -1) {}
+  int classId() const override { return classId_; }
+
+ private:
+  int classId_;
+};
+
+}  // namespace
+
+void VxMessage::reset() {
+  deleteContent();
+  tag_ = 0;
+  senderAddress_.reset();
+  macAddress_ = VxMacaddress();
+  user_ = VxString();
+  domain_ = VxString();
+  vexaDomain_ = VxString();
+  vexaRegion_ = VxString();
+  version_ = kProtocolVersion;
+  contentType_ = 0;
+}
+
 // The content's class is known only from its element: the factory makes the record of that class
-// and the element is read into it. A class without a factory case is logged by the factory and
-// its element skipped like any unknown member.
+// and the element is read into it. The record becomes the content only when the element was read
+// whole; an unknown class (logged by the factory) or a damaged element leaves no content and ends
+// the reading of the body, so the members written after the content keep what they held.
 void VxMessage::unpackContent(int tag, VxPack*& place) {
   int32_t classId = 0;
-  if (!peekObjectClassId(tag, classId)) return;
-  VxPack* record = createByClassId(classId);
-  if (record == nullptr) return;
+  if (!peekObjectClassId(tag, classId)) return;  // too short: skipping it ends the body
   delete place;
-  place = record;
+  place = nullptr;
+  VxPack* record = createByClassId(classId);
+  if (record == nullptr || record->classId() != classId) {
+    delete record;
+    VxNoRecord none(classId);
+    unpackObject(tag, none);
+    return;
+  }
   unpackObject(tag, *record);
+  if (!elementFound()) {
+    delete record;
+    return;
+  }
+  place = record;
 }

@@ -111,15 +111,19 @@ class VxMessage : public VxRecord<VxMessage> {
   void clearContent() { content_.record = nullptr; }
   // Deletes the content; content_type stays.
   void deleteContent();
+  // Back to a new message: deletes the content, then tag 0, no sender address, empty hardware
+  // address and texts, version 530, content_type 0.
+  void reset();
 
   // A new default record of the factory class with that id, or null (after the log line "trying
   // to decode unregistered class: " + id) for any other id. Uses nothing of a message.
   static VxPack* createByClassId(int classId);
 
-  // Reads the current element when its tag is `tag` (as 16 bits) and it is an object: the class id
-  // chooses the record (createByClassId), which becomes `place` (what `place` held before is
-  // deleted) and is filled from the element as any nested record is. An element of a class the
-  // factory does not know is skipped like an unknown member.
+  // Reads the current element when its tag is `tag` (as 16 bits) and it is an object: what `place`
+  // held is deleted, the class id chooses the record (createByClassId), and the record, filled from
+  // the element as any nested record is, becomes `place` when the element was read whole. A class
+  // the factory does not know, a length that is negative or runs past the body, or a body that
+  // ends inside the element leaves `place` null and the rest of the body unread.
   virtual void unpackContent(int tag, VxPack*& place);
 
  private:

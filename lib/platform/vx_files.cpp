@@ -30,6 +30,11 @@ bool statPath(const char* path, VxFileStatus& status, int* error) {
   return true;
 }
 
+bool clearHiddenAttribute(const char* path, int* error) {
+  struct stat st;
+  return stat(path, &st) == 0 || fail(error);
+}
+
 bool lstatPath(const char* path, VxFileStatus& status, int* error) {
   struct stat st;
   if (lstat(path, &st) != 0) return fail(error);

@@ -15,6 +15,9 @@ struct VxFileStatus {
   bool symbolicLink = false;  // only lstatPath can see a link
   int mode = 0;               // the permission bits, 07777
   int64_t modified = 0;       // modification time, seconds since 1970
+  // The hidden attribute. Linux keeps none (a leading '.' in a name is a habit of listings, not
+  // an attribute of the file), so it is always false here.
+  bool hidden = false;
 };
 
 // The status of the path, following symbolic links. False when it cannot be examined.
@@ -34,6 +37,9 @@ bool makeDirectory(const char* path, int mode, int* error = nullptr);
 bool removeDirectory(const char* path, int* error = nullptr);
 // unlink: removes a file or a symbolic link (never what the link points to).
 bool unlinkPath(const char* path, int* error = nullptr);
+// Removes the hidden attribute. Linux keeps none, so there is nothing to remove: true when the
+// path can be examined, false (with the error) when it cannot.
+bool clearHiddenAttribute(const char* path, int* error = nullptr);
 // chmod: sets the permission bits.
 bool changeMode(const char* path, int mode, int* error = nullptr);
 // chdir: 0 on success, -1 on failure.

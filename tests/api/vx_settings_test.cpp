@@ -205,6 +205,23 @@ TEST_F(VxSettingsTest, InstallDirectoryFromAPath) {
   resetInstallDirectory();
   vxSetInstallDirFromPath("/opt/farm/bin/tool", 2);
   EXPECT_EQ(str(installDirectory()), "/opt/farm/");
+  // The path's own separator ends the directory, whatever the machine's is.
+  const struct {
+    const char* path;
+    int n;
+    const char* directory;
+  } cases[] = {
+      {"E:\\Program Files\\farm\\bin\\tool.exe", 2, "E:\\Program Files\\farm\\"},
+      {"C:/farm/bin/tool.exe", 1, "C:/farm/bin/"},
+      {"tool", 1, "/"},
+  };
+  for (const auto& c : cases) {
+    resetInstallDirectory();
+    vxSetInstallDirFromPath(c.path, c.n);
+    EXPECT_EQ(str(installDirectory()), c.directory) << c.path;
+  }
+  resetInstallDirectory();
+  vxSetInstallDirFromPath("/opt/farm/bin/tool", 2);
   setInstallDirectory("/lower", 3);  // priority 4 stays
   EXPECT_EQ(str(installDirectory()), "/opt/farm/");
 }

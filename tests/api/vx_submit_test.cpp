@@ -249,6 +249,14 @@ TEST_F(VxSubmitTest, EveryFailureSetsTheLastErrorAndLeavesTheListsAlone) {
       {"redirected to a redirect", {VxStandInReply::redirect(kRedirectTarget)}, kRedirectTarget,
        {VxStandInReply::message(7, hostName)}, 2053, "general error", "63", 0},
       {"ok with a host name", {VxStandInReply::ok(hostName)}, nullptr, {}, 2053, "general error", "63", 0},
+      {"truncated job list", {VxStandInReply::damagedContent(VxStandInReply::kContentTruncated)}, nullptr, {}, 2052,
+       "ERROR: data returned blank", nullptr, 0},
+      {"job list length past the end", {VxStandInReply::damagedContent(VxStandInReply::kContentPastTheEnd)}, nullptr,
+       {}, 2052, "ERROR: data returned blank", nullptr, 0},
+      {"negative job list length", {VxStandInReply::damagedContent(VxStandInReply::kContentNegative)}, nullptr, {},
+       2052, "ERROR: data returned blank", nullptr, 0},
+      {"content of an unknown class", {VxStandInReply::damagedContent(VxStandInReply::kContentUnknownClass)}, nullptr,
+       {}, 2052, "ERROR: data returned blank", nullptr, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -251,6 +251,8 @@ TEST_F(VxConfigDefaults, InstallDirectoryPriority) {
       {"D:\\Five", 5, "D:\\Five"},
       {"D:\\Max", 255, "D:\\Max"},
       {"D:\\Same", 255, "D:\\Max"},
+      {"D:\\Low0", 256, "D:\\Low0"},  // above 255, and its low 8 bits (0) record no priority
+      {"D:\\Conf3", 2, "D:\\Conf3"},  // so any source may replace it afterwards
   };
   for (const auto& s : steps) {
     setInstallDirectory(s.directory, s.priority);

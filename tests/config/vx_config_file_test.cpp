@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "vx_folders.h"
+#include "vx_pathmap.h"
+#include "vx_peak_memory.h"
 
 namespace {
 
@@ -394,3 +396,84 @@ TEST_F(VxConfigFileFiles, MissingParentOfARangedHeader) {
 }
 
 }  // namespace
+
+// --- hostile texts ---
+
+TEST(VxConfigFileBounds, HeadersNamingTooManySectionsAreRefused) {
+  ASSERT_EQ(VxConfigFile::kMaxSections, 4096);
+  struct Case {
+    const char* what;
+    std::string text;
+    int sections;
+    const char* withOption;  // a section that holds "a", or null
+  } cases[] = {
+      {"at the bound", "[n[1-4096]]\na = 1\n", 4096, "n4096"},
+      {"one past it", "[n[1-4097]]\na = 1\n", 0, nullptr},
+      {"a plain range", "[1-5000]\na = 1\n", 0, nullptr},
+      {"a later header past what is left", "[n[1-4000]]\n[m[1-97], x]\na = 1\n[y]\na = 2\n", 4001, "y"},
+      {"a section named by a statement past the bound", "[n[1-4096]]\nz . a = 1\n", 4096, nullptr},
+  };
+  for (const Case& c : cases) {
+    VxConfigFile file;
+    file.parse(vx(c.text));
+    EXPECT_EQ(file.sectionCount(), c.sections) << c.what;
+    if (c.withOption) {
+      ASSERT_NE(file.section(c.withOption), nullptr) << c.what;
+      EXPECT_TRUE(file.section(c.withOption)->has("a")) << c.what;
+    }
+  }
+}
+
+// Fourteen bytes that once named a million sections: refused without building a name, and so are
+// the texts of a path map.
+TEST(VxConfigFileBounds, AMillionSectionHeaderBuildsLittle) {
+  const int64_t before = peakResidentBytes();
+  VxConfigFile file;
+  file.parse("[n[1-1000000]]\na = 1\n[m[1-2000000000]]\nb = 2\n");
+  EXPECT_EQ(file.sectionCount(), 0);
+  VxPathmap map;
+  map.parse("[n[1-1000000]]\nC: = /c\n");
+  EXPECT_LT(peakResidentBytes() - before, int64_t{32} << 20);
+}
+
+// Each key names the one before it eight times: unbounded, 564 bytes would resolve to gigabytes.
+TEST(VxConfigFileBounds, ReferencesThatGrowExponentiallyAreCut) {
+  std::string text = "[s]\nk0 = abcdefgh\n";
+  for (int k = 1; k <= 24; ++k) {
+    text += "k" + std::to_string(k) + " = ";
+    for (int r = 0; r < 8; ++r) text += "$k" + std::to_string(k - 1);
+    text += "\n";
+  }
+  const int64_t before = peakResidentBytes();
+  VxConfigFile file;
+  file.parse(vx(text));
+  EXPECT_LT(peakResidentBytes() - before, int64_t{64} << 20);
+  const VxConfig* s = file.section("s");
+  ASSERT_NE(s, nullptr);
+  int64_t total = 0;
+  VxStringList keys;
+  s->keys(keys);
+  for (int k = 0; k < keys.count(); ++k) total += s->get(*keys.get(k)).length();
+  EXPECT_LE(total, VxConfigFile::kBudgetFloor + VxConfigFile::kBudgetPerByte * static_cast<int64_t>(text.size()));
+  // The values resolved before the budget ran out are whole.
+  EXPECT_EQ(str(s->get("k0")), "abcdefgh");
+  // A single expansion is cut at kMaxValueLength.
+  VxConfigFile big;
+  big.parse(vx("[t]\nv = " + std::string(4096, 'x') + "\n"));
+  std::string many;
+  for (int r = 0; r < 600; ++r) many += "$v";
+  EXPECT_EQ(big.expand("t", "t", vx(many)).length(), VxConfigFile::kMaxValueLength);
+}
+
+// Self references written out as the text is read count against the budget as they grow.
+TEST(VxConfigFileBounds, LongSectionNamesTimesSelfReferencesAreBounded) {
+  std::string text = "[" + std::string(100000, 'n') + "]\nv = ";
+  for (int r = 0; r < 20000; ++r) text += "$self";
+  text += "\nw = 1\n";
+  const int64_t before = peakResidentBytes();
+  VxConfigFile file;
+  file.parse(vx(text));
+  EXPECT_LT(peakResidentBytes() - before, int64_t{64} << 20);
+  ASSERT_EQ(file.sectionCount(), 1);
+  EXPECT_FALSE(file.section(vx(std::string(100000, 'n')))->has("w"));  // reading ended at v
+}

@@ -87,7 +87,7 @@ TEST(VxConfigParse, EdgeCases) {
       {"a value that is a comment", "a = # c\nb = 2", {{"a", ""}, {"b", "2"}}},
       {"sections land in one record", "[one]\na = 1\nb = 2\n[two]\na = 3\n", {{"a", "3"}, {"b", "2"}}},
       {"what follows a header reads as a line", "[s] a = 1", {{"a", "1"}}},
-      {"an unclosed header takes the rest", "[s a = 1\nb = 2", {}},
+      {"an unclosed header skips its line", "[s a = 1\nb = 2", {{"b", "2"}}},
       {"a later line replaces an earlier one", "a = 1\na = 2", {{"a", "2"}}},
       {"carriage return line ends", "a = 1\r\nb = \"x y\"\r\nc = {p\r\nq}\r\n", {{"a", "1"}, {"b", "x y"}, {"c", "p\nq"}}},
       {"an unterminated quote ends at the line feed", "a = \"open\nb = 2", {{"a", "open"}, {"b", "2"}}},
@@ -257,9 +257,26 @@ TEST(VxConfigText, RoundTripsEveryOption) {
 
 TEST(VxConfigText, ValuesWithoutAnExactForm) {
   // A carriage return never enters a value; braces that do not balance cannot hold a line feed.
-  EXPECT_EQ(str(VxConfig::formatValue("a\rb")), "{a\rb}");
+  // Such a value is written as the nearest one that reads back, and the options after it stay.
+  const struct {
+    const char* value;
+    const char* written;
+    const char* readBack;
+  } cases[] = {
+      {"a\rb", "{ab}", "ab"},
+      {"a\n}", "{a\n}", "a\n"},
+      {"{a{\n", "{{a{\n}}}", "{a{\n}}"},
+      {"x\n}\nz = 9", "{x\n\nz = 9}", "x\n\nz = 9"},
+      {"'\"{a{", "{'\"{a{}}}", "'\"{a{}}"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(VxConfig::writesExactly(vx(c.value))) << c.value;
+    EXPECT_EQ(str(VxConfig::formatValue(vx(c.value))), c.written) << c.value;
+    const VxConfig config = configOf({{"a", "1"}, {"k", c.value}, {"z", "2"}, {"zz", "3"}});
+    const std::string text = textForm(config);
+    EXPECT_EQ(parsed(text), (Options{{"a", "1"}, {"k", c.readBack}, {"z", "2"}, {"zz", "3"}})) << text;
+  }
   EXPECT_EQ(parsed("k = {a\rb}\n"), (Options{{"k", "ab"}}));
-  EXPECT_EQ(str(VxConfig::formatValue("a\n}")), "{a\n}}");
 }
 
 TEST(VxConfigText, Dump) {
@@ -306,15 +323,24 @@ TEST(VxConfigTemplate, Rendering) {
       {"keys of any first byte, with dots, and the empty key", "Port = 1\na.b = 2\n = 3\n-x = 4\n",
        {{"Port", "9"}, {"a.b", "8"}, {"", "7"}}, "Port = 9\na.b = 8\n = 7\n#-x = 4\n"},
       {"an indented comment", "  # port = 1\n  # name = x\n", {{"port", "2"}}, "port = 2\n  # name = x\n"},
-      {"the marker line of the template is dropped", "port = 1\n" + std::string(marker) + "zone = 2\n\n",
-       {{"port", "1"}, {"zone", "3"}}, "port = 1\nzone = 3\n\n"},
+      {"the marker line of the template stays in place", "port = 1\n" + std::string(marker) + "zone = 2\n\n",
+       {{"port", "1"}, {"zone", "3"}}, "port = 1\n" + std::string(marker) + "zone = 3\n\n"},
+      {"one marker in a file", "port = 1\n" + std::string(marker) + "zone = 2\n\n",
+       {{"port", "1"}, {"zone", "3"}, {"a", "4"}}, "port = 1\n" + std::string(marker) + "zone = 3\n\na = 4\n\n"},
+      {"an unclosed header ends with its line", "[web\nport = 1\nname = x\n", {{"port", "2"}},
+       "[web\nport = 2\n#name = x\n"},
+      {"the key behind a header", "[b]k = 2\n", {{"k", "3"}}, "k = 3\n"},
+      {"a header holding '=' before a braced value", "[a=b]k = {x\ny}\nport = 1\n", {{"port", "2"}},
+       "#[a=b]k = {x\n#y}\nport = 2\n"},
+      {"a comment behind a header", "[b]#k = 2\n", {}, "[b]#k = 2\n"},
+      {"keys no line can hold are left out", "", {{"a b", "1"}, {"c", "2"}, {"[d", "3"}, {"e=f", "4"}},
+       std::string(marker) + "c = 2\n\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(rendered(configOf(c.options), c.templateText), c.expected) << c.what;
 }
 
 // Saving a configuration into its own file again and again: the first rendering is read back as
-// exactly the record's options, the second moves the options under the marker into the body (the
-// marker line is dropped from a template), and from then on the file stays as it is.
+// exactly the record's options, and from then on the file stays as it is.
 TEST(VxConfigTemplate, RenderingItsOwnOutputIsStable) {
   const std::string vxConf =
       "# vexa client configuration\n"
@@ -350,9 +376,7 @@ TEST(VxConfigTemplate, RenderingItsOwnOutputIsStable) {
             "zone = \"caf\xc3\xa9\"\n"
             "\n");
   const std::string second = rendered(config, first);
-  const std::string third = rendered(config, second);
-  EXPECT_EQ(second.find("# these"), std::string::npos);
-  EXPECT_EQ(third, second);
+  EXPECT_EQ(second, first);
   for (const std::string& text : {first, second}) {
     const Options back = parsed(text);
     EXPECT_EQ(back, optionsOf(config)) << text;

@@ -83,12 +83,14 @@ TEST_F(VxFileSystemLogTest, PathsOf260CharactersAreRefusedWithAWarning) {
   EXPECT_FALSE(fileExists(long260.c_str()));
   EXPECT_FALSE(pathExists(long260.c_str()));
   EXPECT_FALSE(isDirectory(long260.c_str()));
+  EXPECT_FALSE(fileIsHidden(long260.c_str()));
+  EXPECT_FALSE(clearFileHidden(long260.c_str()));
   EXPECT_EQ(readFileText(long260.c_str()).length(), 0);
   VxString out("kept");
   EXPECT_EQ(readFileRange(long260.c_str(), 0, 0, out), -1);
   EXPECT_EQ(bytesOf(out), "kept");
   const std::string line = "WARNING: " + long260 + " exceeds MAX_PATH.\n";
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), line + line + line + line + line);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), line + line + line + line + line + line + line);
 
   // A directory of 259 characters is one.
   fs::remove(short259);
@@ -119,6 +121,25 @@ TEST_F(VxFileSystemTest, AttributeTests) {
     EXPECT_EQ(fileExists(str(c.path)), c.exists) << c.path;
     EXPECT_EQ(pathExists(str(c.path)), c.exists) << c.path;
     EXPECT_EQ(isDirectory(str(c.path)), c.directory) << c.path;
+  }
+}
+
+// Linux keeps no hidden attribute: nothing is hidden, and clearing succeeds wherever the path can
+// be examined, so the two always agree.
+TEST_F(VxFileSystemTest, TheHiddenAttribute) {
+  writeRaw(path("file"), "x");
+  writeRaw(path(".dotted"), "x");
+  fs::create_directory(path("dir"));
+  const struct {
+    std::string path;
+    bool clears;
+  } cases[] = {
+      {path("file"), true}, {path(".dotted"), true}, {path("dir"), true}, {path("missing"), false}, {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(fileIsHidden(str(c.path))) << c.path;
+    EXPECT_EQ(clearFileHidden(str(c.path)), c.clears) << c.path;
+    EXPECT_FALSE(fileIsHidden(str(c.path))) << c.path;
   }
 }
 

@@ -154,10 +154,11 @@ TEST(VxRange, CompactText) {
       {"-10--1x3,7", "-10--1x3,7"},
       {"abc", ""},
       {"1-4,x", "1-4"},
-      // Zero padding: run starts only, the sign not counted as a digit.
+      // Zero padding: run starts only, the width counting a minus sign as "%0*d" does.
       {"007-9", "007-9"},
       {"007-9,100-102,5", "5,007-9,100-102"},
-      {"-05--3", "-05--3"},
+      {"-05--3", "-5--3"},
+      {"-005--3", "-05--3"},
       {"0001,0003", "1,3"},
       {"0001,0003,0004,0005,0007", "1,0003-5,7"},
       // Steps as wide as ints allow.
@@ -349,8 +350,8 @@ TEST(VxRange, ZeroPaddingHasNoFixedLimitOnTheText) {
     int width;
     const char* text;
   } cases[] = {
-      {7, 3, "007"},       {-5, 3, "-005"}, {1234, 2, "1234"},          {42, 0, "42"},
-      {42, -3, "42"},      {0, 2, "00"},    {INT_MIN, 12, "-002147483648"}, {INT_MAX, 1, "2147483647"},
+      {7, 3, "007"},       {-5, 3, "-05"}  , {1234, 2, "1234"},          {42, 0, "42"},
+      {42, -3, "42"},      {0, 2, "00"},    {INT_MIN, 12, "-02147483648"} , {INT_MAX, 1, "2147483647"},
   };
   for (const auto& c : cases) {
     VxString out("<");
@@ -359,7 +360,7 @@ TEST(VxRange, ZeroPaddingHasNoFixedLimitOnTheText) {
   }
   VxString wide;
   VxRange::appendPadded(wide, -7, INT_MAX);
-  EXPECT_EQ(std::string(wide.value()), "-" + kept + "7");
+  EXPECT_EQ(std::string(wide.value()), "-" + kept.substr(1) + "7");  // 31 characters, the sign among them
 }
 
 TEST(VxRange, GetAndContains) {

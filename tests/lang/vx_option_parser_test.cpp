@@ -202,6 +202,24 @@ TEST(VxOptionParser, ExactNameWinsOverLongerNames) {
   EXPECT_EQ(str(parser.errorText()), "ERROR: ambiguous option '-a'\n\tcould be:\n\t\t-ab\n\t\t-abc\n");
 }
 
+// An option of the empty name is given by dashes alone ("--"; a lone "-" is positional), exactly
+// as any other name; without one, dashes alone name no option.
+TEST(VxOptionParser, TheEmptyNameIsAnExactName) {
+  VxOptionParser parser;
+  parser.addFlag("all");
+  parser.addString("");
+  ASSERT_TRUE(parseWords(parser, {"--", "value", "-a", "-", "rest"})) << str(parser.errorText());
+  EXPECT_TRUE(parser.findOption("")->isGiven());
+  EXPECT_EQ(str(parser.findOption("")->value()), "value");
+  EXPECT_TRUE(parser.findOption("all")->isGiven());
+  EXPECT_EQ(positional(parser), "-|rest");
+
+  VxOptionParser without;
+  without.addFlag("all");
+  EXPECT_FALSE(parseWords(without, {"--"}));
+  EXPECT_EQ(str(without.errorText()), "ERROR: unknown option --\n");
+}
+
 TEST(VxOptionParser, DuplicateNames) {
   VxOptionParser parser;
   EXPECT_TRUE(parser.addFlag("xy"));

@@ -317,6 +317,10 @@ TEST_P(LwSubmitTest, FailuresShowTheLastError) {
       {{VxStandInReply::refusedTag()}, "ERROR: unspecifed error"},
       {{VxStandInReply::ok()}, "ERROR: ERROR: data returned blank"},
       {{VxStandInReply::ok(notJobs)}, "ERROR: general error"},
+      {{VxStandInReply::damagedContent(VxStandInReply::kContentTruncated)}, "ERROR: ERROR: data returned blank"},
+      {{VxStandInReply::damagedContent(VxStandInReply::kContentPastTheEnd)}, "ERROR: ERROR: data returned blank"},
+      {{VxStandInReply::damagedContent(VxStandInReply::kContentNegative)}, "ERROR: ERROR: data returned blank"},
+      {{VxStandInReply::damagedContent(VxStandInReply::kContentUnknownClass)}, "ERROR: ERROR: data returned blank"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(farm_.start(c.script));

@@ -240,6 +240,35 @@ TEST_F(VxClientTest, TheExplicitHostAloneAndItsRedirectReachesTheCaller) {
   EXPECT_EQ(str(*static_cast<const VxStringList*>(got.content())->get(0)), "x");
 }
 
+// A reply message used again starts each exchange as a new message: the peer's empty texts are
+// written as zero-length strings, which would otherwise leave the old ones in place.
+TEST_F(VxClientTest, EachExchangeStartsFromAWholeEmptyEnvelope) {
+  VxStandIn standIn({VxStandInReply::ok()});
+  ASSERT_TRUE(standIn.start("127.0.0.22"));
+  writeConfPort(standIn.port());
+  VxClient client;
+  client.setSupervisor("127.0.0.22");
+  VxMessage request(VX_MSG_QUERY_TIME), reply;
+  reply.setContent(new VxStringList);
+  reply.setTag(VX_MSG_REPLY_ERROR);
+  reply.setUser("old user");
+  reply.setDomain("old domain");
+  reply.setVexaDomain("old farm");
+  reply.setVexaRegion("old region");
+  reply.setMacAddress(VxMacaddress("00:11:22:33:44:55"));
+  reply.setVersion(351);
+  ASSERT_TRUE(client.sendToSupervisor(request, reply));
+  EXPECT_EQ(reply.tag(), VX_MSG_REPLY_OK);
+  EXPECT_EQ(str(reply.user()), "");
+  EXPECT_EQ(str(reply.domain()), "");
+  EXPECT_EQ(str(reply.vexaDomain()), "");
+  EXPECT_EQ(str(reply.vexaRegion()), "");
+  EXPECT_EQ(str(reply.macAddress().text()), str(VxMacaddress().text()));
+  EXPECT_EQ(reply.version(), 530);
+  EXPECT_EQ(reply.contentType(), 0);
+  EXPECT_EQ(reply.content(), nullptr);
+}
+
 TEST_F(VxClientTest, TheLogonDomain) {
   writeConf("");
   EXPECT_EQ(str(localLogonDomain()), ".");
@@ -453,6 +482,41 @@ TEST_F(VxClientTest, APeerThatNeverAnswersFailsWithinTheTimeOut) {
   EXPECT_EQ(client.lastError().number(), 15);
   EXPECT_GE(waited, std::chrono::milliseconds(300));
   EXPECT_LT(waited, std::chrono::milliseconds(kPatience));
+}
+
+// A host that takes no connection (its backlog is full, so the handshake is never answered) holds
+// the caller no longer than the client's time-out.
+TEST_F(VxClientTest, AConnectNobodyAnswersEndsWithinTheTimeOut) {
+  const uint32_t address = 0x7F000041;  // 127.0.0.65
+  const int listener = socketOpenStream();
+  ASSERT_GE(listener, 0);
+  ASSERT_TRUE(socketBind(listener, address, 0));
+  ASSERT_TRUE(socketListen(listener, 0));
+  uint32_t bound = 0;
+  int port = 0;
+  ASSERT_TRUE(socketLocalName(listener, bound, port));
+  // Fill the backlog: connections that complete at once sit in it until one no longer does.
+  std::vector<int> queued;
+  for (int i = 0; i < 16; ++i) {
+    const int s = socketOpenStream();
+    ASSERT_GE(s, 0);
+    queued.push_back(s);
+    if (!socketConnect(s, address, port, 100)) break;
+  }
+  writeConfPort(port);
+  VxClient client;
+  client.setSupervisor("127.0.0.65");
+  client.setTimeout(200);
+  VxMessage request(VX_MSG_QUERY_TIME), reply;
+  const auto begin = std::chrono::steady_clock::now();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(client.sendToSupervisor(request, reply));
+  const std::string log = testing::internal::GetCapturedStdout();
+  const auto waited = std::chrono::steady_clock::now() - begin;
+  EXPECT_EQ(log.rfind("ERROR: unable to establish tcp connection with 127.0.0.65 - ", 0), 0u) << log;
+  EXPECT_LT(waited, std::chrono::milliseconds(kPatience));
+  for (int s : queued) socketClose(s);
+  socketClose(listener);
 }
 
 // --- the cache file ---

@@ -280,8 +280,9 @@ TEST_F(VxMessageLogTest, ReadingContentElements) {
   const std::string head = std::string("00000001 0001 0001 00000001") + kEmptyEnvelopeHead;
   const std::string late = "0007 0001 00000211 0008 0003 00000001 78";  // version 529, domain "x"
   const std::string list55 = "0003 0004 00000037 00000010 0001 0001 00000001 000A 0003 00000000";
-  // A damaged content keeps what it read before the damage, as any nested record does; damage
-  // that ends the message's own run leaves the members after the content unread.
+  // A content element that is not read whole (damaged, or of an unknown class) leaves no content
+  // and the members after it unread; damage inside a content whose own length fits is the
+  // content's matter, as in any nested record.
   struct Case {
     const char* what;
     std::string body;
@@ -295,12 +296,16 @@ TEST_F(VxMessageLogTest, ReadingContentElements) {
       {"string list", head + "0004 0001 00000037" + list55 + late, 55, 55, true, 1, ""},
       {"content before content_type", head + list55 + "0004 0001 00000037" + late, 55, 55, true, 1, ""},
       {"class id other than content_type is kept", head + "0004 0001 0000003F" + list55 + late, 63, 55, true, 1, ""},
-      {"unregistered class is skipped", head + "0004 0001 00000074 0003 0004 00000074 00000008 0001 0001 00000000" + late,
-       116, 0, true, -1, "trying to decode unregistered class: 116\n"},
+      {"unregistered class ends the body", head + "0004 0001 00000074 0003 0004 00000074 00000008 0001 0001 00000000" + late,
+       116, 0, false, -1, "trying to decode unregistered class: 116\n"},
       {"length past the body", head + "0004 0001 00000037 0003 0004 00000037 000000FF 0001 0001 00000000" + late,
-       55, 55, false, 0, ""},
-      {"negative length", head + "0004 0001 00000037 0003 0004 00000037 FFFFFFF8 0001 0001 00000000" + late, 55, 55,
-       false, 0, ""},
+       55, 0, false, -1, ""},
+      {"negative length", head + "0004 0001 00000037 0003 0004 00000037 FFFFFFF8 0001 0001 00000000" + late, 55, 0,
+       false, -1, ""},
+      {"body ends inside the content", head + "0004 0001 00000037 0003 0004 00000037 00000010 0001 0001 00000001 000A",
+       55, 0, false, -1, ""},
+      {"damaged content drops the content read before",
+       head + "0004 0001 00000037" + list55 + "0003 0004 00000037 000000FF" + late, 55, 0, false, -1, ""},
       {"no class id", head + "0004 0001 00000037 0003 0004 0000", 55, 0, false, -1, ""},
       {"not an object", head + "0004 0001 00000037 0003 0001 00000037" + late, 55, 0, true, -1, ""},
       {"elements not filling the length",
@@ -334,6 +339,25 @@ TEST_F(VxMessageLogTest, ReadingContentElements) {
       }
     }
   }
+}
+
+TEST(VxMessage, ResetGivesANewMessage) {
+  VxMessage m(VX_MSG_SUBMIT);
+  m.setContent(new VxStringList);
+  m.setUser("u");
+  m.setDomain("d");
+  m.setVexaDomain("f");
+  m.setVexaRegion("r");
+  m.setMacAddress(VxMacaddress("00:11:22:33:44:55"));
+  m.setSenderAddress(VxAddress(0x7F000001));
+  m.setVersion(350);
+  m.reset();
+  VxMessage fresh;
+  m.toBuffer();
+  fresh.toBuffer();
+  EXPECT_EQ(bufferOf(m), bufferOf(fresh));
+  EXPECT_EQ(m.content(), nullptr);
+  EXPECT_TRUE(m.senderAddress().isUnset());
 }
 
 TEST(VxMessage, ContentElementsOfEveryKindPassThrough) {

@@ -20,6 +20,7 @@ namespace {
 constexpr int kSlice = 20;                       // ms between looks at the stop flag
 constexpr uint32_t kLoopbackBroadcast = 0x7FFFFFFFu;  // 127.255.255.255
 constexpr int kDatagramRoom = 65536;             // one more than the largest datagram read whole
+constexpr uint32_t kUnknownClassId = 1000;       // a class id no record has
 
 bool isLoopback(uint32_t address) { return (address >> 24) == 127; }
 
@@ -100,6 +101,35 @@ VxStandInReply VxStandInReply::withLengths(uint32_t compressed, uint32_t raw) {
 }
 
 VxStandInReply VxStandInReply::bytes(const VxStandInBytes& bytes) { return VxStandInReply(kDamaged, bytes); }
+
+VxStandInReply VxStandInReply::body(const VxStandInBytes& body) { return VxStandInReply(kMessage, body); }
+
+VxStandInReply VxStandInReply::damagedContent(ContentDamage damage) {
+  VxJobList jobs;
+  jobs.append(new VxJob);
+  VxStandInBytes body = message(VX_MSG_REPLY_OK, jobs).body();
+  // The content element: tag 3, object, class id, length, the list's elements.
+  const unsigned char head[] = {0, 3, 0, 4, 0, 0, 0, static_cast<unsigned char>(VxJobList::kClassId)};
+  const size_t at = static_cast<size_t>(std::search(body.begin(), body.end(), head, head + 8) - body.begin());
+  const size_t classAt = at + 4;
+  const size_t lengthAt = at + 8;
+  const uint32_t length = bigEndianAt(body, lengthAt);
+  switch (damage) {
+    case kContentTruncated:
+      body.resize(lengthAt + 4 + length / 2);
+      break;
+    case kContentPastTheEnd:
+      putBigEndian(body, lengthAt, static_cast<uint32_t>(body.size()));
+      break;
+    case kContentNegative:
+      putBigEndian(body, lengthAt, 0xFFFFFFF0u);
+      break;
+    case kContentUnknownClass:
+      putBigEndian(body, classAt, kUnknownClassId);
+      break;
+  }
+  return VxStandInReply(kMessage, std::move(body));
+}
 
 // --- the stand-in ---
 

@@ -86,6 +86,17 @@ class VxStandInReply {
   static VxStandInReply withLengths(uint32_t compressed, uint32_t raw);
   // These bytes as they are (then the connection closes).
   static VxStandInReply bytes(const VxStandInBytes& bytes);
+  // A well-formed frame of this message body, whatever the body holds.
+  static VxStandInReply body(const VxStandInBytes& body);
+
+  // Ok with a job list of one job (id 1) as content, its content element damaged as told.
+  enum ContentDamage {
+    kContentTruncated,      // the body ends inside the content element
+    kContentPastTheEnd,     // the content's length runs past the end of the body
+    kContentNegative,       // the content's length is negative
+    kContentUnknownClass,   // the content's class id is one the class factory does not build
+  };
+  static VxStandInReply damagedContent(ContentDamage damage);
 
   Kind kind() const { return kind_; }
   // The message body of a kMessage reply; the bytes a kDamaged reply sends.

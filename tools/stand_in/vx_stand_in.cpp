@@ -33,7 +33,9 @@ void printHelp() {
       "  -reply     comma-separated replies, one per exchange, the last one repeated (default ok):\n"
       "             ok, ok-jobs (a submit's jobs back with new ids 1, 2, 3 ...), busy, failed,\n"
       "             refused (reply tag 3), redirect=HOST[:PORT], error=TEXT, refuse (close at once),\n"
-      "             close-early, stall, bad-version, bad-zlib, zero-length\n"
+      "             close-early, stall, bad-version, bad-zlib, zero-length, and ok with a job list\n"
+      "             whose content element is damaged: truncated-content, content-past-end,\n"
+      "             negative-content, unknown-content\n"
       "  -datagrams also answer datagrams (discovery) at the port, direct or to 127.255.255.255\n"
       "  -count     exit after this many requests\n",
       stdout);
@@ -72,6 +74,14 @@ bool replyOf(const std::string& word, std::vector<VxStandInReply>& script) {
     script.push_back(VxStandInReply::badZlib());
   } else if (name == "zero-length") {
     script.push_back(VxStandInReply::withLengths(0, 0));
+  } else if (name == "truncated-content") {
+    script.push_back(VxStandInReply::damagedContent(VxStandInReply::kContentTruncated));
+  } else if (name == "content-past-end") {
+    script.push_back(VxStandInReply::damagedContent(VxStandInReply::kContentPastTheEnd));
+  } else if (name == "negative-content") {
+    script.push_back(VxStandInReply::damagedContent(VxStandInReply::kContentNegative));
+  } else if (name == "unknown-content") {
+    script.push_back(VxStandInReply::damagedContent(VxStandInReply::kContentUnknownClass));
   } else {
     return false;
   }

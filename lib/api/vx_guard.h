@@ -1,0 +1,29 @@
+// vxGuarded: the boundary between the library and its host program, where no exception may pass.
+//
+// The library throws nothing itself, and where a size comes from a peer or a file it allocates
+// with new (std::nothrow) and fails with a false result. Small fixed allocations (a record made
+// for an element, a list item) still use plain new, and the standard library may throw too. So
+// every public call that reads a peer's or a file's bytes runs its body under vxGuarded: a
+// std::bad_alloc (or any other exception) raised below it ends the call with the call's failure
+// result and VX_ERROR_OUT_OF_MEMORY (VX_ERROR_UNSPECIFIED for another exception) as the last
+// error, instead of unwinding into the host (the plug-in's host would end in std::terminate). What
+// the interrupted call had built is released as far as its owners' destructors reach; the call's
+// outputs are left as the failure of that call leaves them.
+#pragma once
+
+#include <new>
+
+#include "vx_catalogue.h"
+#include "vx_err.h"
+
+template <class Result, class Call>
+Result vxGuarded(Result failed, Call&& call) noexcept {
+  try {
+    return call();
+  } catch (const std::bad_alloc&) {
+    vxLastError().setNumber(VX_ERROR_OUT_OF_MEMORY);
+  } catch (...) {
+    vxLastError().setNumber(VX_ERROR_UNSPECIFIED);
+  }
+  return failed;
+}
