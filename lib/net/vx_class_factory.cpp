@@ -5,13 +5,17 @@
 // inside other records, only never as a message's top-level content.
 #include "vx_access.h"
 #include "vx_callback.h"
+#include "vx_callback_id.h"
+#include "vx_command.h"
 #include "vx_config.h"
 #include "vx_config_list.h"
-#include "vx_err.h"
+#include "vx_data_table.h"
 #include "vx_domain.h"
+#include "vx_err.h"
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
+#include "vx_filter.h"
 #include "vx_host_name.h"
 #include "vx_host_stats.h"
 #include "vx_int_hash.h"
@@ -22,9 +26,14 @@
 #include "vx_log_stream.h"
 #include "vx_macaddress.h"
 #include "vx_message.h"
+#include "vx_operation_id_list.h"
 #include "vx_option.h"
+#include "vx_order.h"
 #include "vx_post.h"
+#include "vx_query.h"
+#include "vx_request.h"
 #include "vx_reservation.h"
+#include "vx_result.h"
 #include "vx_status_tally.h"
 #include "vx_string_hash.h"
 #include "vx_string_list.h"
@@ -49,10 +58,16 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxEventList::kClassId: return new VxEventList;            // 17
     case VxJobIdList::kClassId: return new VxJobIdList;            // 18
     case VxJobId::kClassId: return new VxJobId;                    // 19
+    case VxFilterList::kClassId: return new VxFilterList;          // 21
+    case VxQuery::kClassId: return new VxQuery;                    // 24
     case VxReservationList::kClassId: return new VxReservationList;  // 28
+    case VxCommand::kClassId: return new VxCommand;                // 30
     case VxStatusTally::kClassId: return new VxStatusTally;        // 32
     case VxTime::kClassId: return new VxTime;                      // 33
+    case VxDataTable::kClassId: return new VxDataTable;            // 38
+    case VxDataTableList::kClassId: return new VxDataTableList;    // 39
     case VxCallbackList::kClassId: return new VxCallbackList;      // 47
+    case VxModifyCommand::kClassId: return new VxModifyCommand;    // 48
     case VxConfig::kClassId: return new VxConfig;                  // 50
     case VxConfigList::kClassId: return new VxConfigList;          // 51
     case VxError::kClassId: return new VxError;                    // 52
@@ -64,6 +79,9 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxDomain::kClassId: return new VxDomain;                  // 62
     case VxHostName::kClassId: return new VxHostName;              // 63
     case VxHostNameList::kClassId: return new VxHostNameList;      // 64
+    case VxBumpCommand::kClassId: return new VxBumpCommand;        // 69
+    case VxRequest::kClassId: return new VxRequest;                // 93
+    case VxRequestList::kClassId: return new VxRequestList;        // 94
     case VxAccess::kClassId: return new VxAccess;                  // 95
     case VxAccessList::kClassId: return new VxAccessList;          // 96
     case VxFile::kClassId: return new VxFile;                      // 105
@@ -71,17 +89,24 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxVariable::kClassId: return new VxVariable;              // 120
     case VxVariableList::kClassId: return new VxVariableList;      // 121
     case VxVariableId::kClassId: return new VxVariableId;          // 130
+    case VxOperationIdList::kClassId: return new VxOperationIdList;  // 132
     case VxPost::kClassId: return new VxPost;                      // 133
     case VxPostList::kClassId: return new VxPostList;              // 134
     case VxSubscription::kClassId: return new VxSubscription;      // 152
     case VxSubscriptionList::kClassId: return new VxSubscriptionList;  // 153
     case VxMacaddress::kClassId: return new VxMacaddress;          // 155
+    case VxOrder::kClassId: return new VxOrder;                    // 169
     case VxIntro::kClassId: return new VxIntro;                    // 170
     case VxSupe::kClassId: return new VxSupe;                      // 172
     case VxSupeList::kClassId: return new VxSupeList;              // 173
     case VxErr::kClassId: return new VxErr;                        // 175
     case VxIntHash::kClassId: return new VxIntHash;                // 176
     case VxHostStats::kClassId: return new VxHostStats;            // 181
+    case VxResult::kClassId: return new VxResult;                  // 188
+    case VxAdminOrder::kClassId: return new VxAdminOrder;          // 189
+    case VxAdminResult::kClassId: return new VxAdminResult;        // 190
+    case VxCallbackId::kClassId: return new VxCallbackId;          // 197
+    case VxCallbackIdList::kClassId: return new VxCallbackIdList;  // 198
     default: break;
   }
   VxLogStream& log = logStream();

@@ -11,13 +11,17 @@
 
 #include "vx_access.h"
 #include "vx_callback.h"
+#include "vx_callback_id.h"
+#include "vx_command.h"
 #include "vx_config.h"
 #include "vx_config_list.h"
-#include "vx_err.h"
+#include "vx_data_table.h"
 #include "vx_domain.h"
+#include "vx_err.h"
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
+#include "vx_filter.h"
 #include "vx_host_name.h"
 #include "vx_host_stats.h"
 #include "vx_int_hash.h"
@@ -28,9 +32,14 @@
 #include "vx_log_stream.h"
 #include "vx_macaddress.h"
 #include "vx_message.h"
+#include "vx_operation_id_list.h"
 #include "vx_option.h"
+#include "vx_order.h"
 #include "vx_post.h"
+#include "vx_query.h"
+#include "vx_request.h"
 #include "vx_reservation.h"
+#include "vx_result.h"
 #include "vx_status_tally.h"
 #include "vx_string_hash.h"
 #include "vx_string_list.h"
@@ -103,10 +112,16 @@ const ExistingClass kExisting[] = {
     {17, "VxEventList", is<VxEventList>},
     {18, "VxJobIdList", is<VxJobIdList>},
     {19, "VxJobId", is<VxJobId>},
+    {21, "VxFilterList", is<VxFilterList>},
+    {24, "VxQuery", is<VxQuery>},
     {28, "VxReservationList", is<VxReservationList>},
+    {30, "VxCommand", is<VxCommand>},
     {32, "VxStatusTally", is<VxStatusTally>},
     {33, "VxTime", is<VxTime>},
+    {38, "VxDataTable", is<VxDataTable>},
+    {39, "VxDataTableList", is<VxDataTableList>},
     {47, "VxCallbackList", is<VxCallbackList>},
+    {48, "VxModifyCommand", is<VxModifyCommand>},
     {50, "VxConfig", is<VxConfig>},
     {51, "VxConfigList", is<VxConfigList>},
     {52, "VxError", is<VxError>},
@@ -118,6 +133,9 @@ const ExistingClass kExisting[] = {
     {62, "VxDomain", is<VxDomain>},
     {63, "VxHostName", is<VxHostName>},
     {64, "VxHostNameList", is<VxHostNameList>},
+    {69, "VxBumpCommand", is<VxBumpCommand>},
+    {93, "VxRequest", is<VxRequest>},
+    {94, "VxRequestList", is<VxRequestList>},
     {95, "VxAccess", is<VxAccess>},
     {96, "VxAccessList", is<VxAccessList>},
     {105, "VxFile", is<VxFile>},
@@ -125,17 +143,24 @@ const ExistingClass kExisting[] = {
     {120, "VxVariable", is<VxVariable>},
     {121, "VxVariableList", is<VxVariableList>},
     {130, "VxVariableId", is<VxVariableId>},
+    {132, "VxOperationIdList", is<VxOperationIdList>},
     {133, "VxPost", is<VxPost>},
     {134, "VxPostList", is<VxPostList>},
     {152, "VxSubscription", is<VxSubscription>},
     {153, "VxSubscriptionList", is<VxSubscriptionList>},
     {155, "VxMacaddress", is<VxMacaddress>},
+    {169, "VxOrder", is<VxOrder>},
     {170, "VxIntro", is<VxIntro>},
     {172, "VxSupe", is<VxSupe>},
     {173, "VxSupeList", is<VxSupeList>},
     {175, "VxErr", is<VxErr>},
     {176, "VxIntHash", is<VxIntHash>},
     {181, "VxHostStats", is<VxHostStats>},
+    {188, "VxResult", is<VxResult>},
+    {189, "VxAdminOrder", is<VxAdminOrder>},
+    {190, "VxAdminResult", is<VxAdminResult>},
+    {197, "VxCallbackId", is<VxCallbackId>},
+    {198, "VxCallbackIdList", is<VxCallbackIdList>},
 };
 
 std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }

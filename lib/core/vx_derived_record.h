@@ -1,0 +1,51 @@
+// VxDerivedRecord<R, Base>: a record that extends another record with members of its own.
+//
+// R is one record: its own members follow Base's in the same element run (tagged form) and in the
+// same object (text form). R lists only the members it adds, in write order, as a VxRecord does;
+// Base keeps its own table:
+//
+//   class VxBumpCommand : public VxDerivedRecord<VxBumpCommand, VxCommand> {
+//    public:
+//     static constexpr int kClassId = 69;
+//     static constexpr const char* kTypeName = "bump_command";
+//     static const VxMembers<VxBumpCommand>& members() { ... diff, direction ... }
+//   };
+//
+// Readers offer each element to Base first and, when Base took nothing, to R's members of that
+// tag in table order, so a tag that Base uses with one element type may be reused by R with
+// another.
+#pragma once
+
+#include "vx_record.h"
+
+template <class R, class Base>
+class VxDerivedRecord : public Base {
+ public:
+  int classId() const override { return R::kClassId; }
+  VxString typeName() const override { return VxString(R::kTypeName); }
+
+  void packTagged() override {
+    Base::packTagged();
+    R& self = static_cast<R&>(*this);
+    for (const VxMember<R>& m : R::members()) m.pack(self, m.tag);
+  }
+  void unpackTagged() override {
+    Base::unpackTagged();
+    R& self = static_cast<R&>(*this);
+    const int tag = this->currentTag();
+    for (const VxMember<R>& m : R::members()) {
+      if (this->elementFound()) return;
+      if (m.tag == tag) m.unpack(self, tag);
+    }
+  }
+  void packNamed() override {
+    Base::packNamed();
+    R& self = static_cast<R&>(*this);
+    for (const VxMember<R>& m : R::members()) m.packNamed(self, m.name);
+  }
+  void unpackNamed() override {
+    Base::unpackNamed();
+    R& self = static_cast<R&>(*this);
+    for (const VxMember<R>& m : R::members()) m.unpackNamed(self, m.name);
+  }
+};

@@ -1,0 +1,13 @@
+#include "vx_field.h"
+
+#include <cstring>
+
+void VxField::setText(const VxString& text) {
+  const char first = text.charAt(0);
+  if (first == 0 || std::strchr(kSigns, first) == nullptr) {
+    name_ = text;
+    return;
+  }
+  sign_ = first;
+  name_ = VxString(text.value() + 1, text.length() - 1);
+}
