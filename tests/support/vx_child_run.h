@@ -8,7 +8,8 @@
 // Only the forking thread lives on in the child: a stand-in's serving thread stays in the parent
 // and goes on answering (and recording) what the child sends. The body's result is the child's
 // exit code when it returns; the child then ends with _exit, running no destructors of the parent's
-// objects.
+// objects. Under the sanitizers, their notes ("==<pid>==...", such as the leak check's remark that
+// the parent's threads are gone) are left out of `err`; a leak still shows as the exit code.
 #pragma once
 
 #include <sys/wait.h>
@@ -35,6 +36,18 @@ inline std::string readWholeStream(std::FILE* f) {
   return text;
 }
 
+inline std::string withoutSanitizerNotes(const std::string& text) {
+  std::string kept;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (text.compare(start, 2, "==") != 0) kept.append(text, start, end - start);
+    start = end;
+  }
+  return kept;
+}
+
 inline VxChildRun runInChild(const std::function<int()>& body) {
   VxChildRun run;
   std::cout.flush();
@@ -59,7 +72,7 @@ inline VxChildRun runInChild(const std::function<int()>& body) {
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   }
   run.out = readWholeStream(out);
-  run.err = readWholeStream(err);
+  run.err = withoutSanitizerNotes(readWholeStream(err));
   std::fclose(out);
   std::fclose(err);
   return run;
