@@ -17,6 +17,7 @@
 #include "vx_config_defaults.h"
 #include "vx_err.h"
 #include "vx_error.h"
+#include "vx_filter.h"
 #include "vx_folders.h"
 #include "vx_host_name.h"
 #include "vx_int_hash.h"
@@ -287,7 +288,6 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
   };
 
   VxError refusal("not today");
-  VxError failure("disk full");
   VxHostName stranger(VxString("elsewhere"));
   for (const CallCase& c : cases) {
     const std::unique_ptr<VxPack> answer(c.answer());
@@ -356,6 +356,138 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
     EXPECT_EQ(bufferOf(command), commandBytes) << c.label;
   }
   EXPECT_TRUE(sleeps.empty());
+}
+
+std::vector<int> idsOf(const VxJobIdList& list) {
+  std::vector<int> ids;
+  for (int i = 0; i < list.count(); ++i) ids.push_back(list.get(i)->id());
+  return ids;
+}
+
+// An older supervisor (version 529 or below) answers a command with a bare id list; from 530 on
+// only a VxResult is an answer. Refusals and errors fail at every version.
+TEST_F(VxClientCallsTest, CommandRepliesByVersion) {
+  constexpr int kOlder = VX_RESULT_REPLY_VERSION - 1;
+  VxJobIdList jobIds;
+  jobIds.append(new VxJobId(12));
+  jobIds.append(new VxJobId(13));
+  VxWorkIdList workIds;
+  workIds.append(new VxWorkId(12, "0001"));
+  std::unique_ptr<VxResult> answer(commandAnswer());
+  VxHostName stranger(VxString("elsewhere"));
+  VxError refusal("not today");
+  VxError failure("disk full");
+  struct Case {
+    const char* label;
+    VxStandInReply reply;
+    bool passes;
+    std::vector<int> jobs;  // the result's job ids
+    int works;              // the result's work ids
+    int lastError;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"result", VxStandInReply::ok(*answer), true, {12, 13}, 2, 0, ""},
+      {"older: job ids", VxStandInReply::message(VX_MSG_REPLY_OK, jobIds, kOlder), true, {12, 13}, 0, 0, ""},
+      {"older: work ids", VxStandInReply::message(VX_MSG_REPLY_OK, workIds, kOlder), true, {}, 1, 0, ""},
+      {"older: another record", VxStandInReply::message(VX_MSG_REPLY_OK, stranger, kOlder), true, {}, 0, 0, ""},
+      {"older: refused", VxStandInReply::message(VX_MSG_REPLY_REFUSED, refusal, kOlder), false, {}, 0,
+       VX_ERROR_PEER, ""},
+      {"older: error", VxStandInReply::message(VX_MSG_REPLY_ERROR, failure, kOlder), false, {}, 0, VX_ERROR_PEER,
+       ""},
+      {"bare job ids", VxStandInReply::ok(jobIds), false, {}, 0, 0, "ERROR: report object returned invalid. - 18\n"},
+      {"refused, no content", VxStandInReply::refusedTag(), false, {}, 0, VX_ERROR_UNSPECIFIED, ""},
+  };
+  for (const Case& c : cases) {
+    VxStandIn standIn({c.reply});
+    ASSERT_TRUE(standIn.start(kSupervisor)) << c.label;
+    usePort(standIn.port());
+    vxLastError() = VxErr();
+    VxCommand command(VX_COMMAND_KILL_JOB);
+    VxResult result;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(vxCommand(command, result), c.passes) << c.label;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.label;
+    EXPECT_EQ(idsOf(result.jobIdList()), c.jobs) << c.label;
+    EXPECT_EQ(result.workIdList().count(), c.works) << c.label;
+    EXPECT_EQ(vxLastError().number(), c.lastError) << c.label;
+  }
+
+  // A job command given work ids by an older supervisor moves none into the caller's job ids.
+  VxStandIn standIn({VxStandInReply::message(VX_MSG_REPLY_OK, workIds, kOlder)});
+  ASSERT_TRUE(standIn.start(kSupervisor));
+  usePort(standIn.port());
+  VxCommand command;
+  VxJobIdList out;
+  EXPECT_TRUE(vxKillJob(command, out));
+  EXPECT_EQ(out.count(), 0);
+  EXPECT_EQ(command.action(), VX_COMMAND_KILL_JOB);
+}
+
+// A bump is sent as 223 with a copy of the command: its lists and filters, and the direction.
+TEST_F(VxClientCallsTest, ABumpCarriesTheWholeCommand) {
+  VxStandIn standIn;
+  ASSERT_TRUE(standIn.start(kSupervisor));
+  usePort(standIn.port());
+  VxCommand command(VX_MSG_BUMP_JOB_TOP);
+  command.jobIdList().append(new VxJobId(5, 2));
+  command.workIdList().append(new VxWorkId(5, "0010"));
+  command.filterList().append(new VxFilter("user"));
+  command.setLimit(3);
+  VxResult result;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(vxCommand(command, result));  // ok without content
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: data returned blank\n");
+  ASSERT_EQ(standIn.requestCount(), 1);
+  const VxMessage& sent = standIn.request(0).message;
+  EXPECT_EQ(sent.tag(), VX_COMMAND_BUMP_JOB);
+  ASSERT_NE(sent.contentOf(VxBumpCommand::kClassId), nullptr);
+  VxBumpCommand expected;
+  static_cast<VxCommand&>(expected) = command;
+  expected.setDirection(VxBumpCommand::kTop);
+  expected.toBuffer();
+  sent.content()->toBuffer();
+  EXPECT_EQ(bufferOf(*sent.content()), bufferOf(expected));
+}
+
+// An action that is no command code never reaches the network.
+TEST_F(VxClientCallsTest, UnknownCommandCodesAreNotSent) {
+  VxStandIn standIn;
+  ASSERT_TRUE(standIn.start(kSupervisor));
+  usePort(standIn.port());
+  for (int code : {0, 212, 222, 600, 602, 603, 616, 801, VX_MSG_SIGNAL_1032}) {
+    VxCommand command(code);
+    VxResult result;
+    EXPECT_FALSE(vxCommand(command, result)) << code;
+  }
+  EXPECT_EQ(standIn.exchangeCount(), 0);
+}
+
+// Names and the codes they give, in table order: the first match wins, case counts.
+TEST(VxCommandCode, NamesGiveTheirCodes) {
+  const struct {
+    const char* name;
+    int code;
+  } cases[] = {
+      {"VX_COMMAND_REMOVE_JOB", 201},
+      {"VX_COMMAND_BUMP_JOB", 223},
+      {"VX_COMMAND_RESET_JOB", 231},
+      {"VX_COMMAND_RETRY_WORK", 604},
+      {"VX_COMMAND_RETIRE_WORK", 615},
+      {"VX_ADMIN_ORDER_ACTION_SET", 1},
+      {"VX_ADMIN_ORDER_ACTION_RESET", 8},
+      {"VX_ADMIN_ORDER_ACTION_UPDATE_WORKERS", 10},
+      {"VX_REVERSE", 1},
+      // Codes without a name of their own in the table, and texts that are no name.
+      {"VX_MSG_JOB_COMMAND_208", 0},
+      {"VX_MSG_BUMP_JOB_TOP", 0},
+      {"VX_MSG_CALLBACK_COMMAND", 0},
+      {"vx_command_kill_job", 0},
+      {"VX_COMMAND_KILL_JOB ", 0},
+      {"VX_COMMAND_KILL", 0},
+      {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vxCommandCode(c.name), c.code) << "[" << c.name << "]";
 }
 
 }  // namespace
