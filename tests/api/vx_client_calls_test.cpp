@@ -1,6 +1,6 @@
 // The command and query calls end to end on loopback: the library's client sends to a supervisor
 // stand-in on 127.0.0.61 (which also answers the worker calls at the same port), which decodes what
-// arrived and answers from its script.
+// arrived and answers from its script. Nothing listens on 127.0.0.62.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -461,6 +461,51 @@ TEST_F(VxClientCallsTest, UnknownCommandCodesAreNotSent) {
     EXPECT_FALSE(vxCommand(command, result)) << code;
   }
   EXPECT_EQ(standIn.exchangeCount(), 0);
+}
+
+// With nobody listening, the calls that name a line print it; none touches the last error.
+TEST_F(VxClientCallsTest, UnreachablePeers) {
+  constexpr const char* kNobody = "127.0.0.62";  // nothing listens there, at any port
+  constexpr int kAnyPort = 50001;
+  vxSetHost(kNobody);
+  usePort(kAnyPort);
+  VxQuery query;
+  VxStringList list;
+  VxCommand command;
+  const VxString worker(kNobody);
+  Outputs out;
+  const struct {
+    const char* label;
+    std::function<bool()> run;
+    const char* said;
+  } cases[] = {
+      {"vxQueryJobs", [&] { return vxQueryJobs(query, out.jobs); }, "ERROR: unable to contact supervisor.\n"},
+      {"vxQueryAccess", [&] { return vxQueryAccess(out.access); }, "ERROR: unable to contact supervisor.\n"},
+      {"vxQueryStrings1403", [&] { return vxQueryStrings1403(out.strings); },
+       "ERROR: unable to contact supervisor.\n"},
+      {"vxQueryFiles", [&] { return vxQueryFiles(list, out.files); }, "ERROR: unable to contact supervisor.\n"},
+      {"vxSupervisorConfig", [&] { return vxSupervisorConfig(out.config); },
+       "ERROR: unable to contact supervisor.\n"},
+      {"vxWorkerConfig", [&] { return vxWorkerConfig(worker, out.config); }, "ERROR: unable to contact worker.\n"},
+      {"vxSendList1014", [&] { return vxSendList1014(list); }, "ERROR: unable to contact supervisor.\n"},
+      {"vxSendList1038", [&] { return vxSendList1038(list); }, "ERROR: unable to contact supervisor.\n"},
+      {"vxSendList1001", [&] { return vxSendList1001(list); }, "ERROR: unable to contact supervisor.\n"},
+      {"vxQueryJobs1002", [&] { return vxQueryJobs1002(query, out.jobs); }, ""},
+      {"vxQuerySupervisors", [&] { return vxQuerySupervisors(out.supervisors); }, ""},
+      {"vxSendHash1004", [&] { return vxSendHash1004(list); }, ""},
+      {"vxSendWorkerHash1010", [&] { return vxSendWorkerHash1010(list, worker); }, ""},
+      {"vxKillJob", [&] { return vxKillJob(command, out.jobIds); }, ""},
+      {"vxRequest1032", [] { return vxRequest1032(); }, ""},
+  };
+  for (const auto& c : cases) {
+    vxLastError().setNumber(7);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.run()) << c.label;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.label;
+    EXPECT_EQ(vxLastError().number(), 7) << c.label;
+  }
+  EXPECT_EQ(out.jobIds.count(), 1);
+  vxSetHost("");
 }
 
 // Names and the codes they give, in table order: the first match wins, case counts.
