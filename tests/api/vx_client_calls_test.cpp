@@ -287,6 +287,20 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
        [&](Outputs&) { return vxSendList1001Alias(list); }, nothing, 0},
   };
 
+  // The record a call sends as it was given (a command's content is checked by its action).
+  VxStringList question;
+  question.append(new VxString("frames"));
+  auto callersRecord = [&](const CallCase& c) -> VxPack* {
+    if (c.type == VX_MSG_QUERY_STRINGS) return &question;
+    switch (c.contentClass) {
+      case VxQuery::kClassId: return &query;
+      case VxJobIdList::kClassId: return &ids;
+      case VxStringList::kClassId: return &list;
+      case VxIntHash::kClassId: return &hash;
+      default: return nullptr;
+    }
+  };
+
   VxError refusal("not today");
   VxHostName stranger(VxString("elsewhere"));
   for (const CallCase& c : cases) {
@@ -314,6 +328,11 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
         ASSERT_NE(sent.content(), nullptr) << label;
         EXPECT_EQ(sent.content()->classId(), c.contentClass) << label;
         EXPECT_EQ(sent.contentType(), c.contentClass) << label;
+        if (VxPack* record = callersRecord(c)) {
+          record->toBuffer();
+          sent.content()->toBuffer();
+          EXPECT_EQ(bufferOf(*sent.content()), bufferOf(*record)) << label;
+        }
       }
       if (c.action != 0) {
         const auto* sentCommand = static_cast<const VxCommand*>(sent.content());
