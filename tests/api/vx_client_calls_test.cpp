@@ -77,6 +77,12 @@ struct Outputs {
   VxStringList strings;
   VxFileList files;
   VxConfig config;
+  VxHostList hosts;
+  VxHistoryList history;
+  VxDutyList duties;
+  VxResourceList resources;
+  VxAssignmentList assignments;
+  VxHost host;
 };
 
 class VxClientCallsTest : public testing::Test {
@@ -134,6 +140,7 @@ struct CallCase {
   std::function<bool(Outputs&)> run;
   std::function<int(Outputs&)> taken;    // what the call put into its output
   int answered;                          // what a good reply puts there
+  bool silent = false;                   // the content is read without a word on standard error
 };
 
 // The replies every call meets, in this order.
@@ -232,6 +239,36 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
       {"vxQueryJobs1002", VX_MSG_QUERY_JOBS_1002, VxQuery::kClassId, 0, [] { return listOf<VxJobList, VxJob>(3); },
        "list", 100000, [&](Outputs& o) { return vxQueryJobs1002(query, o.jobs); },
        [](Outputs& o) { return o.jobs.count(); }, 3},
+      {"vxQueryHosts", VX_MSG_QUERY_HOSTS, VxQuery::kClassId, 0, [] { return listOf<VxHostList, VxHost>(2); }, "list",
+       100000, [&](Outputs& o) { return vxQueryHosts(query, o.hosts); }, [](Outputs& o) { return o.hosts.count(); },
+       2},
+      {"vxQueryHosts1003", VX_MSG_QUERY_HOSTS_1003, VxQuery::kClassId, 0, [] { return listOf<VxHostList, VxHost>(1); },
+       "list", 100000, [&](Outputs& o) { return vxQueryHosts1003(query, o.hosts); },
+       [](Outputs& o) { return o.hosts.count(); }, 1},
+      {"vxQueryHistory", VX_MSG_QUERY_HISTORY, VxQuery::kClassId, 0,
+       [] { return listOf<VxHistoryList, VxHistory>(2); }, "list", 100000,
+       [&](Outputs& o) { return vxQueryHistory(query, o.history); }, [](Outputs& o) { return o.history.count(); }, 2},
+      {"vxQueryDuties", VX_MSG_QUERY_DUTIES, 0, 0, [] { return listOf<VxDutyList, VxDuty>(2); }, "list", 100000,
+       [](Outputs& o) { return vxQueryDuties(o.duties); }, [](Outputs& o) { return o.duties.count(); }, 2},
+      {"vxQueryResources", VX_MSG_QUERY_RESOURCES, 0, 0, [] { return listOf<VxResourceList, VxResource>(2); }, "list",
+       100000, [](Outputs& o) { return vxQueryResources(o.resources); },
+       [](Outputs& o) { return o.resources.count(); }, 2},
+      {"vxWorkerAssignments", VX_MSG_QUERY_ASSIGNMENTS, 0, 0,
+       [] { return listOf<VxAssignmentList, VxAssignment>(2); }, "list", 100000,
+       [&](Outputs& o) { return vxWorkerAssignments(worker, o.assignments); },
+       [](Outputs& o) { return o.assignments.count(); }, 2},
+      {"vxWorkerAssignmentsQuiet", VX_MSG_QUERY_ASSIGNMENTS, 0, 0,
+       [] { return listOf<VxAssignmentList, VxAssignment>(1); }, nullptr, 100000,
+       [&](Outputs& o) { return vxWorkerAssignmentsQuiet(worker, o.assignments); },
+       [](Outputs& o) { return o.assignments.count(); }, 1, true},
+      {"vxWorkerHost", VX_MSG_QUERY_HOSTS, 0, 0,
+       [] {
+         auto* host = new VxHost;
+         host->setName("render7");
+         return host;
+       },
+       nullptr, 100000, [&](Outputs& o) { return vxWorkerHost(worker, o.host); },
+       [](Outputs& o) { return o.host.name().length() > 0 ? 1 : 0; }, 1, true},
       {"vxQueryCallbacks", VX_MSG_QUERY_CALLBACKS, VxJobIdList::kClassId, 0,
        [] { return listOf<VxCallbackList, VxCallback>(2); }, "list", 100000,
        [&](Outputs& o) { return vxQueryCallbacks(ids, o.callbacks); }, [](Outputs& o) { return o.callbacks.count(); },
@@ -346,13 +383,13 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
       }
 
       // What the call made of the reply.
-      const bool readsContent = c.word != nullptr;
+      const bool readsContent = c.word != nullptr || c.silent;
       const bool passes = kind == kOk || (!readsContent && (kind == kBlank || kind == kWrongClass));
       EXPECT_EQ(passed, passes) << label;
       EXPECT_EQ(c.taken(out), kind == kOk ? c.answered : 0) << label;
       std::string expectedSaid;
-      if (readsContent && kind == kBlank) expectedSaid = "ERROR: data returned blank\n";
-      if (readsContent && kind == kWrongClass)
+      if (c.word != nullptr && kind == kBlank) expectedSaid = "ERROR: data returned blank\n";
+      if (c.word != nullptr && kind == kWrongClass)
         expectedSaid = std::string("ERROR: ") + c.word + " object returned invalid. - " +
                        std::to_string(VxHostName::kClassId) + "\n";
       EXPECT_EQ(said, expectedSaid) << label;
@@ -509,7 +546,14 @@ TEST_F(VxClientCallsTest, UnreachablePeers) {
       {"vxSendList1014", [&] { return vxSendList1014(list); }, "ERROR: unable to contact supervisor.\n"},
       {"vxSendList1038", [&] { return vxSendList1038(list); }, "ERROR: unable to contact supervisor.\n"},
       {"vxSendList1001", [&] { return vxSendList1001(list); }, "ERROR: unable to contact supervisor.\n"},
+      {"vxQueryDuties", [&] { return vxQueryDuties(out.duties); }, "ERROR: unable to contact supervisor.\n"},
+      {"vxQueryResources", [&] { return vxQueryResources(out.resources); },
+       "ERROR: unable to contact supervisor.\n"},
       {"vxQueryJobs1002", [&] { return vxQueryJobs1002(query, out.jobs); }, ""},
+      {"vxQueryHosts", [&] { return vxQueryHosts(query, out.hosts); }, ""},
+      {"vxWorkerAssignments", [&] { return vxWorkerAssignments(worker, out.assignments); }, ""},
+      {"vxWorkerAssignmentsQuiet", [&] { return vxWorkerAssignmentsQuiet(worker, out.assignments); }, ""},
+      {"vxWorkerHost", [&] { return vxWorkerHost(worker, out.host); }, ""},
       {"vxQuerySupervisors", [&] { return vxQuerySupervisors(out.supervisors); }, ""},
       {"vxSendHash1004", [&] { return vxSendHash1004(list); }, ""},
       {"vxSendWorkerHash1010", [&] { return vxSendWorkerHash1010(list, worker); }, ""},
@@ -518,9 +562,15 @@ TEST_F(VxClientCallsTest, UnreachablePeers) {
   };
   for (const auto& c : cases) {
     vxLastError().setNumber(7);
+    testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(c.run()) << c.label;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.label;
+    // Standard output also carries the library log's lines, when the log has no file.
+    const std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown.find("Could not talk to worker\n") != std::string::npos,
+              std::string(c.label) == "vxWorkerAssignments")
+        << c.label;
     EXPECT_EQ(vxLastError().number(), 7) << c.label;
   }
   EXPECT_EQ(out.jobIds.count(), 1);
