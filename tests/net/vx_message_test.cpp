@@ -295,9 +295,8 @@ TEST_F(VxMessageLogTest, ReadingContentElements) {
       {"string list", head + "0004 0001 00000037" + list55 + late, 55, 55, true, 1, ""},
       {"content before content_type", head + list55 + "0004 0001 00000037" + late, 55, 55, true, 1, ""},
       {"class id other than content_type is kept", head + "0004 0001 0000003F" + list55 + late, 63, 55, true, 1, ""},
-      // 116 never travels as a message's content (113, once free, is now the job graph).
-      {"unregistered class is skipped", head + "0004 0001 00000074 0003 0004 00000074 00000008 0001 0001 00000000" + late,
-       116, 0, true, -1, "trying to decode unregistered class: 116\n"},
+      {"unregistered class is skipped", head + "0004 0001 000003E8 0003 0004 000003E8 00000008 0001 0001 00000000" + late,
+       1000, 0, true, -1, "trying to decode unregistered class: 1000\n"},
       {"length past the body", head + "0004 0001 00000037 0003 0004 00000037 000000FF 0001 0001 00000000" + late,
        55, 55, false, 0, ""},
       {"negative length", head + "0004 0001 00000037 0003 0004 00000037 FFFFFFF8 0001 0001 00000000" + late, 55, 55,
