@@ -349,6 +349,21 @@ TEST_F(VxJobProcessTest, JobStatusRetriesAfterProblemsWithDoublingWaits) {
   EXPECT_EQ(subjob.pid(), 99);  // the caller's subjob is not touched
 }
 
+// Without worker_address the local worker is this machine's loopback address.
+TEST_F(VxJobProcessTest, WithoutAWorkerAddressTheWorkerIsLocal) {
+  assign();
+  VxStandIn worker({VxStandInReply::ok()});
+  ASSERT_TRUE(worker.start(VX_LOCAL_WORKER_HOST));
+  writeConf("worker_port = " + std::to_string(worker.port()) + "\n");
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(vxReportJobStatus(VxStatus(VX_STATUS_RUNNING)));
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(worker.requestCount(), 1);
+  EXPECT_EQ(worker.request(0).message.tag(), VX_MSG_JOB_STATUS);
+}
+
 // The two ways a job-status report ends the process, each in a child: a shutdown order right
 // away, and a worker that never answers after 64 tries with waits 3, 6, ..., 384, then 768.
 TEST_F(VxJobProcessTest, JobStatusEndsTheProcessOnShutdownAndWhenTheWorkerStaysSilent) {
