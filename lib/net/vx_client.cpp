@@ -44,12 +44,7 @@ void logLine(const VxString& a, const VxString& b = VxString(), const VxString& 
 }
 
 // The content when it is a record of `classId` as its content_type announces; null otherwise.
-const VxPack* contentOf(const VxMessage& message, int classId) {
-  const VxPack* content = message.content();
-  if (content == nullptr || content->classId() != message.contentType() || content->classId() != classId)
-    return nullptr;
-  return content;
-}
+const VxPack* contentOf(const VxMessage& message, int classId) { return message.contentOf(classId); }
 
 bool listHasHost(const VxHostNameList& list, const VxString& host) {
   for (int i = 0; i < list.count(); ++i)
@@ -507,6 +502,10 @@ VxClientDraw setClientDraw(VxClientDraw draw) {
   drawSource = draw ? draw : vxRand;
   return old;
 }
+
+int clientDraw() { return drawSource(); }
+
+void clientSleep(int seconds) { sleepSource(seconds); }
 
 VxClientSleep setClientSleep(VxClientSleep sleep) {
   const VxClientSleep old = sleepSource;
