@@ -11,7 +11,7 @@
 #include "vx_list_ops.h"
 #include "vx_path_text.h"
 #include "vx_terminal.h"
-#include "vx_time.h"
+#include "vx_farm_clock.h"
 #include "vx_user.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "vx_config_defaults.h"
 #include "vx_connection.h"
 #include "vx_discovery.h"
+#include "vx_farm_clock.h"
 #include "vx_file_system.h"
 #include "vx_folders.h"
 #include "vx_log_stream.h"

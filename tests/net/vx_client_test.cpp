@@ -25,6 +25,7 @@
 #include "vx_bytes.h"
 #include "vx_connection.h"
 #include "vx_discovery.h"
+#include "vx_farm_clock.h"
 #include "vx_folders.h"
 #include "vx_host_lookup.h"
 #include "vx_socket.h"
