@@ -65,10 +65,7 @@ void syncTimeWithSupervisor(const VxString& host) {
   VxTime supervisorTime;
   const VxTimeReply reply = timeExchange() ? timeExchange()(host, supervisorTime) : VX_TIME_NO_REPLY;
   if (reply == VX_TIME_NO_REPLY) {
-    VxLogStream& log = logStream();
-    log.lock();
-    log << "ERROR: couldn't obtain time from supervisor." << '\n';
-    log.unlock();
+    vxLogLine("ERROR: couldn't obtain time from supervisor.");
     return;
   }
   VxTime after;
