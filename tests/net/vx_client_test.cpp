@@ -287,7 +287,7 @@ TEST_F(VxClientTest, TheListFromTheDrawnStartEachEntryOnce) {
                      "ERROR: unable to establish tcp connection with 127.0.0.24" + tail +
                      "ERROR: unable to establish tcp connection with 127.0.0.22" + tail +
                      "ERROR: unable to establish tcp connection with 127.0.0.25" + tail);
-  EXPECT_EQ(client.lastError().number(), 35);
+  EXPECT_EQ(client.lastError().number(), VX_ERROR_CONNECT);
   EXPECT_EQ(str(client.lastHost()), "127.0.0.25");
   EXPECT_TRUE(sleeps.empty());
 }
@@ -451,7 +451,7 @@ TEST_F(VxClientTest, APeerThatNeverAnswersFailsWithinTheTimeOut) {
   const std::string log = testing::internal::GetCapturedStdout();
   const auto waited = std::chrono::steady_clock::now() - begin;
   EXPECT_EQ(log, "ERROR: unable to receive from 127.0.0.64 - tcp receive socket timed out.\n");
-  EXPECT_EQ(client.lastError().number(), 15);
+  EXPECT_EQ(client.lastError().number(), VX_ERROR_TCP_RECEIVE_TIMED_OUT);
   EXPECT_GE(waited, std::chrono::milliseconds(300));
   EXPECT_LT(waited, std::chrono::milliseconds(kPatience));
 }
@@ -576,7 +576,7 @@ TEST_F(VxClientTest, DiscoveryThatNobodyAnswersEndsAfterSixRounds) {
   EXPECT_FALSE(client.sendToSupervisor(request, reply));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: udp receive socket timed out.\n");
   EXPECT_EQ(silence.datagramsWaiting(), 6);
-  EXPECT_EQ(client.lastError().number(), 28);
+  EXPECT_EQ(client.lastError().number(), VX_ERROR_UDP_RECEIVE_TIMED_OUT);
   EXPECT_FALSE(fs::exists(cachePath()));
 
   // Nothing configured at all: the warning, and nothing sent.

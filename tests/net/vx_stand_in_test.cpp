@@ -394,7 +394,7 @@ TEST(StandIn, StopsWhileAnExchangeStalls) {
   }  // the stand-in's destructor ends the stalled exchange and closes its sockets
   int length = 0;
   EXPECT_EQ(c->receive(length), nullptr);
-  EXPECT_EQ(c->lastError().number(), 16);
+  EXPECT_EQ(c->lastError().number(), VX_ERROR_TCP_BLANK_MESSAGE);
 }
 
 TEST(StandIn, StartsOnlyOnALoopbackAddressThatIsFree) {
