@@ -32,6 +32,7 @@
 #include "vx_stand_in.h"
 #include "vx_string_list.h"
 #include "vx_scoped_env.h"
+#include "vx_test_text.h"
 
 namespace {
 
@@ -39,9 +40,6 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kLoopbackBroadcast = 0x7FFFFFFFu;  // 127.255.255.255
 constexpr int kPatience = 10000;                      // ms any wait of the test itself may take
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
-
 
 // The client's draws come from this queue (0 when it is empty); its sleeps are recorded here.
 std::deque<int> draws;

@@ -29,6 +29,7 @@
 #include "vx_host_lookup.h"
 #include "vx_socket.h"
 #include "vx_test_records.h"
+#include "vx_test_text.h"
 
 namespace {
 
@@ -43,11 +44,10 @@ VxString dotted(uint32_t address) {
   return text;
 }
 
-std::string text(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
-std::string message(const VxConnection& c) { return text(c.lastError().message()); }
+std::string message(const VxConnection& c) { return str(c.lastError().message()); }
 std::string errorValue(const VxConnection& c, const char* name) {
   VxString value;
-  return c.lastError().values().value(name, value) ? text(value) : std::string("(none)");
+  return c.lastError().values().value(name, value) ? str(value) : std::string("(none)");
 }
 
 Bytes operator+(Bytes a, const Bytes& b) {
@@ -348,7 +348,7 @@ TEST(ConnectionTcp, RoundTripOfRecordsBetweenTwoConnections) {
     Received request(server);
     TestRecord read;
     EXPECT_EQ(readBytes(read, request.data()), VX_BUFFER_OK);
-    EXPECT_EQ(text(read.name), "request");
+    EXPECT_EQ(str(read.name), "request");
     EXPECT_EQ(read.count, 1);
     TestRecord reply = sampleRecord("reply", read.count + 1);
     reply.toBuffer();
@@ -362,7 +362,7 @@ TEST(ConnectionTcp, RoundTripOfRecordsBetweenTwoConnections) {
   ASSERT_TRUE(reply.ok()) << message(c);
   TestRecord read;
   ASSERT_EQ(readBytes(read, reply.data()), VX_BUFFER_OK);
-  EXPECT_EQ(text(read.name), "reply");
+  EXPECT_EQ(str(read.name), "reply");
   EXPECT_EQ(read.count, 2);
   EXPECT_EQ(read.words.count(), 2);
   EXPECT_EQ(read.when.value, 1234);
@@ -663,7 +663,7 @@ TEST(ConnectionConnect, NamesGoThroughTheHostLookupAndConnectingAgainLeaksNothin
     VxConnection c("supervisor.test", peer.port(), VX_TRANSPORT_TCP);
     ASSERT_TRUE(c.isConnected());
     EXPECT_FALSE(c.peerAddress().isUnset());
-    EXPECT_EQ(text(dotted(static_cast<uint32_t>(c.peerAddress().value()))), "127.0.0.2");
+    EXPECT_EQ(str(dotted(static_cast<uint32_t>(c.peerAddress().value()))), "127.0.0.2");
     EXPECT_TRUE(c.connect());
     EXPECT_TRUE(c.close());
     EXPECT_FALSE(c.isConnected());
@@ -708,7 +708,7 @@ TEST(Connection, TransportNames) {
     VxConnection c(-1, k.code);
     VxString name;
     c.transportName(name);
-    EXPECT_EQ(text(name), k.name) << k.code;
+    EXPECT_EQ(str(name), k.name) << k.code;
     EXPECT_EQ(c.transport(), k.code);
   }
 }
@@ -773,7 +773,7 @@ TEST(ConnectionUdp, SendsTheDatagramWorkedOutByHandAndReadsTheReply) {
   ASSERT_TRUE(peer.sendTo(hexBytes("02 00 00 00 02 6F 6B"), from, fromPort));
   Received got(c);
   EXPECT_EQ(got.str(), "ok");
-  EXPECT_EQ(text(dotted(static_cast<uint32_t>(c.peerAddress().value()))), "127.0.0.3");
+  EXPECT_EQ(str(dotted(static_cast<uint32_t>(c.peerAddress().value()))), "127.0.0.3");
   EXPECT_EQ(c.port(), peer.port());
   EXPECT_EQ(c.byteTotal(), 5);
   c.setHost("127.0.0.3");
@@ -988,8 +988,8 @@ TEST(Adapters, AddressOfTheLowestIndexHardwareAddressOfTheLastQualifying) {
   };
   for (const auto& k : cases) {
     AdapterGuard guard(k.adapters.data(), k.count);
-    EXPECT_EQ(text(dotted(static_cast<uint32_t>(adapterAddress().value()))), k.address) << k.name;
-    EXPECT_EQ(text(adapterMacAddress().text()), k.mac) << k.name;
+    EXPECT_EQ(str(dotted(static_cast<uint32_t>(adapterAddress().value()))), k.address) << k.name;
+    EXPECT_EQ(str(adapterMacAddress().text()), k.mac) << k.name;
   }
 }
 

@@ -15,10 +15,9 @@
 #include "vx_string_list.h"
 #include "vx_subjob_list.h"
 #include "vx_test_records.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 Bytes operator+(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
