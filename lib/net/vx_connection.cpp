@@ -393,6 +393,28 @@ VxConnection::ReadResult VxConnection::readBody(char*& body, int& capacity, int 
   }
 }
 
+void VxConnection::failRead(ReadResult read, int error, const ReadFailure& failure) {
+  switch (read) {
+    case kRead:
+      return;
+    case kTimedOut:
+      fail(VX_ERROR_TCP_RECEIVE_TIMED_OUT);
+      return;
+    case kNoMemory:
+      fail(VX_ERROR_CONNECTION_MEMORY);
+      return;
+    case kClosed:
+      if (failure.closedAsReset)
+        failWithSystemError(failure.closed, socketPeerClosedError());
+      else
+        fail(failure.closed);
+      return;
+    case kFailed:
+      failWithSystemError(failure.failed, error);
+      return;
+  }
+}
+
 char* VxConnection::receiveTcp(int& length) {
   if (!connected_) {
     fail(VX_ERROR_NOT_CONNECTED);
@@ -403,19 +425,10 @@ char* VxConnection::receiveTcp(int& length) {
   char header[VX_FRAME_HEADER_LENGTH];
   int have = 0;
   int error = 0;
-  switch (readAtLeast(header, have, 1, VX_FRAME_HEADER_LENGTH, error)) {
-    case kRead:
-      break;
-    case kTimedOut:
-      fail(VX_ERROR_TCP_RECEIVE_TIMED_OUT);
-      return nullptr;
-    case kClosed:
-      fail(VX_ERROR_TCP_BLANK_MESSAGE);
-      return nullptr;
-    case kFailed:
-    case kNoMemory:
-      failWithSystemError(VX_ERROR_TCP_RECEIVE, error);
-      return nullptr;
+  const ReadResult first = readAtLeast(header, have, 1, VX_FRAME_HEADER_LENGTH, error);
+  if (first != kRead) {
+    failRead(first, error, {VX_ERROR_TCP_BLANK_MESSAGE, false, VX_ERROR_TCP_RECEIVE});
+    return nullptr;
   }
   if (header[0] != VX_FRAME_VERSION) {
     fail(VX_ERROR_TCP_VERSION);
@@ -425,19 +438,11 @@ char* VxConnection::receiveTcp(int& length) {
   int32_t lengths[2];
   for (int field = 0; field < 2; ++field) {
     const char* at = header + 1 + 4 * field;
-    switch (readAtLeast(header, have, 5 + 4 * field, VX_FRAME_HEADER_LENGTH, error)) {
-      case kRead:
-        break;
-      case kTimedOut:
-        fail(VX_ERROR_TCP_RECEIVE_TIMED_OUT);
-        return nullptr;
-      case kClosed:  // a peer that hangs up inside a length reads as a reset connection
-        failWithSystemError(VX_ERROR_TCP_READ_LENGTH, socketPeerClosedError());
-        return nullptr;
-      case kFailed:
-      case kNoMemory:
-        failWithSystemError(VX_ERROR_TCP_READ_LENGTH, error);
-        return nullptr;
+    const ReadResult read = readAtLeast(header, have, 5 + 4 * field, VX_FRAME_HEADER_LENGTH, error);
+    if (read != kRead) {
+      // A peer that hangs up inside a length reads as a reset connection.
+      failRead(read, error, {VX_ERROR_TCP_READ_LENGTH, true, VX_ERROR_TCP_READ_LENGTH});
+      return nullptr;
     }
     lengths[field] = readBigEndian(at);
     if (lengths[field] <= 0) {
@@ -462,12 +467,7 @@ char* VxConnection::receiveTcp(int& length) {
   const ReadResult read = readBody(body, capacity, compressed, error);
   if (read != kRead) {
     release(body, capacity);
-    if (read == kNoMemory)
-      fail(VX_ERROR_CONNECTION_MEMORY);
-    else if (read == kTimedOut)
-      fail(VX_ERROR_TCP_RECEIVE_TIMED_OUT);
-    else
-      failWithSystemError(VX_ERROR_STREAM_TRANSFER, read == kClosed ? socketPeerClosedError() : error);
+    failRead(read, error, {VX_ERROR_STREAM_TRANSFER, true, VX_ERROR_STREAM_TRANSFER});
     return nullptr;
   }
   char* payload = uncompressBuffer(raw, body, compressed);

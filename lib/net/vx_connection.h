@@ -158,6 +158,15 @@ class VxConnection : public VxBase {
   // Writes all n bytes, waiting whenever the socket takes nothing; answers the bytes written, with
   // `timedOut` or `error` saying why it stopped short.
   int writeAll(const char* from, int n, bool& timedOut, int& error);
+  // How a frame read that stopped short is reported: the number for a peer that hung up (with the
+  // reset connection's text when `closedAsReset`) and the number, with the system's text, for a
+  // failed read. A time-out and a lack of memory have numbers of their own.
+  struct ReadFailure {
+    VxConnectionError closed;
+    bool closedAsReset;
+    VxConnectionError failed;
+  };
+  void failRead(ReadResult read, int error, const ReadFailure& failure);
   void fail(VxConnectionError number);
   void failWithSystemError(VxConnectionError number, int systemError);
 
