@@ -234,7 +234,7 @@ TEST_F(VxClientTest, TheExplicitHostAloneAndItsRedirectReachesTheCaller) {
   EXPECT_EQ(str(got.vexaDomain()), "other");
   EXPECT_EQ(str(got.vexaRegion()), "north");
   EXPECT_EQ(got.version(), 530);
-  EXPECT_EQ(got.contentType(), 55);
+  EXPECT_EQ(got.contentType(), VxStringList::kClassId);
   ASSERT_NE(got.content(), nullptr);
   EXPECT_EQ(str(*static_cast<const VxStringList*>(got.content())->get(0)), "x");
 }
@@ -362,7 +362,7 @@ TEST_F(VxClientTest, ARedirectIsFollowedOnceAtTheOperationsPort) {
   EXPECT_TRUE(client.sendToSupervisor(request, reply));
   EXPECT_EQ(reply.tag(), VX_MSG_REPLY_OK);
   ASSERT_NE(reply.content(), nullptr);
-  EXPECT_EQ(reply.contentType(), 55);
+  EXPECT_EQ(reply.contentType(), VxStringList::kClassId);
   EXPECT_EQ(str(*static_cast<VxStringList*>(reply.content())->get(0)), "final");
   EXPECT_EQ(target.requestCount(), 1);
   EXPECT_EQ(target.request(0).message.tag(), VX_MSG_QUERY_STRINGS);
@@ -531,7 +531,7 @@ TEST_F(VxClientTest, DiscoveryFindsTheStandInRemembersItAndReplacesAPlantedLink)
   const VxStandInRequest& discovery = standIn.request(0);
   EXPECT_EQ(discovery.transport, VX_TRANSPORT_UDP);
   EXPECT_EQ(discovery.message.tag(), VX_MSG_DISCOVER_SUPERVISOR);
-  EXPECT_EQ(discovery.message.contentType(), 62);
+  EXPECT_EQ(discovery.message.contentType(), VxDomain::kClassId);
   // The content carries the configured domain and region; the override rides in the envelope.
   VxDomain content(VxString("farm"), VxString("north"));
   content.toBuffer();
