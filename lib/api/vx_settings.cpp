@@ -10,7 +10,7 @@
 #include "vx_folders.h"
 #include "vx_path_text.h"
 #include "vx_terminal.h"
-#include "vx_time.h"
+#include "vx_farm_clock.h"
 #include "vx_user.h"
 
 namespace {

@@ -118,48 +118,30 @@ void VxClientConfig::addSupervisorUnique(VxHostName* name) {
 
 VxString VxClientConfig::installDirectory() const { return ::installDirectory(); }
 
-namespace {
-
-void logLine(const char* name, const VxString& value) {
-  VxLogStream& log = logStream();
-  log.lock();
-  log << name << value << '\n';
-  log.unlock();
-}
-
-void logLine(const char* name, int value) {
-  VxLogStream& log = logStream();
-  log.lock();
-  log << name << value << '\n';
-  log.unlock();
-}
-
-}  // namespace
-
 void VxClientConfig::print() const {
-  logLine("vx_supervisor(s) total: ", supervisors_.count());
-  for (int i = 0; i < supervisors_.count(); ++i) logLine("vx_supervisor: ", supervisors_.get(i)->text());
-  logLine("vx_domain: ", domain_);
-  logLine("vx_region: ", region_);
-  logLine("supervisor_port: ", supervisorPort_);
-  logLine("supervisor_sub_port: ", supervisorSubPort_);
-  logLine("supervisor_logpath: ", supervisorLogpath_);
-  logLine("worker_address: ", workerAddress_);
-  logLine("worker_logmode: ", workerLogmode_);
-  logLine("worker_logpath: ", workerLogpath_);
-  logLine("worker_template_path: ", workerTemplatePath_);
-  logLine("worker_path_map: ", workerPathMap_);
-  logLine("worker_port: ", workerPort_);
-  logLine("client_logpath: ", clientLogpath_);
-  logLine("client_path_map: ", clientPathMap_);
-  logLine("client_cluster: ", clientCluster_);
-  logLine("client_host_domain: ", clientHostDomain_);
-  logLine("client_account: ", clientAccount_);
-  logLine("client_restrictions: ", clientRestrictions_);
-  logLine("client_drive_map: ", clientDriveMap_);
-  logLine("client_mail_address: ", clientMailAddress_);
-  logLine("client_priority: ", clientPriority_);
-  logLine("client_flags: ", clientFlags_);
-  logLine("client_job_flags: ", clientJobFlags_);
-  logLine("client_timeout: ", clientTimeout_);
+  vxLogLine("vx_supervisor(s) total: ", supervisors_.count());
+  for (int i = 0; i < supervisors_.count(); ++i) vxLogLine("vx_supervisor: ", supervisors_.get(i)->text());
+  vxLogLine("vx_domain: ", domain_);
+  vxLogLine("vx_region: ", region_);
+  vxLogLine("supervisor_port: ", supervisorPort_);
+  vxLogLine("supervisor_sub_port: ", supervisorSubPort_);
+  vxLogLine("supervisor_logpath: ", supervisorLogpath_);
+  vxLogLine("worker_address: ", workerAddress_);
+  vxLogLine("worker_logmode: ", workerLogmode_);
+  vxLogLine("worker_logpath: ", workerLogpath_);
+  vxLogLine("worker_template_path: ", workerTemplatePath_);
+  vxLogLine("worker_path_map: ", workerPathMap_);
+  vxLogLine("worker_port: ", workerPort_);
+  vxLogLine("client_logpath: ", clientLogpath_);
+  vxLogLine("client_path_map: ", clientPathMap_);
+  vxLogLine("client_cluster: ", clientCluster_);
+  vxLogLine("client_host_domain: ", clientHostDomain_);
+  vxLogLine("client_account: ", clientAccount_);
+  vxLogLine("client_restrictions: ", clientRestrictions_);
+  vxLogLine("client_drive_map: ", clientDriveMap_);
+  vxLogLine("client_mail_address: ", clientMailAddress_);
+  vxLogLine("client_priority: ", clientPriority_);
+  vxLogLine("client_flags: ", clientFlags_);
+  vxLogLine("client_job_flags: ", clientJobFlags_);
+  vxLogLine("client_timeout: ", clientTimeout_);
 }

@@ -23,10 +23,7 @@ bool usable(const VxString& path) { return !path.containsChar('\0'); }
 // False, after the MAX_PATH warning, for a path too long to examine.
 bool withinMaxPath(const VxString& path) {
   if (path.length() < VX_MAX_PATH) return true;
-  VxLogStream& log = logStream();
-  log.lock();
-  log << "WARNING: " << path << " exceeds MAX_PATH." << '\n';
-  log.unlock();
+  vxLogLine("WARNING: ", path, " exceeds MAX_PATH.");
   return false;
 }
 
@@ -228,10 +225,7 @@ bool everyoneHasAccess(const VxString& path) {
   VxFileStatus status;
   int error = ENOENT;
   if (!usable(path) || !statPath(path.value(), status, &error)) {
-    VxLogStream& log = logStream();
-    log.lock();
-    log << "WARNING: unable to get file security DACL [" << error << "]" << '\n';
-    log.unlock();
+    vxLogLine("WARNING: unable to get file security DACL [", error, "]");
     return false;
   }
   constexpr int kOtherAll = 0007;

@@ -6,13 +6,11 @@
 // and the day of the year / 7 of the current local date, 0 to 52); without a file name, or in any
 // other mode, writes go to standard output. A file that cannot be opened loses the write.
 //
-// The stream itself never locks. A caller writes a whole line as:
-//   VxLogStream& log = logStream();
-//   log.lock();
-//   log.stamp();                          // optional
-//   log << "WARNING: " << path << " exceeds MAX_PATH." << '\n';
-//   log.unlock();
-// so that lines from different threads never interleave. Texts begin with "ERROR: ", "WARNING: "
+// The stream itself never locks. A caller writes a whole line with one call:
+//   vxLogLine("WARNING: ", path, " exceeds MAX_PATH.");
+//   vxLogStampedLine("INFO: removing log file: ", name);   // after the stamp
+// which take the lock, write each part, then '\n', and unlock, so that lines from different
+// threads never interleave. Texts begin with "ERROR: ", "WARNING: "
 // or "INFO: ".
 #pragma once
 
@@ -80,3 +78,23 @@ void setLogMask(int mask);
 void setLogFile(const VxString& name, int mode);
 // Appends base + "." + n to the list for every n from 0 to 52 for which that file exists.
 void listLogFiles(const VxString& base, VxStringList& files);
+
+// One whole line on the process-wide stream under its lock: each part as `<<` writes it, then
+// '\n'.
+template <typename... Parts>
+void vxLogLine(const Parts&... parts) {
+  VxLogStream& log = logStream();
+  log.lock();
+  (log << ... << parts) << '\n';
+  log.unlock();
+}
+
+// vxLogLine with the stamp before the parts.
+template <typename... Parts>
+void vxLogStampedLine(const Parts&... parts) {
+  VxLogStream& log = logStream();
+  log.lock();
+  log.stamp();
+  (log << ... << parts) << '\n';
+  log.unlock();
+}

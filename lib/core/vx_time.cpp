@@ -1,14 +1,11 @@
 #include "vx_time.h"
 
 #include <chrono>
-#include <cstdio>
 #include <ostream>
 #include <thread>
 
-#include "vx_folders.h"
-#include "vx_log_stream.h"
+#include "vx_farm_clock.h"
 #include "vx_string_list.h"
-#include "vx_user.h"
 
 namespace {
 
@@ -19,16 +16,6 @@ const char* const kWeekdayNames[7] = {"Sun", "Mon", "Tues", "Wed", "Thurs", "Fri
 int64_t systemClock() { return static_cast<int64_t>(std::time(nullptr)); }
 
 VxClockSource clockSource = systemClock;
-
-// Process-wide clock-offset state.
-int offsetSeconds = 0;
-bool offsetKnown = false;
-bool offsetDisabled = false;
-
-VxTimeExchange& timeExchange() {
-  static VxTimeExchange exchange;
-  return exchange;
-}
 
 // Splits on blanks, tabs, carriage returns and line feeds; each ',' and ':' is a token of its own.
 void splitTimeText(const VxString& text, VxStringList& tokens) {
@@ -60,31 +47,6 @@ int tokenInt(const VxStringList& tokens, int index) {
   return token ? token->toInt() : 0;
 }
 
-void readOffsetFile() {
-  int offset = 0;
-  const VxString path = clockOffsetFile();
-  if (std::FILE* f = std::fopen(path.value(), "r")) {
-    VxString text;
-    char chunk[256];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.appendBytes(chunk, static_cast<int>(n));
-    std::fclose(f);
-    offset = text.toInt();
-  }
-  offsetSeconds = offset;
-  offsetKnown = true;
-}
-
-void writeOffsetFile(int offset) {
-  const VxString path = clockOffsetFile();
-  if (std::FILE* f = std::fopen(path.value(), "w")) {
-    VxString text;
-    text.appendInt(offset);
-    std::fwrite(text.value(), 1, static_cast<size_t>(text.length()), f);
-    std::fclose(f);
-  }
-}
-
 }  // namespace
 
 VxTime::VxTime(int64_t value, bool isUnixTime) {
@@ -97,10 +59,7 @@ VxTime::VxTime(int64_t value, bool isUnixTime) {
 
 VxTime& VxTime::setLocalNow() { return setUnixTime(localClock()); }
 
-VxTime& VxTime::setNow() {
-  if (!offsetKnown && !offsetDisabled) readOffsetFile();
-  return setUnixTime(localClock() + offsetSeconds);
-}
+VxTime& VxTime::setNow() { return setUnixTime(localClock() + currentClockOffset()); }
 
 VxString VxTime::toString() const {
   if (value_ == 0) return VxString("None");
@@ -175,66 +134,6 @@ VxClockSource setLocalClock(VxClockSource source) {
   const VxClockSource old = clockSource;
   clockSource = source ? source : systemClock;
   return old;
-}
-
-VxTimeExchange setTimeExchange(VxTimeExchange exchange) {
-  VxTimeExchange old = std::move(timeExchange());
-  timeExchange() = std::move(exchange);
-  return old;
-}
-
-void syncTimeWithSupervisor(const VxString& host) {
-  offsetSeconds = 0;
-  offsetKnown = true;
-  if (offsetDisabled) return;
-  VxTime before;
-  before.setLocalNow();
-  VxTime supervisorTime;
-  const VxTimeReply reply = timeExchange() ? timeExchange()(host, supervisorTime) : VX_TIME_NO_REPLY;
-  if (reply == VX_TIME_NO_REPLY) {
-    VxLogStream& log = logStream();
-    log.lock();
-    log << "ERROR: couldn't obtain time from supervisor." << '\n';
-    log.unlock();
-    return;
-  }
-  VxTime after;
-  after.setLocalNow();
-  if (reply != VX_TIME_REPLY) return;
-  // The supervisor read its clock, on average, halfway through the round trip.
-  const int64_t midpoint = before.seconds() + (static_cast<int64_t>(after.seconds()) - before.seconds()) / 2;
-  offsetSeconds = static_cast<int>(supervisorTime.seconds() - midpoint);
-  writeOffsetFile(offsetSeconds);
-}
-
-void syncTimeWithSupervisor() { syncTimeWithSupervisor(VxString()); }
-
-void setClockOffsetFrom(const VxTime& supervisorTime) {
-  if (offsetDisabled) return;
-  VxTime local;
-  local.setLocalNow();
-  offsetSeconds = static_cast<int>(static_cast<int64_t>(supervisorTime.seconds()) - local.seconds());
-  offsetKnown = true;
-}
-
-int clockOffset() { return offsetSeconds; }
-
-void disableClockOffset() {
-  offsetSeconds = 0;
-  offsetKnown = true;
-  offsetDisabled = true;
-}
-
-void resetClockOffset() {
-  offsetSeconds = 0;
-  offsetKnown = false;
-  offsetDisabled = false;
-}
-
-VxString clockOffsetFile() {
-  VxString path = temporaryDirectory();
-  path.appendText("/time_").append(localUserName()).appendText(".tmp");
-  return path;
 }
 
 void sleepSeconds(int seconds) {

@@ -139,9 +139,6 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxCallbackIdList::kClassId: return new VxCallbackIdList;  // 198
     default: break;
   }
-  VxLogStream& log = logStream();
-  log.lock();
-  log << "trying to decode unregistered class: " << classId << '\n';
-  log.unlock();
+  vxLogLine("trying to decode unregistered class: ", classId);
   return nullptr;
 }

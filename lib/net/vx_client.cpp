@@ -6,6 +6,7 @@
 #include "vx_config_defaults.h"
 #include "vx_connection.h"
 #include "vx_discovery.h"
+#include "vx_farm_clock.h"
 #include "vx_file_system.h"
 #include "vx_folders.h"
 #include "vx_log_stream.h"
@@ -33,14 +34,6 @@ VxString printable(const VxString& text) {
     }
   }
   return out;
-}
-
-void logLine(const VxString& a, const VxString& b = VxString(), const VxString& c = VxString(),
-             const VxString& d = VxString(), const VxString& e = VxString()) {
-  VxLogStream& log = logStream();
-  log.lock();
-  log << a << b << c << d << e << '\n';
-  log.unlock();
 }
 
 // The content when it is a record of `classId` as its content_type announces; null otherwise.
@@ -113,22 +106,22 @@ bool VxClient::transact(const VxString& host, int port, VxMessage& request, VxMe
   if (!connection.isConnected()) {
     VxString transport;
     connection.transportName(transport);
-    logLine("ERROR: unable to establish ", transport, " connection with ", printable(host),
-            VxString(" - ").append(connection.lastError().message()).appendText("."));
+    vxLogLine("ERROR: unable to establish ", transport, " connection with ", printable(host),
+              VxString(" - ").append(connection.lastError().message()).appendText("."));
     lastError_ = connection.lastError();
     return false;
   }
   fillEnvelope(request);
   request.toBuffer();
   if (connection.send(request.buffer(), request.bufferLength()) <= 0) {
-    logLine("ERROR: unable to transmit to ", printable(host), " - ", connection.lastError().message(), ".");
+    vxLogLine("ERROR: unable to transmit to ", printable(host), " - ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;
   }
   int length = 0;
   char* bytes = connection.receive(length);
   if (bytes == nullptr) {
-    logLine("ERROR: unable to receive from ", printable(host), " - ", connection.lastError().message(), ".");
+    vxLogLine("ERROR: unable to receive from ", printable(host), " - ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;
   }
@@ -138,7 +131,7 @@ bool VxClient::transact(const VxString& host, int port, VxMessage& request, VxMe
   connection.close();
   switch (reply.tag()) {
     case VX_MSG_REPLY_BUSY:
-      logLine("ERROR: max connections reached for ", printable(host), " - connection rejected.");
+      vxLogLine("ERROR: max connections reached for ", printable(host), " - connection rejected.");
       rejected_ = true;
       lastError_ = connection.lastError();
       sleepAfterFailure(10);
@@ -331,14 +324,14 @@ bool VxClient::discoverSupervisor(int port, VxMessage& request, VxMessage& reply
   int length = 0;
   for (int round = 0; round < kDiscoveryRounds && bytes == nullptr; ++round) {
     if (connection.send(request.buffer(), request.bufferLength()) <= 0) {
-      logLine("ERROR: ", connection.lastError().message(), ".");
+      vxLogLine("ERROR: ", connection.lastError().message(), ".");
       lastError_ = connection.lastError();
       return false;
     }
     bytes = connection.receive(length);
   }
   if (bytes == nullptr) {
-    logLine("ERROR: ", connection.lastError().message(), ".");
+    vxLogLine("ERROR: ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;
   }
@@ -348,7 +341,7 @@ bool VxClient::discoverSupervisor(int port, VxMessage& request, VxMessage& reply
   connection.close();
   switch (reply.tag()) {
     case VX_MSG_REPLY_BUSY:
-      logLine("ERROR: max connections reached.");
+      vxLogLine("ERROR: max connections reached.");
       lastError_ = connection.lastError();
       rejected_ = true;
       sleepAfterFailure(10);
@@ -371,7 +364,7 @@ bool VxClient::discoverAllSupervisors(int port, VxMessage& request, VxBaseList<V
   bool answered = false;
   for (int round = 0; round < kDiscoveryRounds && !answered; ++round) {
     if (connection.send(request.buffer(), request.bufferLength()) <= 0) {
-      logLine("ERROR: ", connection.lastError().message(), ".");
+      vxLogLine("ERROR: ", connection.lastError().message(), ".");
       lastError_ = connection.lastError();
       return false;
     }
@@ -393,7 +386,7 @@ bool VxClient::discoverAllSupervisors(int port, VxMessage& request, VxBaseList<V
     connection.close();
     return true;
   }
-  logLine("ERROR: ", connection.lastError().message(), ".");
+  vxLogLine("ERROR: ", connection.lastError().message(), ".");
   lastError_ = connection.lastError();
   return false;
 }
@@ -427,7 +420,7 @@ bool VxClient::listSupervisors(VxHostNameList& list, bool probe) {
   auto sendTo = [&](const VxString& host) {
     connection.setHost(host);
     if (connection.send(request.buffer(), request.bufferLength()) > 0) return true;
-    logLine("ERROR: ", connection.lastError().message(), ".");
+    vxLogLine("ERROR: ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;
   };

@@ -24,7 +24,7 @@
 // waits come from vx_discovery.h.
 //
 // A program that links the client also gets the farm-time clock query installed before main
-// (setTimeExchange, vx_time.h): request 107 through sendToSupervisorVia (a host given) or
+// (setTimeExchange, vx_farm_clock.h): request 107 through sendToSupervisorVia (a host given) or
 // sendToSupervisor, on a client of its own.
 #pragma once
 

@@ -37,6 +37,14 @@ constexpr int kFirstBodyChunk = 64 * 1024;
 // Deflate spends at least two bits on a match of 258 bytes.
 constexpr int64_t kMostBytesPerStreamByte = 1032;
 
+// The error of a frame whose write stopped after `written` bytes: the part it stopped in.
+VxConnectionError frameWriteError(int written) {
+  if (written < 1) return VX_ERROR_TCP_SEND_VERSION;
+  if (written < 5) return VX_ERROR_TCP_SEND_COMPRESSED_LENGTH;  // the version byte and Z
+  if (written < VX_FRAME_HEADER_LENGTH) return VX_ERROR_TCP_SEND_LENGTH;
+  return VX_ERROR_STREAM_TRANSFER;
+}
+
 // Buffers of this layer may carry secrets of the payload: zeroed before they are released.
 void release(char* buffer, int length) {
   wipeBytes(buffer, length);
@@ -46,8 +54,6 @@ void release(char* buffer, int length) {
 }  // namespace
 
 void netStartup() {}
-
-bool waitSocket(int socket, int milliseconds, int mode) { return socketWaitTimedOut(socket, milliseconds, mode); }
 
 char* frameBuffer(const char* payload, int n, int& frameLength) {
   frameLength = 0;
@@ -132,9 +138,9 @@ void VxConnection::setHost(const VxString& host) {
   peerAddress_.reset();
 }
 
-void VxConnection::fail(int number) { lastError_.setNumber(number); }
+void VxConnection::fail(VxConnectionError number) { lastError_.setNumber(number); }
 
-void VxConnection::failWithSystemError(int number, int systemError) {
+void VxConnection::failWithSystemError(VxConnectionError number, int systemError) {
   lastError_.setNumber(number);
   lastError_.setValue("ERROR", socketErrorText(systemError));
 }
@@ -143,23 +149,23 @@ bool VxConnection::connect() {
   close();  // a connection that connects again never leaks the socket it had
   ownsSocket_ = true;
   if (host_.length() == 0) {
-    fail(32);
+    fail(VX_ERROR_NO_HOST_NAME);
     return false;
   }
   const int s = socketOpenStream();
   if (s < 0) {
-    fail(38);
+    fail(VX_ERROR_TCP_OPEN);
     return false;
   }
   const VxAddress address = resolveHostAddress(host_);
   if (address.isUnset()) {
-    fail(12);
+    fail(VX_ERROR_RESOLVE_HOST);
     socketClose(s);
     return false;
   }
   peerAddress_ = address;
   if (!socketConnect(s, static_cast<uint32_t>(address.value()), port_, timeout_)) {
-    failWithSystemError(35, socketErrorNumber());
+    failWithSystemError(VX_ERROR_CONNECT, socketErrorNumber());
     socketClose(s);
     return false;
   }
@@ -201,7 +207,7 @@ char* VxConnection::receive(int& length) {
       return receiveUdp(length);
     case VX_TRANSPORT_SSL_TCP:
     case VX_TRANSPORT_SSL_RAW_TCP:
-      if (!connected_) fail(3);
+      if (!connected_) fail(VX_ERROR_NOT_CONNECTED);
       return nullptr;
     default:
       return nullptr;
@@ -217,7 +223,7 @@ int VxConnection::writeAll(const char* from, int n, bool& timedOut, int& error) 
   while (written < n && !timedOut) {
     const long r = socketSend(socket_, from + written, n - written);
     if (r == VX_SOCKET_WOULD_BLOCK) {
-      timedOut = waitSocket(socket_, timeout_, VX_WAIT_WRITABLE);
+      timedOut = socketWaitTimedOut(socket_, timeout_, VX_WAIT_WRITABLE);
       continue;
     }
     if (r <= 0) {
@@ -231,13 +237,13 @@ int VxConnection::writeAll(const char* from, int n, bool& timedOut, int& error) 
 
 int VxConnection::sendTcp(const char* bytes, int length) {
   if (!connected_) {
-    fail(3);
+    fail(VX_ERROR_NOT_CONNECTED);
     return -1;
   }
   int frameLength = 0;
   char* frame = frameBuffer(bytes, length, frameLength);
   if (frame == nullptr) {
-    fail(4);
+    fail(VX_ERROR_COMPRESS);
     return -1;
   }
   // Header and body go out of one buffer: the peer sees the same bytes as from four writes, and no
@@ -253,15 +259,15 @@ int VxConnection::sendTcp(const char* bytes, int length) {
   }
   // How far the frame got tells which part failed; a frame cut short is not a sent frame.
   if (timedOut)
-    fail(5);
+    fail(VX_ERROR_TCP_SEND_TIMED_OUT);
   else
-    failWithSystemError(written < 1 ? 6 : written < 5 ? 7 : written < VX_FRAME_HEADER_LENGTH ? 8 : 41, error);
+    failWithSystemError(frameWriteError(written), error);
   return -1;
 }
 
 int VxConnection::sendRawTcp(const char* bytes, int length) {
   if (!connected_) {
-    fail(3);
+    fail(VX_ERROR_NOT_CONNECTED);
     return -1;
   }
   if (bytes == nullptr || length <= 0) return 0;
@@ -271,16 +277,16 @@ int VxConnection::sendRawTcp(const char* bytes, int length) {
   byteTotal_ += written;
   if (written == length) return written;
   if (timedOut)
-    fail(9);
+    fail(VX_ERROR_RAW_TCP_SEND_TIMED_OUT);
   else
-    failWithSystemError(41, error);
+    failWithSystemError(VX_ERROR_STREAM_TRANSFER, error);
   return -1;
 }
 
 bool VxConnection::openDatagramSocket() {
   const int s = socketOpenDatagram();
   if (s < 0) {
-    fail(10);
+    fail(VX_ERROR_UDP_OPEN);
     return false;
   }
   socket_ = s;
@@ -292,7 +298,7 @@ bool VxConnection::openDatagramSocket() {
     const VxAddress adapter = adapterAddress();
     if (!adapter.isUnset()) bindTo = static_cast<uint32_t>(adapter.value());
   }
-  if (!socketBind(s, bindTo, 0)) failWithSystemError(11, socketErrorNumber());  // the send goes on
+  if (!socketBind(s, bindTo, 0)) failWithSystemError(VX_ERROR_UDP_SEND_BIND, socketErrorNumber());  // the send goes on
   return true;
 }
 
@@ -304,7 +310,7 @@ bool VxConnection::resolvePeer() {
   }
   const VxAddress address = resolveHostAddress(host_);
   if (address.isUnset()) {
-    fail(12);
+    fail(VX_ERROR_RESOLVE_HOST);
     forgetSocket();
     return false;
   }
@@ -314,13 +320,13 @@ bool VxConnection::resolvePeer() {
 
 int VxConnection::sendUdp(const char* bytes, int length) {
   if (length < 0 || (bytes == nullptr && length > 0)) {
-    fail(14);
+    fail(VX_ERROR_CONNECTION_MEMORY);
     return 0;
   }
   const int64_t size = static_cast<int64_t>(length) + VX_DATAGRAM_HEADER_LENGTH;
   char* datagram = size <= INT32_MAX ? new (std::nothrow) char[static_cast<size_t>(size)] : nullptr;
   if (datagram == nullptr) {
-    fail(14);
+    fail(VX_ERROR_CONNECTION_MEMORY);
     return 0;
   }
   datagram[0] = static_cast<char>(VX_FRAME_VERSION);
@@ -335,11 +341,11 @@ int VxConnection::sendUdp(const char* bytes, int length) {
   for (;;) {
     sent = socketSendTo(socket_, datagram, total, static_cast<uint32_t>(peerAddress_.value()), port_);
     if (sent != VX_SOCKET_WOULD_BLOCK) break;
-    if (waitSocket(socket_, timeout_, VX_WAIT_WRITABLE)) break;
+    if (socketWaitTimedOut(socket_, timeout_, VX_WAIT_WRITABLE)) break;
   }
   release(datagram, total);
   if (sent < 0) {
-    failWithSystemError(13, socketErrorNumber());
+    failWithSystemError(VX_ERROR_UDP_SEND, socketErrorNumber());
     return 0;
   }
   byteTotal_ += length;
@@ -352,7 +358,7 @@ VxConnection::ReadResult VxConnection::readAtLeast(char* into, int& have, int ne
   while (have < need) {
     const long r = socketReceive(socket_, into + have, room - have);
     if (r == VX_SOCKET_WOULD_BLOCK) {
-      if (waitSocket(socket_, timeout_, VX_WAIT_READABLE)) return kTimedOut;
+      if (socketWaitTimedOut(socket_, timeout_, VX_WAIT_READABLE)) return kTimedOut;
       continue;
     }
     if (r == 0) return kClosed;
@@ -387,9 +393,31 @@ VxConnection::ReadResult VxConnection::readBody(char*& body, int& capacity, int 
   }
 }
 
+void VxConnection::failRead(ReadResult read, int error, const ReadFailure& failure) {
+  switch (read) {
+    case kRead:
+      return;
+    case kTimedOut:
+      fail(VX_ERROR_TCP_RECEIVE_TIMED_OUT);
+      return;
+    case kNoMemory:
+      fail(VX_ERROR_CONNECTION_MEMORY);
+      return;
+    case kClosed:
+      if (failure.closedAsReset)
+        failWithSystemError(failure.closed, socketPeerClosedError());
+      else
+        fail(failure.closed);
+      return;
+    case kFailed:
+      failWithSystemError(failure.failed, error);
+      return;
+  }
+}
+
 char* VxConnection::receiveTcp(int& length) {
   if (!connected_) {
-    fail(3);
+    fail(VX_ERROR_NOT_CONNECTED);
     return nullptr;
   }
   // The header is read as it comes, never past its nine bytes, and each field is judged as soon as
@@ -397,49 +425,32 @@ char* VxConnection::receiveTcp(int& length) {
   char header[VX_FRAME_HEADER_LENGTH];
   int have = 0;
   int error = 0;
-  switch (readAtLeast(header, have, 1, VX_FRAME_HEADER_LENGTH, error)) {
-    case kRead:
-      break;
-    case kTimedOut:
-      fail(15);
-      return nullptr;
-    case kClosed:
-      fail(16);
-      return nullptr;
-    case kFailed:
-    case kNoMemory:
-      failWithSystemError(17, error);
-      return nullptr;
+  const ReadResult first = readAtLeast(header, have, 1, VX_FRAME_HEADER_LENGTH, error);
+  if (first != kRead) {
+    failRead(first, error, {VX_ERROR_TCP_BLANK_MESSAGE, false, VX_ERROR_TCP_RECEIVE});
+    return nullptr;
   }
   if (header[0] != VX_FRAME_VERSION) {
-    fail(18);
+    fail(VX_ERROR_TCP_VERSION);
     lastError_.setValue("VERSION", VxString(static_cast<int>(static_cast<signed char>(header[0]))));
     return nullptr;
   }
   int32_t lengths[2];
   for (int field = 0; field < 2; ++field) {
     const char* at = header + 1 + 4 * field;
-    switch (readAtLeast(header, have, 5 + 4 * field, VX_FRAME_HEADER_LENGTH, error)) {
-      case kRead:
-        break;
-      case kTimedOut:
-        fail(15);
-        return nullptr;
-      case kClosed:  // a peer that hangs up inside a length reads as a reset connection
-        failWithSystemError(19, socketPeerClosedError());
-        return nullptr;
-      case kFailed:
-      case kNoMemory:
-        failWithSystemError(19, error);
-        return nullptr;
+    const ReadResult read = readAtLeast(header, have, 5 + 4 * field, VX_FRAME_HEADER_LENGTH, error);
+    if (read != kRead) {
+      // A peer that hangs up inside a length reads as a reset connection.
+      failRead(read, error, {VX_ERROR_TCP_READ_LENGTH, true, VX_ERROR_TCP_READ_LENGTH});
+      return nullptr;
     }
     lengths[field] = readBigEndian(at);
     if (lengths[field] <= 0) {
-      fail(20);
+      fail(VX_ERROR_NO_DATA);
       return nullptr;
     }
     if (lengths[field] > VX_MAX_PAYLOAD_LENGTH) {
-      fail(14);
+      fail(VX_ERROR_CONNECTION_MEMORY);
       return nullptr;
     }
   }
@@ -448,7 +459,7 @@ char* VxConnection::receiveTcp(int& length) {
   // No zlib stream of R bytes is longer than zlib's bound for R, and deflate never gives more than
   // 1032 bytes for one byte of stream: a body outside both cannot give R bytes.
   if (compressed > compressedBound(raw) || raw > static_cast<int64_t>(compressed) * kMostBytesPerStreamByte) {
-    fail(21);
+    fail(VX_ERROR_UNCOMPRESS);
     return nullptr;
   }
   char* body = nullptr;
@@ -456,18 +467,13 @@ char* VxConnection::receiveTcp(int& length) {
   const ReadResult read = readBody(body, capacity, compressed, error);
   if (read != kRead) {
     release(body, capacity);
-    if (read == kNoMemory)
-      fail(14);
-    else if (read == kTimedOut)
-      fail(15);
-    else
-      failWithSystemError(41, read == kClosed ? socketPeerClosedError() : error);
+    failRead(read, error, {VX_ERROR_STREAM_TRANSFER, true, VX_ERROR_STREAM_TRANSFER});
     return nullptr;
   }
   char* payload = uncompressBuffer(raw, body, compressed);
   release(body, compressed);
   if (payload == nullptr) {
-    fail(21);
+    fail(VX_ERROR_UNCOMPRESS);
     return nullptr;
   }
   length = raw;
@@ -477,23 +483,23 @@ char* VxConnection::receiveTcp(int& length) {
 
 char* VxConnection::receiveRawTcp(int& length) {
   if (!connected_) {
-    fail(3);
+    fail(VX_ERROR_NOT_CONNECTED);
     return nullptr;
   }
   int capacity = 256;
   char* buffer = new (std::nothrow) char[static_cast<size_t>(capacity)];
   if (buffer == nullptr) {
-    fail(14);
+    fail(VX_ERROR_CONNECTION_MEMORY);
     return nullptr;
   }
   int got = 0;
   int wait = timeout_;  // the full time-out for the first bytes, none once a chunk is in
-  while (got < VX_MAX_PAYLOAD_LENGTH && !waitSocket(socket_, wait, VX_WAIT_READABLE)) {
+  while (got < VX_MAX_PAYLOAD_LENGTH && !socketWaitTimedOut(socket_, wait, VX_WAIT_READABLE)) {
     if (got == capacity) {  // grows only when the next chunk has no room
       const int larger = capacity * 2;
       char* grown = new (std::nothrow) char[static_cast<size_t>(larger)];
       if (grown == nullptr) {
-        fail(14);
+        fail(VX_ERROR_CONNECTION_MEMORY);
         release(buffer, capacity);
         return nullptr;
       }
@@ -516,14 +522,14 @@ char* VxConnection::receiveRawTcp(int& length) {
 char* VxConnection::receiveUdp(int& length) {
   char* datagram = new (std::nothrow) char[VX_DATAGRAM_BUFFER_LENGTH];
   if (datagram == nullptr) {
-    fail(27);
+    fail(VX_ERROR_UDP_BUFFER_MEMORY);
     return nullptr;
   }
   if (socket_ < 0) {
     // Unbound, as the socket a send would make is not; owned, so that it is closed again.
     const int s = socketOpenDatagram();
     if (s < 0) {
-      fail(10);
+      fail(VX_ERROR_UDP_OPEN);
       delete[] datagram;
       return nullptr;
     }
@@ -535,8 +541,8 @@ char* VxConnection::receiveUdp(int& length) {
   uint32_t from = 0;
   int fromPort = 0;
   for (;;) {
-    if (waitSocket(socket_, timeout_, VX_WAIT_READABLE)) {
-      fail(28);
+    if (socketWaitTimedOut(socket_, timeout_, VX_WAIT_READABLE)) {
+      fail(VX_ERROR_UDP_RECEIVE_TIMED_OUT);
       delete[] datagram;
       return nullptr;
     }
@@ -546,16 +552,16 @@ char* VxConnection::receiveUdp(int& length) {
   char* payload = nullptr;
   const int n = got > VX_DATAGRAM_HEADER_LENGTH ? readBigEndian(datagram + 1) : 0;
   if (got < 0) {
-    failWithSystemError(29, socketErrorNumber());
+    failWithSystemError(VX_ERROR_UDP_RECEIVE, socketErrorNumber());
   } else if (got <= VX_DATAGRAM_HEADER_LENGTH) {
-    fail(30);
+    fail(VX_ERROR_UDP_BLANK_MESSAGE);
   } else if (datagram[0] != VX_FRAME_VERSION) {
-    fail(31);
+    fail(VX_ERROR_UDP_VERSION);
     lastError_.setValue("VERSION", VxString(static_cast<int>(static_cast<signed char>(datagram[0]))));
   } else if (n <= 0 || n > got - VX_DATAGRAM_HEADER_LENGTH) {
-    fail(30);  // also a datagram that announces more than arrived
+    fail(VX_ERROR_UDP_BLANK_MESSAGE);  // also a datagram that announces more than arrived
   } else if ((payload = new (std::nothrow) char[static_cast<size_t>(n)]) == nullptr) {
-    fail(14);
+    fail(VX_ERROR_CONNECTION_MEMORY);
   } else {
     std::memcpy(payload, datagram + VX_DATAGRAM_HEADER_LENGTH, static_cast<size_t>(n));
     peerAddress_ = VxAddress(static_cast<int>(from));

@@ -41,6 +41,39 @@ enum VxTransport {
   VX_TRANSPORT_SSL_RAW_TCP = 7,
 };
 
+// The error numbers a connection leaves (texts in the catalogue). "ERROR" holds the system's error
+// text where the text shows it.
+enum VxConnectionError {
+  VX_ERROR_NOT_CONNECTED = 3,
+  VX_ERROR_COMPRESS = 4,
+  VX_ERROR_TCP_SEND_TIMED_OUT = 5,
+  VX_ERROR_TCP_SEND_VERSION = 6,            // not even the version byte went out
+  VX_ERROR_TCP_SEND_COMPRESSED_LENGTH = 7,  // the frame stopped inside Z
+  VX_ERROR_TCP_SEND_LENGTH = 8,             // the frame stopped inside R
+  VX_ERROR_RAW_TCP_SEND_TIMED_OUT = 9,
+  VX_ERROR_UDP_OPEN = 10,
+  VX_ERROR_UDP_SEND_BIND = 11,
+  VX_ERROR_RESOLVE_HOST = 12,
+  VX_ERROR_UDP_SEND = 13,
+  VX_ERROR_CONNECTION_MEMORY = 14,  // also a length beyond the largest payload
+  VX_ERROR_TCP_RECEIVE_TIMED_OUT = 15,
+  VX_ERROR_TCP_BLANK_MESSAGE = 16,  // the peer closed before the first byte
+  VX_ERROR_TCP_RECEIVE = 17,
+  VX_ERROR_TCP_VERSION = 18,  // value "VERSION"
+  VX_ERROR_TCP_READ_LENGTH = 19,
+  VX_ERROR_NO_DATA = 20,  // a length of 0 or less
+  VX_ERROR_UNCOMPRESS = 21,
+  VX_ERROR_UDP_BUFFER_MEMORY = 27,
+  VX_ERROR_UDP_RECEIVE_TIMED_OUT = 28,
+  VX_ERROR_UDP_RECEIVE = 29,
+  VX_ERROR_UDP_BLANK_MESSAGE = 30,
+  VX_ERROR_UDP_VERSION = 31,  // value "VERSION"
+  VX_ERROR_NO_HOST_NAME = 32,
+  VX_ERROR_CONNECT = 35,
+  VX_ERROR_TCP_OPEN = 38,
+  VX_ERROR_STREAM_TRANSFER = 41,  // a frame body or raw bytes cut short
+};
+
 // The first byte of every frame and datagram.
 constexpr int VX_FRAME_VERSION = 2;
 constexpr int VX_FRAME_HEADER_LENGTH = 9;
@@ -125,8 +158,17 @@ class VxConnection : public VxBase {
   // Writes all n bytes, waiting whenever the socket takes nothing; answers the bytes written, with
   // `timedOut` or `error` saying why it stopped short.
   int writeAll(const char* from, int n, bool& timedOut, int& error);
-  void fail(int number);
-  void failWithSystemError(int number, int systemError);
+  // How a frame read that stopped short is reported: the number for a peer that hung up (with the
+  // reset connection's text when `closedAsReset`) and the number, with the system's text, for a
+  // failed read. A time-out and a lack of memory have numbers of their own.
+  struct ReadFailure {
+    VxConnectionError closed;
+    bool closedAsReset;
+    VxConnectionError failed;
+  };
+  void failRead(ReadResult read, int error, const ReadFailure& failure);
+  void fail(VxConnectionError number);
+  void failWithSystemError(VxConnectionError number, int systemError);
 
   int id_;
   bool connected_ = false;
@@ -145,12 +187,8 @@ class VxConnection : public VxBase {
 // Network start-up. Linux sockets need none; kept so that every caller can ask for it.
 void netStartup();
 
-// Waits until the socket is readable (mode 1) or writable (any other mode); true when the wait
-// timed out or failed. A negative time-out is an immediate time-out, never an endless wait.
-bool waitSocket(int socket, int milliseconds, int mode);
-
 // A whole tcp frame of the payload (the 9-byte header and the zlib stream) in a new buffer
-// (delete[]); sets frameLength. Null (error 4 in a send) when the payload cannot be compressed.
+// (delete[]); sets frameLength. Null (VX_ERROR_COMPRESS in a send) when the payload cannot be compressed.
 char* frameBuffer(const char* payload, int n, int& frameLength);
 
 // The address of this machine's adapter of lowest interface index (a VxAddress read from the

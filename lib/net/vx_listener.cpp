@@ -19,14 +19,6 @@ bool isDatagramTransport(int transport) {
   return transport == VX_TRANSPORT_UDP || transport == VX_TRANSPORT_MULTICAST_UDP;
 }
 
-void logStampedLine(const VxString& a, const VxString& b = VxString(), const VxString& c = VxString()) {
-  VxLogStream& log = logStream();
-  log.lock();
-  log.stamp();
-  log << a << b << c << '\n';
-  log.unlock();
-}
-
 }  // namespace
 
 VxListenerSleep setListenerSleep(VxListenerSleep sleep) {
@@ -113,7 +105,7 @@ bool VxListener::bindWithRetry(int i, int errorNumber, const char* kind) {
       return false;
     }
     if (logMask() & VX_LOG_INFO)
-      logStampedLine("waiting for ", kind, VxString(" socket to open up - port: ").appendInt(ports_[i]));
+      vxLogStampedLine("waiting for ", kind, VxString(" socket to open up - port: ").appendInt(ports_[i]));
     sleepSource(kBindRetrySeconds);
   }
 }
@@ -235,7 +227,7 @@ void VxListener::closeSockets(bool shutdownFirst) {
     if (sockets_[i] < 0) continue;
     if (shutdownFirst && !socketShutdown(sockets_[i]) && (logMask() & VX_LOG_INFO) &&
         isStreamTransport(transports_[i]))
-      logStampedLine("ERROR: couldn't shutdown socket.");
+      vxLogStampedLine("ERROR: couldn't shutdown socket.");
     socketClose(sockets_[i]);
     sockets_[i] = VX_NO_SOCKET;
   }

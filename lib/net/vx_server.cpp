@@ -18,10 +18,7 @@ constexpr int kWeeklyFiles = 53;
 
 void logLine(int category, const VxString& a, const VxString& b = VxString(), const VxString& c = VxString()) {
   if ((logMask() & category) == 0) return;
-  VxLogStream& log = logStream();
-  log.lock();
-  log << a << b << c << '\n';
-  log.unlock();
+  vxLogLine(a, b, c);
 }
 
 // A text a peer sent, fit for one log line.
@@ -189,13 +186,7 @@ void VxServer::removeOldLogs() {
   for (int i = 0; i < files.count() && n < kWeeklyFiles; ++i) entries[n++] = {fileModTime(*files.get(i)), files.get(i)};
   std::stable_sort(entries, entries + n, [](const Entry& a, const Entry& b) { return a.time > b.time; });
   for (int i = keepLogs_ > 0 ? keepLogs_ : 0; i < n; ++i) {
-    if (logMask() & VX_LOG_INFO) {
-      VxLogStream& log = logStream();
-      log.lock();
-      log.stamp();
-      log << "INFO: removing log file: " << *entries[i].name << '\n';
-      log.unlock();
-    }
+    if (logMask() & VX_LOG_INFO) vxLogStampedLine("INFO: removing log file: ", *entries[i].name);
     removeFile(*entries[i].name);
   }
 }

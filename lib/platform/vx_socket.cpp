@@ -212,7 +212,7 @@ long socketReceiveFrom(int socket, void* bytes, long length, uint32_t& address, 
   }
 }
 
-bool socketWaitTimedOut(int socket, int milliseconds, int mode) {
+bool socketWaitTimedOut(int socket, int milliseconds, VxSocketWaitMode mode) {
   short revents = 0;
   return !pollReady(socket, mode == VX_WAIT_READABLE ? POLLIN : POLLOUT, milliseconds, revents);
 }

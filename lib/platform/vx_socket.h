@@ -67,7 +67,7 @@ long socketReceiveFrom(int socket, void* bytes, long length, uint32_t& address, 
 // Waits until the socket is readable (VX_WAIT_READABLE) or writable (any other mode); a closed or
 // failed connection counts as ready, so the next call reports it. True when the wait timed out; a
 // negative time-out is an immediate time-out and an invalid socket or a failed wait count as one.
-bool socketWaitTimedOut(int socket, int milliseconds, int mode);
+bool socketWaitTimedOut(int socket, int milliseconds, VxSocketWaitMode mode);
 
 constexpr int VX_MAX_WAITED_SOCKETS = 128;
 // Waits until at least one of the n sockets (the first VX_MAX_WAITED_SOCKETS of them) is readable (or closed or failed) and sets ready[i]

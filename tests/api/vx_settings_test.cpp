@@ -12,6 +12,7 @@
 #include "vx_adapters.h"
 #include "vx_config_defaults.h"
 #include "vx_discovery.h"
+#include "vx_farm_clock.h"
 #include "vx_error.h"
 #include "vx_folders.h"
 #include "vx_host_lookup.h"

@@ -12,13 +12,12 @@
 #include "vx_config_defaults.h"
 #include "vx_folders.h"
 #include "vx_scoped_env.h"
+#include "vx_test_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 std::vector<std::string> hostsOf(const VxClientConfig& config) {
   std::vector<std::string> hosts;

@@ -12,13 +12,13 @@
 #include "vx_folders.h"
 #include "vx_pathmap.h"
 #include "vx_peak_memory.h"
+#include "vx_test_text.h"
 
 namespace {
 
 using Options = std::map<std::string, std::string>;
 using Sections = std::map<std::string, Options>;
 
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 VxString vx(const std::string& s) { return VxString(s.data(), static_cast<int>(s.size())); }
 
 std::vector<std::string> tokensOf(const std::string& text) {

@@ -6,10 +6,9 @@
 
 #include "vx_bytes.h"
 #include "vx_record.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 VxConfig* makeConfig(const char* name, const char* key, const char* value) {
   auto* config = new VxConfig;

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "vx_bytes.h"
+#include "vx_test_text.h"
 
 namespace {
 
 using Options = std::map<std::string, std::string>;
 
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 VxString vx(const std::string& s) { return VxString(s.data(), static_cast<int>(s.size())); }
 
 Options optionsOf(const VxConfig& config) {

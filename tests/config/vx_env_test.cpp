@@ -13,14 +13,13 @@
 #include "vx_bytes.h"
 #include "vx_drives.h"
 #include "vx_process_env.h"
+#include "vx_test_text.h"
 
 extern char** environ;
 
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 std::string envText(const VxEnv& env) {
   VxString out("stale");

@@ -11,6 +11,7 @@
 
 #include "vx_bytes.h"
 #include "vx_folders.h"
+#include "vx_test_text.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ std::string entry(const VxStringHash& hash, const char* key) {
   return v ? v->value() : "<absent>";
 }
 
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 VxString vx(const std::string& bytes) { return VxString(bytes.data(), static_cast<int>(bytes.size())); }
 
 using Entries = std::map<std::string, std::string>;

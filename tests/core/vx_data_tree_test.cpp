@@ -7,10 +7,10 @@
 
 #include "vx_data_node.h"
 #include "vx_string_list.h"
+#include "vx_test_text.h"
 
 namespace {
 
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 std::string text(const VxDataTree& tree) { return str(tree.toString()); }
 
 std::string repeat(const std::string& piece, int n) {

@@ -8,12 +8,11 @@
 #include "vx_bytes.h"
 #include "vx_colliding_keys.h"
 #include "vx_test_records.h"
+#include "vx_test_text.h"
 
 namespace {
 
 using Entries = std::map<std::string, std::string>;
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 // Every entry of a string hash, by walking its slots.
 Entries entriesOf(const TestStringHash& hash) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "vx_bytes.h"
+#include "vx_farm_clock.h"
 #include "vx_user.h"
 #include "vx_scoped_env.h"
 

@@ -14,10 +14,10 @@
 #include "vx_bytes.h"
 #include "vx_config_file.h"
 #include "vx_string_list.h"
+#include "vx_test_text.h"
 
 namespace {
 
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 VxString vx(const std::string& s) { return VxString(s.data(), static_cast<int>(s.size())); }
 
 // The elements of a new callback, in write order (93 bytes).

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "vx_bytes.h"
+#include "vx_test_text.h"
 
 namespace {
 
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 VxString vx(const std::string& s) { return VxString(s.data(), static_cast<int>(s.size())); }
 
 // The elements of a new event, in write order (13 elements of 8 bytes).

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "vx_test_text.h"
 
-std::string text(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
+namespace {
 
 // One word of a set: its text, its named constant (or the bit again where the set has none) and its
 // bit, in the set's writing order.
@@ -213,16 +213,16 @@ TEST(VxFlags, EveryWordOfEverySetBothWays) {
     int mask = 0;
     for (const Word& w : set.words) {
       EXPECT_EQ(w.constant, w.bit) << w.word;
-      EXPECT_EQ(text(set.toText(w.bit)), w.word);
+      EXPECT_EQ(str(set.toText(w.bit)), w.word);
       EXPECT_EQ(set.fromText(w.word), w.bit) << w.word;
       EXPECT_EQ(mask & w.bit, 0) << w.word << " shares a bit";
       mask |= w.bit;
       all += (all.empty() ? "" : ",") + std::string(w.word);
     }
-    EXPECT_EQ(text(set.toText(-1)), all);
+    EXPECT_EQ(str(set.toText(-1)), all);
     EXPECT_EQ(set.fromText(VxString(all.c_str())), mask);
     // Bits without a word write nothing; every written text reads back as the bits that have words.
-    EXPECT_EQ(text(set.toText(~mask)), "0");
+    EXPECT_EQ(str(set.toText(~mask)), "0");
     for (int value : {0, 0x55555555, static_cast<int>(0xaaaaaaaau), 0x12345678, INT_MIN}) {
       EXPECT_EQ(set.fromText(set.toText(value)), value & mask) << std::hex << value;
     }
@@ -255,7 +255,7 @@ TEST(VxFlags, WritesInWritingOrder) {
       {"option flags", 0x3, "lazy,log_times"},
   };
   for (const Write& c : cases) {
-    EXPECT_EQ(text(setNamed(c.set).toText(c.value)), c.text) << c.set << " " << std::hex << c.value;
+    EXPECT_EQ(str(setNamed(c.set).toText(c.value)), c.text) << c.set << " " << std::hex << c.value;
   }
 }
 
@@ -338,7 +338,7 @@ TEST(VxFlags, SameWordInDifferentSets) {
 }
 
 TEST(VxFlags, SharedFunctionsOnTheTables) {
-  EXPECT_EQ(text(flagsToString(vxJobFlagSet, 0x60)), "thrifty,expand");
+  EXPECT_EQ(str(flagsToString(vxJobFlagSet, 0x60)), "thrifty,expand");
   EXPECT_EQ(flagsFromString(vxJobFlagSet, "uninterruptable"), 0x1);
   EXPECT_EQ(flagsFromString(vxClientFlagSet, "ssl,ssl"), 0x40);
   // The old spelling is read, never written.

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "vx_bytes.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 // The reservation text of an item, list or hash; the writer replaces what the string held.
 template <class T>

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "vx_expression_text.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 VxExpression* leaf(const char* operand) {
   auto* node = new VxExpression;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "vx_test_text.h"
+
 namespace {
 
 using Words = std::vector<std::string>;
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 bool parseWords(VxOptionParser& parser, const Words& words) {
   VxStringList list;

@@ -5,10 +5,9 @@
 #include <string>
 
 #include "vx_bytes.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 VxOption* givenOption(int kind, const char* name, const char* value) {
   auto* option = new VxOption(kind, name);

@@ -7,6 +7,7 @@
 #include "lw_plugin_fixture.h"
 #include "vx_job_list.h"
 #include "vx_string_list.h"
+#include "vx_test_text.h"
 
 namespace {
 
@@ -182,8 +183,6 @@ TEST_P(LwPanelTest, DismissedPanelIsFreedAndEachActivationBuildsANewOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, LwPanelTest, testing::ValuesIn(kLwDeliverables), lwDeliverableName);
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 // Submit against a supervisor stand-in on loopback.
 class LwSubmitTest : public LwPluginTest {

@@ -56,6 +56,7 @@
 #include "vx_subscription.h"
 #include "vx_supe.h"
 #include "vx_sync.h"
+#include "vx_test_text.h"
 #include "vx_time.h"
 #include "vx_variable.h"
 #include "vx_variable_id.h"
@@ -193,7 +194,6 @@ const ExistingClass kExisting[] = {
     {198, "VxCallbackIdList", is<VxCallbackIdList>},
 };
 
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 std::string unregistered(int id) { return "trying to decode unregistered class: " + std::to_string(id) + "\n"; }
 
 // The factory's log line goes to the process-wide log, which writes to standard output until a

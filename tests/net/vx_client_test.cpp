@@ -25,12 +25,14 @@
 #include "vx_bytes.h"
 #include "vx_connection.h"
 #include "vx_discovery.h"
+#include "vx_farm_clock.h"
 #include "vx_folders.h"
 #include "vx_host_lookup.h"
 #include "vx_socket.h"
 #include "vx_stand_in.h"
 #include "vx_string_list.h"
 #include "vx_scoped_env.h"
+#include "vx_test_text.h"
 
 namespace {
 
@@ -38,9 +40,6 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kLoopbackBroadcast = 0x7FFFFFFFu;  // 127.255.255.255
 constexpr int kPatience = 10000;                      // ms any wait of the test itself may take
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
-
 
 // The client's draws come from this queue (0 when it is empty); its sleeps are recorded here.
 std::deque<int> draws;
@@ -235,7 +234,7 @@ TEST_F(VxClientTest, TheExplicitHostAloneAndItsRedirectReachesTheCaller) {
   EXPECT_EQ(str(got.vexaDomain()), "other");
   EXPECT_EQ(str(got.vexaRegion()), "north");
   EXPECT_EQ(got.version(), 530);
-  EXPECT_EQ(got.contentType(), 55);
+  EXPECT_EQ(got.contentType(), VxStringList::kClassId);
   ASSERT_NE(got.content(), nullptr);
   EXPECT_EQ(str(*static_cast<const VxStringList*>(got.content())->get(0)), "x");
 }
@@ -315,7 +314,7 @@ TEST_F(VxClientTest, TheListFromTheDrawnStartEachEntryOnce) {
                      "ERROR: unable to establish tcp connection with 127.0.0.24" + tail +
                      "ERROR: unable to establish tcp connection with 127.0.0.22" + tail +
                      "ERROR: unable to establish tcp connection with 127.0.0.25" + tail);
-  EXPECT_EQ(client.lastError().number(), 35);
+  EXPECT_EQ(client.lastError().number(), VX_ERROR_CONNECT);
   EXPECT_EQ(str(client.lastHost()), "127.0.0.25");
   EXPECT_TRUE(sleeps.empty());
 }
@@ -392,7 +391,7 @@ TEST_F(VxClientTest, ARedirectIsFollowedOnceAtTheOperationsPort) {
   EXPECT_TRUE(client.sendToSupervisor(request, reply));
   EXPECT_EQ(reply.tag(), VX_MSG_REPLY_OK);
   ASSERT_NE(reply.content(), nullptr);
-  EXPECT_EQ(reply.contentType(), 55);
+  EXPECT_EQ(reply.contentType(), VxStringList::kClassId);
   EXPECT_EQ(str(*static_cast<VxStringList*>(reply.content())->get(0)), "final");
   EXPECT_EQ(target.requestCount(), 1);
   EXPECT_EQ(target.request(0).message.tag(), VX_MSG_QUERY_STRINGS);
@@ -479,7 +478,7 @@ TEST_F(VxClientTest, APeerThatNeverAnswersFailsWithinTheTimeOut) {
   const std::string log = testing::internal::GetCapturedStdout();
   const auto waited = std::chrono::steady_clock::now() - begin;
   EXPECT_EQ(log, "ERROR: unable to receive from 127.0.0.64 - tcp receive socket timed out.\n");
-  EXPECT_EQ(client.lastError().number(), 15);
+  EXPECT_EQ(client.lastError().number(), VX_ERROR_TCP_RECEIVE_TIMED_OUT);
   EXPECT_GE(waited, std::chrono::milliseconds(300));
   EXPECT_LT(waited, std::chrono::milliseconds(kPatience));
 }
@@ -596,7 +595,7 @@ TEST_F(VxClientTest, DiscoveryFindsTheStandInRemembersItAndReplacesAPlantedLink)
   const VxStandInRequest& discovery = standIn.request(0);
   EXPECT_EQ(discovery.transport, VX_TRANSPORT_UDP);
   EXPECT_EQ(discovery.message.tag(), VX_MSG_DISCOVER_SUPERVISOR);
-  EXPECT_EQ(discovery.message.contentType(), 62);
+  EXPECT_EQ(discovery.message.contentType(), VxDomain::kClassId);
   // The content carries the configured domain and region; the override rides in the envelope.
   VxDomain content(VxString("farm"), VxString("north"));
   content.toBuffer();
@@ -639,7 +638,7 @@ TEST_F(VxClientTest, DiscoveryThatNobodyAnswersEndsAfterSixRounds) {
   EXPECT_FALSE(client.sendToSupervisor(request, reply));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: udp receive socket timed out.\n");
   EXPECT_EQ(silence.datagramsWaiting(), 6);
-  EXPECT_EQ(client.lastError().number(), 28);
+  EXPECT_EQ(client.lastError().number(), VX_ERROR_UDP_RECEIVE_TIMED_OUT);
   EXPECT_FALSE(fs::exists(cachePath()));
 
   // Nothing configured at all: the warning, and nothing sent.

@@ -29,6 +29,7 @@
 #include "vx_host_lookup.h"
 #include "vx_socket.h"
 #include "vx_test_records.h"
+#include "vx_test_text.h"
 
 namespace {
 
@@ -43,11 +44,10 @@ VxString dotted(uint32_t address) {
   return text;
 }
 
-std::string text(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
-std::string message(const VxConnection& c) { return text(c.lastError().message()); }
+std::string message(const VxConnection& c) { return str(c.lastError().message()); }
 std::string errorValue(const VxConnection& c, const char* name) {
   VxString value;
-  return c.lastError().values().value(name, value) ? text(value) : std::string("(none)");
+  return c.lastError().values().value(name, value) ? str(value) : std::string("(none)");
 }
 
 Bytes operator+(Bytes a, const Bytes& b) {
@@ -348,7 +348,7 @@ TEST(ConnectionTcp, RoundTripOfRecordsBetweenTwoConnections) {
     Received request(server);
     TestRecord read;
     EXPECT_EQ(readBytes(read, request.data()), VX_BUFFER_OK);
-    EXPECT_EQ(text(read.name), "request");
+    EXPECT_EQ(str(read.name), "request");
     EXPECT_EQ(read.count, 1);
     TestRecord reply = sampleRecord("reply", read.count + 1);
     reply.toBuffer();
@@ -362,7 +362,7 @@ TEST(ConnectionTcp, RoundTripOfRecordsBetweenTwoConnections) {
   ASSERT_TRUE(reply.ok()) << message(c);
   TestRecord read;
   ASSERT_EQ(readBytes(read, reply.data()), VX_BUFFER_OK);
-  EXPECT_EQ(text(read.name), "reply");
+  EXPECT_EQ(str(read.name), "reply");
   EXPECT_EQ(read.count, 2);
   EXPECT_EQ(read.words.count(), 2);
   EXPECT_EQ(read.when.value, 1234);
@@ -401,7 +401,7 @@ TEST(ConnectionTcp, AnEmptyPayloadGoesOutAndIsRefused) {
   EXPECT_EQ(zlibReads(Bytes(frame.begin() + 9, frame.end()), 0), Bytes());
   Received got(c);
   EXPECT_FALSE(got.ok());
-  EXPECT_EQ(c.lastError().number(), 20);
+  EXPECT_EQ(c.lastError().number(), VX_ERROR_NO_DATA);
 }
 
 TEST(ConnectionTcp, FieldsSplitOverSeveralWritesAreRead) {
@@ -459,42 +459,42 @@ TEST(ConnectionTcp, MisbehavingPeersGiveTheirNumberedErrors) {
   const struct {
     const char* name;
     Bytes sent;  // then the peer closes
-    int error;
+    VxConnectionError error;
     const char* message;
   } cases[] = {
-      {"closed at once", Bytes(), 16, "blank message"},
-      {"version 255", hexBytes("FF 00 00 00 0E"), 18, "tcp comm version doesn't match - version: -1"},
-      {"version 1", hexBytes("01") + Bytes(kAbcFrame.begin() + 1, kAbcFrame.end()), 18,
+      {"closed at once", Bytes(), VX_ERROR_TCP_BLANK_MESSAGE, "blank message"},
+      {"version 255", hexBytes("FF 00 00 00 0E"), VX_ERROR_TCP_VERSION, "tcp comm version doesn't match - version: -1"},
+      {"version 1", hexBytes("01") + Bytes(kAbcFrame.begin() + 1, kAbcFrame.end()), VX_ERROR_TCP_VERSION,
        "tcp comm version doesn't match - version: 1"},
-      {"version byte then closed", hexBytes("02"), 19, "couldn't read tcp comm length: Connection reset by peer"},
-      {"half a length then closed", hexBytes("02 00 00"), 19,
+      {"version byte then closed", hexBytes("02"), VX_ERROR_TCP_READ_LENGTH, "couldn't read tcp comm length: Connection reset by peer"},
+      {"half a length then closed", hexBytes("02 00 00"), VX_ERROR_TCP_READ_LENGTH,
        "couldn't read tcp comm length: Connection reset by peer"},
-      {"raw length cut short", hexBytes("02 00 00 00 0E 00"), 19,
+      {"raw length cut short", hexBytes("02 00 00 00 0E 00"), VX_ERROR_TCP_READ_LENGTH,
        "couldn't read tcp comm length: Connection reset by peer"},
-      {"compressed length 0", hexBytes("02 00 00 00 00 00 00 00 03"), 20, "no data in comm"},
-      {"compressed length negative", hexBytes("02 80 00 00 00"), 20, "no data in comm"},
-      {"raw length -5", hexBytes("02 00 00 00 0E FF FF FF FB") + abc, 20, "no data in comm"},
-      {"raw length 0", hexBytes("02 00 00 00 0E 00 00 00 00") + abc, 20, "no data in comm"},
-      {"compressed length above the cap", hexBytes("02 7F FF FF FF 00 00 00 03"), 14,
+      {"compressed length 0", hexBytes("02 00 00 00 00 00 00 00 03"), VX_ERROR_NO_DATA, "no data in comm"},
+      {"compressed length negative", hexBytes("02 80 00 00 00"), VX_ERROR_NO_DATA, "no data in comm"},
+      {"raw length -5", hexBytes("02 00 00 00 0E FF FF FF FB") + abc, VX_ERROR_NO_DATA, "no data in comm"},
+      {"raw length 0", hexBytes("02 00 00 00 0E 00 00 00 00") + abc, VX_ERROR_NO_DATA, "no data in comm"},
+      {"compressed length above the cap", hexBytes("02 7F FF FF FF 00 00 00 03"), VX_ERROR_CONNECTION_MEMORY,
        "unable to allocate memory for network connection"},
-      {"raw length above the cap", hexBytes("02 00 00 00 0E 10 00 00 01") + abc, 14,
+      {"raw length above the cap", hexBytes("02 00 00 00 0E 10 00 00 01") + abc, VX_ERROR_CONNECTION_MEMORY,
        "unable to allocate memory for network connection"},
-      {"compressed length beyond zlib's bound for R", hexBytes("02 00 00 00 40 00 00 00 03") + noise(64), 21,
+      {"compressed length beyond zlib's bound for R", hexBytes("02 00 00 00 40 00 00 00 03") + noise(64), VX_ERROR_UNCOMPRESS,
        "unable to uncompress data"},
-      {"raw length beyond 1032 times the compressed length", hexBytes("02 00 00 00 0E 01 00 00 00") + abc, 21,
+      {"raw length beyond 1032 times the compressed length", hexBytes("02 00 00 00 0E 01 00 00 00") + abc, VX_ERROR_UNCOMPRESS,
        "unable to uncompress data"},
-      {"half the body then closed", Bytes(kAbcFrame.begin(), kAbcFrame.begin() + 16), 41, "general error"},
-      {"damaged zlib", damaged, 21, "unable to uncompress data"},
+      {"half the body then closed", Bytes(kAbcFrame.begin(), kAbcFrame.begin() + 16), VX_ERROR_STREAM_TRANSFER, "general error"},
+      {"damaged zlib", damaged, VX_ERROR_UNCOMPRESS, "unable to uncompress data"},
       {"zlib header check bits wrong", hexBytes("02 00 00 00 0E 00 00 00 03 78 02") + Bytes(abc.begin() + 2, abc.end()),
-       21, "unable to uncompress data"},
+       VX_ERROR_UNCOMPRESS, "unable to uncompress data"},
       {"zlib stream asking for a preset dictionary",
-       hexBytes("02 00 00 00 12 00 00 00 03 78 20 00 00 00 01") + Bytes(abc.begin() + 2, abc.end()), 21,
+       hexBytes("02 00 00 00 12 00 00 00 03 78 20 00 00 00 01") + Bytes(abc.begin() + 2, abc.end()), VX_ERROR_UNCOMPRESS,
        "unable to uncompress data"},
-      {"zlib match before the start", hexBytes("02 00 00 00 09 00 00 00 03 78 01 03 02 00 00 03 00 01"), 21,
+      {"zlib match before the start", hexBytes("02 00 00 00 09 00 00 00 03 78 01 03 02 00 00 03 00 01"), VX_ERROR_UNCOMPRESS,
        "unable to uncompress data"},
-      {"body gives fewer bytes than R", hexBytes("02 00 00 00 0E 00 00 00 04") + abc, 21,
+      {"body gives fewer bytes than R", hexBytes("02 00 00 00 0E 00 00 00 04") + abc, VX_ERROR_UNCOMPRESS,
        "unable to uncompress data"},
-      {"body gives more bytes than R", hexBytes("02 00 00 00 0E 00 00 00 02") + abc, 21,
+      {"body gives more bytes than R", hexBytes("02 00 00 00 0E 00 00 00 02") + abc, VX_ERROR_UNCOMPRESS,
        "unable to uncompress data"},
   };
   for (const auto& k : cases) {
@@ -521,7 +521,7 @@ TEST(ConnectionTcp, StallsEndInTheTimeOut) {
     c.setTimeout(50);
     Received got(c);
     EXPECT_FALSE(got.ok()) << prefix.size();
-    EXPECT_EQ(c.lastError().number(), 15) << prefix.size();
+    EXPECT_EQ(c.lastError().number(), VX_ERROR_TCP_RECEIVE_TIMED_OUT) << prefix.size();
     EXPECT_EQ(message(c), "tcp receive socket timed out");
   }
 }
@@ -532,13 +532,13 @@ TEST(ConnectionTcp, ANegativeTimeOutAllowsNoStep) {
                     awaitClose(s);
                   }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-  ASSERT_TRUE(!waitSocket(c.socket(), kPatience, VX_WAIT_READABLE));  // the frame is there
+  ASSERT_TRUE(!socketWaitTimedOut(c.socket(), kPatience, VX_WAIT_READABLE));  // the frame is there
   c.setTimeout(-1);
   EXPECT_EQ(c.send("abc", 3), -1);
-  EXPECT_EQ(c.lastError().number(), 5);
+  EXPECT_EQ(c.lastError().number(), VX_ERROR_TCP_SEND_TIMED_OUT);
   Received got(c);
   EXPECT_FALSE(got.ok());
-  EXPECT_EQ(c.lastError().number(), 15);
+  EXPECT_EQ(c.lastError().number(), VX_ERROR_TCP_RECEIVE_TIMED_OUT);
   c.setTimeout(1000);
   EXPECT_EQ(Received(c).str(), "abc");
 }
@@ -547,9 +547,9 @@ TEST(ConnectionTcp, ASendThatCannotGoOnTimesOut) {
   const Bytes payload = noise(16u << 20);  // more than both socket buffers hold
   const struct {
     int transport;
-    int error;
+    VxConnectionError error;
     const char* message;
-  } cases[] = {{VX_TRANSPORT_TCP, 5, "tcp send socket timed out"}, {VX_TRANSPORT_RAW_TCP, 9, "raw tcp send socket timed out"}};
+  } cases[] = {{VX_TRANSPORT_TCP, VX_ERROR_TCP_SEND_TIMED_OUT, "tcp send socket timed out"}, {VX_TRANSPORT_RAW_TCP, VX_ERROR_RAW_TCP_SEND_TIMED_OUT, "raw tcp send socket timed out"}};
   for (const auto& k : cases) {
     std::promise<void> done;
     std::shared_future<void> finished = done.get_future().share();
@@ -567,7 +567,7 @@ TEST(ConnectionTcp, APayloadThatCannotBeCompressedIsRefused) {
   StreamPeer peer(loopback(2), closing(awaitClose));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
   EXPECT_EQ(c.send("abc", -1), -1);
-  EXPECT_EQ(c.lastError().number(), 4);
+  EXPECT_EQ(c.lastError().number(), VX_ERROR_COMPRESS);
   EXPECT_EQ(message(c), "unable to compress input data");
 }
 
@@ -578,7 +578,7 @@ TEST(ConnectionTcp, AResetBeforeTheFirstByteIsAReceiveFailure) {
   ASSERT_GT(c.send("request", 7), 0);
   Received got(c);
   EXPECT_FALSE(got.ok());
-  EXPECT_EQ(c.lastError().number(), 17);
+  EXPECT_EQ(c.lastError().number(), VX_ERROR_TCP_RECEIVE);
   EXPECT_EQ(message(c), "tcp receive fail: Connection reset by peer");
 }
 
@@ -590,11 +590,11 @@ TEST(ConnectionTcp, SendingToAClosedPeerFailsWithoutSignal) {
     StreamPeer peer(loopback(2), closing([](int) {}));
     VxConnection c("127.0.0.2", peer.port(), transport);
     ASSERT_TRUE(c.isConnected());
-    ASSERT_TRUE(!waitSocket(c.socket(), kPatience, VX_WAIT_READABLE));  // the peer's close arrived
+    ASSERT_TRUE(!socketWaitTimedOut(c.socket(), kPatience, VX_WAIT_READABLE));  // the peer's close arrived
     int result = 0;
     for (int i = 0; i < 100 && result >= 0; ++i) result = c.send(chars(payload), size(payload));
     EXPECT_EQ(result, -1) << transport;
-    EXPECT_EQ(c.lastError().number(), transport == VX_TRANSPORT_TCP ? 6 : 41) << transport;
+    EXPECT_EQ(c.lastError().number(), transport == VX_TRANSPORT_TCP ? VX_ERROR_TCP_SEND_VERSION : VX_ERROR_STREAM_TRANSFER) << transport;
     const std::string error = errorValue(c, "ERROR");
     EXPECT_TRUE(error == "Broken pipe" || error == "Connection reset by peer") << error;
   }
@@ -602,7 +602,7 @@ TEST(ConnectionTcp, SendingToAClosedPeerFailsWithoutSignal) {
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
   const Bytes large = noise(16u << 20);
   EXPECT_EQ(c.send(chars(large), size(large)), -1);
-  EXPECT_EQ(c.lastError().number(), 41);
+  EXPECT_EQ(c.lastError().number(), VX_ERROR_STREAM_TRANSFER);
   EXPECT_EQ(c.byteTotal(), 0);
 }
 
@@ -611,19 +611,19 @@ TEST(ConnectionTcp, UnconnectedStreamsRefuseToMoveData) {
     VxConnection c("", 1, transport);
     EXPECT_FALSE(c.isConnected());
     EXPECT_EQ(c.send("abc", 3), -1);
-    EXPECT_EQ(c.lastError().number(), 3);
+    EXPECT_EQ(c.lastError().number(), VX_ERROR_NOT_CONNECTED);
     EXPECT_EQ(message(c), "couldn't use nonactive connection");
     VxConnection d("", 1, transport);
     Received got(d);
     EXPECT_FALSE(got.ok());
-    EXPECT_EQ(d.lastError().number(), 3);
+    EXPECT_EQ(d.lastError().number(), VX_ERROR_NOT_CONNECTED);
   }
   VxConnection plain;
   EXPECT_EQ(plain.transport(), VX_TRANSPORT_TCP);
   EXPECT_FALSE(plain.isConnected());
   EXPECT_EQ(plain.socket(), -1);
   EXPECT_EQ(plain.send("abc", 3), -1);
-  EXPECT_EQ(plain.lastError().number(), 3);
+  EXPECT_EQ(plain.lastError().number(), VX_ERROR_NOT_CONNECTED);
 }
 
 TEST(ConnectionConnect, FailuresGiveTheirNumberedErrors) {
@@ -636,12 +636,12 @@ TEST(ConnectionConnect, FailuresGiveTheirNumberedErrors) {
   ASSERT_TRUE(socketLocalName(closed, bound, closedPort));
   const struct {
     const char* host;
-    int error;
+    VxConnectionError error;
     const char* message;
   } cases[] = {
-      {"", 32, "host name unspecified"},
-      {"nowhere.test", 12, "unable to resolve host name"},
-      {"127.0.0.2", 35, "unable to connect to host"},
+      {"", VX_ERROR_NO_HOST_NAME, "host name unspecified"},
+      {"nowhere.test", VX_ERROR_RESOLVE_HOST, "unable to resolve host name"},
+      {"127.0.0.2", VX_ERROR_CONNECT, "unable to connect to host"},
   };
   for (const auto& k : cases) {
     VxConnection c(k.host, closedPort, VX_TRANSPORT_TCP);
@@ -663,7 +663,7 @@ TEST(ConnectionConnect, NamesGoThroughTheHostLookupAndConnectingAgainLeaksNothin
     VxConnection c("supervisor.test", peer.port(), VX_TRANSPORT_TCP);
     ASSERT_TRUE(c.isConnected());
     EXPECT_FALSE(c.peerAddress().isUnset());
-    EXPECT_EQ(text(dotted(static_cast<uint32_t>(c.peerAddress().value()))), "127.0.0.2");
+    EXPECT_EQ(str(dotted(static_cast<uint32_t>(c.peerAddress().value()))), "127.0.0.2");
     EXPECT_TRUE(c.connect());
     EXPECT_TRUE(c.close());
     EXPECT_FALSE(c.isConnected());
@@ -685,7 +685,7 @@ TEST(ConnectionSsl, ConnectsLikeTcpAndMovesNoData) {
     EXPECT_EQ(c.lastError().number(), 0);
     c.close();
     Received again(c);
-    EXPECT_EQ(c.lastError().number(), 3);
+    EXPECT_EQ(c.lastError().number(), VX_ERROR_NOT_CONNECTED);
   }
 }
 
@@ -708,7 +708,7 @@ TEST(Connection, TransportNames) {
     VxConnection c(-1, k.code);
     VxString name;
     c.transportName(name);
-    EXPECT_EQ(text(name), k.name) << k.code;
+    EXPECT_EQ(str(name), k.name) << k.code;
     EXPECT_EQ(c.transport(), k.code);
   }
 }
@@ -773,7 +773,7 @@ TEST(ConnectionUdp, SendsTheDatagramWorkedOutByHandAndReadsTheReply) {
   ASSERT_TRUE(peer.sendTo(hexBytes("02 00 00 00 02 6F 6B"), from, fromPort));
   Received got(c);
   EXPECT_EQ(got.str(), "ok");
-  EXPECT_EQ(text(dotted(static_cast<uint32_t>(c.peerAddress().value()))), "127.0.0.3");
+  EXPECT_EQ(str(dotted(static_cast<uint32_t>(c.peerAddress().value()))), "127.0.0.3");
   EXPECT_EQ(c.port(), peer.port());
   EXPECT_EQ(c.byteTotal(), 5);
   c.setHost("127.0.0.3");
@@ -792,7 +792,7 @@ TEST(ConnectionUdp, AnEmptyPayloadGoesOutAndIsRefused) {
   ASSERT_TRUE(peer.sendTo(datagram, from, fromPort));
   Received got(c);
   EXPECT_FALSE(got.ok());
-  EXPECT_EQ(c.lastError().number(), 30);
+  EXPECT_EQ(c.lastError().number(), VX_ERROR_UDP_BLANK_MESSAGE);
 }
 
 TEST(ConnectionUdp, DamagedDatagramsGiveTheirNumberedErrors) {
@@ -804,16 +804,16 @@ TEST(ConnectionUdp, DamagedDatagramsGiveTheirNumberedErrors) {
   peer.receive(from, fromPort);
   const struct {
     const char* bytes;
-    int error;
+    VxConnectionError error;
     const char* message;
   } cases[] = {
-      {"02 00 00 00 05", 30, "blank message"},
-      {"02", 30, "blank message"},
-      {"03 00 00 00 01 41", 31, "udp comm version doesn't match - version: 3"},
-      {"FF 00 00 00 01 41", 31, "udp comm version doesn't match - version: -1"},
-      {"02 00 00 00 00 41", 30, "blank message"},
-      {"02 FF FF FF FF 41", 30, "blank message"},
-      {"02 00 00 00 02 41", 30, "blank message"},  // announces more than arrived
+      {"02 00 00 00 05", VX_ERROR_UDP_BLANK_MESSAGE, "blank message"},
+      {"02", VX_ERROR_UDP_BLANK_MESSAGE, "blank message"},
+      {"03 00 00 00 01 41", VX_ERROR_UDP_VERSION, "udp comm version doesn't match - version: 3"},
+      {"FF 00 00 00 01 41", VX_ERROR_UDP_VERSION, "udp comm version doesn't match - version: -1"},
+      {"02 00 00 00 00 41", VX_ERROR_UDP_BLANK_MESSAGE, "blank message"},
+      {"02 FF FF FF FF 41", VX_ERROR_UDP_BLANK_MESSAGE, "blank message"},
+      {"02 00 00 00 02 41", VX_ERROR_UDP_BLANK_MESSAGE, "blank message"},  // announces more than arrived
   };
   for (const auto& k : cases) {
     ASSERT_TRUE(peer.sendTo(hexBytes(k.bytes), from, fromPort));
@@ -825,7 +825,7 @@ TEST(ConnectionUdp, DamagedDatagramsGiveTheirNumberedErrors) {
   EXPECT_EQ(c.byteTotal(), 2);
   c.setTimeout(20);
   Received none(c);
-  EXPECT_EQ(c.lastError().number(), 28);
+  EXPECT_EQ(c.lastError().number(), VX_ERROR_UDP_RECEIVE_TIMED_OUT);
   EXPECT_EQ(message(c), "udp receive socket timed out");
 }
 
@@ -859,7 +859,7 @@ TEST(ConnectionUdp, ABindFailureIsReportedAndTheSendGoesOn) {
   DatagramPeer everyone(kLoopbackBroadcast);
   VxConnection c("", everyone.port(), VX_TRANSPORT_UDP);
   EXPECT_EQ(c.send("x", 1), 1);
-  EXPECT_EQ(c.lastError().number(), 11);
+  EXPECT_EQ(c.lastError().number(), VX_ERROR_UDP_SEND_BIND);
   EXPECT_EQ(message(c), "udp bind fail: Cannot assign requested address");
   uint32_t from = 0;
   int fromPort = 0;
@@ -871,7 +871,7 @@ TEST(ConnectionUdp, ADatagramTooLargeToSendIsAnError) {
   VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
   const Bytes payload = noise(70000);
   EXPECT_EQ(c.send(chars(payload), size(payload)), 0);
-  EXPECT_EQ(c.lastError().number(), 13);
+  EXPECT_EQ(c.lastError().number(), VX_ERROR_UDP_SEND);
   EXPECT_EQ(message(c), "udp send fail: Message too long");
   EXPECT_EQ(c.byteTotal(), 0);
 }
@@ -881,7 +881,7 @@ TEST(ConnectionUdp, AnUnresolvableHostSendsNothing) {
   const int before = openCount();
   VxConnection c("nowhere.test", 9, VX_TRANSPORT_UDP);
   EXPECT_EQ(c.send("abc", 3), 0);
-  EXPECT_EQ(c.lastError().number(), 12);
+  EXPECT_EQ(c.lastError().number(), VX_ERROR_RESOLVE_HOST);
   EXPECT_EQ(c.socket(), -1);
   EXPECT_FALSE(c.isConnected());
   EXPECT_EQ(openCount(), before);
@@ -934,13 +934,13 @@ TEST(Connection, WithoutAFreeDescriptorNoSocketOpens) {
   Received got(receiving);
   setrlimit(RLIMIT_NOFILE, &previous);
   EXPECT_FALSE(tcp.isConnected());
-  EXPECT_EQ(tcp.lastError().number(), 38);
+  EXPECT_EQ(tcp.lastError().number(), VX_ERROR_TCP_OPEN);
   EXPECT_EQ(message(tcp), "couldn't open tcp socket");
   EXPECT_EQ(sent, 0);
-  EXPECT_EQ(sending.lastError().number(), 10);
+  EXPECT_EQ(sending.lastError().number(), VX_ERROR_UDP_OPEN);
   EXPECT_EQ(message(sending), "couldn't open udp socket");
   EXPECT_FALSE(got.ok());
-  EXPECT_EQ(receiving.lastError().number(), 10);
+  EXPECT_EQ(receiving.lastError().number(), VX_ERROR_UDP_OPEN);
   VxConnection again("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);  // lets the peer finish
   EXPECT_TRUE(again.isConnected());
 }
@@ -951,17 +951,17 @@ TEST(WaitSocket, ANegativeTimeOutIsAnImmediateTimeOut) {
   DatagramPeer peer(loopback(3));
   const int s = socketOpenDatagram();
   ASSERT_TRUE(socketBind(s, loopback(3), 0));
-  EXPECT_FALSE(waitSocket(s, 1000, VX_WAIT_WRITABLE));
-  EXPECT_TRUE(waitSocket(s, -1, VX_WAIT_WRITABLE));
-  EXPECT_TRUE(waitSocket(s, 0, VX_WAIT_READABLE));
+  EXPECT_FALSE(socketWaitTimedOut(s, 1000, VX_WAIT_WRITABLE));
+  EXPECT_TRUE(socketWaitTimedOut(s, -1, VX_WAIT_WRITABLE));
+  EXPECT_TRUE(socketWaitTimedOut(s, 0, VX_WAIT_READABLE));
   uint32_t at = 0;
   int port = 0;
   ASSERT_TRUE(socketLocalName(s, at, port));
   ASSERT_TRUE(peer.sendTo(hexBytes("00"), at, port));
-  EXPECT_FALSE(waitSocket(s, 1000, VX_WAIT_READABLE));
-  EXPECT_TRUE(waitSocket(s, -5, VX_WAIT_READABLE));
+  EXPECT_FALSE(socketWaitTimedOut(s, 1000, VX_WAIT_READABLE));
+  EXPECT_TRUE(socketWaitTimedOut(s, -5, VX_WAIT_READABLE));
   socketClose(s);
-  EXPECT_TRUE(waitSocket(-1, 1000, VX_WAIT_READABLE));
+  EXPECT_TRUE(socketWaitTimedOut(-1, 1000, VX_WAIT_READABLE));
 }
 
 TEST(Adapters, AddressOfTheLowestIndexHardwareAddressOfTheLastQualifying) {
@@ -988,8 +988,8 @@ TEST(Adapters, AddressOfTheLowestIndexHardwareAddressOfTheLastQualifying) {
   };
   for (const auto& k : cases) {
     AdapterGuard guard(k.adapters.data(), k.count);
-    EXPECT_EQ(text(dotted(static_cast<uint32_t>(adapterAddress().value()))), k.address) << k.name;
-    EXPECT_EQ(text(adapterMacAddress().text()), k.mac) << k.name;
+    EXPECT_EQ(str(dotted(static_cast<uint32_t>(adapterAddress().value()))), k.address) << k.name;
+    EXPECT_EQ(str(adapterMacAddress().text()), k.mac) << k.name;
   }
 }
 
@@ -1032,7 +1032,7 @@ TEST(ConnectionTcp, AThousandExchangesLeaveNoDescriptorOpen) {
           socketClose(s);
         },
         kExchanges);
-    const int expected[] = {0, 0, 16, 18, 41};
+    const int expected[] = {0, 0, VX_ERROR_TCP_BLANK_MESSAGE, VX_ERROR_TCP_VERSION, VX_ERROR_STREAM_TRANSFER};
     for (int i = 0; i < kExchanges; ++i) {
       VxConnection c("127.0.0.6", peer.port(), VX_TRANSPORT_TCP);
       ASSERT_GT(c.send("request", 7), 0) << i;

@@ -15,10 +15,9 @@
 #include "vx_string_list.h"
 #include "vx_subjob_list.h"
 #include "vx_test_records.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 Bytes operator+(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -77,7 +76,7 @@ TEST(VxMessage, IntroRequestIsTheEightyByteBody) {
   VxMessage back;
   back.setVersion(1);
   ASSERT_EQ(readBytes(back, body), VX_BUFFER_OK);
-  EXPECT_EQ(back.tag(), 400);
+  EXPECT_EQ(back.tag(), VX_MSG_INTRO);
   EXPECT_EQ(back.version(), 530);
   EXPECT_EQ(back.content(), nullptr);
 }
@@ -227,8 +226,8 @@ TEST(VxMessage, SubmissionWithAJobList) {
 
   VxMessage back;
   ASSERT_EQ(readBytes(back, body), VX_BUFFER_OK);
-  EXPECT_EQ(back.tag(), 200);
-  EXPECT_EQ(back.contentType(), 5);
+  EXPECT_EQ(back.tag(), VX_MSG_SUBMIT);
+  EXPECT_EQ(back.contentType(), VxJobList::kClassId);
   auto* jobs = dynamic_cast<VxJobList*>(back.content());
   ASSERT_NE(jobs, nullptr);
   ASSERT_EQ(jobs->count(), 1);

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "vx_test_text.h"
+
 namespace {
 
 std::string hexOf(const VxBigInt& n) { return n.toHex().value(); }
 
 VxString bytes(const std::string& s) { return VxString(s.data(), static_cast<int>(s.size())); }
-
-std::string textOf(const VxString& s) { return std::string(s.value(), s.length()); }
 
 // A small deterministic generator for seeds and texts of non-zero bytes.
 class Bytes {
@@ -71,13 +71,13 @@ TEST(VxKeyPair, KnownKeyAndBlock) {
   EXPECT_EQ(hexOf(key.modulus()),
             "355e7918e6804e1c0ea2a643ec0c28c816ee811c465fb39c20236b658f9106f7");
   EXPECT_EQ(key.exponent(), VxBigInt(50003));
-  EXPECT_EQ(textOf(key.encryptText("secret password!")),
+  EXPECT_EQ(str(key.encryptText("secret password!")),
             "0d1355d50e6946280338a6fe9a8f43c4e1027b1d362d0bac5d2caac632632646");
   // Two blocks: the 17th byte fills a second block with 15 zero bytes.
-  const std::string two = textOf(key.encryptText("secret password!x"));
+  const std::string two = str(key.encryptText("secret password!x"));
   EXPECT_EQ(two.size(), 128u);
   EXPECT_EQ(two.substr(64), "1fd8e4af146a09f7f55b465c34fa5920c4d8123111bb4b77acab6a3c16b758f6");
-  EXPECT_EQ(textOf(key.encryptText("")), "");
+  EXPECT_EQ(str(key.encryptText("")), "");
 }
 
 // Blocks whose cipher number is small (here 0 and 1, whatever the key) are written at full width,
@@ -89,9 +89,9 @@ TEST(VxKeyPair, ShortCipherNumbersKeepTheirWidth) {
   const std::string one = std::string(15, '\0') + "\x01";
   const VxString cipher = key.encryptText(bytes(zeros + one + "pw"));
   ASSERT_EQ(cipher.length(), 3 * 64);
-  EXPECT_EQ(textOf(cipher).substr(0, 128), std::string(64, '0') + std::string(63, '0') + "1");
+  EXPECT_EQ(str(cipher).substr(0, 128), std::string(64, '0') + std::string(63, '0') + "1");
   const VxString plain = key.decryptText(cipher);
-  EXPECT_EQ(textOf(plain), "\x01pw");  // zero bytes go with the filling
+  EXPECT_EQ(str(plain), "\x01pw");  // zero bytes go with the filling
   EXPECT_TRUE(plain.isSecure());
 }
 
@@ -108,17 +108,17 @@ TEST(VxKeyPair, RoundTripsOverSeedsAndTexts) {
       const std::string text = random.next(length);
       const VxString cipher = key.encryptText(bytes(text));
       EXPECT_EQ(cipher.length(), 64 * ((length + 15) / 16)) << pair << "/" << length;
-      EXPECT_EQ(textOf(key.decryptText(cipher)), text) << pair << "/" << length;
+      EXPECT_EQ(str(key.decryptText(cipher)), text) << pair << "/" << length;
     }
   }
 }
 
 TEST(VxPublicKey, ReadFromTexts) {
   VxPublicKey key;
-  EXPECT_EQ(textOf(key.encryptText("no key")), "");  // zero modulus
+  EXPECT_EQ(str(key.encryptText("no key")), "");  // zero modulus
   key.exponent().fromHex("0000c353");
   key.modulus().fromHex("355e7918e6804e1c0ea2a643ec0c28c816ee811c465fb39c20236b658f9106f7");
-  EXPECT_EQ(textOf(key.encryptText("secret password!")),
+  EXPECT_EQ(str(key.encryptText("secret password!")),
             "0d1355d50e6946280338a6fe9a8f43c4e1027b1d362d0bac5d2caac632632646");
 }
 

@@ -19,14 +19,13 @@
 #include "vx_job_list.h"
 #include "vx_socket.h"
 #include "vx_string_list.h"
+#include "vx_test_text.h"
 
 namespace {
 
 constexpr int kPatience = 10000;  // ms any single wait may take before the test gives up
 
 uint32_t loopback(int last) { return 0x7F000000u | static_cast<uint32_t>(last); }
-
-std::string text(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 Bytes operator+(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -175,7 +174,7 @@ TEST(StandIn, RecordsTheRequestFrameAsWorkedOutByHand) {
   EXPECT_TRUE(got.complete);
   ASSERT_EQ(got.readResult, VX_BUFFER_OK);
   EXPECT_EQ(got.message.tag(), VX_MSG_QUERY_JOBS);
-  EXPECT_EQ(text(got.message.user()), "ann");
+  EXPECT_EQ(str(got.message.user()), "ann");
   EXPECT_EQ(got.message.contentType(), VxJobId::kClassId);
   const auto* content = dynamic_cast<const VxJobId*>(got.message.content());
   ASSERT_NE(content, nullptr);
@@ -229,16 +228,16 @@ TEST(StandIn, EachMessageReplyOfTheScriptArrives) {
       const auto* list = dynamic_cast<const VxStringList*>(content);
       ASSERT_NE(list, nullptr);
       ASSERT_EQ(list->count(), 2);
-      EXPECT_EQ(text(*list->get(1)), "farm");
+      EXPECT_EQ(str(*list->get(1)), "farm");
     } else if (tag == 7) {
       const auto* name = dynamic_cast<const VxHostName*>(content);
       ASSERT_NE(name, nullptr);
-      EXPECT_EQ(text(name->host()), "127.0.0.3");
+      EXPECT_EQ(str(name->host()), "127.0.0.3");
       EXPECT_EQ(reply.contentType(), VxHostName::kClassId);
     } else if (tag == 4) {
       const auto* error = dynamic_cast<const VxError*>(content);
       ASSERT_NE(error, nullptr);
-      EXPECT_EQ(text(error->value()), "no such job");
+      EXPECT_EQ(str(error->value()), "no such job");
     } else {
       EXPECT_EQ(content, nullptr) << tag;
     }
@@ -283,7 +282,7 @@ TEST(StandIn, EachMisbehaviourGivesItsReceiveError) {
     if (c.version != nullptr) {
       VxString value;
       EXPECT_TRUE(exchange.connection.lastError().values().value("VERSION", value)) << c.what;
-      EXPECT_EQ(text(value), c.version) << c.what;
+      EXPECT_EQ(str(value), c.version) << c.what;
     }
   }
   VxMessage request(VX_MSG_INTRO);
@@ -341,7 +340,7 @@ TEST(StandIn, OkJobsAnswersASubmitWithItsJobsUnderNewIds) {
     ASSERT_EQ(back->count(), static_cast<int>(names.size()));
     for (size_t i = 0; i < names.size(); ++i) {
       EXPECT_EQ(back->get(static_cast<int>(i))->id(), expectedId++);
-      EXPECT_EQ(text(back->get(static_cast<int>(i))->name()), names[i]);
+      EXPECT_EQ(str(back->get(static_cast<int>(i))->name()), names[i]);
     }
   }
   // The recorded requests keep the ids they were sent with.
@@ -394,7 +393,7 @@ TEST(StandIn, StopsWhileAnExchangeStalls) {
   }  // the stand-in's destructor ends the stalled exchange and closes its sockets
   int length = 0;
   EXPECT_EQ(c->receive(length), nullptr);
-  EXPECT_EQ(c->lastError().number(), 16);
+  EXPECT_EQ(c->lastError().number(), VX_ERROR_TCP_BLANK_MESSAGE);
 }
 
 TEST(StandIn, StartsOnlyOnALoopbackAddressThatIsFree) {

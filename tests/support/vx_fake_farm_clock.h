@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "vx_scoped_env.h"
+#include "vx_farm_clock.h"
 #include "vx_time.h"
 
 class FakeFarmClock {
