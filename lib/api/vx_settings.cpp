@@ -8,7 +8,6 @@
 #include "vx_connection.h"
 #include "vx_error.h"
 #include "vx_folders.h"
-#include "vx_list_ops.h"
 #include "vx_path_text.h"
 #include "vx_terminal.h"
 #include "vx_time.h"
@@ -52,20 +51,6 @@ void dumpNode(const VxDataNode* node, int depth, VxString& out) {
     }
     out.appendText(": ");
     dumpNode(child, depth + 1, out);
-  }
-}
-
-// The last error of an error reply.
-void takeErrorReply(const VxMessage& reply) {
-  VxErr& last = vxLastError();
-  if (const VxPack* error = replyContent(reply, VxError::kClassId)) {
-    last.setValue("ERROR", static_cast<const VxError*>(error)->value());
-    last.setNumber(VX_ERROR_PEER);
-  } else if (const VxPack* err = replyContent(reply, VxErr::kClassId)) {
-    last = *static_cast<const VxErr*>(err);
-  } else {
-    // No content, or one that is no error record.
-    last.setNumber(VX_ERROR_UNSPECIFIED);
   }
 }
 
@@ -185,27 +170,4 @@ bool vxNoOp2() { return true; }
 void vxSetUpClient(VxClient& client) {
   client.setSupervisor(vxHost());
   client.setTimeout(timeoutOverride > 0 ? timeoutOverride : client.config().clientTimeout());
-}
-
-bool vxCheckReply(const VxMessage& reply, int checks, int expectedClassId, const char* objectWord) {
-  const int tag = reply.tag();
-  if ((checks & (VX_CHECK_REFUSED | VX_CHECK_ACCESS_DENIED)) != 0 && tag == VX_MSG_REPLY_REFUSED) {
-    if ((checks & VX_CHECK_ACCESS_DENIED) != 0) vxLastError().setNumber(VX_ERROR_ACCESS_DENIED);
-    return false;
-  }
-  if ((checks & VX_CHECK_ERROR) != 0 && tag == VX_MSG_REPLY_ERROR) {
-    takeErrorReply(reply);
-    return false;
-  }
-  if ((checks & VX_CHECK_CONTENT) == 0) return true;
-  if (reply.content() == nullptr) {
-    std::cerr << "ERROR: data returned blank" << std::endl;
-    return false;
-  }
-  if (replyContent(reply, expectedClassId) == nullptr) {
-    std::cerr << "ERROR: " << (objectWord ? objectWord : "") << " object returned invalid. - " << reply.contentType()
-              << std::endl;
-    return false;
-  }
-  return true;
 }

@@ -8,18 +8,7 @@
 //   test mode           empty at load; vxSetTestMode. Not empty: vxSubmit sends nothing.
 //   local id counter    0 at load; vxNextLocalId, vxResetLocalIds.
 // The last error of the calls is vxLastError (vx_err.h): a successful call never clears it.
-//
-// The common frame of a request call:
-//   VxClient client;
-//   vxSetUpClient(client);                               // host setting and time-out
-//   VxMessage request(type), reply;
-//   request.setContent(record);
-//   const bool delivered = client.sendToSupervisor(request, reply);
-//   request.setContent(nullptr);                         // the record stays the caller's
-//   if (!delivered) return false;
-//   if (!vxCheckReply(reply, VX_CHECK_ERROR | VX_CHECK_CONTENT, VxHostList::kClassId, "list"))
-//     return false;
-//   takeReplyList(reply, *out);                          // vx_list_ops.h
+// The checks of a reply and the common frame of a request call are vx_reply.h's.
 #pragma once
 
 #include "vx_client.h"
@@ -28,6 +17,7 @@
 #include "vx_job.h"
 #include "vx_job_list.h"
 #include "vx_message.h"
+#include "vx_reply.h"
 #include "vx_string.h"
 
 constexpr const char* VX_LIBRARY_VERSION = "5.4-0";
@@ -85,18 +75,3 @@ bool vxNoOp2();
 // Step 1 of every request call: the client gets the host setting and the time-out (the override
 // when above 0, else the client's own client_timeout).
 void vxSetUpClient(VxClient& client);
-
-// Which checks of a reply a call applies.
-enum VxReplyCheck {
-  VX_CHECK_REFUSED = 1,        // tag 3 fails
-  VX_CHECK_ACCESS_DENIED = 2,  // tag 3 fails and the last error becomes 2054
-  VX_CHECK_ERROR = 4,          // tag 4 fails; the last error is the peer's error (below)
-  VX_CHECK_CONTENT = 8,        // a missing content or one not of the expected class fails
-};
-
-// The checks of a delivered reply; true when it passed them. An error reply (tag 4) sets the last
-// error: a VxError content gives 100000 with its text as "ERROR", a VxErr content is copied whole,
-// anything else gives 2051. A missing content writes "ERROR: data returned blank" and a content of
-// another class than announced or expected "ERROR: <objectWord> object returned invalid. - " and
-// the announced class id, each as a line on standard error.
-bool vxCheckReply(const VxMessage& reply, int checks, int expectedClassId, const char* objectWord);

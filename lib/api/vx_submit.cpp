@@ -5,25 +5,11 @@
 #include "vx_err.h"
 #include "vx_error.h"
 #include "vx_job_defaults.h"
-#include "vx_list_ops.h"
 #include "vx_message.h"
+#include "vx_reply.h"
 #include "vx_settings.h"
 
 namespace {
-
-// The last error of an error or refused reply, filled as vxCheckReply fills it for an error reply:
-// vxSubmit takes a refusal the same way.
-void takeErrorReply(const VxMessage& reply) {
-  VxErr& last = vxLastError();
-  if (const VxPack* error = replyContent(reply, VxError::kClassId)) {
-    last.setValue("ERROR", static_cast<const VxError*>(error)->value());
-    last.setNumber(VX_ERROR_PEER);
-  } else if (const VxPack* err = replyContent(reply, VxErr::kClassId)) {
-    last = *static_cast<const VxErr*>(err);
-  } else {
-    last.setNumber(VX_ERROR_UNSPECIFIED);
-  }
-}
 
 void wrongClass(const VxMessage& reply) {
   VxErr& last = vxLastError();

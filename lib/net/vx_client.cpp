@@ -54,12 +54,7 @@ void resetMessage(VxMessage& message) {
 }
 
 // The content when it is a record of `classId` as its content_type announces; null otherwise.
-const VxPack* contentOf(const VxMessage& message, int classId) {
-  const VxPack* content = message.content();
-  if (content == nullptr || content->classId() != message.contentType() || content->classId() != classId)
-    return nullptr;
-  return content;
-}
+const VxPack* contentOf(const VxMessage& message, int classId) { return message.contentOf(classId); }
 
 bool listHasHost(const VxHostNameList& list, const VxString& host) {
   for (int i = 0; i < list.count(); ++i)

@@ -104,6 +104,13 @@ class VxMessage : public VxRecord<VxMessage> {
 
   // The content, still owned by the message, or null.
   VxPack* content() const { return content_.record; }
+  // The content when it is a record of class `classId` and content_type announces that class;
+  // null otherwise. Only such a content may be read as that class.
+  VxPack* contentOf(int classId) const {
+    VxPack* record = content_.record;
+    if (record == nullptr || record->classId() != contentType_ || record->classId() != classId) return nullptr;
+    return record;
+  }
   // Stores the record (null: none) without deleting the present content; a record also sets
   // content_type to its class id, null leaves content_type as it is.
   void setContent(VxPack* record);

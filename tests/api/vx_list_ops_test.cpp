@@ -10,6 +10,7 @@
 #include "vx_bytes.h"
 #include "vx_host_name.h"
 #include "vx_int_hash.h"
+#include "vx_reply.h"
 #include "vx_string_list.h"
 #include "vx_time.h"
 

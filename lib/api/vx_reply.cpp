@@ -1,0 +1,44 @@
+#include "vx_reply.h"
+
+#include <iostream>
+
+#include "vx_err.h"
+#include "vx_error.h"
+
+bool vxCheckReply(const VxMessage& reply, int checks, int expectedClassId, const char* objectWord) {
+  const int tag = reply.tag();
+  if ((checks & (VX_CHECK_REFUSED | VX_CHECK_ACCESS_DENIED)) != 0 && tag == VX_MSG_REPLY_REFUSED) {
+    if ((checks & VX_CHECK_ACCESS_DENIED) != 0) vxLastError().setNumber(VX_ERROR_ACCESS_DENIED);
+    return false;
+  }
+  if ((checks & VX_CHECK_ERROR) != 0 && tag == VX_MSG_REPLY_ERROR) {
+    takeErrorReply(reply);
+    return false;
+  }
+  if ((checks & VX_CHECK_CONTENT) == 0) return true;
+  if (reply.content() == nullptr) {
+    std::cerr << "ERROR: data returned blank" << std::endl;
+    return false;
+  }
+  if (replyContent(reply, expectedClassId) == nullptr) {
+    std::cerr << "ERROR: " << (objectWord ? objectWord : "") << " object returned invalid. - " << reply.contentType()
+              << std::endl;
+    return false;
+  }
+  return true;
+}
+
+void takeErrorReply(const VxMessage& reply) {
+  VxErr& last = vxLastError();
+  if (const VxPack* error = replyContent(reply, VxError::kClassId)) {
+    last.setValue("ERROR", static_cast<const VxError*>(error)->value());
+    last.setNumber(VX_ERROR_PEER);
+  } else if (const VxPack* err = replyContent(reply, VxErr::kClassId)) {
+    last = *static_cast<const VxErr*>(err);
+  } else {
+    // No content, or one that is no error record.
+    last.setNumber(VX_ERROR_UNSPECIFIED);
+  }
+}
+
+VxPack* replyContent(const VxMessage& reply, int classId) { return reply.contentOf(classId); }

@@ -1,0 +1,65 @@
+// The checks every client call applies to a reply, the last error an error reply leaves, and the
+// taking of reply content of the class a call expects.
+//
+// A reply's content is read as a class only when it is a record of that class and the reply
+// announced that class as its content_type: an error text riding in a refusal, or the host name of
+// a redirect, is never taken for the list or record a call asked for.
+//
+// The common frame of a request call:
+//   VxClient client;
+//   vxSetUpClient(client);                               // host setting and time-out (vx_settings.h)
+//   VxMessage request(type), reply;
+//   request.setContent(record);
+//   const bool delivered = client.sendToSupervisor(request, reply);
+//   request.setContent(nullptr);                         // the record stays the caller's
+//   if (!delivered) return false;
+//   if (!vxCheckReply(reply, VX_CHECK_ERROR | VX_CHECK_CONTENT, VxHostList::kClassId, "list"))
+//     return false;
+//   takeReplyList(reply, *out);
+#pragma once
+
+#include "vx_list_ops.h"
+#include "vx_message.h"
+
+// Which checks of a reply a call applies.
+enum VxReplyCheck {
+  VX_CHECK_REFUSED = 1,        // tag 3 fails
+  VX_CHECK_ACCESS_DENIED = 2,  // tag 3 fails and the last error becomes 2054
+  VX_CHECK_ERROR = 4,          // tag 4 fails; the last error is the peer's error (below)
+  VX_CHECK_CONTENT = 8,        // a missing content or one not of the expected class fails
+};
+
+// The checks of a delivered reply; true when it passed them. An error reply (tag 4) sets the last
+// error: a VxError content gives 100000 with its text as "ERROR", a VxErr content is copied whole,
+// anything else gives 2051. A missing content writes "ERROR: data returned blank" and a content of
+// another class than announced or expected "ERROR: <objectWord> object returned invalid. - " and
+// the announced class id, each as a line on standard error.
+bool vxCheckReply(const VxMessage& reply, int checks, int expectedClassId, const char* objectWord);
+
+// The last error of an error reply: the peer's text as 100000 (VX_ERROR_PEER) for a VxError
+// content, a copy of a VxErr content, else 2051 (VX_ERROR_UNSPECIFIED).
+void takeErrorReply(const VxMessage& reply);
+
+// The reply's content when it is a record of class `classId` and the reply announced that class as
+// its content_type; null otherwise. Only such a content may be read as that class.
+VxPack* replyContent(const VxMessage& reply, int classId);
+
+// Moves the items of the reply's list of class L into `out`. False, with nothing moved, when the
+// reply carries no such list.
+template <class L>
+bool takeReplyList(VxMessage& reply, L& out) {
+  VxPack* content = replyContent(reply, L::kClassId);
+  if (content == nullptr) return false;
+  moveListItems(*static_cast<L*>(content), out);
+  return true;
+}
+
+// Copies the reply's record of class R into `out`. False, with `out` unchanged, when the reply
+// carries no such record.
+template <class R>
+bool takeReplyRecord(const VxMessage& reply, R& out) {
+  VxPack* content = replyContent(reply, R::kClassId);
+  if (content == nullptr) return false;
+  out = *static_cast<R*>(content);
+  return true;
+}
