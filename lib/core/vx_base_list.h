@@ -59,6 +59,17 @@ class VxBaseList {
     return items_[first_++];
   }
 
+  // Removes the item at `position` counted from the first item and hands it to the caller; the
+  // items behind it move one place towards the front. Null when the position lies outside.
+  T* takeAt(int position) {
+    if (position < 0 || position > last_ - first_) return nullptr;
+    const int at = first_ + position;
+    T* item = items_[at];
+    for (int i = at; i < last_; ++i) items_[i] = items_[i + 1];
+    --last_;
+    return item;
+  }
+
   // Forgets every item without deleting it (for lists of borrowed pointers).
   void release() {
     first_ = 0;

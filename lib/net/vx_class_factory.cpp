@@ -15,7 +15,9 @@
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
+#include "vx_duty.h"
 #include "vx_filter.h"
+#include "vx_host.h"
 #include "vx_host_name.h"
 #include "vx_host_stats.h"
 #include "vx_int_hash.h"
@@ -29,10 +31,12 @@
 #include "vx_operation_id_list.h"
 #include "vx_option.h"
 #include "vx_order.h"
+#include "vx_property.h"
 #include "vx_post.h"
 #include "vx_query.h"
 #include "vx_request.h"
 #include "vx_reservation.h"
+#include "vx_resource.h"
 #include "vx_result.h"
 #include "vx_status_tally.h"
 #include "vx_string_hash.h"
@@ -52,6 +56,9 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxJob::kClassId: return new VxJob;                        // 1
     case VxSubjob::kClassId: return new VxSubjob;                  // 4
     case VxJobList::kClassId: return new VxJobList;                // 5
+    case VxHost::kClassId: return new VxHost;                      // 9
+    case VxResourceList::kClassId: return new VxResourceList;      // 11
+    case VxHostList::kClassId: return new VxHostList;              // 12
     case VxWork::kClassId: return new VxWork;                      // 14
     case VxWorkList::kClassId: return new VxWorkList;              // 15
     case VxEvent::kClassId: return new VxEvent;                    // 16
@@ -66,6 +73,7 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxTime::kClassId: return new VxTime;                      // 33
     case VxDataTable::kClassId: return new VxDataTable;            // 38
     case VxDataTableList::kClassId: return new VxDataTableList;    // 39
+    case VxDutyList::kClassId: return new VxDutyList;              // 45
     case VxCallbackList::kClassId: return new VxCallbackList;      // 47
     case VxModifyCommand::kClassId: return new VxModifyCommand;    // 48
     case VxConfig::kClassId: return new VxConfig;                  // 50
@@ -79,7 +87,10 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxDomain::kClassId: return new VxDomain;                  // 62
     case VxHostName::kClassId: return new VxHostName;              // 63
     case VxHostNameList::kClassId: return new VxHostNameList;      // 64
+    case VxResourceHash::kClassId: return new VxResourceHash;      // 67
     case VxBumpCommand::kClassId: return new VxBumpCommand;        // 69
+    case VxPropertyList::kClassId: return new VxPropertyList;      // 91
+    case VxPropertyHash::kClassId: return new VxPropertyHash;      // 92
     case VxRequest::kClassId: return new VxRequest;                // 93
     case VxRequestList::kClassId: return new VxRequestList;        // 94
     case VxAccess::kClassId: return new VxAccess;                  // 95

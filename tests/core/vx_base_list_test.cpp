@@ -91,6 +91,35 @@ TEST_F(VxBaseListTest, TakeFirstHandsOutInOrder) {
   EXPECT_EQ(valuesOf(list), (std::vector<int>{4, 5, 6, 7, 8}));
 }
 
+TEST_F(VxBaseListTest, TakeAtClosesTheGap) {
+  struct Case {
+    int position;
+    int taken;  // 0: none
+    std::vector<int> left;
+  };
+  const Case cases[] = {
+      {0, 1, {2, 3, 4}}, {1, 2, {1, 3, 4}}, {3, 4, {1, 2, 3}},
+      {4, 0, {1, 2, 3, 4}}, {-1, 0, {1, 2, 3, 4}}, {INT_MAX, 0, {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    List list;
+    fill(list, {1, 2, 3, 4});
+    std::unique_ptr<Tracked> item(list.takeAt(c.position));
+    EXPECT_EQ(item ? item->value : 0, c.taken) << "position " << c.position;
+    EXPECT_EQ(valuesOf(list), c.left) << "position " << c.position;
+    ASSERT_TRUE(list.append(new Tracked(9)));
+    EXPECT_EQ(list.get(list.count() - 1)->value, 9) << "position " << c.position;
+  }
+  // After takeFirst the positions still count from the first item; an empty list gives null.
+  List list;
+  EXPECT_EQ(list.takeAt(0), nullptr);
+  fill(list, {1, 2, 3});
+  std::unique_ptr<Tracked> first(list.takeFirst());
+  std::unique_ptr<Tracked> second(list.takeAt(1));
+  EXPECT_EQ(second->value, 3);
+  EXPECT_EQ(valuesOf(list), (std::vector<int>{2}));
+}
+
 TEST_F(VxBaseListTest, PopHandsOutFromTheEnd) {
   List list;
   fill(list, {1, 2, 3});

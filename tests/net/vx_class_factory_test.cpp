@@ -21,7 +21,9 @@
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
+#include "vx_duty.h"
 #include "vx_filter.h"
+#include "vx_host.h"
 #include "vx_host_name.h"
 #include "vx_host_stats.h"
 #include "vx_int_hash.h"
@@ -35,10 +37,12 @@
 #include "vx_operation_id_list.h"
 #include "vx_option.h"
 #include "vx_order.h"
+#include "vx_property.h"
 #include "vx_post.h"
 #include "vx_query.h"
 #include "vx_request.h"
 #include "vx_reservation.h"
+#include "vx_resource.h"
 #include "vx_result.h"
 #include "vx_status_tally.h"
 #include "vx_string_hash.h"
@@ -106,6 +110,9 @@ const ExistingClass kExisting[] = {
     {1, "VxJob", is<VxJob>},
     {4, "VxSubjob", is<VxSubjob>},
     {5, "VxJobList", is<VxJobList>},
+    {9, "VxHost", is<VxHost>},
+    {11, "VxResourceList", is<VxResourceList>},
+    {12, "VxHostList", is<VxHostList>},
     {14, "VxWork", is<VxWork>},
     {15, "VxWorkList", is<VxWorkList>},
     {16, "VxEvent", is<VxEvent>},
@@ -120,6 +127,7 @@ const ExistingClass kExisting[] = {
     {33, "VxTime", is<VxTime>},
     {38, "VxDataTable", is<VxDataTable>},
     {39, "VxDataTableList", is<VxDataTableList>},
+    {45, "VxDutyList", is<VxDutyList>},
     {47, "VxCallbackList", is<VxCallbackList>},
     {48, "VxModifyCommand", is<VxModifyCommand>},
     {50, "VxConfig", is<VxConfig>},
@@ -133,7 +141,10 @@ const ExistingClass kExisting[] = {
     {62, "VxDomain", is<VxDomain>},
     {63, "VxHostName", is<VxHostName>},
     {64, "VxHostNameList", is<VxHostNameList>},
+    {67, "VxResourceHash", is<VxResourceHash>},
     {69, "VxBumpCommand", is<VxBumpCommand>},
+    {91, "VxPropertyList", is<VxPropertyList>},
+    {92, "VxPropertyHash", is<VxPropertyHash>},
     {93, "VxRequest", is<VxRequest>},
     {94, "VxRequestList", is<VxRequestList>},
     {95, "VxAccess", is<VxAccess>},
@@ -225,9 +236,9 @@ TEST_F(VxClassFactory, EveryExistingClassHasItsCase) {
 }
 
 TEST_F(VxClassFactory, UnknownIdsLogAndGiveNull) {
-  // 2, 7, 8, 13, 42, 101, 102, 113, 182 and 183 are records that never travel as a message's
-  // content (8: the state shares its id with the activity monitors).
-  for (int id : {0, 2, 6, 7, 8, 13, 42, 101, 102, 113, 182, 183, 999, -1, INT_MAX, INT_MIN}) {
+  // 2, 7, 8, 10, 13, 42, 44, 90, 101, 102, 113, 182 and 183 are records that never travel as a
+  // message's content (8: the state shares its id with the activity monitors).
+  for (int id : {0, 2, 6, 7, 8, 10, 13, 42, 44, 90, 101, 102, 113, 182, 183, 999, -1, INT_MAX, INT_MIN}) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(VxMessage::createByClassId(id), nullptr) << id;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), unregistered(id));
