@@ -62,3 +62,31 @@ bool vxSubmit(VxJobList* jobs, VxJobList* submitted) {
   }
   return true;
 }
+
+bool vxSubmitGraph(VxJobGraph* graph, VxJobGraph* submitted) {
+  if (graph == nullptr || submitted == nullptr) {
+    vxLastError().setNumber(VX_ERROR_UNSPECIFIED);
+    return false;
+  }
+
+  VxClient client;
+  vxSetUpClient(client);
+  VxMessage request(VX_MSG_POST);
+  VxMessage reply;
+
+  VxEnv env;
+  env.capture();
+  const VxString searchText = vxSubmitSearchText(env);
+  VxJobNodeList& nodes = graph->nodes();
+  for (int i = 0; i < nodes.count(); ++i) {
+    if (VxJobNode* node = nodes.get(i)) vxPrepareSubmittedJob(&node->job(), env, searchText);
+  }
+
+  request.setContent(graph);
+  const bool delivered = client.sendToSupervisor(request, reply);
+  request.clearContent();  // the graph stays the caller's, whatever happened
+
+  if (!delivered) return false;
+  if (!vxCheckReply(reply, VX_CHECK_ERROR | VX_CHECK_CONTENT, VxJobGraph::kClassId, "list")) return false;
+  return takeReplyRecord(reply, *submitted);
+}

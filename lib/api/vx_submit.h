@@ -1,6 +1,7 @@
 // Submission: jobs built by a client completed with their defaults and sent to the supervisor.
 #pragma once
 
+#include "vx_job_graph.h"
 #include "vx_job_list.h"
 
 // Completes every unset field of the jobs from the client configuration and their job types,
@@ -27,3 +28,20 @@
 //     reaches `submitted`.
 // Nothing is printed. A null `jobs` or `submitted` sends nothing: false with last error 2051.
 bool vxSubmit(VxJobList* jobs, VxJobList* submitted);
+
+// Completes the job of every node of `graph` as vxSubmit completes its jobs (the submitter's ids,
+// the defaults of the configuration and job type) and sends the graph to the supervisor (request
+// 1100). There is no test mode: the graph is always sent. On success the reply's graph is copied
+// over `submitted` (its nodes and links; VxJobGraph::operator=) and the result is true. The
+// caller's `graph` stays the caller's on every path; its jobs stay completed also when the send
+// fails.
+//
+// Failures, each false:
+//   not delivered                     the last error is left as it was
+//   error (tag 4)                     the last error from the reply, as vxSubmit takes it
+//   no content                        "ERROR: data returned blank" on standard error
+//   content not a graph as announced  "ERROR: list object returned invalid. - <content_type>" on
+//                                     standard error
+// A refusal (tag 3) carries no graph and fails as a reply without content. A null `graph` or
+// `submitted` sends nothing: false with last error 2051.
+bool vxSubmitGraph(VxJobGraph* graph, VxJobGraph* submitted);

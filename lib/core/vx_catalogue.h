@@ -8,6 +8,7 @@ enum VxErrorNumber {
   VX_ERROR_BLANK_DATA = 2052,     // a reply without content
   VX_ERROR_WRONG_TYPE = 2053,     // a reply whose content has another class; value "ID"
   VX_ERROR_ACCESS_DENIED = 2054,  // a refused request
+  VX_ERROR_WRITE_FAILED = 2056,   // a file could not be written; values "PATH" and "ERROR"
   VX_ERROR_PEER = 100000,         // the whole text is the value "ERROR", received from the peer
 };
 

@@ -4,6 +4,7 @@
 // factory test lists the ids still without one). Records outside the table still travel nested
 // inside other records, only never as a message's top-level content.
 #include "vx_access.h"
+#include "vx_assignment.h"
 #include "vx_callback.h"
 #include "vx_callback_id.h"
 #include "vx_command.h"
@@ -23,6 +24,7 @@
 #include "vx_int_hash.h"
 #include "vx_intro.h"
 #include "vx_job.h"
+#include "vx_job_graph.h"
 #include "vx_job_id.h"
 #include "vx_job_list.h"
 #include "vx_log_stream.h"
@@ -67,6 +69,8 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxJobId::kClassId: return new VxJobId;                    // 19
     case VxFilterList::kClassId: return new VxFilterList;          // 21
     case VxQuery::kClassId: return new VxQuery;                    // 24
+    case VxAssignment::kClassId: return new VxAssignment;          // 25
+    case VxAssignmentList::kClassId: return new VxAssignmentList;  // 26
     case VxReservationList::kClassId: return new VxReservationList;  // 28
     case VxCommand::kClassId: return new VxCommand;                // 30
     case VxStatusTally::kClassId: return new VxStatusTally;        // 32
@@ -96,6 +100,11 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxAccess::kClassId: return new VxAccess;                  // 95
     case VxAccessList::kClassId: return new VxAccessList;          // 96
     case VxFile::kClassId: return new VxFile;                      // 105
+    case VxJobLink::kClassId: return new VxJobLink;                // 111
+    case VxJobLinkList::kClassId: return new VxJobLinkList;        // 112
+    case VxJobGraph::kClassId: return new VxJobGraph;              // 113
+    case VxJobNode::kClassId: return new VxJobNode;                // 114
+    case VxJobNodeList::kClassId: return new VxJobNodeList;        // 115
     case VxFileList::kClassId: return new VxFileList;              // 119
     case VxVariable::kClassId: return new VxVariable;              // 120
     case VxVariableList::kClassId: return new VxVariableList;      // 121

@@ -504,6 +504,10 @@ VxClientDraw setClientDraw(VxClientDraw draw) {
   return old;
 }
 
+int clientDraw() { return drawSource(); }
+
+void clientSleep(int seconds) { sleepSource(seconds); }
+
 VxClientSleep setClientSleep(VxClientSleep sleep) {
   const VxClientSleep old = sleepSource;
   sleepSource = sleep ? sleep : sleepSeconds;

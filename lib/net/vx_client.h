@@ -163,3 +163,6 @@ using VxClientDraw = int (*)();
 using VxClientSleep = void (*)(int seconds);
 VxClientDraw setClientDraw(VxClientDraw draw);
 VxClientSleep setClientSleep(VxClientSleep sleep);
+// A draw and a sleep through the seams: the client's own, and the waits of the job-process calls.
+int clientDraw();
+void clientSleep(int seconds);

@@ -1,11 +1,17 @@
 #include "vx_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -19,6 +25,34 @@ void describe(const struct stat& st, VxFileStatus& status) {
   status.symbolicLink = S_ISLNK(st.st_mode);
   status.mode = static_cast<int>(st.st_mode & 07777);
   status.modified = static_cast<int64_t>(st.st_mtime);
+}
+
+bool writeAll(int fd, const char* bytes, int length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, bytes, static_cast<size_t>(length));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    length -= static_cast<int>(n);
+  }
+  return true;
+}
+
+// The permission bits a file created now gets: 0666 less the umask. The mask is read from the
+// process status so that it is never changed, even for a moment.
+int newFileMode() {
+  int mask = 022;
+  if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+      if (std::strncmp(line, "Umask:", 6) == 0) {
+        mask = static_cast<int>(std::strtol(line + 6, nullptr, 8)) & 0777;
+        break;
+      }
+    }
+    std::fclose(f);
+  }
+  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -61,3 +95,37 @@ bool changeMode(const char* path, int mode, int* error) {
 }
 
 int changeWorkingDirectory(const char* path) { return chdir(path) == 0 ? 0 : -1; }
+
+bool replaceFile(const char* path, const char* bytes, int length, int* error) {
+  if (path == nullptr || *path == '\0' || length < 0 || (bytes == nullptr && length > 0)) {
+    if (error) *error = EINVAL;
+    return false;
+  }
+  std::string target = path;
+  struct stat st;
+  bool existed = lstat(path, &st) == 0;
+  if (existed && S_ISLNK(st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (realpath(path, resolved) == nullptr) return fail(error);
+    target = resolved;
+    existed = stat(resolved, &st) == 0;
+  }
+  const int mode = existed ? static_cast<int>(st.st_mode & 07777) : newFileMode();
+
+  std::string name = target + ".XXXXXX";
+  const int fd = mkostemp(&name[0], O_CLOEXEC);
+  if (fd < 0) return fail(error);
+  // The owner is kept where the system allows it; a file of one's own is all the rest can have.
+  if (existed) (void)fchown(fd, st.st_uid, st.st_gid);
+  bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeAll(fd, bytes, length) && fsync(fd) == 0;
+  int failure = ok ? 0 : errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
+  if (ok && std::rename(name.c_str(), target.c_str()) == 0) return true;
+  if (ok) failure = errno;
+  unlink(name.c_str());
+  if (error) *error = failure;
+  return false;
+}

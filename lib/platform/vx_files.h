@@ -38,3 +38,11 @@ bool unlinkPath(const char* path, int* error = nullptr);
 bool changeMode(const char* path, int mode, int* error = nullptr);
 // chdir: 0 on success, -1 on failure.
 int changeWorkingDirectory(const char* path);
+
+// Replaces the file's content without ever leaving it part-written: the bytes go to a new file
+// beside it (the same directory, the name followed by a dot and six random characters), which is
+// synchronised and then renamed over the path. The new file takes the old file's permission bits,
+// or 0666 less the umask when there was no file. A path that is a symbolic link replaces the file
+// the link leads to and keeps the link. False, with the old file as it was and no new file left
+// behind, when any step fails (the system's error number in `*error`).
+bool replaceFile(const char* path, const char* bytes, int length, int* error = nullptr);

@@ -390,4 +390,119 @@ TEST_F(VxSubmitTest, AnEmptyListIsSentAndNullListsAreNot) {
   EXPECT_EQ(standIn.exchangeCount(), 1);
 }
 
+// A graph of four render jobs: J3 waits for J1 and J2, J4 for J3.
+void addGraph(VxJobGraph& graph) {
+  for (const char* label : {"J1", "J2", "J3", "J4"}) {
+    auto* node = new VxJobNode;
+    node->job().setId(0);
+    node->job().setPrototype("render");
+    node->job().setLabel(label);
+    graph.nodes().append(node);
+  }
+  graph.links().append(new VxJobLink("J1", "J3"));
+  graph.links().append(new VxJobLink("J2", "J3"));
+  graph.links().append(new VxJobLink("J3", "J4"));
+}
+
+// The output graph before a call: one node labelled "sentinel" and its own default priority 7.
+void setSentinelGraph(VxJobGraph& graph) {
+  auto* node = new VxJobNode;
+  node->job().setLabel("sentinel");
+  graph.nodes().append(node);
+  graph.setPriority(7);
+}
+
+TEST_F(VxSubmitTest, AGraphIsSentCompletedAndTheAcceptedGraphCopiedOver) {
+  jobId_.set("123");
+  VxJobGraph accepted;
+  addGraph(accepted);
+  for (int i = 0; i < 4; ++i) accepted.nodes().get(i)->job().setId(500 + i);
+  VxStandIn standIn({VxStandInReply::ok(accepted)});
+  ASSERT_TRUE(standIn.start(kSupervisor));
+  useSupervisorPort(standIn.port());
+  VxJobGraph graph;
+  addGraph(graph);
+  VxJobGraph submitted;
+  setSentinelGraph(submitted);
+
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(vxSubmitGraph(&graph, &submitted));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  ASSERT_EQ(standIn.requestCount(), 1);
+  const VxMessage& message = standIn.request(0).message;
+  EXPECT_EQ(message.tag(), VX_MSG_POST);
+  EXPECT_EQ(message.contentType(), VxJobGraph::kClassId);
+  ASSERT_NE(message.content(), nullptr);
+  ASSERT_EQ(message.content()->classId(), VxJobGraph::kClassId);
+  auto* sent = static_cast<VxJobGraph*>(message.content());
+  EXPECT_EQ(packed(*sent), packed(graph));
+  ASSERT_EQ(sent->nodes().count(), 4);
+  ASSERT_EQ(sent->links().count(), 3);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const VxJob& job = sent->nodes().get(i)->job();
+    EXPECT_EQ(job.pid(), 123);
+    EXPECT_EQ(job.priority(), 20);  // from the job type
+    EXPECT_EQ(str(job.label()), "J" + std::to_string(i + 1));
+  }
+
+  // The accepted graph's nodes and links replace the output's; its own defaults stay.
+  ASSERT_EQ(submitted.nodes().count(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(submitted.nodes().get(i)->job().id(), 500 + i);
+  EXPECT_EQ(submitted.links().count(), 3);
+  EXPECT_EQ(submitted.priority(), 7);
+  EXPECT_EQ(graph.nodes().get(0)->job().id(), 0);
+  EXPECT_EQ(vxLastError().number(), 0);
+
+  // Expanded, the accepted graph's jobs name each other in their dependencies.
+  VxJobList jobs;
+  ASSERT_TRUE(submitted.toJobs(jobs));
+  ASSERT_EQ(jobs.count(), 4);
+  EXPECT_EQ(str(jobs.get(2)->dependency()), "done-job-J1 and done-job-J2");
+  EXPECT_EQ(str(jobs.get(3)->dependency()), "done-job-J3");
+  EXPECT_TRUE(jobs.get(3)->subjobStatus().isBlocked());
+}
+
+TEST_F(VxSubmitTest, AGraphThatIsNotAcceptedLeavesTheOutputAlone) {
+  VxHostName hostName{VxString(kNobody)};
+  struct Case {
+    const char* name;
+    const char* supervisor;
+    std::vector<VxStandInReply> script;
+    int number;  // the last error afterwards; it is 2052 before the call
+    const char* printed;
+  };
+  const std::vector<Case> cases = {
+      {"refused with an error", kSupervisor, {VxStandInReply::error("not yours")}, 100000, ""},
+      {"refused", kSupervisor, {VxStandInReply::refusedTag()}, 2052, "ERROR: data returned blank\n"},
+      {"blank", kSupervisor, {VxStandInReply::ok()}, 2052, "ERROR: data returned blank\n"},
+      {"not a graph", kSupervisor, {VxStandInReply::ok(hostName)}, 2052,
+       "ERROR: list object returned invalid. - 63\n"},
+      {"nothing listening", kNobody, {}, 2052, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vxLastError() = VxErr(2052);
+    supervisor_.set(c.supervisor);
+    VxStandIn standIn(c.script);
+    ASSERT_TRUE(standIn.start(kSupervisor));
+    useSupervisorPort(standIn.port());
+    VxJobGraph graph;
+    addGraph(graph);
+    VxJobGraph submitted;
+    setSentinelGraph(submitted);
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(vxSubmitGraph(&graph, &submitted));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed);
+    EXPECT_EQ(vxLastError().number(), c.number);
+    ASSERT_EQ(submitted.nodes().count(), 1);
+    EXPECT_EQ(str(submitted.nodes().get(0)->job().label()), "sentinel");
+    EXPECT_EQ(graph.nodes().count(), 4);
+  }
+  EXPECT_FALSE(vxSubmitGraph(nullptr, nullptr));
+  EXPECT_EQ(vxLastError().number(), 2051);
+}
+
 }  // namespace

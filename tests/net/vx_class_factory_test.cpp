@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vx_access.h"
+#include "vx_assignment.h"
 #include "vx_callback.h"
 #include "vx_callback_id.h"
 #include "vx_command.h"
@@ -29,6 +30,7 @@
 #include "vx_int_hash.h"
 #include "vx_intro.h"
 #include "vx_job.h"
+#include "vx_job_graph.h"
 #include "vx_job_id.h"
 #include "vx_job_list.h"
 #include "vx_log_stream.h"
@@ -121,6 +123,8 @@ const ExistingClass kExisting[] = {
     {19, "VxJobId", is<VxJobId>},
     {21, "VxFilterList", is<VxFilterList>},
     {24, "VxQuery", is<VxQuery>},
+    {25, "VxAssignment", is<VxAssignment>},
+    {26, "VxAssignmentList", is<VxAssignmentList>},
     {28, "VxReservationList", is<VxReservationList>},
     {30, "VxCommand", is<VxCommand>},
     {32, "VxStatusTally", is<VxStatusTally>},
@@ -150,6 +154,11 @@ const ExistingClass kExisting[] = {
     {95, "VxAccess", is<VxAccess>},
     {96, "VxAccessList", is<VxAccessList>},
     {105, "VxFile", is<VxFile>},
+    {111, "VxJobLink", is<VxJobLink>},
+    {112, "VxJobLinkList", is<VxJobLinkList>},
+    {113, "VxJobGraph", is<VxJobGraph>},
+    {114, "VxJobNode", is<VxJobNode>},
+    {115, "VxJobNodeList", is<VxJobNodeList>},
     {119, "VxFileList", is<VxFileList>},
     {120, "VxVariable", is<VxVariable>},
     {121, "VxVariableList", is<VxVariableList>},
@@ -236,13 +245,42 @@ TEST_F(VxClassFactory, EveryExistingClassHasItsCase) {
 }
 
 TEST_F(VxClassFactory, UnknownIdsLogAndGiveNull) {
-  // 2, 7, 8, 10, 13, 42, 44, 90, 101, 102, 113, 182 and 183 are records that never travel as a
+  // 2, 7, 8, 10, 13, 42, 44, 90, 101, 102, 116, 182 and 183 are records that never travel as a
   // message's content (8: the state shares its id with the activity monitors).
-  for (int id : {0, 2, 6, 7, 8, 10, 13, 42, 44, 90, 101, 102, 113, 182, 183, 999, -1, INT_MAX, INT_MIN}) {
+  for (int id : {0, 2, 6, 7, 8, 10, 13, 42, 44, 90, 101, 102, 116, 182, 183, 999, -1, INT_MAX, INT_MIN}) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(VxMessage::createByClassId(id), nullptr) << id;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), unregistered(id));
   }
+}
+
+// The graph submission's reply carries a job graph: it and its parts are built by the factory,
+// so an accepting reply arrives whole instead of blank.
+TEST_F(VxClassFactory, AJobGraphTravelsAsContent) {
+  VxJobGraph graph;
+  auto* node = new VxJobNode;
+  node->job().setLabel("J1");
+  node->setX(3);
+  graph.nodes().append(node);
+  graph.links().append(new VxJobLink("J1", "J2"));
+  testing::internal::CaptureStdout();
+  VxMessage sent(VX_MSG_REPLY_OK);
+  sent.setContent(&graph);
+  sent.toBuffer();
+  sent.clearContent();
+  VxMessage received;
+  ASSERT_EQ(received.fromBuffer(sent.buffer(), sent.bufferLength()), VX_BUFFER_OK);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_NE(received.content(), nullptr);
+  ASSERT_EQ(received.content()->classId(), VxJobGraph::kClassId);
+  EXPECT_EQ(received.contentType(), VxJobGraph::kClassId);
+  const auto* back = dynamic_cast<const VxJobGraph*>(received.content());
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->nodes().count(), 1);
+  EXPECT_EQ(back->nodes().get(0)->x(), 3);
+  EXPECT_STREQ(back->nodes().get(0)->job().label().value(), "J1");
+  ASSERT_EQ(back->links().count(), 1);
+  EXPECT_STREQ(back->links().get(0)->end().value(), "J2");
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// The worker's configuration read, and the client's configuration written back, both the file
+// vx.conf of the data root.
+#pragma once
+
+#include "vx_config.h"
+
+// Reads the worker configuration file (default item 101) into `config` (VxConfig::readFile). A
+// missing or unreadable file leaves it as it was, not loaded. Always true.
+bool vxLoadWorkerConfig(VxConfig& config);
+
+// Writes `config` into the client configuration file (default item 301), the existing file used
+// as the template (VxConfig::writeFromTemplate): its comments and layout stay, each "key =" line
+// gets the option's value, and options the file lacks follow "# these are not included in the
+// template". The new text goes to a new file beside the old one, which is then renamed over it,
+// so the old file is never left part-written. False when the file cannot be written, with the old
+// file as it was and the last error 2056 (VX_ERROR_WRITE_FAILED; "PATH" the file, "ERROR" the
+// system's reason).
+bool vxSaveClientConfig(const VxConfig& config);

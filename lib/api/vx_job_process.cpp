@@ -1,0 +1,366 @@
+#include "vx_job_process.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <new>
+
+#include "vx_client.h"
+#include "vx_env.h"
+#include "vx_int_hash.h"
+#include "vx_job_id.h"
+#include "vx_message.h"
+#include "vx_pack_files.h"
+#include "vx_reply.h"
+#include "vx_request_types.h"
+#include "vx_settings.h"
+#include "vx_work.h"
+
+namespace {
+
+VxAssignment* currentAssignment = nullptr;
+bool assignmentIsOurs = false;  // made here, so deleted when replaced
+bool developMode = false;
+int developWorkIndex = 0;
+
+// The sequence number last sent for each work item, under its id text.
+VxIntHash& sequenceTable() {
+  static VxIntHash table;
+  return table;
+}
+
+void replaceAssignment(VxAssignment* assignment, bool ours) {
+  if (assignmentIsOurs && currentAssignment != assignment) delete currentAssignment;
+  currentAssignment = assignment;
+  assignmentIsOurs = ours && assignment != nullptr;
+}
+
+// A line on standard output, then on standard error.
+template <class... Parts>
+void printBoth(const Parts&... parts) {
+  (std::cout << ... << parts) << std::endl;
+  (std::cerr << ... << parts) << std::endl;
+}
+
+void flushAll() {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+}
+
+// A draw of 1 to `range` through the client's seam.
+int drawWait(int range) { return (clientDraw() & 0x7fff) % range + 1; }
+
+bool warnsOn(int attempt) { return attempt % VX_RETRY_WARNING_EVERY == 0; }
+
+// The local worker: worker_address of the client's configuration, else this machine.
+VxString localWorker(VxClient& client) {
+  const VxString& address = client.config().workerAddress();
+  return address.length() > 0 ? address : VxString("127.0.0.1");
+}
+
+[[noreturn]] void endProcess() {
+  flushAll();
+  std::exit(VX_JOB_EXIT_CODE);
+}
+
+void printNoAssignment() { std::cerr << "ERROR: couldn't obtain assignment" << std::endl; }
+
+const char* const kUnableToContact = "ERROR: unable to contact worker... recommending immediate shutdown.";
+
+// Sends the handed-out item back to the supervisor as its confirmation; the outcome is only
+// printed.
+void confirmWork(VxClient& client, VxWork& work) {
+  VxMessage request(VX_MSG_REPORT_WORK);
+  for (int attempt = 0; attempt < VX_WORK_TRIES; ++attempt) {
+    const int wait = drawWait(VX_WORK_CONFIRM_WAITS) + VX_WORK_CONFIRM_BASE_WAIT;
+    VxMessage reply;
+    request.setContent(&work);
+    const bool delivered = client.sendToSupervisorSubPort(request, reply);
+    request.setContent(nullptr);  // the item stays the caller's
+    if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) return;
+    if (delivered) {
+      if (warnsOn(attempt)) printBoth("WARNING: work status resent (supervisor down?): ", attempt, " tries.");
+    } else if (warnsOn(attempt)) {
+      printBoth("WARNING: work status resent: ", attempt, " tries.");
+    }
+    if (attempt + 1 == VX_WORK_TRIES) return;
+    if (delivered || !client.wasRejected()) clientSleep(wait);
+  }
+}
+
+bool failWorkRequest(VxWork& work, const char* line) {
+  printBoth(line);
+  work.setStatus(VxStatus(VX_STATUS_COMPLETE));
+  return false;
+}
+
+bool handOutDevelopWork(VxWork& work) {
+  printBoth("dev - requesting work.");
+  const VxWorkList* agenda = currentAssignment ? &currentAssignment->job().agenda() : nullptr;
+  const VxWork* item = agenda ? agenda->get(developWorkIndex) : nullptr;
+  if (item != nullptr) {
+    work.copyFrom(*item);
+    printBoth("got work: ", work.name());
+    work.setStatus(VxStatus(VX_STATUS_RUNNING));
+    ++developWorkIndex;
+  } else {
+    printBoth("dev - complete notification - job done.");
+    work.setStatus(VxStatus(VX_STATUS_COMPLETE));
+  }
+  return true;
+}
+
+}  // namespace
+
+void vxInitJob() {
+  VxClient client;
+  vxSetUpClient(client);
+
+  VxEnv env;
+  env.capture();
+  const int jobId = env.variable("VXJOBID").toInt();
+  const int subId = env.variable("VXSUBID").toInt();
+  std::cout << "getting job details for: " << jobId << "." << subId << std::endl;
+
+  VxJobId id(jobId, subId);
+  VxMessage request(VX_MSG_QUERY_JOBS);
+  VxMessage reply;
+  const VxString worker = localWorker(client);
+  bool answered = false;
+  for (int attempt = 0; attempt < VX_INIT_JOB_TRIES; ++attempt) {
+    request.setContent(&id);
+    const bool delivered = client.sendToWorker(worker, request, reply);
+    request.setContent(nullptr);  // the id is this call's own
+    if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) {
+      answered = true;
+      break;
+    }
+    if (delivered) {
+      if (warnsOn(attempt)) std::cout << "WARNING: init api re-sent. (worker down?): " << attempt << std::endl;
+    } else if (warnsOn(attempt)) {
+      std::cout << "WARNING: job query request resent: " << attempt << std::endl;
+    }
+    if (attempt + 1 == VX_INIT_JOB_TRIES) break;
+    if (delivered || !client.wasRejected()) clientSleep(VX_INIT_JOB_WAIT);
+  }
+
+  if (!answered) {
+    // An error reply carries an error record, never an assignment.
+    std::cerr << kUnableToContact << std::endl;
+    replaceAssignment(nullptr, false);
+    return;
+  }
+  auto* assignment = static_cast<VxAssignment*>(replyContent(reply, VxAssignment::kClassId));
+  if (assignment != nullptr) reply.clearContent();  // the assignment is ours from here on
+  replaceAssignment(assignment, true);
+}
+
+VxJob* vxLoadDevJob(const VxString& file) {
+  std::cout << "loading development environment. using file: " << file << std::endl;
+  developWorkIndex = 0;
+  auto* assignment = new (std::nothrow) VxAssignment;
+  replaceAssignment(assignment, true);
+  if (assignment == nullptr) return nullptr;
+
+  VxJob& job = assignment->job();
+  vxReadPackFile(file, &job, VX_PACK_FILE_ANY);
+  job.setId(0);
+  job.setSubjobStatus(VxStatus(VX_STATUS_PENDING));
+  VxSubjob& subjob = assignment->subjob();
+  subjob.setPid(0);
+  subjob.setId(0);
+  subjob.setStatus(VxStatus(VX_STATUS_PENDING));
+  VxWorkList& agenda = job.agenda();
+  for (int i = 0; i < agenda.count(); ++i) {
+    if (VxWork* work = agenda.get(i)) work->setStatus(VxStatus(VX_STATUS_PENDING));
+  }
+  job.setTodo(agenda.count());
+  developMode = true;
+  return &job;
+}
+
+void vxSetAssignment(VxAssignment* assignment) {
+  replaceAssignment(assignment, false);
+  if (assignment != nullptr) developMode = assignment->develop();
+}
+
+VxAssignment* vxCurrentAssignment() { return currentAssignment; }
+
+bool vxDevelopMode() { return developMode; }
+
+int vxCurrentJobId() {
+  if (currentAssignment == nullptr) {
+    printNoAssignment();
+    return 0;
+  }
+  return currentAssignment->job().id();
+}
+
+int vxCurrentSubId() {
+  if (currentAssignment == nullptr) {
+    printNoAssignment();
+    return 0;
+  }
+  return currentAssignment->subjob().id();
+}
+
+VxJob* vxCurrentJob() {
+  if (currentAssignment == nullptr) {
+    printNoAssignment();
+    return nullptr;
+  }
+  return &currentAssignment->job();
+}
+
+VxSubjob* vxCurrentSubjob() {
+  if (currentAssignment == nullptr) {
+    printNoAssignment();
+    return nullptr;
+  }
+  return &currentAssignment->subjob();
+}
+
+bool vxSendJobStatus(const VxSubjob* subjob) {
+  if (currentAssignment == nullptr || subjob == nullptr) {
+    printBoth("unable to report job...  assignment not available.");
+    return false;
+  }
+  if (developMode) {
+    printBoth("dev - reporting status on job: ", subjob->status());
+    return true;
+  }
+
+  VxClient client;
+  vxSetUpClient(client);
+  VxSubjob report(*subjob);
+  report.setPid(currentAssignment->job().id());
+  report.setId(currentAssignment->subjob().id());
+  report.setHost(currentAssignment->hostName());
+  VxMessage request(VX_MSG_JOB_STATUS);
+  const VxString worker = localWorker(client);
+
+  int wait = drawWait(VX_JOB_STATUS_FIRST_WAITS);
+  for (int attempt = 0; attempt < VX_JOB_STATUS_TRIES; ++attempt) {
+    VxMessage reply;
+    request.setContent(&report);
+    const bool delivered = client.sendToWorker(worker, request, reply);
+    request.setContent(nullptr);  // the report is this call's own
+    if (delivered && reply.tag() == VX_MSG_REPLY_SHUTDOWN) {
+      printBoth("received order to shutdown.");
+      endProcess();
+    }
+    if (delivered && reply.tag() == VX_MSG_REPLY_OK) {
+      printBoth("received confirmation from worker.");
+      flushAll();
+      return true;
+    }
+    if (delivered && reply.tag() == VX_MSG_REPLY_ERROR)
+      printBoth("worker reports a general problem... will retry again.");
+    if (attempt + 1 == VX_JOB_STATUS_TRIES) break;
+    clientSleep(wait);
+    if (wait < VX_JOB_STATUS_WAIT_LIMIT) wait *= 2;
+  }
+  printBoth("the worker seems dead...  I'm exiting now. ");
+  endProcess();
+}
+
+bool vxReportJobStatus(const VxStatus& status) {
+  VxSubjob subjob;
+  subjob.setStatus(status);
+  return vxSendJobStatus(&subjob);
+}
+
+bool vxRequestWork(VxWork* work) {
+  if (work == nullptr) return false;
+  if (developMode) return handOutDevelopWork(*work);
+
+  VxClient client;
+  client.setSupervisor(vxHost());  // the client's own 30000 ms stay
+  const int jobId = vxCurrentJobId();
+  const int subId = vxCurrentSubId();
+  printBoth("requesting work for: ", jobId, ".", subId);
+  VxJobId id(jobId, subId);
+  VxMessage request(VX_MSG_REQUEST_WORK);
+  VxMessage reply;
+  bool answered = false;
+  for (int attempt = 0; attempt < VX_WORK_TRIES; ++attempt) {
+    const int wait = drawWait(VX_WORK_REQUEST_WAITS) + VX_WORK_REQUEST_BASE_WAIT;
+    request.setContent(&id);
+    const bool delivered = client.sendToSupervisorSubPort(request, reply);
+    request.setContent(nullptr);  // the id is this call's own
+    if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) {
+      answered = true;
+      break;
+    }
+    if (delivered) {
+      if (warnsOn(attempt)) printBoth("WARNING: work request resent (supervisor down?): ", attempt, " tries.");
+    } else if (warnsOn(attempt)) {
+      printBoth("WARNING: work request resent: ", attempt, " tries.");
+    }
+    if (attempt + 1 == VX_WORK_TRIES) break;
+    if (delivered || !client.wasRejected()) clientSleep(wait);
+  }
+
+  // An error reply carries an error record, never a work item.
+  if (!answered) return failWorkRequest(*work, kUnableToContact);
+  if (reply.content() == nullptr) return failWorkRequest(*work, "ERROR: work request malformed");
+  auto* received = static_cast<VxWork*>(replyContent(reply, VxWork::kClassId));
+  if (received == nullptr) return failWorkRequest(*work, "ERROR: worker returned incorrect data");
+
+  if (received->status().isComplete()) {
+    printBoth("complete notification - job done: ", received->pid());
+  } else if (received->status().isPending()) {
+    printBoth("preempt order received - job should exit: ", received->pid());
+  } else {
+    received->setSeq(received->seq() + VX_WORK_SEQ_STEP);
+    sequenceTable().insert(received->seq(), received->idString());
+    confirmWork(client, *received);
+    printBoth("got work: ", received->pid(), ":", received->name(), " - ", received->status());
+  }
+  flushAll();
+  work->copyFrom(*received);
+  return true;
+}
+
+bool vxReportWork(VxWork* work) {
+  if (work == nullptr) return false;
+  if (developMode) {
+    printBoth("dev - reporting status on work: ", work->name(), " - ", work->status());
+    if (!work->status().isComplete()) printBoth("WARNING: work not set to complete.  Is this ok?");
+    return true;
+  }
+
+  VxClient client;
+  client.setSupervisor(vxHost());  // the client's own 30000 ms stay
+  VxMessage request(VX_MSG_REPORT_WORK);
+  if (work->pid() < 0) work->setPid(vxCurrentJobId());
+  if (work->subId() < 0) work->setSubId(vxCurrentSubId());
+  const VxString idText = work->idString();
+  work->setSeq(sequenceTable().find(idText) + VX_WORK_SEQ_STEP);
+  sequenceTable().insert(work->seq(), idText);
+  printBoth("reporting status on work for: ", work->pid(), ".", work->subId(), " ", work->name(), " - ",
+            work->status());
+  VxString host;
+  work->setHost(vxLocalHostName(host));
+
+  for (int attempt = 0; attempt < VX_WORK_TRIES; ++attempt) {
+    VxMessage reply;
+    request.setContent(work);
+    const bool delivered = client.sendToSupervisorSubPort(request, reply);
+    request.setContent(nullptr);  // the item stays the caller's
+    if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) {
+      flushAll();
+      return true;
+    }
+    if (delivered) {
+      if (warnsOn(attempt)) printBoth("WARNING: work report resent (supervisor down?): ", attempt, " tries.");
+    } else if (warnsOn(attempt)) {
+      printBoth("WARNING: work report resent: ", attempt, " tries.");
+    }
+    if (attempt + 1 == VX_WORK_TRIES) break;
+    if (delivered || !client.wasRejected()) clientSleep(VX_WORK_REPORT_WAIT);
+  }
+  printBoth("ERROR unable to report on work: ", work->pid(), ".", work->subId(), " - ", work->status());
+  return false;
+}
