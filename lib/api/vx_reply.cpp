@@ -11,6 +11,10 @@ bool vxCheckReply(const VxMessage& reply, int checks, int expectedClassId, const
     if ((checks & VX_CHECK_ACCESS_DENIED) != 0) vxLastError().setNumber(VX_ERROR_ACCESS_DENIED);
     return false;
   }
+  if ((checks & VX_CHECK_REFUSAL_ERROR) != 0 && tag == VX_MSG_REPLY_REFUSED) {
+    takeErrorReply(reply);
+    return false;
+  }
   if ((checks & VX_CHECK_ERROR) != 0 && tag == VX_MSG_REPLY_ERROR) {
     takeErrorReply(reply);
     return false;

@@ -13,7 +13,7 @@
 //   const bool delivered = client.sendToSupervisor(request, reply);
 //   request.setContent(nullptr);                         // the record stays the caller's
 //   if (!delivered) return false;
-//   if (!vxCheckReply(reply, VX_CHECK_ERROR | VX_CHECK_CONTENT, VxHostList::kClassId, "list"))
+//   if (!vxCheckReply(reply, VX_CHECK_TAGS | VX_CHECK_CONTENT, VxHostList::kClassId, "list"))
 //     return false;
 //   takeReplyList(reply, *out);
 #pragma once
@@ -23,17 +23,21 @@
 
 // Which checks of a reply a call applies.
 enum VxReplyCheck {
-  VX_CHECK_REFUSED = 1,        // tag 3 fails
-  VX_CHECK_ACCESS_DENIED = 2,  // tag 3 fails and the last error becomes 2054
-  VX_CHECK_ERROR = 4,          // tag 4 fails; the last error is the peer's error (below)
-  VX_CHECK_CONTENT = 8,        // a missing content or one not of the expected class fails
+  VX_CHECK_REFUSED = 1,         // tag 3 fails
+  VX_CHECK_ACCESS_DENIED = 2,   // tag 3 fails and the last error becomes 2054
+  VX_CHECK_ERROR = 4,           // tag 4 fails; the last error is the peer's error (below)
+  VX_CHECK_CONTENT = 8,         // a missing content or one not of the expected class fails
+  VX_CHECK_REFUSAL_ERROR = 16,  // tag 3 fails; the last error is the peer's error as for tag 4
+  // Both failure tags fail with the last error filled: what every call of the farm applies, so a
+  // refusal or an error is never taken for an answer, whatever the peer's version.
+  VX_CHECK_TAGS = VX_CHECK_REFUSAL_ERROR | VX_CHECK_ERROR,
 };
 
-// The checks of a delivered reply; true when it passed them. An error reply (tag 4) sets the last
-// error: a VxError content gives 100000 with its text as "ERROR", a VxErr content is copied whole,
-// anything else gives 2051. A missing content writes "ERROR: data returned blank" and a content of
-// another class than announced or expected "ERROR: <objectWord> object returned invalid. - " and
-// the announced class id, each as a line on standard error.
+// The checks of a delivered reply; true when it passed them. An error reply (tag 4), and a refusal
+// (tag 3) under VX_CHECK_REFUSAL_ERROR, set the last error as takeErrorReply does. A missing
+// content writes "ERROR: data returned blank" and a content of another class than announced or
+// expected "ERROR: <objectWord> object returned invalid. - " and the announced class id, each as a
+// line on standard error.
 bool vxCheckReply(const VxMessage& reply, int checks, int expectedClassId, const char* objectWord);
 
 // The last error of an error reply: the peer's text as 100000 (VX_ERROR_PEER) for a VxError

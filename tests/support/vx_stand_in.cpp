@@ -60,6 +60,15 @@ VxStandInReply VxStandInReply::message(int tag, VxPack& content) {
   return VxStandInReply(kMessage, std::move(body));
 }
 
+VxStandInReply VxStandInReply::message(int tag, VxPack& content, int version) {
+  VxMessage reply(tag);
+  reply.setVersion(version);
+  reply.setContent(&content);
+  VxStandInBytes body = bodyOf(reply);
+  reply.clearContent();  // the record is the caller's
+  return VxStandInReply(kMessage, std::move(body));
+}
+
 VxStandInReply VxStandInReply::okJobs() { return VxStandInReply(kJobs, VxStandInBytes()); }
 
 VxStandInReply VxStandInReply::redirect(const VxString& host, int port) {

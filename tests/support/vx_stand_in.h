@@ -60,6 +60,8 @@ class VxStandInReply {
   // the record stays the caller's).
   static VxStandInReply message(int tag);
   static VxStandInReply message(int tag, VxPack& content);
+  // As message(tag, content), the message carrying this protocol version (an older peer's).
+  static VxStandInReply message(int tag, VxPack& content, int version);
   static VxStandInReply ok() { return message(VX_MSG_REPLY_OK); }
   static VxStandInReply ok(VxPack& content) { return message(VX_MSG_REPLY_OK, content); }
   // Ok with the request's VxJobList as content, each job given the next id of the stand-in's

@@ -1,0 +1,123 @@
+#include "vx_queries.h"
+
+#include <iostream>
+
+#include "vx_client.h"
+#include "vx_message.h"
+#include "vx_reply.h"
+#include "vx_settings.h"
+
+namespace {
+
+constexpr const char* kNoSupervisor = "ERROR: unable to contact supervisor.";
+constexpr const char* kNoWorker = "ERROR: unable to contact worker.";
+
+// How long a call lets each wait of its exchange last.
+enum Patience {
+  kLibraryTimeout,  // the library's request time-out (vxSetUpClient)
+  kClientTimeout,   // the client's own 30000 ms
+};
+
+// One exchange: `content` (null: none) as request `type`, to the supervisor or, with a host, to
+// that worker. The content stays the caller's. False, after the line `unreachable` (when given),
+// when no reply came.
+bool ask(int type, VxPack* content, VxMessage& reply, const char* unreachable, const VxString* worker = nullptr,
+         Patience patience = kLibraryTimeout) {
+  VxClient client;
+  if (patience == kLibraryTimeout) vxSetUpClient(client);
+  VxMessage request(type);
+  request.setContent(content);
+  const bool delivered =
+      worker != nullptr ? client.sendToWorker(*worker, request, reply) : client.sendToSupervisor(request, reply);
+  request.clearContent();  // the record stays the caller's, whatever happened
+  if (!delivered && unreachable != nullptr) std::cerr << unreachable << std::endl;
+  return delivered;
+}
+
+// A supervisor query answered with a list of class L, whose items are appended to `out`.
+template <class L>
+bool queryList(int type, VxPack* content, L& out, const char* unreachable = nullptr) {
+  VxMessage reply;
+  if (!ask(type, content, reply, unreachable)) return false;
+  if (!vxCheckReply(reply, VX_CHECK_TAGS | VX_CHECK_CONTENT, L::kClassId, "list")) return false;
+  return takeReplyList(reply, out);
+}
+
+// Request 111 answered with a VxConfig, assigned to `config`.
+bool queryConfig(const VxString* worker, VxConfig& config, const char* unreachable) {
+  VxMessage reply;
+  if (!ask(VX_MSG_QUERY_CONFIG, nullptr, reply, unreachable, worker)) return false;
+  if (!vxCheckReply(reply, VX_CHECK_TAGS | VX_CHECK_CONTENT, VxConfig::kClassId, "config")) return false;
+  return takeReplyRecord(reply, config);
+}
+
+// A record handed over: true when the reply is neither a refusal nor an error.
+bool hand(int type, VxPack& record, int checks, const char* unreachable) {
+  VxMessage reply;
+  if (!ask(type, &record, reply, unreachable)) return false;
+  return vxCheckReply(reply, checks, 0, nullptr);
+}
+
+}  // namespace
+
+bool vxQueryJobs(VxPack& record, VxJobList& jobs) {
+  return queryList(VX_MSG_QUERY_JOBS, &record, jobs, kNoSupervisor);
+}
+
+bool vxQueryJobs1002(VxPack& record, VxJobList& jobs) { return queryList(VX_MSG_QUERY_JOBS_1002, &record, jobs); }
+
+bool vxQueryCallbacks(VxPack& list, VxCallbackList& callbacks) {
+  return queryList(VX_MSG_QUERY_CALLBACKS, &list, callbacks);
+}
+
+bool vxQueryDataTables(VxDataTableList& tables) { return queryList(VX_MSG_QUERY_DATA_TABLES, nullptr, tables); }
+
+bool vxQueryJobDataTables(VxPack& list, VxDataTableList& tables) {
+  return queryList(VX_MSG_QUERY_JOB_DATA_TABLES, &list, tables);
+}
+
+bool vxQueryAccess(VxAccessList& access) { return queryList(VX_MSG_QUERY_ACCESS, nullptr, access, kNoSupervisor); }
+
+bool vxQuerySupervisors(VxSupeList& supervisors) {
+  return queryList(VX_MSG_QUERY_SUPERVISORS, nullptr, supervisors);
+}
+
+bool vxQueryStrings(const VxString& text, VxStringList& strings) {
+  VxStringList question;
+  question.append(new VxString(text));
+  return queryList(VX_MSG_QUERY_STRINGS, &question, strings);
+}
+
+bool vxQueryStrings1403(VxStringList& strings) {
+  return queryList(VX_MSG_QUERY_STRINGS_1403, nullptr, strings, kNoSupervisor);
+}
+
+bool vxQueryFiles(VxPack& list, VxFileList& files) {
+  return queryList(VX_MSG_QUERY_FILES, &list, files, kNoSupervisor);
+}
+
+bool vxSupervisorConfig(VxConfig& config) { return queryConfig(nullptr, config, kNoSupervisor); }
+
+bool vxWorkerConfig(const VxString& host, VxConfig& config) { return queryConfig(&host, config, kNoWorker); }
+
+bool vxSendHash1004(VxPack& hash) { return hand(VX_MSG_HASH_1004, hash, VX_CHECK_TAGS, nullptr); }
+
+bool vxSendWorkerHash1010(VxPack& hash, const VxString& host) {
+  VxMessage reply;
+  if (!ask(VX_MSG_WORKER_HASH_1010, &hash, reply, nullptr, &host, kClientTimeout)) return false;
+  return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
+}
+
+bool vxSendList1014(VxPack& list) {
+  return hand(VX_MSG_LIST_1014, list, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, kNoSupervisor);
+}
+
+bool vxSendList1038(VxPack& list) {
+  return hand(VX_MSG_LIST_1038, list, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, kNoSupervisor);
+}
+
+bool vxSendList1001(VxPack& list) {
+  return hand(VX_MSG_LIST_1001, list, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, kNoSupervisor);
+}
+
+bool vxSendList1001Alias(VxPack& list) { return vxSendList1001(list); }

@@ -1,0 +1,557 @@
+// The command and query calls end to end on loopback: the library's client sends to a supervisor
+// stand-in on 127.0.0.61 (which also answers the worker calls at the same port), which decodes what
+// arrived and answers from its script. Nothing listens on 127.0.0.62.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vx_bytes.h"
+#include "vx_client.h"
+#include "vx_commands.h"
+#include "vx_config_defaults.h"
+#include "vx_err.h"
+#include "vx_error.h"
+#include "vx_filter.h"
+#include "vx_folders.h"
+#include "vx_host_name.h"
+#include "vx_int_hash.h"
+#include "vx_queries.h"
+#include "vx_query.h"
+#include "vx_scoped_env.h"
+#include "vx_settings.h"
+#include "vx_stand_in.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSupervisor = "127.0.0.61";
+
+std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
+
+std::vector<int> sleeps;
+void recordSleep(int seconds) { sleeps.push_back(seconds); }
+
+// A list of class L holding n new default items of class T.
+template <class L, class T>
+L* listOf(int n) {
+  auto* list = new L;
+  for (int i = 0; i < n; ++i) list->append(new T);
+  return list;
+}
+
+// The answer of a command: job ids 12 and 13, work ids of job 12 named 0001 and 0002, callback id
+// 4 with call 1.
+VxResult* commandAnswer() {
+  auto* result = new VxResult;
+  result->jobIdList().append(new VxJobId(12));
+  result->jobIdList().append(new VxJobId(13));
+  result->workIdList().append(new VxWorkId(12, "0001"));
+  result->workIdList().append(new VxWorkId(12, "0002"));
+  result->callbackIdList().append(new VxCallbackId(4, 1));
+  return result;
+}
+
+// Everything a call may write to; a fresh set per call. The id lists hold one sentinel each (output
+// lists are appended to, never emptied), which the counts leave out.
+struct Outputs {
+  Outputs() {
+    jobIds.append(new VxJobId(99));
+    strings.append(new VxString("sentinel"));
+  }
+  VxResult result;
+  VxJobIdList jobIds;
+  VxWorkIdList workIds;
+  VxCallbackIdList callbackIds;
+  VxJobList jobs;
+  VxCallbackList callbacks;
+  VxDataTableList tables;
+  VxAccessList access;
+  VxSupeList supervisors;
+  VxStringList strings;
+  VxFileList files;
+  VxConfig config;
+};
+
+class VxClientCallsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    restoreFolderSet();
+    resetInstallDirectory();
+    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_calls_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    for (const char* sub : {"common/Zint/Vexa", "system", "tmp", "home"}) fs::create_directories(dir_ + "/" + sub);
+    common_.set((dir_ + "/common").c_str());
+    system_.set((dir_ + "/system").c_str());
+    tmp_.set((dir_ + "/tmp").c_str());
+    home_.set((dir_ + "/home").c_str());
+    sleep_ = setClientSleep(recordSleep);
+    sleeps.clear();
+    vxSetHost("");
+    vxSetTimeout(10000);
+    vxLastError() = VxErr();
+  }
+  void TearDown() override {
+    setClientSleep(sleep_);
+    vxSetTimeout(0);
+    vxLastError() = VxErr();
+    resetInstallDirectory();
+    fs::remove_all(dir_);
+  }
+
+  // The supervisor and the workers are all the stand-in at this port.
+  void usePort(int port) const {
+    std::ofstream out(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc);
+    out << "supervisor_port = " << port << "\nworker_port = " << port << "\n";
+  }
+
+  std::string dir_;
+  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
+  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
+  ScopedEnv tmp_{"TMPDIR", nullptr};
+  ScopedEnv home_{"HOME", nullptr};
+  ScopedEnv supervisor_{"VX_SUPERVISOR", kSupervisor};
+  ScopedEnv domain_{"VX_DOMAIN", nullptr};
+  VxClientSleep sleep_ = nullptr;
+};
+
+// One call as the table drives it.
+struct CallCase {
+  const char* label;
+  int type;                              // the request type on the wire
+  int contentClass;                      // the class of the request's content; 0: none
+  int action;                            // the content command's action; 0: not a command
+  std::function<VxPack*()> answer;       // the content of a good reply
+  const char* word;                      // "list", "report", "config"; null: the content is not read
+  int refusalNumber;                     // the last error after a refusal with a text
+  std::function<bool(Outputs&)> run;
+  std::function<int(Outputs&)> taken;    // what the call put into its output
+  int answered;                          // what a good reply puts there
+};
+
+// The replies every call meets, in this order.
+enum ReplyKind { kOk, kRefused, kError, kBlank, kWrongClass, kReplyKinds };
+const char* const kReplyNames[] = {"ok", "refused", "error", "blank", "wrong class"};
+
+TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
+  VxCommand command;  // the caller's: jobs 5 and 6
+  command.jobIdList().append(new VxJobId(5));
+  command.jobIdList().append(new VxJobId(6));
+  VxQuery query;
+  VxJobIdList ids;
+  ids.append(new VxJobId(7));
+  VxIntHash hash;
+  hash.insert(3, "frames");
+  VxStringList list;
+  list.append(new VxString("x"));
+  const VxString worker(kSupervisor);
+  const Bytes commandBytes = bufferOf((command.toBuffer(), command));
+
+  auto jobIds = [](Outputs& o) { return o.jobIds.count() - 1; };
+  auto workIds = [](Outputs& o) { return o.workIds.count(); };
+  auto callbackIds = [](Outputs& o) { return o.callbackIds.count(); };
+  auto resultIds = [](Outputs& o) {
+    return o.result.jobIdList().count() + o.result.workIdList().count() + o.result.callbackIdList().count();
+  };
+  auto nothing = [](Outputs&) { return 0; };
+  auto result = [] { return commandAnswer(); };
+  auto jobCommand = [&](int code, bool (*call)(VxCommand&, VxJobIdList&)) {
+    return CallCase{"", code, VxCommand::kClassId, code, result, "report", 100000,
+                    [&command, call](Outputs& o) { return call(command, o.jobIds); }, jobIds, 2};
+  };
+  auto workCommand = [&](int code, bool (*call)(VxCommand&, VxWorkIdList&)) {
+    return CallCase{"", code, VxCommand::kClassId, code, result, "report", 100000,
+                    [&command, call](Outputs& o) { return call(command, o.workIds); }, workIds, 2};
+  };
+  auto named = [](const char* label, CallCase c) {
+    c.label = label;
+    return c;
+  };
+
+  const CallCase cases[] = {
+      named("vxRemoveJob", jobCommand(VX_COMMAND_REMOVE_JOB, vxRemoveJob)),
+      named("vxKillJob", jobCommand(VX_COMMAND_KILL_JOB, vxKillJob)),
+      named("vxJobCommand208", jobCommand(VX_MSG_JOB_COMMAND_208, vxJobCommand208)),
+      named("vxPreemptJob", jobCommand(VX_COMMAND_PREEMPT_JOB, vxPreemptJob)),
+      named("vxBlockJob", jobCommand(VX_COMMAND_BLOCK_JOB, vxBlockJob)),
+      named("vxUnblockJob", jobCommand(VX_COMMAND_UNBLOCK_JOB, vxUnblockJob)),
+      named("vxSuspendJob", jobCommand(VX_COMMAND_SUSPEND_JOB, vxSuspendJob)),
+      named("vxResumeJob", jobCommand(VX_COMMAND_RESUME_JOB, vxResumeJob)),
+      named("vxRequeueJob", jobCommand(VX_COMMAND_REQUEUE_JOB, vxRequeueJob)),
+      named("vxRetryJob", jobCommand(VX_COMMAND_RETRY_JOB, vxRetryJob)),
+      named("vxMigrateJob", jobCommand(VX_COMMAND_MIGRATE_JOB, vxMigrateJob)),
+      named("vxShoveJob", jobCommand(VX_COMMAND_SHOVE_JOB, vxShoveJob)),
+      named("vxRetireJob", jobCommand(VX_COMMAND_RETIRE_JOB, vxRetireJob)),
+      named("vxResetJob", jobCommand(VX_COMMAND_RESET_JOB, vxResetJob)),
+      named("vxRetryWork", workCommand(VX_COMMAND_RETRY_WORK, vxRetryWork)),
+      named("vxKillWork", workCommand(VX_COMMAND_KILL_WORK, vxKillWork)),
+      named("vxBlockWork", workCommand(VX_COMMAND_BLOCK_WORK, vxBlockWork)),
+      named("vxUnblockWork", workCommand(VX_COMMAND_UNBLOCK_WORK, vxUnblockWork)),
+      named("vxRequeueWork", workCommand(VX_COMMAND_REQUEUE_WORK, vxRequeueWork)),
+      named("vxCompleteWork", workCommand(VX_COMMAND_COMPLETE_WORK, vxCompleteWork)),
+      named("vxRetireWork", workCommand(VX_COMMAND_RETIRE_WORK, vxRetireWork)),
+      {"vxCallbackCommand", VX_MSG_CALLBACK_COMMAND, VxCommand::kClassId, VX_MSG_CALLBACK_COMMAND, result, "report",
+       100000, [&](Outputs& o) { return vxCallbackCommand(command, o.callbackIds); }, callbackIds, 1},
+      {"vxRunJobCommand 221", VX_COMMAND_RESUBMIT_JOB, VxCommand::kClassId, VX_COMMAND_RESUBMIT_JOB, result, "report",
+       100000, [&](Outputs& o) { return vxRunJobCommand(VX_COMMAND_RESUBMIT_JOB, command, o.jobIds); }, jobIds, 2},
+      {"vxWorkCommandCode 606", VX_COMMAND_INTERRUPT_WORK, VxCommand::kClassId, VX_COMMAND_INTERRUPT_WORK, result,
+       "report", 100000, [&](Outputs& o) { return vxWorkCommandCode(VX_COMMAND_INTERRUPT_WORK, command, o.workIds); },
+       workIds, 2},
+      {"vxCommand 226", VX_COMMAND_FAIL_JOB, VxCommand::kClassId, VX_COMMAND_FAIL_JOB, result, "report", 100000,
+       [&](Outputs& o) {
+         command.setAction(VX_COMMAND_FAIL_JOB);
+         return vxCommand(command, o.result);
+       },
+       resultIds, 5},
+      {"vxCommand 290", VX_COMMAND_BUMP_JOB, VxBumpCommand::kClassId, VX_MSG_BUMP_JOB_TOP, result, "report", 100000,
+       [&](Outputs& o) {
+         command.setAction(VX_MSG_BUMP_JOB_TOP);
+         return vxJobCommand(command, o.result);
+       },
+       resultIds, 5},
+      {"vxBumpJobBottom", VX_COMMAND_BUMP_JOB, VxBumpCommand::kClassId, VX_MSG_BUMP_JOB_BOTTOM, result, "report",
+       100000,
+       [&](Outputs& o) {
+         command.setAction(VX_MSG_BUMP_JOB_BOTTOM);  // what the copy carries; the call sets the direction
+         return vxBumpJobBottom(command, o.jobIds);
+       },
+       jobIds, 2},
+      {"vxModifyJob", VX_COMMAND_MODIFY_JOB, VxQuery::kClassId, 0, result, "report", 100000,
+       [&](Outputs& o) { return vxModifyJob(query, o.jobIds); }, jobIds, 2},
+      {"vxRequest1032", VX_MSG_SIGNAL_1032, 0, 0, result, nullptr, 100000, [](Outputs&) { return vxRequest1032(); },
+       nothing, 0},
+      {"vxQueryJobs", VX_MSG_QUERY_JOBS, VxQuery::kClassId, 0, [] { return listOf<VxJobList, VxJob>(2); }, "list",
+       100000, [&](Outputs& o) { return vxQueryJobs(query, o.jobs); }, [](Outputs& o) { return o.jobs.count(); }, 2},
+      {"vxQueryJobs1002", VX_MSG_QUERY_JOBS_1002, VxQuery::kClassId, 0, [] { return listOf<VxJobList, VxJob>(3); },
+       "list", 100000, [&](Outputs& o) { return vxQueryJobs1002(query, o.jobs); },
+       [](Outputs& o) { return o.jobs.count(); }, 3},
+      {"vxQueryCallbacks", VX_MSG_QUERY_CALLBACKS, VxJobIdList::kClassId, 0,
+       [] { return listOf<VxCallbackList, VxCallback>(2); }, "list", 100000,
+       [&](Outputs& o) { return vxQueryCallbacks(ids, o.callbacks); }, [](Outputs& o) { return o.callbacks.count(); },
+       2},
+      {"vxQueryDataTables", VX_MSG_QUERY_DATA_TABLES, 0, 0, [] { return listOf<VxDataTableList, VxDataTable>(2); },
+       "list", 100000, [](Outputs& o) { return vxQueryDataTables(o.tables); },
+       [](Outputs& o) { return o.tables.count(); }, 2},
+      {"vxQueryJobDataTables", VX_MSG_QUERY_JOB_DATA_TABLES, VxJobIdList::kClassId, 0,
+       [] { return listOf<VxDataTableList, VxDataTable>(1); }, "list", 100000,
+       [&](Outputs& o) { return vxQueryJobDataTables(ids, o.tables); }, [](Outputs& o) { return o.tables.count(); },
+       1},
+      {"vxQueryAccess", VX_MSG_QUERY_ACCESS, 0, 0, [] { return listOf<VxAccessList, VxAccess>(2); }, "list", 100000,
+       [](Outputs& o) { return vxQueryAccess(o.access); }, [](Outputs& o) { return o.access.count(); }, 2},
+      {"vxQuerySupervisors", VX_MSG_QUERY_SUPERVISORS, 0, 0, [] { return listOf<VxSupeList, VxSupe>(2); }, "list",
+       100000, [](Outputs& o) { return vxQuerySupervisors(o.supervisors); },
+       [](Outputs& o) { return o.supervisors.count(); }, 2},
+      {"vxQueryStrings", VX_MSG_QUERY_STRINGS, VxStringList::kClassId, 0,
+       [] { return listOf<VxStringList, VxString>(2); }, "list", 100000,
+       [](Outputs& o) { return vxQueryStrings("frames", o.strings); },
+       [](Outputs& o) { return o.strings.count() - 1; }, 2},
+      {"vxQueryStrings1403", VX_MSG_QUERY_STRINGS_1403, 0, 0, [] { return listOf<VxStringList, VxString>(3); },
+       "list", 100000, [](Outputs& o) { return vxQueryStrings1403(o.strings); },
+       [](Outputs& o) { return o.strings.count() - 1; }, 3},
+      {"vxQueryFiles", VX_MSG_QUERY_FILES, VxStringList::kClassId, 0, [] { return listOf<VxFileList, VxFile>(2); },
+       "list", 100000, [&](Outputs& o) { return vxQueryFiles(list, o.files); },
+       [](Outputs& o) { return o.files.count(); }, 2},
+      {"vxSupervisorConfig", VX_MSG_QUERY_CONFIG, 0, 0,
+       [] {
+         auto* config = new VxConfig;
+         config->set("worker_port", "9001");
+         return config;
+       },
+       "config", 100000, [](Outputs& o) { return vxSupervisorConfig(o.config); },
+       [](Outputs& o) { return o.config.count(); }, 1},
+      {"vxWorkerConfig", VX_MSG_QUERY_CONFIG, 0, 0,
+       [] {
+         auto* config = new VxConfig;
+         config->set("a", "1");
+         config->set("b", "2");
+         return config;
+       },
+       "config", 100000, [&](Outputs& o) { return vxWorkerConfig(worker, o.config); },
+       [](Outputs& o) { return o.config.count(); }, 2},
+      {"vxSendHash1004", VX_MSG_HASH_1004, VxIntHash::kClassId, 0, result, nullptr, 100000,
+       [&](Outputs&) { return vxSendHash1004(hash); }, nothing, 0},
+      {"vxSendWorkerHash1010", VX_MSG_WORKER_HASH_1010, VxIntHash::kClassId, 0, result, nullptr, 100000,
+       [&](Outputs&) { return vxSendWorkerHash1010(hash, worker); }, nothing, 0},
+      {"vxSendList1014", VX_MSG_LIST_1014, VxStringList::kClassId, 0, result, nullptr, VX_ERROR_ACCESS_DENIED,
+       [&](Outputs&) { return vxSendList1014(list); }, nothing, 0},
+      {"vxSendList1038", VX_MSG_LIST_1038, VxStringList::kClassId, 0, result, nullptr, VX_ERROR_ACCESS_DENIED,
+       [&](Outputs&) { return vxSendList1038(list); }, nothing, 0},
+      {"vxSendList1001Alias", VX_MSG_LIST_1001, VxStringList::kClassId, 0, result, nullptr, VX_ERROR_ACCESS_DENIED,
+       [&](Outputs&) { return vxSendList1001Alias(list); }, nothing, 0},
+  };
+
+  // The record a call sends as it was given (a command's content is checked by its action).
+  VxStringList question;
+  question.append(new VxString("frames"));
+  auto callersRecord = [&](const CallCase& c) -> VxPack* {
+    if (c.type == VX_MSG_QUERY_STRINGS) return &question;
+    switch (c.contentClass) {
+      case VxQuery::kClassId: return &query;
+      case VxJobIdList::kClassId: return &ids;
+      case VxStringList::kClassId: return &list;
+      case VxIntHash::kClassId: return &hash;
+      default: return nullptr;
+    }
+  };
+
+  VxError refusal("not today");
+  VxHostName stranger(VxString("elsewhere"));
+  for (const CallCase& c : cases) {
+    const std::unique_ptr<VxPack> answer(c.answer());
+    VxStandIn standIn({VxStandInReply::ok(*answer), VxStandInReply::message(VX_MSG_REPLY_REFUSED, refusal),
+                       VxStandInReply::error("disk full"), VxStandInReply::ok(), VxStandInReply::ok(stranger)});
+    ASSERT_TRUE(standIn.start(kSupervisor)) << c.label;
+    usePort(standIn.port());
+
+    for (int kind = kOk; kind < kReplyKinds; ++kind) {
+      const std::string label = std::string(c.label) + ", " + kReplyNames[kind];
+      Outputs out;
+      vxLastError() = VxErr();
+      testing::internal::CaptureStderr();
+      const bool passed = c.run(out);
+      const std::string said = testing::internal::GetCapturedStderr();
+
+      // What was sent.
+      ASSERT_EQ(standIn.requestCount(), kind + 1) << label;
+      const VxMessage& sent = standIn.request(kind).message;
+      EXPECT_EQ(sent.tag(), c.type) << label;
+      if (c.contentClass == 0) {
+        EXPECT_EQ(sent.content(), nullptr) << label;
+      } else {
+        ASSERT_NE(sent.content(), nullptr) << label;
+        EXPECT_EQ(sent.content()->classId(), c.contentClass) << label;
+        EXPECT_EQ(sent.contentType(), c.contentClass) << label;
+        if (VxPack* record = callersRecord(c)) {
+          record->toBuffer();
+          sent.content()->toBuffer();
+          EXPECT_EQ(bufferOf(*sent.content()), bufferOf(*record)) << label;
+        }
+      }
+      if (c.action != 0) {
+        const auto* sentCommand = static_cast<const VxCommand*>(sent.content());
+        EXPECT_EQ(sentCommand->action(), c.action) << label;
+        EXPECT_EQ(sentCommand->jobIdList().count(), 2) << label;
+        if (c.contentClass == VxBumpCommand::kClassId) {
+          EXPECT_EQ(static_cast<const VxBumpCommand*>(sent.content())->direction(),
+                    c.action == VX_MSG_BUMP_JOB_TOP ? VxBumpCommand::kTop : VxBumpCommand::kBottom)
+              << label;
+        }
+      }
+
+      // What the call made of the reply.
+      const bool readsContent = c.word != nullptr;
+      const bool passes = kind == kOk || (!readsContent && (kind == kBlank || kind == kWrongClass));
+      EXPECT_EQ(passed, passes) << label;
+      EXPECT_EQ(c.taken(out), kind == kOk ? c.answered : 0) << label;
+      std::string expectedSaid;
+      if (readsContent && kind == kBlank) expectedSaid = "ERROR: data returned blank\n";
+      if (readsContent && kind == kWrongClass)
+        expectedSaid = std::string("ERROR: ") + c.word + " object returned invalid. - " +
+                       std::to_string(VxHostName::kClassId) + "\n";
+      EXPECT_EQ(said, expectedSaid) << label;
+      const VxErr& last = vxLastError();
+      if (kind == kRefused) {
+        EXPECT_EQ(last.number(), c.refusalNumber) << label;
+        EXPECT_EQ(str(last.message()), c.refusalNumber == VX_ERROR_PEER ? "not today" : "access denied") << label;
+      } else if (kind == kError) {
+        EXPECT_EQ(last.number(), VX_ERROR_PEER) << label;
+        EXPECT_EQ(str(last.message()), "disk full") << label;
+      } else {
+        EXPECT_EQ(last.number(), 0) << label;
+      }
+      // Output lists keep what they held.
+      EXPECT_EQ(out.jobIds.get(0)->id(), 99) << label;
+    }
+    // The caller's records stay the caller's, unchanged apart from a command's action.
+    command.setAction(0);
+    command.toBuffer();
+    EXPECT_EQ(bufferOf(command), commandBytes) << c.label;
+  }
+  EXPECT_TRUE(sleeps.empty());
+}
+
+std::vector<int> idsOf(const VxJobIdList& list) {
+  std::vector<int> ids;
+  for (int i = 0; i < list.count(); ++i) ids.push_back(list.get(i)->id());
+  return ids;
+}
+
+// An older supervisor (version 529 or below) answers a command with a bare id list; from 530 on
+// only a VxResult is an answer. Refusals and errors fail at every version.
+TEST_F(VxClientCallsTest, CommandRepliesByVersion) {
+  constexpr int kOlder = VX_RESULT_REPLY_VERSION - 1;
+  VxJobIdList jobIds;
+  jobIds.append(new VxJobId(12));
+  jobIds.append(new VxJobId(13));
+  VxWorkIdList workIds;
+  workIds.append(new VxWorkId(12, "0001"));
+  std::unique_ptr<VxResult> answer(commandAnswer());
+  VxHostName stranger(VxString("elsewhere"));
+  VxError refusal("not today");
+  VxError failure("disk full");
+  struct Case {
+    const char* label;
+    VxStandInReply reply;
+    bool passes;
+    std::vector<int> jobs;  // the result's job ids
+    int works;              // the result's work ids
+    int lastError;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"result", VxStandInReply::ok(*answer), true, {12, 13}, 2, 0, ""},
+      {"older: job ids", VxStandInReply::message(VX_MSG_REPLY_OK, jobIds, kOlder), true, {12, 13}, 0, 0, ""},
+      {"older: work ids", VxStandInReply::message(VX_MSG_REPLY_OK, workIds, kOlder), true, {}, 1, 0, ""},
+      {"older: another record", VxStandInReply::message(VX_MSG_REPLY_OK, stranger, kOlder), true, {}, 0, 0, ""},
+      {"older: refused", VxStandInReply::message(VX_MSG_REPLY_REFUSED, refusal, kOlder), false, {}, 0,
+       VX_ERROR_PEER, ""},
+      {"older: error", VxStandInReply::message(VX_MSG_REPLY_ERROR, failure, kOlder), false, {}, 0, VX_ERROR_PEER,
+       ""},
+      {"bare job ids", VxStandInReply::ok(jobIds), false, {}, 0, 0, "ERROR: report object returned invalid. - 18\n"},
+      {"refused, no content", VxStandInReply::refusedTag(), false, {}, 0, VX_ERROR_UNSPECIFIED, ""},
+  };
+  for (const Case& c : cases) {
+    VxStandIn standIn({c.reply});
+    ASSERT_TRUE(standIn.start(kSupervisor)) << c.label;
+    usePort(standIn.port());
+    vxLastError() = VxErr();
+    VxCommand command(VX_COMMAND_KILL_JOB);
+    VxResult result;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(vxCommand(command, result), c.passes) << c.label;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.label;
+    EXPECT_EQ(idsOf(result.jobIdList()), c.jobs) << c.label;
+    EXPECT_EQ(result.workIdList().count(), c.works) << c.label;
+    EXPECT_EQ(vxLastError().number(), c.lastError) << c.label;
+  }
+
+  // A job command given work ids by an older supervisor moves none into the caller's job ids.
+  VxStandIn standIn({VxStandInReply::message(VX_MSG_REPLY_OK, workIds, kOlder)});
+  ASSERT_TRUE(standIn.start(kSupervisor));
+  usePort(standIn.port());
+  VxCommand command;
+  VxJobIdList out;
+  EXPECT_TRUE(vxKillJob(command, out));
+  EXPECT_EQ(out.count(), 0);
+  EXPECT_EQ(command.action(), VX_COMMAND_KILL_JOB);
+}
+
+// A bump is sent as 223 with a copy of the command: its lists and filters, and the direction.
+TEST_F(VxClientCallsTest, ABumpCarriesTheWholeCommand) {
+  VxStandIn standIn;
+  ASSERT_TRUE(standIn.start(kSupervisor));
+  usePort(standIn.port());
+  VxCommand command(VX_MSG_BUMP_JOB_TOP);
+  command.jobIdList().append(new VxJobId(5, 2));
+  command.workIdList().append(new VxWorkId(5, "0010"));
+  command.filterList().append(new VxFilter("user"));
+  command.setLimit(3);
+  VxResult result;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(vxCommand(command, result));  // ok without content
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: data returned blank\n");
+  ASSERT_EQ(standIn.requestCount(), 1);
+  const VxMessage& sent = standIn.request(0).message;
+  EXPECT_EQ(sent.tag(), VX_COMMAND_BUMP_JOB);
+  ASSERT_NE(sent.contentOf(VxBumpCommand::kClassId), nullptr);
+  VxBumpCommand expected;
+  static_cast<VxCommand&>(expected) = command;
+  expected.setDirection(VxBumpCommand::kTop);
+  expected.toBuffer();
+  sent.content()->toBuffer();
+  EXPECT_EQ(bufferOf(*sent.content()), bufferOf(expected));
+}
+
+// An action that is no command code never reaches the network.
+TEST_F(VxClientCallsTest, UnknownCommandCodesAreNotSent) {
+  VxStandIn standIn;
+  ASSERT_TRUE(standIn.start(kSupervisor));
+  usePort(standIn.port());
+  for (int code : {0, 212, 222, 600, 602, 603, 616, 801, VX_MSG_SIGNAL_1032}) {
+    VxCommand command(code);
+    VxResult result;
+    EXPECT_FALSE(vxCommand(command, result)) << code;
+  }
+  EXPECT_EQ(standIn.exchangeCount(), 0);
+}
+
+// With nobody listening, the calls that name a line print it; none touches the last error.
+TEST_F(VxClientCallsTest, UnreachablePeers) {
+  constexpr const char* kNobody = "127.0.0.62";  // nothing listens there, at any port
+  constexpr int kAnyPort = 50001;
+  vxSetHost(kNobody);
+  usePort(kAnyPort);
+  VxQuery query;
+  VxStringList list;
+  VxCommand command;
+  const VxString worker(kNobody);
+  Outputs out;
+  const struct {
+    const char* label;
+    std::function<bool()> run;
+    const char* said;
+  } cases[] = {
+      {"vxQueryJobs", [&] { return vxQueryJobs(query, out.jobs); }, "ERROR: unable to contact supervisor.\n"},
+      {"vxQueryAccess", [&] { return vxQueryAccess(out.access); }, "ERROR: unable to contact supervisor.\n"},
+      {"vxQueryStrings1403", [&] { return vxQueryStrings1403(out.strings); },
+       "ERROR: unable to contact supervisor.\n"},
+      {"vxQueryFiles", [&] { return vxQueryFiles(list, out.files); }, "ERROR: unable to contact supervisor.\n"},
+      {"vxSupervisorConfig", [&] { return vxSupervisorConfig(out.config); },
+       "ERROR: unable to contact supervisor.\n"},
+      {"vxWorkerConfig", [&] { return vxWorkerConfig(worker, out.config); }, "ERROR: unable to contact worker.\n"},
+      {"vxSendList1014", [&] { return vxSendList1014(list); }, "ERROR: unable to contact supervisor.\n"},
+      {"vxSendList1038", [&] { return vxSendList1038(list); }, "ERROR: unable to contact supervisor.\n"},
+      {"vxSendList1001", [&] { return vxSendList1001(list); }, "ERROR: unable to contact supervisor.\n"},
+      {"vxQueryJobs1002", [&] { return vxQueryJobs1002(query, out.jobs); }, ""},
+      {"vxQuerySupervisors", [&] { return vxQuerySupervisors(out.supervisors); }, ""},
+      {"vxSendHash1004", [&] { return vxSendHash1004(list); }, ""},
+      {"vxSendWorkerHash1010", [&] { return vxSendWorkerHash1010(list, worker); }, ""},
+      {"vxKillJob", [&] { return vxKillJob(command, out.jobIds); }, ""},
+      {"vxRequest1032", [] { return vxRequest1032(); }, ""},
+  };
+  for (const auto& c : cases) {
+    vxLastError().setNumber(7);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.run()) << c.label;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.label;
+    EXPECT_EQ(vxLastError().number(), 7) << c.label;
+  }
+  EXPECT_EQ(out.jobIds.count(), 1);
+  vxSetHost("");
+}
+
+// Names and the codes they give, in table order: the first match wins, case counts.
+TEST(VxCommandCode, NamesGiveTheirCodes) {
+  const struct {
+    const char* name;
+    int code;
+  } cases[] = {
+      {"VX_COMMAND_REMOVE_JOB", 201},
+      {"VX_COMMAND_BUMP_JOB", 223},
+      {"VX_COMMAND_RESET_JOB", 231},
+      {"VX_COMMAND_RETRY_WORK", 604},
+      {"VX_COMMAND_RETIRE_WORK", 615},
+      {"VX_ADMIN_ORDER_ACTION_SET", 1},
+      {"VX_ADMIN_ORDER_ACTION_RESET", 8},
+      {"VX_ADMIN_ORDER_ACTION_UPDATE_WORKERS", 10},
+      {"VX_REVERSE", 1},
+      // Codes without a name of their own in the table, and texts that are no name.
+      {"VX_MSG_JOB_COMMAND_208", 0},
+      {"VX_MSG_BUMP_JOB_TOP", 0},
+      {"VX_MSG_CALLBACK_COMMAND", 0},
+      {"vx_command_kill_job", 0},
+      {"VX_COMMAND_KILL_JOB ", 0},
+      {"VX_COMMAND_KILL", 0},
+      {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vxCommandCode(c.name), c.code) << "[" << c.name << "]";
+}
+
+}  // namespace
