@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,9 @@
 #include "vx_host_orders.h"
 #include "vx_intro.h"
 #include "vx_job_process.h"
+#include "vx_listener.h"
+#include "vx_connection.h"
+#include "vx_assignment.h"
 #include "vx_order.h"
 #include "vx_post.h"
 #include "vx_property.h"
@@ -44,6 +48,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSupervisor = "127.0.0.81";
 constexpr const char* kWorker = "127.0.0.82";
+// The event wait's serving periods end after this many milliseconds without a message.
+constexpr int kShortSelect = 20;
 
 std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
@@ -81,6 +87,7 @@ class VxOrdersTest : public testing::Test {
     home_.set((dir_ + "/home").c_str());
     sleep_ = setClientSleep(recordSleep);
     sleeps.clear();
+    selectTimeout_ = setEventSelectTimeout(kShortSelect);
     vxSetHost("");
     vxSetTimeout(10000);
     vxSetAssignment(nullptr);
@@ -88,6 +95,7 @@ class VxOrdersTest : public testing::Test {
   }
   void TearDown() override {
     setClientSleep(sleep_);
+    setEventSelectTimeout(selectTimeout_);
     vxSetTimeout(0);
     vxSetAssignment(nullptr);
     vxLastError() = VxErr();
@@ -110,6 +118,7 @@ class VxOrdersTest : public testing::Test {
   ScopedEnv supervisor_{"VX_SUPERVISOR", kSupervisor};
   ScopedEnv domain_{"VX_DOMAIN", nullptr};
   VxClientSleep sleep_ = nullptr;
+  int selectTimeout_ = 0;
 };
 
 // The replies every call of the table meets, in this order.
@@ -368,6 +377,138 @@ TEST_F(VxOrdersTest, EveryCallSendsItsRequestAndFailsOnRefusalAndError) {
   EXPECT_EQ(str(order.text()), "restart");
   EXPECT_EQ(posts.count(), 1);
   EXPECT_TRUE(sleeps.empty());
+}
+
+// The bytes of a notification message to the waiting mediator.
+std::string notice(int tag, VxPack* content) {
+  VxMessage message(tag);
+  message.setContent(content);
+  message.toBuffer();
+  std::string bytes(message.buffer(), message.bufferLength());
+  message.clearContent();
+  return bytes;
+}
+
+// The post registered by the first request the stand-in received.
+const VxPost* registeredPost(const VxStandIn& standIn) {
+  const VxPack* content = standIn.request(0).message.content();
+  if (content == nullptr || content->classId() != VxPostList::kClassId) return nullptr;
+  return static_cast<const VxPostList*>(content)->get(0);
+}
+
+// The supervisor registers the wait's post, then sends, as datagrams to the mediator's port: a
+// text, a post without triggers (neither ends the wait), and the post of the event. The wait then
+// withdraws that post.
+TEST_F(VxOrdersTest, WaitForEventEndsWithTheNotifiedPost) {
+  VxAssignment assignment;
+  assignment.job().setId(77);
+  vxSetAssignment(&assignment);
+  VxStandIn supervisor;  // ok to everything
+  ASSERT_TRUE(supervisor.start(kSupervisor));
+  usePorts(supervisor.port(), supervisor.port());
+
+  std::atomic<int> mediatorPort{0};
+  std::thread notifier([&] {
+    if (!supervisor.waitForRequests(1, 10000)) return;
+    const VxPost* registered = registeredPost(supervisor);
+    if (registered == nullptr) return;
+    mediatorPort = registered->port();
+    VxConnection toMediator(kSupervisor, registered->port(), VX_TRANSPORT_UDP);
+    VxStringList text;
+    text.append(new VxString("progress"));
+    VxPost empty;
+    VxPost fired;
+    fired.setTriggers("render_done");
+    fired.setId(31);
+    fired.setPort(registered->port());
+    for (const std::string& bytes : {notice(VX_MSG_NOTIFY_TEXT, &text), notice(VX_MSG_NOTIFY_POST, &empty),
+                                     notice(VX_MSG_NOTIFY_POST, &fired)}) {
+      toMediator.send(bytes.data(), static_cast<int>(bytes.size()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(3 * kShortSelect));
+    }
+  });
+  const bool withdrawn = vxWaitForEvent("render_done", 0);  // no time limit
+  notifier.join();
+
+  EXPECT_TRUE(withdrawn);
+  ASSERT_EQ(supervisor.requestCount(), 2);
+  const VxMessage& post = supervisor.request(0).message;
+  EXPECT_EQ(post.tag(), VX_MSG_POST);
+  const VxPost* registered = registeredPost(supervisor);
+  ASSERT_NE(registered, nullptr);
+  EXPECT_EQ(registered->pid(), 77);
+  EXPECT_NE(registered->port(), 0);
+  EXPECT_EQ(registered->port(), mediatorPort.load());
+  EXPECT_EQ(str(registered->triggers()), "render_done");
+
+  const VxMessage& unpost = supervisor.request(1).message;
+  EXPECT_EQ(unpost.tag(), VX_MSG_UNPOST);
+  ASSERT_NE(unpost.content(), nullptr);
+  ASSERT_EQ(unpost.content()->classId(), VxPost::kClassId);
+  const auto* withdrawnPost = static_cast<const VxPost*>(unpost.content());
+  EXPECT_EQ(withdrawnPost->id(), 31);  // the supervisor's post, not the one registered
+  EXPECT_EQ(str(withdrawnPost->triggers()), "render_done");
+
+  // The mediator's port is closed again.
+  VxListener again;
+  EXPECT_TRUE(again.addAndOpen(0, mediatorPort.load(), VX_TRANSPORT_UDP));
+}
+
+// A farm clock that moves 10 s at every reading.
+int64_t hastyClockNow = 1000000000;
+int64_t hastyClock() { return hastyClockNow += 10; }
+
+// Without a notification the wait ends at the first look at the clock past its time-out and
+// withdraws the post it registered (its port and triggers), not a default post.
+TEST_F(VxOrdersTest, WaitForEventTimesOutAndWithdrawsItsOwnPost) {
+  VxStandIn supervisor;
+  ASSERT_TRUE(supervisor.start(kSupervisor));
+  usePorts(supervisor.port(), supervisor.port());
+  const VxClockSource clock = setLocalClock(hastyClock);
+  const bool withdrawn = vxWaitForEvent("never", 5);
+  setLocalClock(clock);
+  resetClockOffset();
+
+  EXPECT_TRUE(withdrawn);
+  ASSERT_EQ(supervisor.requestCount(), 2);
+  const VxPost* registered = registeredPost(supervisor);
+  ASSERT_NE(registered, nullptr);
+  EXPECT_EQ(registered->pid(), -1);  // outside a job
+  const VxMessage& unpost = supervisor.request(1).message;
+  EXPECT_EQ(unpost.tag(), VX_MSG_UNPOST);
+  ASSERT_NE(unpost.content(), nullptr);
+  ASSERT_EQ(unpost.content()->classId(), VxPost::kClassId);
+  const auto* withdrawnPost = static_cast<const VxPost*>(unpost.content());
+  EXPECT_EQ(withdrawnPost->port(), registered->port());
+  EXPECT_NE(withdrawnPost->port(), -1);
+  EXPECT_EQ(str(withdrawnPost->triggers()), "never");
+}
+
+// A registration that is refused, fails, or gets no answer ends the call at once: false, nothing
+// withdrawn, the peer's error in the last error.
+TEST_F(VxOrdersTest, FailedRegistrationEndsTheWait) {
+  VxError refusal("not today");
+  struct Case {
+    const char* label;
+    VxStandInReply reply;
+    int lastError;
+  };
+  const Case cases[] = {
+      {"refused", VxStandInReply::message(VX_MSG_REPLY_REFUSED, refusal), VX_ERROR_PEER},
+      {"refused without content", VxStandInReply::refusedTag(), VX_ERROR_UNSPECIFIED},
+      {"error", VxStandInReply::error("disk full"), VX_ERROR_PEER},
+      {"no answer", VxStandInReply::refuse(), 0},
+  };
+  for (const Case& c : cases) {
+    VxStandIn supervisor({c.reply});
+    ASSERT_TRUE(supervisor.start(kSupervisor)) << c.label;
+    usePorts(supervisor.port(), supervisor.port());
+    vxLastError() = VxErr();
+    EXPECT_FALSE(vxWaitForEvent("render_done", 0)) << c.label;  // would wait for ever after a registration
+    EXPECT_LE(supervisor.requestCount(), 1) << c.label;
+    EXPECT_EQ(supervisor.exchangeCount(), 1) << c.label;
+    EXPECT_EQ(vxLastError().number(), c.lastError) << c.label;
+  }
 }
 
 }  // namespace
