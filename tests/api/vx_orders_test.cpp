@@ -17,6 +17,7 @@
 #include "vx_access.h"
 #include "vx_admin_calls.h"
 #include "vx_client.h"
+#include "vx_commands.h"
 #include "vx_config_defaults.h"
 #include "vx_err.h"
 #include "vx_error.h"
@@ -509,6 +510,221 @@ TEST_F(VxOrdersTest, FailedRegistrationEndsTheWait) {
     EXPECT_EQ(supervisor.exchangeCount(), 1) << c.label;
     EXPECT_EQ(vxLastError().number(), c.lastError) << c.label;
   }
+}
+
+// The order's one filter: by address (one signed 32-bit number, first group most significant) for
+// a dotted quad, by name for anything else.
+TEST_F(VxOrdersTest, HostOrderByNameOrAddress) {
+  struct Case {
+    const char* host;
+    const char* filter;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"10.0.0.1", "address", "167772161"},       // 10 * 2^24 + 1
+      {"192.168.1.10", "address", "-1062731510"},  // 0xC0A8010A as a signed number
+      {"0.0.0.0", "address", "0"},
+      {"render07", "name", "render07"},
+      {"10.0.0", "name", "10.0.0"},
+      {"~render", "name", "render"},  // the field's own text rule takes the sign
+  };
+  VxResult answer;
+  VxStandIn supervisor({VxStandInReply::ok(answer)});
+  ASSERT_TRUE(supervisor.start(kSupervisor));
+  usePorts(supervisor.port(), supervisor.port());
+  int requests = 0;
+  for (const Case& c : cases) {
+    EXPECT_TRUE(vxHostOrderByName("reboot", c.host)) << c.host;
+    ASSERT_EQ(supervisor.requestCount(), ++requests) << c.host;
+    const VxMessage& sent = supervisor.request(requests - 1).message;
+    EXPECT_EQ(sent.tag(), VX_MSG_HOST_ORDER) << c.host;
+    ASSERT_NE(sent.content(), nullptr) << c.host;
+    ASSERT_EQ(sent.content()->classId(), VxOrder::kClassId) << c.host;
+    const auto* order = static_cast<const VxOrder*>(sent.content());
+    EXPECT_EQ(str(order->text()), "reboot") << c.host;
+    ASSERT_EQ(order->filterList().count(), 1) << c.host;
+    const VxFilter* filter = order->filterList().get(0);
+    EXPECT_EQ(str(filter->name()), c.filter) << c.host;
+    ASSERT_EQ(filter->fields().count(), 1) << c.host;
+    EXPECT_EQ(str(filter->fields().get(0)->name()), c.field) << c.host;
+  }
+}
+
+// Flag words, numbers and their combinations; a text worth 0 sends nothing.
+TEST_F(VxOrdersTest, SupervisorFlagTexts) {
+  struct Case {
+    const char* text;
+    bool set;
+    const char* number;  // null: nothing is sent
+  };
+  const Case cases[] = {
+      {"reject_submit,enforce_password", true, "5"},
+      {"stop_activity", true, "2"},
+      {"reject_submit,stop_activity,enforce_password", false, "7"},
+      {"6", true, "6"},
+      {"0", true, nullptr},
+      {"no_such_flag", true, nullptr},
+      {"", false, nullptr},
+  };
+  VxStandIn supervisor;
+  ASSERT_TRUE(supervisor.start(kSupervisor));
+  usePorts(supervisor.port(), supervisor.port());
+  int requests = 0;
+  for (const Case& c : cases) {
+    const bool passed = c.set ? vxSetSupervisorFlag(c.text) : vxUnsetSupervisorFlag(c.text);
+    EXPECT_EQ(passed, c.number != nullptr) << c.text;
+    if (c.number == nullptr) {
+      EXPECT_EQ(supervisor.exchangeCount(), requests) << c.text;
+      continue;
+    }
+    ASSERT_EQ(supervisor.requestCount(), ++requests) << c.text;
+    const VxMessage& sent = supervisor.request(requests - 1).message;
+    EXPECT_EQ(sent.tag(), VX_MSG_SUPERVISOR_FLAG) << c.text;
+    EXPECT_EQ(textsOf(sent.content()), (std::vector<std::string>{c.set ? "set" : "unset", c.number})) << c.text;
+  }
+}
+
+TEST(VxMakeFieldFilter, CutsAtTabsCommasAndLineFeeds) {
+  struct Field {
+    char sign;
+    const char* name;
+  };
+  struct Case {
+    const char* label;
+    const char* text;
+    bool made;
+    std::vector<Field> fields;
+  };
+  const Case cases[] = {
+      {"empty pieces skipped", "a,,b\tc\n", true, {{0, "a"}, {0, "b"}, {0, "c"}}},
+      {"empty text", "", false, {}},
+      {"carriage return kept", "x\r\ny", true, {{0, "x\r"}, {0, "y"}}},
+      {"signs", ">5\t<9,%ab,*,~big,=eq", true, {{'>', "5"}, {'<', "9"}, {'%', "ab"}, {'*', ""}, {'~', "big"}, {'=', "eq"}}},
+      {"only separators", ",\t\n", true, {}},
+      {"blanks are text", " a ", true, {{0, " a "}}},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<VxFilter> filter(vxMakeFieldFilter("host", c.text));
+    ASSERT_EQ(filter != nullptr, c.made) << c.label;
+    if (!filter) continue;
+    EXPECT_EQ(str(filter->name()), "host") << c.label;
+    EXPECT_EQ(filter->sign(), '=') << c.label;
+    EXPECT_FALSE(filter->neg()) << c.label;
+    ASSERT_EQ(filter->fields().count(), static_cast<int>(c.fields.size())) << c.label;
+    for (size_t i = 0; i < c.fields.size(); ++i) {
+      const VxField* field = filter->fields().get(static_cast<int>(i));
+      EXPECT_EQ(field->sign(), c.fields[i].sign) << c.label << " " << i;
+      EXPECT_EQ(str(field->name()), c.fields[i].name) << c.label << " " << i;
+    }
+  }
+}
+
+// A peer of an older message version answers 1026, 1030 and 1031 with a bare host-name list; from
+// the result version on, and for 1019 always, only a result is an answer.
+TEST_F(VxOrdersTest, OrderRepliesByVersion) {
+  constexpr int kOlder = VX_RESULT_REPLY_VERSION - 1;
+  const std::unique_ptr<VxResult> result(hostResult());
+  VxHostNameList list;
+  list.append(new VxHostName(VxString("render09")));
+  using OrderCall = bool (*)(VxOrder&, VxHostNameList&);
+  struct Case {
+    const char* label;
+    OrderCall call;
+    VxStandInReply reply;
+    int hosts;  // -1: the call fails
+    std::string said;
+  };
+  const Case cases[] = {
+      {"1031 result", vxOrder1031, VxStandInReply::ok(*result), 2, ""},
+      {"1031 older list", vxOrder1031, VxStandInReply::message(VX_MSG_REPLY_OK, list, kOlder), 1, ""},
+      {"1030 older list", vxOrder1030, VxStandInReply::message(VX_MSG_REPLY_OK, list, kOlder), 1, ""},
+      {"1026 older list", vxHostOrder, VxStandInReply::message(VX_MSG_REPLY_OK, list, kOlder), 1, ""},
+      {"1031 older result", vxOrder1031, VxStandInReply::message(VX_MSG_REPLY_OK, *result, kOlder), -1,
+       "ERROR: list object returned invalid. - 188\n"},
+      {"1031 list", vxOrder1031, VxStandInReply::ok(list), -1, "ERROR: result object returned invalid. - 64\n"},
+      {"1019 older result", vxOrder1019, VxStandInReply::message(VX_MSG_REPLY_OK, *result, kOlder), 2, ""},
+      {"1019 older list", vxOrder1019, VxStandInReply::message(VX_MSG_REPLY_OK, list, kOlder), -1,
+       "ERROR: result object returned invalid. - 64\n"},
+      {"1026 no content", vxHostOrder, VxStandInReply::ok(), -1, ""},
+      {"1026 older, no content", vxHostOrder, VxStandInReply::message(VX_MSG_REPLY_OK), -1, ""},
+  };
+  for (const Case& c : cases) {
+    VxStandIn supervisor({c.reply});
+    ASSERT_TRUE(supervisor.start(kSupervisor)) << c.label;
+    usePorts(supervisor.port(), supervisor.port());
+    VxOrder order;
+    VxHostNameList hosts;
+    hosts.append(new VxHostName(VxString("kept")));  // appended to, never emptied
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.call(order, hosts), c.hosts >= 0) << c.label;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.label;
+    EXPECT_EQ(hosts.count(), 1 + (c.hosts > 0 ? c.hosts : 0)) << c.label;
+    EXPECT_EQ(str(hosts.get(0)->host()), "kept") << c.label;
+  }
+}
+
+// Calls that have nothing to send fail before any connection.
+TEST_F(VxOrdersTest, NothingToSendSendsNothing) {
+  VxStringList noUsers;
+  VxVariable unscoped(5);
+  VxVariableId unscopedId(5);
+  VxVariable fetched;
+  struct Case {
+    const char* label;
+    std::function<bool()> run;
+    const char* printed;  // on standard output
+  };
+  const Case cases[] = {
+      {"vxManageUser without users", [&] { return vxManageUser("add", 1, noUsers); }, ""},
+      {"vxManageGroup without users", [&] { return vxManageGroup("add", 1, "artists", noUsers); }, ""},
+      {"vxSetVariable of no scope", [&] { return vxSetVariable(unscoped); }, "unidentified type!!!\n"},
+      {"vxGetVariable of no scope", [&] { return vxGetVariable(unscopedId, fetched); }, ""},
+      {"vxDeleteVariable of no scope", [&] { return vxDeleteVariable(unscopedId); }, ""},
+  };
+  VxStandIn supervisor;
+  VxStandIn worker;
+  ASSERT_TRUE(supervisor.start(kSupervisor));
+  ASSERT_TRUE(worker.start(kWorker));
+  usePorts(supervisor.port(), worker.port());
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(c.run()) << c.label;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.label;
+  }
+  EXPECT_EQ(supervisor.exchangeCount(), 0);
+  EXPECT_EQ(worker.exchangeCount(), 0);
+}
+
+// A variable without a job takes the current job's id (0 outside a job) before it is sent, and
+// keeps it; a host variable goes to 127.0.0.1 when no worker address is configured, while its
+// deletion goes to the supervisor.
+TEST_F(VxOrdersTest, VariablesTakeTheCurrentJobAndTheLocalWorker) {
+  VxStandIn supervisor;
+  VxStandIn localWorker;
+  ASSERT_TRUE(supervisor.start(kSupervisor));
+  ASSERT_TRUE(localWorker.start("127.0.0.1"));
+  usePorts(supervisor.port(), localWorker.port(), "");
+
+  VxVariable outside;  // pid -1
+  outside.setCls(VX_VARIABLE_HOST);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(vxSetVariable(outside));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: couldn't obtain assignment\n");
+  EXPECT_EQ(outside.pid(), 0);
+  ASSERT_EQ(localWorker.requestCount(), 1);
+  EXPECT_EQ(static_cast<const VxVariable*>(localWorker.request(0).message.content())->pid(), 0);
+
+  VxAssignment assignment;
+  assignment.job().setId(77);
+  vxSetAssignment(&assignment);
+  VxVariableId id;  // pid -1
+  id.setCls(VX_VARIABLE_SCOPED);
+  EXPECT_TRUE(vxDeleteVariable(id));
+  EXPECT_EQ(id.pid(), 77);
+  ASSERT_EQ(supervisor.requestCount(), 1);
+  EXPECT_EQ(supervisor.request(0).message.tag(), VX_MSG_DELETE_VARIABLE);
+  EXPECT_EQ(static_cast<const VxVariableId*>(supervisor.request(0).message.content())->pid(), 77);
+  EXPECT_EQ(localWorker.requestCount(), 1);
 }
 
 }  // namespace
