@@ -12,12 +12,13 @@
 #include "vx_config_list.h"
 #include "vx_data_table.h"
 #include "vx_domain.h"
+#include "vx_duty.h"
 #include "vx_err.h"
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
-#include "vx_duty.h"
 #include "vx_filter.h"
+#include "vx_history.h"
 #include "vx_host.h"
 #include "vx_host_name.h"
 #include "vx_host_stats.h"
@@ -27,16 +28,18 @@
 #include "vx_job_graph.h"
 #include "vx_job_id.h"
 #include "vx_job_list.h"
+#include "vx_log.h"
 #include "vx_log_stream.h"
 #include "vx_macaddress.h"
 #include "vx_message.h"
 #include "vx_operation_id_list.h"
 #include "vx_option.h"
 #include "vx_order.h"
-#include "vx_property.h"
 #include "vx_post.h"
+#include "vx_property.h"
 #include "vx_query.h"
 #include "vx_request.h"
+#include "vx_report.h"
 #include "vx_reservation.h"
 #include "vx_resource.h"
 #include "vx_result.h"
@@ -46,6 +49,7 @@
 #include "vx_subjob.h"
 #include "vx_subscription.h"
 #include "vx_supe.h"
+#include "vx_sync.h"
 #include "vx_time.h"
 #include "vx_variable.h"
 #include "vx_variable_id.h"
@@ -75,8 +79,13 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxCommand::kClassId: return new VxCommand;                // 30
     case VxStatusTally::kClassId: return new VxStatusTally;        // 32
     case VxTime::kClassId: return new VxTime;                      // 33
+    case VxHistory::kClassId: return new VxHistory;                // 34
+    case VxHistoryList::kClassId: return new VxHistoryList;        // 35
+    case VxLog::kClassId: return new VxLog;                        // 36
+    case VxLogList::kClassId: return new VxLogList;                // 37
     case VxDataTable::kClassId: return new VxDataTable;            // 38
     case VxDataTableList::kClassId: return new VxDataTableList;    // 39
+    case VxReport::kClassId: return new VxReport;                  // 43
     case VxDutyList::kClassId: return new VxDutyList;              // 45
     case VxCallbackList::kClassId: return new VxCallbackList;      // 47
     case VxModifyCommand::kClassId: return new VxModifyCommand;    // 48
@@ -117,6 +126,7 @@ VxPack* VxMessage::createByClassId(int classId) {
     case VxMacaddress::kClassId: return new VxMacaddress;          // 155
     case VxOrder::kClassId: return new VxOrder;                    // 169
     case VxIntro::kClassId: return new VxIntro;                    // 170
+    case VxSync::kClassId: return new VxSync;                      // 171
     case VxSupe::kClassId: return new VxSupe;                      // 172
     case VxSupeList::kClassId: return new VxSupeList;              // 173
     case VxErr::kClassId: return new VxErr;                        // 175

@@ -12,6 +12,15 @@ constexpr int kSecondsPerMinute = 60;
 
 bool isDefinitionBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Arguments that a bare word would not carry whole, alone or in a comma list: a blank ends the
+// word, a comma the list item, and a quote or brace starts a part of its own.
+bool needsQuotes(const VxString& arguments) {
+  if (arguments.hasWhitespace()) return true;
+  for (const char c : {',', '\'', '"', '{', '}'})
+    if (arguments.containsChar(c)) return true;
+  return false;
+}
+
 // Seconds since `timer` by the farm clock.
 int64_t secondsSince(const VxTime& timer) {
   VxTime now;
@@ -102,8 +111,15 @@ VxString VxMonitor::definitionText() const {
   const VxString arguments = argumentText();
   if (arguments.containsChar('\n') || arguments.containsChar('\r')) {
     text.appendText(" {").append(arguments).appendChar('}');
-  } else if (arguments.hasWhitespace()) {
-    text.appendText(" '").append(arguments).appendChar('\'');
+  } else if (needsQuotes(arguments)) {
+    // Inside the quotes a quote or backslash is escaped, so that the arguments read back whole.
+    text.appendText(" '");
+    for (int i = 0; i < arguments.length(); ++i) {
+      const char c = arguments.charAt(i);
+      if (c == '\'' || c == '\\') text.appendChar('\\');
+      text.appendChar(c);
+    }
+    text.appendChar('\'');
   } else {
     text.appendChar(' ').append(arguments);
   }

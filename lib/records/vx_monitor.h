@@ -72,7 +72,8 @@ class VxMonitor : public VxRecord<VxMonitor> {
 
   // The kind word and the argument text as a definition writes them after its "=": the arguments
   // after " {" and before "}" when they hold a line feed or carriage return, else after " '" and
-  // before "'" when they hold a blank, else after " ".
+  // before "'" (a quote or backslash inside escaped) when they hold a blank, a comma, a quote or a
+  // brace, else after " ".
   VxString definitionText() const;
 
   const VxString& value() const { return value_; }

@@ -14,6 +14,10 @@ int saturated(int64_t value) {
   return static_cast<int>(value);
 }
 
+// Reservation maximums that take every unit: "+" and the exclusive "*".
+constexpr int kTakeAll = -1;
+constexpr int kExclusive = -2;
+
 bool isCounted(int cls) { return cls >= VX_RESOURCE_HOST && cls <= VX_RESOURCE_SCOPEDLICENSE; }
 
 enum class ResourceForm { kDefinition, kCount };
@@ -136,13 +140,13 @@ bool VxResource::isAvailable(const VxReservation& reservation) const {
   if (reservation.cls() != cls_) return false;
   if (cls_ == VX_RESOURCE_UNLIMITED) return true;
   const int64_t free = static_cast<int64_t>(total_) - used_;
-  if (reservation.maximum() == -2) return used_ == 0 && reservation.count() <= total_;
+  if (reservation.maximum() == kExclusive) return used_ == 0 && reservation.count() <= total_;
   return reservation.count() <= free;
 }
 
 bool VxResource::reserve(const VxReservation& reservation) {
   const int maximum = reservation.maximum();
-  if (maximum == -1 || maximum == -2) {
+  if (maximum == kTakeAll || maximum == kExclusive) {
     used_ = total_;
   } else if (maximum > 0) {
     const int64_t free = static_cast<int64_t>(total_) - used_;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "vx_bytes.h"
+#include "vx_colliding_keys.h"
 #include "vx_round_trip.h"
 
 namespace {
@@ -270,6 +272,26 @@ TEST(VxJobGraphToJobs, TheLaterOfTwoEqualLabelsIsTheOneFound) {
   EXPECT_FALSE(out.get(1)->subjobStatus().isBlocked());
   EXPECT_EQ(str(out.get(2)->dependency()), "done-job-A");
   EXPECT_TRUE(out.get(2)->subjobStatus().isBlocked());
+}
+
+// Labels that all share one probe run fill the label index until it can place no more. The jobs
+// stay in `out` whole: the index refers to them and never owns one.
+TEST(VxJobGraphToJobs, LabelsThatCollideCostNoJob) {
+  SameSecondHash sameRun;
+  const std::vector<VxString> labels = collidingKeys(400);
+  ASSERT_GE(labels.size(), 100u);
+  VxJobGraph graph;
+  for (const VxString& label : labels) {
+    auto* n = new VxJobNode;
+    n->job().setLabel(label);
+    graph.nodes().append(n);
+  }
+  graph.links().append(new VxJobLink(labels[1], labels[0]));
+  VxJobList out;
+  ASSERT_TRUE(graph.toJobs(out));
+  ASSERT_EQ(out.count(), static_cast<int>(labels.size()));
+  for (int i = 0; i < out.count(); ++i) EXPECT_TRUE(out.get(i)->label().equals(labels[i])) << i;
+  EXPECT_EQ(str(out.get(0)->dependency()), "done-job-" + str(labels[1]));
 }
 
 TEST(VxJobGraphToJobs, UnsetFieldsTakeTheGraphsDefaults) {

@@ -18,12 +18,13 @@
 #include "vx_config_list.h"
 #include "vx_data_table.h"
 #include "vx_domain.h"
+#include "vx_duty.h"
 #include "vx_err.h"
 #include "vx_error.h"
 #include "vx_event.h"
 #include "vx_file.h"
-#include "vx_duty.h"
 #include "vx_filter.h"
+#include "vx_history.h"
 #include "vx_host.h"
 #include "vx_host_name.h"
 #include "vx_host_stats.h"
@@ -33,16 +34,18 @@
 #include "vx_job_graph.h"
 #include "vx_job_id.h"
 #include "vx_job_list.h"
+#include "vx_log.h"
 #include "vx_log_stream.h"
 #include "vx_macaddress.h"
 #include "vx_message.h"
 #include "vx_operation_id_list.h"
 #include "vx_option.h"
 #include "vx_order.h"
-#include "vx_property.h"
 #include "vx_post.h"
+#include "vx_property.h"
 #include "vx_query.h"
 #include "vx_request.h"
+#include "vx_report.h"
 #include "vx_reservation.h"
 #include "vx_resource.h"
 #include "vx_result.h"
@@ -52,6 +55,7 @@
 #include "vx_subjob.h"
 #include "vx_subscription.h"
 #include "vx_supe.h"
+#include "vx_sync.h"
 #include "vx_time.h"
 #include "vx_variable.h"
 #include "vx_variable_id.h"
@@ -129,8 +133,13 @@ const ExistingClass kExisting[] = {
     {30, "VxCommand", is<VxCommand>},
     {32, "VxStatusTally", is<VxStatusTally>},
     {33, "VxTime", is<VxTime>},
+    {34, "VxHistory", is<VxHistory>},
+    {35, "VxHistoryList", is<VxHistoryList>},
+    {36, "VxLog", is<VxLog>},
+    {37, "VxLogList", is<VxLogList>},
     {38, "VxDataTable", is<VxDataTable>},
     {39, "VxDataTableList", is<VxDataTableList>},
+    {43, "VxReport", is<VxReport>},
     {45, "VxDutyList", is<VxDutyList>},
     {47, "VxCallbackList", is<VxCallbackList>},
     {48, "VxModifyCommand", is<VxModifyCommand>},
@@ -171,6 +180,7 @@ const ExistingClass kExisting[] = {
     {155, "VxMacaddress", is<VxMacaddress>},
     {169, "VxOrder", is<VxOrder>},
     {170, "VxIntro", is<VxIntro>},
+    {171, "VxSync", is<VxSync>},
     {172, "VxSupe", is<VxSupe>},
     {173, "VxSupeList", is<VxSupeList>},
     {175, "VxErr", is<VxErr>},
@@ -245,9 +255,11 @@ TEST_F(VxClassFactory, EveryExistingClassHasItsCase) {
 }
 
 TEST_F(VxClassFactory, UnknownIdsLogAndGiveNull) {
-  // 2, 7, 8, 10, 13, 42, 44, 90, 101, 102, 116, 182 and 183 are records that never travel as a
-  // message's content (8: the state shares its id with the activity monitors).
-  for (int id : {0, 2, 6, 7, 8, 10, 13, 42, 44, 90, 101, 102, 116, 182, 183, 999, -1, INT_MAX, INT_MIN}) {
+  // 2, 7, 8, 10, 13, 20, 22, 23, 42, 44, 90, 101, 102, 116, 182, 183, 186 and 187 are records
+  // that never travel as a message's content (8: the state shares its id with the activity
+  // monitors; 186 and 187: faults travel only inside results).
+  for (int id : {0, 2, 6, 7, 8, 10, 13, 20, 22, 23, 42, 44, 90, 101, 102, 116, 182, 183, 186, 187, 999, -1,
+                 INT_MAX, INT_MIN}) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(VxMessage::createByClassId(id), nullptr) << id;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), unregistered(id));

@@ -94,6 +94,38 @@ TEST(VxMonitorCreate, DefinitionTextsReadBackEqual) {
   EXPECT_EQ(str(as<VxWeekCalendar>(back)->cell(0, 9)), "1");
 }
 
+// Arguments that a bare word would cut (a comma, a quote, a brace) are quoted like those with a
+// blank, with a quote or backslash inside escaped, so that the definition reads back whole, also
+// as one item of a comma list.
+TEST(VxMonitorCreate, ArgumentsWithCommasQuotesAndBracesReadBackWhole) {
+  struct Case {
+    const char* value;
+    const char* definition;
+  };
+  const Case cases[] = {
+      {"a,b", "value 'a,b'"},
+      {"it's", "value 'it\\'s'"},
+      {"say \"hi\"", "value 'say \"hi\"'"},
+      {"{x}", "value '{x}'"},
+      {"a b\\c", "value 'a b\\\\c'"},
+      {"a b", "value 'a b'"},    // as before
+      {"c:\\x", "value c:\\x"},  // a bare word keeps its backslash
+  };
+  for (const Case& c : cases) {
+    const VxMonitor monitor{VxString(c.value)};
+    EXPECT_EQ(str(monitor.definitionText()), c.definition) << "[" << c.value << "]";
+    const std::unique_ptr<VxMonitor> back = VxMonitor::create(monitor.definitionText());
+    ASSERT_NE(back, nullptr) << "[" << c.value << "]";
+    EXPECT_EQ(str(back->value()), c.value) << "[" << c.value << "]";
+  }
+  const std::unique_ptr<VxMonitor> load = VxMonitor::create(VxString("loadmonitor \"it's|idle, free|30\""));
+  ASSERT_NE(load, nullptr);
+  EXPECT_EQ(str(load->definitionText()), "loadmonitor 'it\\'s|idle, free|30'");
+  const std::unique_ptr<VxMonitor> loadBack = VxMonitor::create(load->definitionText());
+  ASSERT_NE(loadBack, nullptr);
+  EXPECT_EQ(str(loadBack->argumentText()), "it's|idle, free|30");
+}
+
 TEST(VxMonitorUpdate, PlainValueNeverChanges) {
   FakeFarmClock clock(kSundayHalfPastNine);
   const std::unique_ptr<VxMonitor> monitor = VxMonitor::create(VxString("value 5"));

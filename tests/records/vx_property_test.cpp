@@ -117,6 +117,18 @@ TEST(VxPropertyMonitor, ValueComesFromTheMonitorAtOnce) {
   EXPECT_EQ(str(list.get(0)->value()), "day");
   EXPECT_EQ(str(list.definitionText()), definition + ",host.b=2");
   EXPECT_EQ(str(list.text()), "host.shift=day,host.b=2");
+
+  // A plain-value monitor whose value holds a comma stays one item of the definition list.
+  VxProperty pair(VxString("host.pair=value 'a,b'"));
+  ASSERT_NE(pair.monitor(), nullptr);
+  EXPECT_EQ(str(pair.value()), "a,b");
+  EXPECT_EQ(str(pair.definitionText()), "host.pair=value 'a,b'");
+  VxPropertyList pairs;
+  pairs.setText(VxString((str(pair.definitionText()) + ",host.c=3").c_str()));
+  ASSERT_EQ(pairs.count(), 2);
+  EXPECT_EQ(str(pairs.get(0)->value()), "a,b");
+  EXPECT_NE(pairs.get(0)->monitor(), nullptr);
+  EXPECT_EQ(str(pairs.get(1)->value()), "3");
 }
 
 TEST(VxPropertyMonitor, AttachingDeletesTheReplacedMonitor) {
