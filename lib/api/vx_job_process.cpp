@@ -56,7 +56,7 @@ bool warnsOn(int attempt) { return attempt % VX_RETRY_WARNING_EVERY == 0; }
 // The local worker: worker_address of the client's configuration, else this machine.
 VxString localWorker(VxClient& client) {
   const VxString& address = client.config().workerAddress();
-  return address.length() > 0 ? address : VxString("127.0.0.1");
+  return address.length() > 0 ? address : VxString(VX_LOCAL_WORKER_HOST);
 }
 
 [[noreturn]] void endProcess() {

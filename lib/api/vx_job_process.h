@@ -23,6 +23,9 @@
 #include "vx_string.h"
 #include "vx_subjob.h"
 
+// The local worker when vx.conf names no worker_address.
+constexpr const char* VX_LOCAL_WORKER_HOST = "127.0.0.1";
+
 // Tries of the start-up query, and the seconds between them.
 constexpr int VX_INIT_JOB_TRIES = 1440;
 constexpr int VX_INIT_JOB_WAIT = 120;

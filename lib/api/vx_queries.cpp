@@ -34,13 +34,19 @@ bool ask(int type, VxPack* content, VxMessage& reply, const char* unreachable, c
   return delivered;
 }
 
+// A list of class L taken from a delivered reply and appended to `out`.
+template <class L>
+bool takeList(VxMessage& reply, L& out) {
+  if (!vxCheckReply(reply, VX_CHECK_TAGS | VX_CHECK_CONTENT, L::kClassId, "list")) return false;
+  return takeReplyList(reply, out);
+}
+
 // A supervisor query answered with a list of class L, whose items are appended to `out`.
 template <class L>
 bool queryList(int type, VxPack* content, L& out, const char* unreachable = nullptr) {
   VxMessage reply;
   if (!ask(type, content, reply, unreachable)) return false;
-  if (!vxCheckReply(reply, VX_CHECK_TAGS | VX_CHECK_CONTENT, L::kClassId, "list")) return false;
-  return takeReplyList(reply, out);
+  return takeList(reply, out);
 }
 
 // Request 111 answered with a VxConfig, assigned to `config`.
@@ -65,6 +71,22 @@ bool vxQueryJobs(VxPack& record, VxJobList& jobs) {
 }
 
 bool vxQueryJobs1002(VxPack& record, VxJobList& jobs) { return queryList(VX_MSG_QUERY_JOBS_1002, &record, jobs); }
+
+bool vxQueryHosts(VxPack& record, VxHostList& hosts) { return queryList(VX_MSG_QUERY_HOSTS, &record, hosts); }
+
+bool vxQueryHosts1003(VxPack& record, VxHostList& hosts) {
+  return queryList(VX_MSG_QUERY_HOSTS_1003, &record, hosts);
+}
+
+bool vxQueryHistory(VxPack& record, VxHistoryList& history) {
+  return queryList(VX_MSG_QUERY_HISTORY, &record, history);
+}
+
+bool vxQueryDuties(VxDutyList& duties) { return queryList(VX_MSG_QUERY_DUTIES, nullptr, duties, kNoSupervisor); }
+
+bool vxQueryResources(VxResourceList& resources) {
+  return queryList(VX_MSG_QUERY_RESOURCES, nullptr, resources, kNoSupervisor);
+}
 
 bool vxQueryCallbacks(VxPack& list, VxCallbackList& callbacks) {
   return queryList(VX_MSG_QUERY_CALLBACKS, &list, callbacks);
@@ -99,6 +121,27 @@ bool vxQueryFiles(VxPack& list, VxFileList& files) {
 bool vxSupervisorConfig(VxConfig& config) { return queryConfig(nullptr, config, kNoSupervisor); }
 
 bool vxWorkerConfig(const VxString& host, VxConfig& config) { return queryConfig(&host, config, kNoWorker); }
+
+bool vxWorkerAssignments(const VxString& host, VxAssignmentList& assignments) {
+  VxMessage reply;
+  if (!ask(VX_MSG_QUERY_ASSIGNMENTS, nullptr, reply, nullptr, &host)) {
+    std::cout << "Could not talk to worker" << std::endl;
+    return false;
+  }
+  return takeList(reply, assignments);
+}
+
+bool vxWorkerAssignmentsQuiet(const VxString& host, VxAssignmentList& assignments) {
+  VxMessage reply;
+  if (!ask(VX_MSG_QUERY_ASSIGNMENTS, nullptr, reply, nullptr, &host, kClientTimeout)) return false;
+  return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr) && takeReplyList(reply, assignments);
+}
+
+bool vxWorkerHost(const VxString& host, VxHost& record) {
+  VxMessage reply;
+  if (!ask(VX_MSG_QUERY_HOSTS, nullptr, reply, nullptr, &host, kClientTimeout)) return false;
+  return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr) && takeReplyRecord(reply, record);
+}
 
 bool vxSendHash1004(VxPack& hash) { return hand(VX_MSG_HASH_1004, hash, VX_CHECK_TAGS, nullptr); }
 

@@ -25,12 +25,17 @@
 #pragma once
 
 #include "vx_access.h"
+#include "vx_assignment.h"
 #include "vx_callback.h"
 #include "vx_config.h"
 #include "vx_data_table.h"
+#include "vx_duty.h"
 #include "vx_file.h"
+#include "vx_history.h"
+#include "vx_host.h"
 #include "vx_job_list.h"
 #include "vx_pack.h"
+#include "vx_resource.h"
 #include "vx_string.h"
 #include "vx_string_list.h"
 #include "vx_supe.h"
@@ -38,6 +43,11 @@
 // Supervisor queries; the record or list given is sent unchanged as the request content.
 bool vxQueryJobs(VxPack& record, VxJobList& jobs);              // 100; "unable to contact"
 bool vxQueryJobs1002(VxPack& record, VxJobList& jobs);          // 1002
+bool vxQueryHosts(VxPack& record, VxHostList& hosts);            // 101
+bool vxQueryHosts1003(VxPack& record, VxHostList& hosts);        // 1003
+bool vxQueryHistory(VxPack& record, VxHistoryList& history);     // 103
+bool vxQueryDuties(VxDutyList& duties);                         // 112, no content; "unable to contact"
+bool vxQueryResources(VxResourceList& resources);               // 1020, no content; "unable to contact"
 bool vxQueryCallbacks(VxPack& list, VxCallbackList& callbacks);  // 801
 bool vxQueryDataTables(VxDataTableList& tables);                // 115, no content
 bool vxQueryJobDataTables(VxPack& list, VxDataTableList& tables);  // 106
@@ -53,6 +63,16 @@ bool vxQueryFiles(VxPack& list, VxFileList& files);             // 1401; "unable
 // worker.").
 bool vxSupervisorConfig(VxConfig& config);
 bool vxWorkerConfig(const VxString& host, VxConfig& config);
+
+// Request 108 without content to the worker on `host`; the reply's assignments are appended.
+// vxWorkerAssignments prints "Could not talk to worker" on standard output when the worker is not
+// reached. vxWorkerAssignmentsQuiet (30000 ms) prints nothing at all: a reply without a list of
+// assignments fails it silently.
+bool vxWorkerAssignments(const VxString& host, VxAssignmentList& assignments);
+bool vxWorkerAssignmentsQuiet(const VxString& host, VxAssignmentList& assignments);
+// Request 101 without content to the worker on `host` (30000 ms); the reply's VxHost is assigned
+// to `record`. Prints nothing: a reply without a host record fails silently.
+bool vxWorkerHost(const VxString& host, VxHost& record);
 
 // Record-sending calls: true when the record was taken. The hash or list is sent as a whole.
 bool vxSendHash1004(VxPack& hash);                          // 1004

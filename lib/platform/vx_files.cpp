@@ -10,8 +10,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
+
+#include "vx_process_env.h"
 
 namespace {
 
@@ -38,20 +39,10 @@ bool writeAll(int fd, const char* bytes, int length) {
   return true;
 }
 
-// The permission bits a file created now gets: 0666 less the umask. The mask is read from the
-// process status so that it is never changed, even for a moment.
+// The permission bits a file created now gets: 0666 less the umask (022 when it cannot be read).
 int newFileMode() {
   int mask = 022;
-  if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f) != nullptr) {
-      if (std::strncmp(line, "Umask:", 6) == 0) {
-        mask = static_cast<int>(std::strtol(line + 6, nullptr, 8)) & 0777;
-        break;
-      }
-    }
-    std::fclose(f);
-  }
+  fileCreationMask(mask);
   return 0666 & ~mask;
 }
 
@@ -115,8 +106,10 @@ bool replaceFile(const char* path, const char* bytes, int length, int* error) {
   std::string name = target + ".XXXXXX";
   const int fd = mkostemp(&name[0], O_CLOEXEC);
   if (fd < 0) return fail(error);
-  // The owner is kept where the system allows it; a file of one's own is all the rest can have.
-  if (existed) (void)fchown(fd, st.st_uid, st.st_gid);
+  // The owner is kept where the system allows it; where it does not, the new file is the
+  // caller's own, which is no reason to keep the old content.
+  const bool ownerKept = !existed || fchown(fd, st.st_uid, st.st_gid) == 0;
+  static_cast<void>(ownerKept);
   bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeAll(fd, bytes, length) && fsync(fd) == 0;
   int failure = ok ? 0 : errno;
   if (close(fd) != 0 && ok) {

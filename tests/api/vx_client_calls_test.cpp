@@ -21,6 +21,8 @@
 #include "vx_folders.h"
 #include "vx_host_name.h"
 #include "vx_int_hash.h"
+#include "vx_job_log_tree.h"
+#include "vx_log_queries.h"
 #include "vx_queries.h"
 #include "vx_query.h"
 #include "vx_scoped_env.h"
@@ -77,6 +79,13 @@ struct Outputs {
   VxStringList strings;
   VxFileList files;
   VxConfig config;
+  VxHostList hosts;
+  VxHistoryList history;
+  VxDutyList duties;
+  VxResourceList resources;
+  VxAssignmentList assignments;
+  VxHost host;
+  VxLogList logs;
 };
 
 class VxClientCallsTest : public testing::Test {
@@ -134,6 +143,7 @@ struct CallCase {
   std::function<bool(Outputs&)> run;
   std::function<int(Outputs&)> taken;    // what the call put into its output
   int answered;                          // what a good reply puts there
+  bool silent = false;                   // the content is read without a word on standard error
 };
 
 // The replies every call meets, in this order.
@@ -145,6 +155,8 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
   command.jobIdList().append(new VxJobId(5));
   command.jobIdList().append(new VxJobId(6));
   VxQuery query;
+  VxCommand logCommand;
+  logCommand.jobIdList().append(new VxJobId(12));
   VxJobIdList ids;
   ids.append(new VxJobId(7));
   VxIntHash hash;
@@ -232,6 +244,39 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
       {"vxQueryJobs1002", VX_MSG_QUERY_JOBS_1002, VxQuery::kClassId, 0, [] { return listOf<VxJobList, VxJob>(3); },
        "list", 100000, [&](Outputs& o) { return vxQueryJobs1002(query, o.jobs); },
        [](Outputs& o) { return o.jobs.count(); }, 3},
+      {"vxQueryHosts", VX_MSG_QUERY_HOSTS, VxQuery::kClassId, 0, [] { return listOf<VxHostList, VxHost>(2); }, "list",
+       100000, [&](Outputs& o) { return vxQueryHosts(query, o.hosts); }, [](Outputs& o) { return o.hosts.count(); },
+       2},
+      {"vxQueryHosts1003", VX_MSG_QUERY_HOSTS_1003, VxQuery::kClassId, 0, [] { return listOf<VxHostList, VxHost>(1); },
+       "list", 100000, [&](Outputs& o) { return vxQueryHosts1003(query, o.hosts); },
+       [](Outputs& o) { return o.hosts.count(); }, 1},
+      {"vxQueryHistory", VX_MSG_QUERY_HISTORY, VxQuery::kClassId, 0,
+       [] { return listOf<VxHistoryList, VxHistory>(2); }, "list", 100000,
+       [&](Outputs& o) { return vxQueryHistory(query, o.history); }, [](Outputs& o) { return o.history.count(); }, 2},
+      {"vxQueryDuties", VX_MSG_QUERY_DUTIES, 0, 0, [] { return listOf<VxDutyList, VxDuty>(2); }, "list", 100000,
+       [](Outputs& o) { return vxQueryDuties(o.duties); }, [](Outputs& o) { return o.duties.count(); }, 2},
+      {"vxQueryResources", VX_MSG_QUERY_RESOURCES, 0, 0, [] { return listOf<VxResourceList, VxResource>(2); }, "list",
+       100000, [](Outputs& o) { return vxQueryResources(o.resources); },
+       [](Outputs& o) { return o.resources.count(); }, 2},
+      {"vxWorkerAssignments", VX_MSG_QUERY_ASSIGNMENTS, 0, 0,
+       [] { return listOf<VxAssignmentList, VxAssignment>(2); }, "list", 100000,
+       [&](Outputs& o) { return vxWorkerAssignments(worker, o.assignments); },
+       [](Outputs& o) { return o.assignments.count(); }, 2},
+      {"vxWorkerAssignmentsQuiet", VX_MSG_QUERY_ASSIGNMENTS, 0, 0,
+       [] { return listOf<VxAssignmentList, VxAssignment>(1); }, nullptr, 100000,
+       [&](Outputs& o) { return vxWorkerAssignmentsQuiet(worker, o.assignments); },
+       [](Outputs& o) { return o.assignments.count(); }, 1, true},
+      {"vxWorkerHost", VX_MSG_QUERY_HOSTS, 0, 0,
+       [] {
+         auto* host = new VxHost;
+         host->setName("render7");
+         return host;
+       },
+       nullptr, 100000, [&](Outputs& o) { return vxWorkerHost(worker, o.host); },
+       [](Outputs& o) { return o.host.name().length() > 0 ? 1 : 0; }, 1, true},
+      {"vxQueryStatusLogs", VX_MSG_QUERY_STATUS_LOG, VxCommand::kClassId, 0, [] { return listOf<VxLogList, VxLog>(2); },
+       "list", 100000, [&](Outputs& o) { return vxQueryStatusLogs(logCommand, o.logs); },
+       [](Outputs& o) { return o.logs.count(); }, 2},
       {"vxQueryCallbacks", VX_MSG_QUERY_CALLBACKS, VxJobIdList::kClassId, 0,
        [] { return listOf<VxCallbackList, VxCallback>(2); }, "list", 100000,
        [&](Outputs& o) { return vxQueryCallbacks(ids, o.callbacks); }, [](Outputs& o) { return o.callbacks.count(); },
@@ -346,13 +391,13 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
       }
 
       // What the call made of the reply.
-      const bool readsContent = c.word != nullptr;
+      const bool readsContent = c.word != nullptr || c.silent;
       const bool passes = kind == kOk || (!readsContent && (kind == kBlank || kind == kWrongClass));
       EXPECT_EQ(passed, passes) << label;
       EXPECT_EQ(c.taken(out), kind == kOk ? c.answered : 0) << label;
       std::string expectedSaid;
-      if (readsContent && kind == kBlank) expectedSaid = "ERROR: data returned blank\n";
-      if (readsContent && kind == kWrongClass)
+      if (c.word != nullptr && kind == kBlank) expectedSaid = "ERROR: data returned blank\n";
+      if (c.word != nullptr && kind == kWrongClass)
         expectedSaid = std::string("ERROR: ") + c.word + " object returned invalid. - " +
                        std::to_string(VxHostName::kClassId) + "\n";
       EXPECT_EQ(said, expectedSaid) << label;
@@ -509,7 +554,14 @@ TEST_F(VxClientCallsTest, UnreachablePeers) {
       {"vxSendList1014", [&] { return vxSendList1014(list); }, "ERROR: unable to contact supervisor.\n"},
       {"vxSendList1038", [&] { return vxSendList1038(list); }, "ERROR: unable to contact supervisor.\n"},
       {"vxSendList1001", [&] { return vxSendList1001(list); }, "ERROR: unable to contact supervisor.\n"},
+      {"vxQueryDuties", [&] { return vxQueryDuties(out.duties); }, "ERROR: unable to contact supervisor.\n"},
+      {"vxQueryResources", [&] { return vxQueryResources(out.resources); },
+       "ERROR: unable to contact supervisor.\n"},
       {"vxQueryJobs1002", [&] { return vxQueryJobs1002(query, out.jobs); }, ""},
+      {"vxQueryHosts", [&] { return vxQueryHosts(query, out.hosts); }, ""},
+      {"vxWorkerAssignments", [&] { return vxWorkerAssignments(worker, out.assignments); }, ""},
+      {"vxWorkerAssignmentsQuiet", [&] { return vxWorkerAssignmentsQuiet(worker, out.assignments); }, ""},
+      {"vxWorkerHost", [&] { return vxWorkerHost(worker, out.host); }, ""},
       {"vxQuerySupervisors", [&] { return vxQuerySupervisors(out.supervisors); }, ""},
       {"vxSendHash1004", [&] { return vxSendHash1004(list); }, ""},
       {"vxSendWorkerHash1010", [&] { return vxSendWorkerHash1010(list, worker); }, ""},
@@ -518,13 +570,206 @@ TEST_F(VxClientCallsTest, UnreachablePeers) {
   };
   for (const auto& c : cases) {
     vxLastError().setNumber(7);
+    testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(c.run()) << c.label;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.label;
+    // Standard output also carries the library log's lines, when the log has no file.
+    const std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown.find("Could not talk to worker\n") != std::string::npos,
+              std::string(c.label) == "vxWorkerAssignments")
+        << c.label;
     EXPECT_EQ(vxLastError().number(), 7) << c.label;
   }
   EXPECT_EQ(out.jobIds.count(), 1);
   vxSetHost("");
+}
+
+// A log piece of a subjob with `n` copies of the character.
+VxLog* piece(int job, int sub, int n, char c) {
+  auto* log = new VxLog;
+  log->setJobId(job);
+  log->setSubId(sub);
+  log->setData(VxString(std::string(static_cast<size_t>(n), c).c_str()));
+  return log;
+}
+
+// An ok reply carrying the pieces (deleted after packing).
+VxStandInReply slice(std::initializer_list<VxLog*> pieces) {
+  VxLogList list;
+  for (VxLog* p : pieces) list.append(p);
+  return VxStandInReply::ok(list);
+}
+
+// The first field of the command's last filter of that name, "-" when there is none.
+std::string filterText(const VxCommand& command, const char* name) {
+  std::string text = "-";
+  for (int i = 0; i < command.filterList().count(); ++i) {
+    const VxFilter* filter = command.filterList().get(i);
+    if (filter->name().equals(name))
+      text = filter->fields().count() > 0 ? str(filter->fields().get(0)->name()) : "";
+  }
+  return text;
+}
+
+std::vector<std::string> piecesOf(const VxLogList& logs) {
+  std::vector<std::string> out;
+  for (int i = 0; i < logs.count(); ++i) {
+    const VxLog& log = *logs.get(i);
+    out.push_back(std::to_string(log.jobId()) + "_" + std::to_string(log.subId()) + ":" +
+                  std::to_string(log.data().length()) + (log.data().length() > 0 ? str(log.data()).substr(0, 1) : ""));
+  }
+  return out;
+}
+
+// The paged log queries ask slice after slice from the supervisor, moving the position on by the
+// longest text of each slice, until a slice brings none; a command with a length filter is sent
+// once.
+TEST_F(VxClientCallsTest, LogPagingAcrossSlices) {
+  struct Case {
+    const char* label;
+    std::vector<std::pair<const char*, const char*>> filters;  // the command's own, name and field
+    std::vector<VxStandInReply> script;
+    bool passes;
+    std::vector<std::string> positions;  // the "pos" field of each request sent, "-": none
+    std::vector<std::string> lengths;    // the "len" field of each request sent
+    std::vector<std::string> logs;       // the caller's list after: job_sub:length and first character
+  };
+  const std::string full = std::to_string(VX_LOG_SLICE);
+  Case cases[] = {
+      {"two subjobs over three slices", {},
+       {slice({piece(12, 0, 1000, 'a'), piece(12, 1, 300, 'b')}), slice({piece(12, 0, 50, 'c'), piece(12, 1, 0, 'x')}),
+        slice({piece(12, 0, 0, 'x')})},
+       true, {"0", "1000", "1050"}, {full, full, full}, {"sentinel", "12_0:1050a", "12_1:300b"}},
+      {"a later slice brings a new subjob", {{"user", "kim"}},
+       {slice({piece(12, 0, 10, 'a')}), slice({piece(12, 2, 5, 'e')}), slice({})}, true, {"0", "10", "15"},
+       {full, full, full}, {"sentinel", "12_0:10a", "12_2:5e"}},
+      {"the caller's position", {{"pos", "500"}},
+       {slice({piece(12, 0, 20, 'a')}), slice({piece(12, 0, 0, 'x')})}, true, {"500", "520"}, {full, full},
+       {"sentinel", "12_0:20a"}},
+      {"the last position filter counts", {{"pos", "7"}, {"pos", "500"}},
+       {slice({piece(12, 0, 20, 'a')}), slice({})}, true, {"500", "520"}, {full, full}, {"sentinel", "12_0:20a"}},
+      // A peer that never runs dry ends the pages where the position would pass what an int holds.
+      {"a position near the end of an int", {{"pos", "2147483000"}},
+       {slice({piece(12, 0, 1000, 'a')}), slice({piece(12, 0, 5, 'b')})}, true, {"2147483000"}, {full},
+       {"sentinel", "12_0:1000a"}},
+      {"nothing in the first slice", {}, {slice({piece(12, 0, 0, 'x')})}, true, {"0"}, {full},
+       {"sentinel", "12_0:0"}},
+      {"a length filter: sent once", {{"len", "100"}, {"pos", "40"}},
+       {slice({piece(12, 0, 100, 'a')}), slice({piece(12, 0, 100, 'b')})}, true, {"40"}, {"100"},
+       {"sentinel", "12_0:100a"}},
+      {"a length filter alone", {{"len", "100"}}, {slice({piece(12, 0, 100, 'a')})}, true, {"-"}, {"100"},
+       {"sentinel", "12_0:100a"}},
+      {"a failed slice keeps the earlier ones", {},
+       {slice({piece(12, 0, 30, 'a')}), VxStandInReply::error("disk full")}, false, {"0", "30"}, {full, full},
+       {"sentinel", "12_0:30a"}},
+      {"a slice of another class", {},
+       {slice({piece(12, 0, 30, 'a')}), VxStandInReply::ok(*std::make_unique<VxStringList>())}, false, {"0", "30"},
+       {full, full}, {"sentinel", "12_0:30a"}},
+  };
+  for (Case& c : cases) {
+    for (int type : {VX_MSG_QUERY_OUT_LOG, VX_MSG_QUERY_ERR_LOG}) {
+      const std::string label = std::string(c.label) + ", " + std::to_string(type);
+      VxStandIn standIn(c.script);
+      ASSERT_TRUE(standIn.start(kSupervisor)) << label;
+      usePort(standIn.port());
+      VxCommand command;
+      command.jobIdList().append(new VxJobId(12));
+      for (const auto& f : c.filters) command.filterList().append(new VxFilter(f.first, f.second));
+      VxLogList logs;
+      logs.append(piece(3, 0, 8, 's'));
+      logs.get(0)->setData("sentinel");
+
+      testing::internal::CaptureStderr();
+      const bool passed = type == VX_MSG_QUERY_OUT_LOG ? vxQueryOutLog(command, logs) : vxQueryErrLog(command, logs);
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(passed, c.passes) << label;
+
+      ASSERT_EQ(standIn.requestCount(), static_cast<int>(c.positions.size())) << label;
+      for (int i = 0; i < standIn.requestCount(); ++i) {
+        const VxMessage& sent = standIn.request(i).message;
+        EXPECT_EQ(sent.tag(), type) << label << " " << i;
+        const VxPack* content = sent.contentOf(VxCommand::kClassId);
+        ASSERT_NE(content, nullptr) << label << " " << i;
+        const auto& sentCommand = *static_cast<const VxCommand*>(content);
+        EXPECT_EQ(filterText(sentCommand, "pos"), c.positions[i]) << label << " " << i;
+        EXPECT_EQ(filterText(sentCommand, "len"), c.lengths[i]) << label << " " << i;
+        EXPECT_EQ(sentCommand.jobIdList().count(), 1) << label;
+      }
+      std::vector<std::string> logsAfter = piecesOf(logs);
+      logsAfter[0] = str(logs.get(0)->data());
+      EXPECT_EQ(logsAfter, c.logs) << label;
+      // The filters stay in the caller's command with the last position.
+      EXPECT_EQ(filterText(command, "pos"), c.positions.back()) << label;
+      EXPECT_EQ(filterText(command, "len"), c.lengths.back()) << label;
+    }
+  }
+}
+
+// When the job's log directory is within the client's reach, the log queries read the files and
+// send nothing, even with a supervisor that answers.
+TEST_F(VxClientCallsTest, LogsWithinReachAreReadFromTheTree) {
+  const std::string root = dir_ + "/logs";
+  fs::create_directories(root);
+  VxStandIn standIn({slice({})});
+  ASSERT_TRUE(standIn.start(kSupervisor));
+  {
+    std::ofstream out(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc);
+    out << "supervisor_port = " << standIn.port() << "\nclient_logpath = " << root << "\n";
+  }
+  createJobLogDirs(root.c_str(), 12);
+  const struct {
+    int type;
+    const char* text;
+  } files[] = {{VX_LOG_OUT, "frame 1 done\n"}, {VX_LOG_ERR, "warning: late\n"}, {VX_LOG_STS, "running\n"}};
+  for (const auto& f : files)
+    std::ofstream(std::string(logFilePath(root.c_str(), 12, 0, f.type).value()), std::ios::binary) << f.text;
+
+  const struct {
+    const char* label;
+    bool (*query)(VxCommand&, VxLogList&);
+    const char* text;
+  } cases[] = {
+      {"out", vxQueryOutLog, "frame 1 done\n"},
+      {"err", vxQueryErrLog, "warning: late\n"},
+      {"status", vxQueryStatusLogs, "running\n"},
+  };
+  for (const auto& c : cases) {
+    VxCommand command;
+    command.jobIdList().append(new VxJobId(12, 0));
+    VxLogList logs;
+    EXPECT_TRUE(c.query(command, logs)) << c.label;
+    ASSERT_EQ(logs.count(), 1) << c.label;
+    EXPECT_EQ(str(logs.get(0)->data()), c.text) << c.label;
+  }
+  EXPECT_EQ(standIn.exchangeCount(), 0);
+
+  // A job without a directory there is asked of the supervisor.
+  VxCommand command;
+  command.jobIdList().append(new VxJobId(13));
+  VxLogList logs;
+  EXPECT_TRUE(vxQueryStatusLogs(command, logs));
+  EXPECT_EQ(standIn.exchangeCount(), 1);
+}
+
+// The worker's log files of a subjob, read from an offset.
+TEST_F(VxClientCallsTest, WorkerLogFiles) {
+  const std::string root = dir_ + "/worker";
+  {
+    std::ofstream out(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc);
+    out << "worker_logpath = " << root << "\n";
+  }
+  fs::create_directories(root);
+  createJobLogDirs(root.c_str(), 12);
+  std::ofstream(std::string(logFilePath(root.c_str(), 12, 3, VX_LOG_OUT).value()), std::ios::binary) << "out text";
+  std::ofstream(std::string(logFilePath(root.c_str(), 12, 3, VX_LOG_ERR).value()), std::ios::binary) << "err";
+  VxString text;
+  EXPECT_EQ(vxReadOutLogFile(12, 3, 4, text), 8);
+  EXPECT_EQ(str(text), "text");
+  EXPECT_EQ(vxReadErrLogFile(12, 3, 0, text), 3);
+  EXPECT_EQ(str(text), "err");
+  EXPECT_EQ(vxReadErrLogFile(12, 4, 0, text), -1);
+  EXPECT_EQ(str(text), "");
 }
 
 // Names and the codes they give, in table order: the first match wins, case counts.

@@ -1,0 +1,119 @@
+#include "vx_log_queries.h"
+
+#include <climits>
+
+#include "vx_client.h"
+#include "vx_client_config.h"
+#include "vx_job_log_tree.h"
+#include "vx_log_files.h"
+#include "vx_message.h"
+#include "vx_reply.h"
+#include "vx_settings.h"
+
+namespace {
+
+// One request with the command; the reply's logs are handed to `take`.
+template <class Take>
+bool askLogs(VxClient& client, int type, VxCommand& command, Take take) {
+  VxMessage request(type);
+  VxMessage reply;
+  request.setContent(&command);
+  const bool delivered = client.sendToSupervisor(request, reply);
+  request.clearContent();  // the command stays the caller's, whatever happened
+  if (!delivered) return false;
+  if (!vxCheckReply(reply, VX_CHECK_TAGS | VX_CHECK_CONTENT, VxLogList::kClassId, "list")) return false;
+  take(*static_cast<VxLogList*>(replyContent(reply, VxLogList::kClassId)));
+  return true;
+}
+
+bool appendLogs(VxClient& client, int type, VxCommand& command, VxLogList& logs) {
+  return askLogs(client, type, command, [&logs](VxLogList& slice) { moveListItems(slice, logs); });
+}
+
+// True, after reading them, when the logs are within the client's reach.
+bool readLocally(const VxClient& client, const VxCommand& command, int logType, VxLogList& logs) {
+  if (!canReadJobLogsLocally(client.logPath(), command)) return false;
+  logs.loadFromFiles(client.logPath(), command, logType);
+  return true;
+}
+
+VxLog* findLog(VxLogList& logs, int jobId, int subId) {
+  for (int i = 0; i < logs.count(); ++i) {
+    VxLog* log = logs.get(i);
+    if (log != nullptr && log->jobId() == jobId && log->subId() == subId) return log;
+  }
+  return nullptr;
+}
+
+bool queryPaged(int type, int logType, VxCommand& command, VxLogList& logs) {
+  VxClient client;
+  vxSetUpClient(client);
+  if (readLocally(client, command, logType, logs)) return true;
+
+  bool pagedByCaller = false;
+  VxField* positionField = nullptr;
+  for (int i = 0; i < command.filterList().count(); ++i) {
+    VxFilter* filter = command.filterList().get(i);
+    if (filter == nullptr) continue;
+    if (filter->name().equals("len")) pagedByCaller = true;
+    if (filter->name().equals("pos")) positionField = filter->fields().get(0);
+  }
+  if (pagedByCaller) return appendLogs(client, type, command, logs);
+
+  int position = 0;
+  if (positionField != nullptr) {
+    position = positionField->name().toInt();
+  } else {
+    auto* filter = new VxFilter("pos");
+    positionField = new VxField(VxString(position));
+    filter->fields().append(positionField);
+    command.filterList().append(filter);
+  }
+  auto* length = new VxFilter("len");
+  length->fields().append(new VxField(VxString(VX_LOG_SLICE)));
+  command.filterList().append(length);
+
+  for (;;) {
+    int longest = 0;
+    const bool answered = askLogs(client, type, command, [&](VxLogList& slice) {
+      while (VxLog* piece = slice.takeFirst()) {
+        if (piece->data().length() > longest) longest = piece->data().length();
+        if (VxLog* known = findLog(logs, piece->jobId(), piece->subId())) {
+          known->appendData(piece->data());
+          delete piece;
+        } else if (!logs.append(piece)) {
+          delete piece;
+        }
+      }
+    });
+    if (!answered) return false;
+    if (longest == 0 || position > INT_MAX - longest) return true;
+    position += longest;
+    positionField->setText(VxString(position));
+  }
+}
+
+}  // namespace
+
+bool vxQueryStatusLogs(VxCommand& command, VxLogList& logs) {
+  VxClient client;
+  vxSetUpClient(client);
+  if (readLocally(client, command, VX_LOG_STS, logs)) return true;
+  return appendLogs(client, VX_MSG_QUERY_STATUS_LOG, command, logs);
+}
+
+bool vxQueryOutLog(VxCommand& command, VxLogList& logs) {
+  return queryPaged(VX_MSG_QUERY_OUT_LOG, VX_LOG_OUT, command, logs);
+}
+
+bool vxQueryErrLog(VxCommand& command, VxLogList& logs) {
+  return queryPaged(VX_MSG_QUERY_ERR_LOG, VX_LOG_ERR, command, logs);
+}
+
+int vxReadOutLogFile(int jobId, int subId, int offset, VxString& text) {
+  return vxReadLogFile(logFilePath(VxClientConfig().workerLogpath(), jobId, subId, VX_LOG_OUT), offset, text);
+}
+
+int vxReadErrLogFile(int jobId, int subId, int offset, VxString& text) {
+  return vxReadLogFile(logFilePath(VxClientConfig().workerLogpath(), jobId, subId, VX_LOG_ERR), offset, text);
+}

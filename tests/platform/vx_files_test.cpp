@@ -1,0 +1,113 @@
+// Replacing a file's content by a new file renamed over it: the old content survives every
+// failure whole, and nothing is left beside it.
+#include "vx_files.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "vx_child_run.h"
+#include "vx_folders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeAll(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+int entries(const std::string& dir) {
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
+class VxFilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_files_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string dir_;
+};
+
+TEST_F(VxFilesTest, ReplacingKeepsTheModeAndALinkAndWritesTheWholeText) {
+  const std::string path = dir_ + "/vx.conf";
+  writeAll(path, "old text that is longer than the new one\n");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  const std::string text = std::string("new\n\0binary\n", 12);
+  ASSERT_TRUE(replaceFile(path.c_str(), text.data(), static_cast<int>(text.size())));
+  EXPECT_EQ(readAll(path), text);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(entries(dir_), 1);
+
+  // Through a link the target is replaced and the link stays.
+  const std::string link = dir_ + "/link.conf";
+  ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(replaceFile(link.c_str(), "linked", 6));
+  EXPECT_EQ(readAll(path), "linked");
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  // A file that did not exist is made; an empty text gives an empty file.
+  const std::string fresh = dir_ + "/fresh";
+  ASSERT_TRUE(replaceFile(fresh.c_str(), "", 0));
+  EXPECT_TRUE(fs::is_regular_file(fresh));
+  EXPECT_EQ(readAll(fresh), "");
+  EXPECT_EQ(entries(dir_), 3);
+}
+
+// Failures that hold for root as well: a parent that is a regular file, and a write cut short by
+// the file-size limit (in a child, which alone gets the limit). The old file keeps every byte.
+TEST_F(VxFilesTest, AFailedReplaceLeavesTheOldFileWhole) {
+  const std::string blocker = dir_ + "/blocker";
+  writeAll(blocker, "a regular file\n");
+  int error = 0;
+  EXPECT_FALSE(replaceFile((blocker + "/vx.conf").c_str(), "x", 1, &error));
+  EXPECT_EQ(error, ENOTDIR);
+  EXPECT_EQ(readAll(blocker), "a regular file\n");
+
+  const std::string path = dir_ + "/vx.conf";
+  const std::string old = "client_timeout = 5000\nworker_port = 50011\n";
+  writeAll(path, old);
+  const std::string text(4096, 'n');
+  const VxChildRun run = runInChild([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {16, 16};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    int failure = 0;
+    if (replaceFile(path.c_str(), text.data(), static_cast<int>(text.size()), &failure)) return 3;
+    return failure == EFBIG ? 0 : 4;
+  });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(readAll(path), old);
+  EXPECT_EQ(entries(dir_), 2);  // the blocker and the old file, no new file beside them
+  EXPECT_FALSE(replaceFile("", "x", 1, &error));
+  EXPECT_EQ(error, EINVAL);
+}
+
+}  // namespace
