@@ -23,7 +23,7 @@ enum OlderPeers {
 
 // The order (stays the caller's) as request `type` to the supervisor; the host names of the answer
 // appended to `hosts`.
-bool order(int type, VxOrder& order, VxHostNameList& hosts, OlderPeers older) {
+bool sendOrder(int type, VxOrder& order, VxHostNameList& hosts, OlderPeers older) {
   VxClient client;
   client.setSupervisor(vxHost());  // the client keeps its own time-out
   VxMessage request(type);
@@ -61,10 +61,10 @@ bool isFieldSeparator(char c) { return c == '\t' || c == ',' || c == '\n'; }
 
 }  // namespace
 
-bool vxOrder1031(VxOrder& o, VxHostNameList& hosts) { return order(VX_MSG_ORDER_1031, o, hosts, kListFromOlder); }
-bool vxOrder1030(VxOrder& o, VxHostNameList& hosts) { return order(VX_MSG_ORDER_1030, o, hosts, kListFromOlder); }
-bool vxHostOrder(VxOrder& o, VxHostNameList& hosts) { return order(VX_MSG_HOST_ORDER, o, hosts, kListFromOlder); }
-bool vxOrder1019(VxOrder& o, VxHostNameList& hosts) { return order(VX_MSG_ORDER_1019, o, hosts, kResultAlways); }
+bool vxOrder1031(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_ORDER_1031, o, hosts, kListFromOlder); }
+bool vxOrder1030(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_ORDER_1030, o, hosts, kListFromOlder); }
+bool vxHostOrder(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_HOST_ORDER, o, hosts, kListFromOlder); }
+bool vxOrder1019(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_ORDER_1019, o, hosts, kResultAlways); }
 
 bool vxHostOrderByName(const VxString& orderText, const VxString& host) {
   VxOrder hostOrder;

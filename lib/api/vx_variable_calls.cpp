@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr const char* kLocalWorker = "127.0.0.1";
-
 // Who keeps variables of a scope.
 enum Keeper { kNobody, kSupervisor, kLocalWorkerKeeps };
 
@@ -40,7 +38,7 @@ bool exchange(int type, VxPack& record, Keeper keeper, VxMessage& reply) {
     delivered = client.sendToSupervisor(request, reply);
   } else {
     VxString worker = client.config().workerAddress();
-    if (worker.length() == 0) worker = kLocalWorker;
+    if (worker.length() == 0) worker = VX_LOCAL_WORKER_HOST;
     delivered = client.sendToWorker(worker, request, reply);
   }
   request.clearContent();  // the record stays the caller's, whatever happened
