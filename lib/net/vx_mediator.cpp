@@ -17,6 +17,9 @@ void VxMediator::handle(int tag, VxMessage& message, VxConnection& connection) {
   (void)connection;  // notifications get no answer
   if (tag == VX_MSG_NOTIFY_POST) {
     if (const VxPack* content = contentOf(message, VxPost::kClassId)) post_ = *static_cast<const VxPost*>(content);
+  } else if (tag == VX_MSG_NOTIFY_PROPERTIES) {
+    if (const VxPack* content = contentOf(message, VxPropertyHash::kClassId))
+      properties_ = *static_cast<const VxPropertyHash*>(content);
   } else if (tag == VX_MSG_NOTIFY_TEXT) {
     const VxPack* content = contentOf(message, VxStringList::kClassId);
     if (content == nullptr) return;

@@ -3,8 +3,10 @@
 // The call that waits for farm events opens it on a udp port the system picks (openPort with port
 // 0), registers that port with the supervisor in a VxPost and serves until the supervisor's
 // notification has been stored here. It takes three notifications and answers none:
-//   1101 VX_MSG_NOTIFY_POST   a VxPost (133): `post` becomes a copy of it
-//   1104 VX_MSG_NOTIFY_TEXT   a VxStringList (55): its first string is appended to `text`
+//   1101 VX_MSG_NOTIFY_POST        a VxPost (133): `post` becomes a copy of it
+//   1104 VX_MSG_NOTIFY_TEXT        a VxStringList (55): its first string is appended to `text`
+//   1201 VX_MSG_NOTIFY_PROPERTIES  a VxPropertyHash (92): `properties` becomes a copy of it, every
+//                                  key and property its own
 // A notification is used only when its content is of the class the tag expects and that class is
 // also the message's content_type; anything else is ignored. `text` holds at most kMaxText bytes:
 // what a notification would add beyond them is dropped, so peers cannot make it grow without
@@ -12,6 +14,7 @@
 #pragma once
 
 #include "vx_post.h"
+#include "vx_property.h"
 #include "vx_server.h"
 #include "vx_string.h"
 
@@ -21,7 +24,7 @@ class VxMediator : public VxServer {
   static constexpr const char* kTypeName = "mediator";
   static constexpr int kMaxText = 64 * 1024;
 
-  // A default post (pid, id and port -1, no triggers), empty text, no ports.
+  // A default post (pid, id and port -1, no triggers), no properties, empty text, no ports.
   VxMediator() = default;
   ~VxMediator() override = default;
 
@@ -30,6 +33,7 @@ class VxMediator : public VxServer {
 
   const VxPost& post() const { return post_; }
   void setPost(const VxPost& post) { post_ = post; }
+  const VxPropertyHash& properties() const { return properties_; }
   const VxString& text() const { return text_; }
 
  protected:
@@ -37,5 +41,6 @@ class VxMediator : public VxServer {
 
  private:
   VxPost post_;
+  VxPropertyHash properties_;
   VxString text_;
 };

@@ -47,6 +47,23 @@ std::string postNotice(const char* triggers, int id) {
   return bytes;
 }
 
+// A hash of the properties named a, b and c, b removed again so that its slot holds a mark.
+// With `forged`, content_type (tag 4, an int) says 55, a string list.
+std::string propertiesNotice(const char* value, bool forged = false) {
+  VxPropertyHash hash;
+  for (const char* name : {"a", "b", "c"}) hash.insert(new VxProperty(0, name, (std::string(value) + name).c_str()), name);
+  delete hash.take("b");
+  VxMessage message(VX_MSG_NOTIFY_PROPERTIES);
+  message.setContent(&hash);
+  std::string bytes = packedMessage(message);
+  message.clearContent();
+  if (forged) {
+    const size_t at = bytes.find(std::string("\x00\x04\x00\x01\x00\x00\x00\x5c", 8));
+    if (at != std::string::npos) bytes[at + 7] = '\x37';
+  }
+  return bytes;
+}
+
 class VxMediatorTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -121,6 +138,24 @@ TEST_F(VxMediatorTest, IgnoresContentOfAnotherClass) {
   EXPECT_EQ(mediator_.post().triggers().length(), 0);
   EXPECT_EQ(mediator_.post().id(), -1);
   EXPECT_STREQ(mediator_.text().value(), "x");
+}
+
+TEST_F(VxMediatorTest, KeepsAnIndependentCopyOfEachPropertyHash) {
+  notify(propertiesNotice("old_"));
+  notify(propertiesNotice("new_"));
+  notify(propertiesNotice("forged_", true));  // announced as another class
+  EXPECT_EQ(mediator_.serve(10), 3);
+  // The message and its hash are gone; what the mediator holds is its own.
+  const VxPropertyHash& kept = mediator_.properties();
+  EXPECT_EQ(kept.count(), 2);
+  for (const char* name : {"a", "c"}) {
+    const VxProperty* property = kept.find(name);
+    ASSERT_NE(property, nullptr) << name;
+    EXPECT_STREQ(property->name().value(), name);
+    EXPECT_EQ(std::string(property->value().value()), std::string("new_") + name) << name;
+  }
+  EXPECT_EQ(kept.find("b"), nullptr);
+  EXPECT_EQ(mediator_.post().triggers().length(), 0);  // properties do not end a wait
 }
 
 TEST_F(VxMediatorTest, TextStopsAtItsLimit) {

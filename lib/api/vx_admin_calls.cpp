@@ -1,0 +1,126 @@
+#include "vx_admin_calls.h"
+
+#include <iostream>
+
+#include "vx_access.h"
+#include "vx_big_int.h"
+#include "vx_client.h"
+#include "vx_flags.h"
+#include "vx_message.h"
+#include "vx_order.h"
+#include "vx_public_key.h"
+#include "vx_queries.h"
+#include "vx_reply.h"
+#include "vx_settings.h"
+
+namespace {
+
+constexpr const char* kNoSupervisor = "ERROR: unable to contact supervisor.";
+
+// One exchange with the supervisor: `content` (stays the caller's) as request `type`. False, after
+// the line `unreachable` when one is given, when no reply came.
+bool ask(int type, VxPack& content, VxMessage& reply, const char* unreachable) {
+  VxClient client;
+  vxSetUpClient(client);
+  VxMessage request(type);
+  request.setContent(&content);
+  const bool delivered = client.sendToSupervisor(request, reply);
+  request.clearContent();  // the record stays the caller's, whatever happened
+  if (!delivered && unreachable != nullptr) std::cerr << unreachable << std::endl;
+  return delivered;
+}
+
+bool manage(int action, const VxString& method, int value, const VxString* group, const VxStringList& users) {
+  if (users.count() < 1) return false;
+  VxAdminOrder order;
+  order.setAction(action);
+  order.setMethod(method);
+  order.setValue(value);
+  if (group != nullptr) order.setGroup(*group);
+  for (int i = 0; i < users.count(); ++i) {
+    if (const VxString* user = users.get(i)) order.userList().append(new VxString(*user));
+  }
+  VxMessage reply;
+  if (!ask(VX_MSG_ADMIN_ORDER, order, reply, nullptr)) return false;
+  if (!vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr)) return false;
+  return reply.tag() == VX_MSG_REPLY_OK;
+}
+
+bool supervisorFlag(const char* verb, const VxString& flags) {
+  const int bits = supervisorModeFromString(flags);
+  if (bits == 0) return false;
+  VxStringList words;
+  words.append(new VxString(verb));
+  words.append(new VxString(bits));
+  VxMessage reply;
+  if (!ask(VX_MSG_SUPERVISOR_FLAG, words, reply, kNoSupervisor)) return false;
+  return vxCheckReply(reply, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, 0, nullptr);
+}
+
+}  // namespace
+
+bool vxSetPassword(const VxString& user, const VxString& domain, const VxString& password) {
+  VxPublicKey key;
+  key.modulus().fromHex(VX_PASSWORD_KEY_MODULUS);
+  key.exponent().fromHex(VX_PASSWORD_KEY_EXPONENT);
+  VxAdminOrder order;  // action 0
+  order.setPassword(key.encryptText(password));
+  VxString name = user;
+  if (name.length() == 0) vxCurrentUser(name);
+  order.setUserName(name);
+  VxString logon = domain;
+  if (logon.length() == 0) vxCurrentDomain(logon);
+  order.setUserDomain(logon);
+
+  VxMessage reply;
+  if (!ask(VX_MSG_SET_PASSWORD, order, reply, nullptr)) return false;
+  return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
+}
+
+bool vxManageUser(const VxString& method, int value, const VxStringList& users) {
+  return manage(VX_ADMIN_ORDER_ACTION_MANAGE_USER, method, value, nullptr, users);
+}
+
+bool vxManageGroup(const VxString& method, int value, const VxString& group, const VxStringList& users) {
+  return manage(VX_ADMIN_ORDER_ACTION_MANAGE_GROUP, method, value, &group, users);
+}
+
+bool vxManageUserAlias(const VxString& method, int value, const VxStringList& users) {
+  return vxManageUser(method, value, users);
+}
+
+bool vxManageGroupAlias(const VxString& method, int value, const VxString& group, const VxStringList& users) {
+  return vxManageGroup(method, value, group, users);
+}
+
+bool vxAdminWord(const VxString& word) {
+  VxStringList words;
+  words.append(new VxString(word));
+  VxMessage reply;
+  if (!ask(VX_MSG_ADMIN_WORD, words, reply, kNoSupervisor)) return false;
+  return vxCheckReply(reply, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, 0, nullptr);
+}
+
+bool vxRefreshWorkers() { return vxAdminWord(VX_ADMIN_WORD_REFRESH_WORKERS); }
+bool vxConfigWorkers() { return vxAdminWord(VX_ADMIN_WORD_CONFIG_WORKERS); }
+bool vxResyncSupervisor() { return vxAdminWord(VX_ADMIN_WORD_RESYNC_SUPERVISOR); }
+bool vxResetSupervisor() { return vxAdminWord(VX_ADMIN_WORD_RESET_SUPERVISOR); }
+bool vxBackupSupervisor() { return vxAdminWord(VX_ADMIN_WORD_BACKUP_SUPERVISOR); }
+
+bool vxSetSupervisorFlag(const VxString& flags) { return supervisorFlag("set", flags); }
+bool vxUnsetSupervisorFlag(const VxString& flags) { return supervisorFlag("unset", flags); }
+
+bool vxRequestResult1040(VxPack& record, VxResult& result) {
+  VxMessage reply;
+  if (!ask(VX_MSG_RESULT_1040, record, reply, kNoSupervisor)) return false;
+  if (!vxCheckReply(reply, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR | VX_CHECK_CONTENT, VxResult::kClassId, "result"))
+    return false;
+  result.moveFrom(*static_cast<VxResult*>(replyContent(reply, VxResult::kClassId)));
+  return true;
+}
+
+bool vxHasAdminAccess() {
+  VxAccessList access;
+  vxQueryAccess(access);
+  return false;
+}

@@ -1,0 +1,107 @@
+#include "vx_host_orders.h"
+
+#include <new>
+
+#include "vx_address.h"
+#include "vx_client.h"
+#include "vx_commands.h"
+#include "vx_list_ops.h"
+#include "vx_message.h"
+#include "vx_property.h"
+#include "vx_reply.h"
+#include "vx_resource.h"
+#include "vx_result.h"
+#include "vx_settings.h"
+
+namespace {
+
+// What a peer of an older version sends back for an order.
+enum OlderPeers {
+  kResultAlways,    // a VxResult from every peer
+  kListFromOlder,   // a bare VxHostNameList from a peer below the result version
+};
+
+// The order (stays the caller's) as request `type` to the supervisor; the host names of the answer
+// appended to `hosts`.
+bool sendOrder(int type, VxOrder& order, VxHostNameList& hosts, OlderPeers older) {
+  VxClient client;
+  client.setSupervisor(vxHost());  // the client keeps its own time-out
+  VxMessage request(type);
+  VxMessage reply;
+  request.setContent(&order);
+  const bool delivered = client.sendToSupervisor(request, reply);
+  request.clearContent();  // the order stays the caller's, whatever happened
+  if (!delivered) return false;
+  if (!vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr)) return false;
+
+  if (older == kListFromOlder && reply.version() < VX_RESULT_REPLY_VERSION) {
+    if (reply.content() == nullptr) return false;
+    if (!vxCheckReply(reply, VX_CHECK_CONTENT, VxHostNameList::kClassId, "list")) return false;
+    return takeReplyList(reply, hosts);
+  }
+  if (reply.content() == nullptr) return false;
+  if (!vxCheckReply(reply, VX_CHECK_CONTENT, VxResult::kClassId, "result")) return false;
+  moveListItems(static_cast<VxResult*>(replyContent(reply, VxResult::kClassId))->hostnameList(), hosts);
+  return true;
+}
+
+// A list (stays the caller's) to the worker on `host`.
+bool toWorker(int type, VxPack& list, const VxString& host) {
+  VxClient client;  // its own time-out
+  VxMessage request(type);
+  VxMessage reply;
+  request.setContent(&list);
+  const bool delivered = client.sendToWorker(host, request, reply);
+  request.clearContent();
+  if (!delivered) return false;
+  return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
+}
+
+bool isFieldSeparator(char c) { return c == '\t' || c == ',' || c == '\n'; }
+
+}  // namespace
+
+bool vxOrder1031(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_ORDER_1031, o, hosts, kListFromOlder); }
+bool vxOrder1030(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_ORDER_1030, o, hosts, kListFromOlder); }
+bool vxHostOrder(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_HOST_ORDER, o, hosts, kListFromOlder); }
+bool vxOrder1019(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_ORDER_1019, o, hosts, kResultAlways); }
+
+bool vxHostOrderByName(const VxString& orderText, const VxString& host) {
+  VxOrder hostOrder;
+  hostOrder.setText(orderText);
+  auto* filter = isDottedQuad(host) ? new VxFilter("address", VxString(VxAddress(host).value()))
+                                    : new VxFilter("name", host);
+  if (!hostOrder.filterList().append(filter)) delete filter;
+  VxHostNameList hosts;
+  return vxHostOrder(hostOrder, hosts);
+}
+
+bool vxSetWorkerResources(const VxString& resources, const VxString& host) {
+  VxResourceList list;
+  list.setText(resources);
+  return toWorker(VX_MSG_SET_WORKER_RESOURCES, list, host);
+}
+
+bool vxSetWorkerProperties(const VxString& properties, const VxString& host) {
+  VxPropertyList list;
+  list.setText(properties);
+  return toWorker(VX_MSG_SET_WORKER_PROPERTIES, list, host);
+}
+
+VxFilter* vxMakeFieldFilter(const VxString& name, const VxString& fieldText) {
+  if (fieldText.length() == 0) return nullptr;
+  auto* filter = new (std::nothrow) VxFilter(name);
+  if (filter == nullptr) return nullptr;
+  const char* text = fieldText.value();
+  const int n = fieldText.length();
+  int start = 0;
+  for (int i = 0; i <= n; ++i) {
+    if (i < n && !isFieldSeparator(text[i])) continue;
+    if (i > start) {
+      auto* field = new VxField(VxString(text + start, i - start));
+      if (!filter->fields().append(field)) delete field;
+    }
+    start = i + 1;
+  }
+  return filter;
+}

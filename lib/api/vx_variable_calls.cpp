@@ -1,0 +1,77 @@
+#include "vx_variable_calls.h"
+
+#include <iostream>
+
+#include "vx_client.h"
+#include "vx_job_process.h"
+#include "vx_message.h"
+#include "vx_reply.h"
+#include "vx_settings.h"
+
+namespace {
+
+// Who keeps variables of a scope.
+enum Keeper { kNobody, kSupervisor, kLocalWorkerKeeps };
+
+Keeper keeperOf(int cls, bool deleting) {
+  switch (cls) {
+    case VX_VARIABLE_JOB:
+    case VX_VARIABLE_GLOBAL:
+      return kSupervisor;
+    case VX_VARIABLE_HOST:
+    case VX_VARIABLE_SCOPED:
+      return deleting ? kSupervisor : kLocalWorkerKeeps;
+    default:
+      return kNobody;
+  }
+}
+
+// The record (stays the caller's) as request `type` to its keeper; false when no reply came or the
+// reply is a refusal or an error.
+bool exchange(int type, VxPack& record, Keeper keeper, VxMessage& reply) {
+  VxClient client;
+  vxSetUpClient(client);
+  VxMessage request(type);
+  request.setContent(&record);
+  bool delivered = false;
+  if (keeper == kSupervisor) {
+    delivered = client.sendToSupervisor(request, reply);
+  } else {
+    VxString worker = client.config().workerAddress();
+    if (worker.length() == 0) worker = VX_LOCAL_WORKER_HOST;
+    delivered = client.sendToWorker(worker, request, reply);
+  }
+  request.clearContent();  // the record stays the caller's, whatever happened
+  if (!delivered) return false;
+  return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
+}
+
+}  // namespace
+
+bool vxSetVariable(VxVariable& variable) {
+  if (variable.pid() < 0) variable.setPid(vxCurrentJobId());
+  const Keeper keeper = keeperOf(variable.cls(), false);
+  if (keeper == kNobody) {
+    std::cout << "unidentified type!!!" << std::endl;
+    return false;
+  }
+  VxMessage reply;
+  return exchange(VX_MSG_SET_VARIABLE, variable, keeper, reply);
+}
+
+bool vxGetVariable(VxVariableId& id, VxVariable& variable) {
+  if (id.pid() < 0) id.setPid(vxCurrentJobId());
+  const Keeper keeper = keeperOf(id.cls(), false);
+  if (keeper == kNobody) return false;
+  VxMessage reply;
+  if (!exchange(VX_MSG_GET_VARIABLE, id, keeper, reply)) return false;
+  return takeReplyRecord(reply, variable);
+}
+
+bool vxDeleteVariable(VxVariableId& id) {
+  if (id.pid() < 0) id.setPid(vxCurrentJobId());
+  const Keeper keeper = keeperOf(id.cls(), true);
+  if (keeper == kNobody) return false;
+  VxMessage reply;
+  return exchange(VX_MSG_DELETE_VARIABLE, id, keeper, reply);
+}

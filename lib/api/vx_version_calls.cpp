@@ -1,0 +1,57 @@
+#include "vx_version_calls.h"
+
+#include "vx_address.h"
+#include "vx_client.h"
+#include "vx_error.h"
+#include "vx_intro.h"
+#include "vx_message.h"
+#include "vx_reply.h"
+#include "vx_settings.h"
+
+namespace {
+
+constexpr const char* kSupervisorWithoutIntro = " <3.0-8";
+constexpr const char* kPeerWithoutIntro = " <3.0-22";
+
+// Who answers the version request.
+enum Peer { kSupervisor, kWorker, kAnyPeer };
+
+bool ask(Peer peer, const VxString& host, int port, VxString& version) {
+  VxClient client;
+  client.setSupervisor(vxHost());
+  client.setTimeout(VxClient::kDefaultTimeout);
+  VxMessage request(VX_MSG_INTRO);
+  VxMessage reply;
+  bool delivered = false;
+  switch (peer) {
+    case kSupervisor: delivered = client.sendToSupervisor(request, reply); break;
+    case kWorker: delivered = client.sendToWorker(host, request, reply); break;
+    case kAnyPeer: delivered = client.transact(host, port, request, reply); break;
+  }
+  if (!delivered) return false;
+  if (!vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr) || reply.tag() != VX_MSG_REPLY_OK) return false;
+
+  VxString text;
+  reply.senderAddress().toText(text);
+  if (reply.content() == nullptr) {
+    text.append(peer == kSupervisor ? kSupervisorWithoutIntro : kPeerWithoutIntro);
+  } else if (const VxPack* error = replyContent(reply, VxError::kClassId)) {
+    text.append(" ");
+    text.append(static_cast<const VxError*>(error)->value());
+  } else if (const VxPack* intro = replyContent(reply, VxIntro::kClassId)) {
+    text.append(" ");
+    text.append(static_cast<const VxIntro*>(intro)->values());
+  } else {
+    return true;  // nothing this call reads
+  }
+  version = text;
+  return true;
+}
+
+}  // namespace
+
+bool vxSupervisorVersion(VxString& version) { return ask(kSupervisor, VxString(), 0, version); }
+
+bool vxWorkerVersion(const VxString& host, VxString& version) { return ask(kWorker, host, 0, version); }
+
+bool vxPeerVersion(const VxString& host, int port, VxString& version) { return ask(kAnyPeer, host, port, version); }
