@@ -25,6 +25,12 @@ inline int getBig16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
 
 constexpr int64_t kMaxBuffer = INT32_MAX;
 
+VxReadBudget budgetFor(int length) {
+  VxReadBudget budget;
+  budget.left = VxPack::kReadBudgetPerByte * (length > 0 ? length : 0) + VxPack::kReadBudgetFloor;
+  return budget;
+}
+
 }  // namespace
 
 VxPack::~VxPack() {
@@ -210,23 +216,44 @@ int VxPack::fromBuffer(const char* bytes, int length) {
   // The record's own buffer is freed in every case below; after reading, since the bytes may be
   // that very buffer.
   int result = VX_BUFFER_OK;
-  if (getBig32(p) != 1)
+  if (getBig32(p) != 1) {
     result = VX_BUFFER_VERSION;
-  else if (length == 4)
+  } else if (length == 4) {
     result = VX_BUFFER_EMPTY;
-  else
-    unpackElements(bytes + 4, length - 4);
+  } else {
+    VxReadBudget budget = budgetFor(length);
+    readElements(bytes + 4, length - 4, &budget);
+    if (budget.spent) result = VX_BUFFER_BUDGET;
+  }
   clearBuffer();
   return result;
 }
 
-void VxPack::unpackElements(const char* bytes, int length) {
+bool VxPack::chargeRead(int64_t bytes) {
+  VxReadBudget* budget = in_ ? in_->budget : node_ ? node_->budget : nullptr;
+  if (budget == nullptr) return true;
+  if (!budget->spent && bytes <= budget->left) {
+    budget->left -= bytes;
+    return true;
+  }
+  budget->spent = true;
+  if (in_) in_->left = 0;
+  return false;
+}
+
+bool VxPack::readBudgetSpent() const {
+  const VxReadBudget* budget = in_ ? in_->budget : node_ ? node_->budget : nullptr;
+  return budget != nullptr && budget->spent;
+}
+
+void VxPack::readElements(const char* bytes, int length, VxReadBudget* budget) {
   VxReadCursor cursor;
   cursor.rd = reinterpret_cast<const unsigned char*>(bytes);
   cursor.left = (bytes != nullptr && length > 0) ? length : 0;
+  cursor.budget = budget;
   VxReadCursor* outer = in_;
   in_ = &cursor;
-  while (cursor.left >= 4) {
+  while (cursor.left >= 4 && !(budget && budget->spent)) {
     nextElement();
     unpackTagged();
     skipUnread();
@@ -306,7 +333,7 @@ void VxPack::unpackObject(int tag, VxPack& record) {
   const int32_t classId = static_cast<int32_t>(getBig32(c->rd));
   const int32_t n = static_cast<int32_t>(getBig32(c->rd + 4));
   if (classId != record.classId() || n < 0 || n > c->left - 8) return discardRun();
-  record.unpackElements(reinterpret_cast<const char*>(c->rd + 8), n);
+  record.readElements(reinterpret_cast<const char*>(c->rd + 8), n, c->budget);
   c->rd += 8 + n;
   c->left -= 8 + n;
   c->found = true;
@@ -490,6 +517,7 @@ namespace {
 
 struct TextParse {
   XML_Parser parser;
+  VxReadBudget* budget = nullptr;
   VxPackNodeStack stack;
   int depth = 0;
   bool tooDeep = false;
@@ -506,6 +534,7 @@ void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char**) {
       return;
     }
     auto* node = new VxPackNode;
+    node->budget = parse->budget;
     if (!parse->stack.append(node)) {
       delete node;
       XML_StopParser(parse->parser, XML_FALSE);
@@ -552,6 +581,8 @@ int VxPack::fromText(const char* text, int length) {
   XML_SetUserData(parse.parser, &parse);
   XML_SetElementHandler(parse.parser, startElement, endElement);
   XML_SetCharacterDataHandler(parse.parser, characterData);
+  VxReadBudget budget = budgetFor(length);
+  parse.budget = &budget;
   parse.stack.append(new VxPackNode);
   const XML_Status status = XML_Parse(parse.parser, text ? text : "", text && length > 0 ? length : 0, XML_TRUE);
   XML_ParserFree(parse.parser);
@@ -567,6 +598,7 @@ int VxPack::fromText(const char* text, int length) {
   else
     unpackFromNode(root->object(kUndefObj));
   delete root;
+  if (result == VX_TEXT_OK && budget.spent) result = VX_TEXT_BUDGET;
   return result;
 }
 

@@ -8,6 +8,13 @@
 // operations below. Reading never fails halfway: damaged or short input ends the reading of its
 // run and every record keeps what it read before. Only fromBuffer and fromText return codes.
 //
+// The records a read builds (the items of lists and the entries of hashes, counted by their own
+// size) may take at most kReadBudgetPerByte times the bytes read plus kReadBudgetFloor: 16n +
+// 64 KiB for n bytes. A body or document whose records would take more stops reading there:
+// fromBuffer answers VX_BUFFER_BUDGET and fromText VX_TEXT_BUDGET, the records keep what was read
+// before, and a message drops its content as it does a damaged one. Strings read take at most 4n
+// more on top (see VxString). A well-formed job list takes about 2n.
+//
 // The pack buffer and the read state belong to one object: copying a record copies its members,
 // never this state. A nested record writes its elements straight into its parent's buffer (lent
 // to it for the call), so packing a parent leaves the nested records' own buffers alone.
@@ -37,6 +44,7 @@ enum VxBufferResult {
   VX_BUFFER_SHORT = 1,    // fewer than 4 bytes
   VX_BUFFER_EMPTY = 2,    // the version and nothing after it
   VX_BUFFER_VERSION = 3,  // the version is not 1
+  VX_BUFFER_BUDGET = 4,   // the records built passed the read budget; reading stopped there
 };
 
 // fromText results.
@@ -46,6 +54,7 @@ enum VxTextResult {
   VX_TEXT_VERSION = 3,
   VX_TEXT_PARSE = 4,      // the text is not a well-formed document, or nests too deeply
   VX_TEXT_NO_PARSER = 5,
+  VX_TEXT_BUDGET = 6,     // the records built passed the read budget; reading stopped there
 };
 
 class VxPackNode;
@@ -62,6 +71,12 @@ struct VxPackBuffer {
   int depth = 0;
 };
 
+// What one fromBuffer or fromText may still spend on the records it builds, in bytes.
+struct VxReadBudget {
+  int64_t left = 0;
+  bool spent = false;
+};
+
 // The read state over one run of tagged elements; lives on unpackElements' stack.
 struct VxReadCursor {
   const unsigned char* rd = nullptr;
@@ -69,6 +84,7 @@ struct VxReadCursor {
   int tag = 0;
   int type = 0;
   bool found = false;
+  VxReadBudget* budget = nullptr;  // the read's, shared by the runs of nested records; may be null
 };
 
 class VxPack : public VxBase {
@@ -76,6 +92,9 @@ class VxPack : public VxBase {
   static constexpr int kClassId = 71;
   // Deepest nesting of objects the text reader accepts.
   static constexpr int kMaxTextDepth = 256;
+  // Bytes of records one read may build per byte it reads, and on top of that.
+  static constexpr int64_t kReadBudgetPerByte = 16;
+  static constexpr int64_t kReadBudgetFloor = 64 * 1024;
 
   VxPack() = default;
   VxPack(const VxPack&) : VxBase() {}           // a copy starts with its own empty pack state
@@ -123,9 +142,15 @@ class VxPack : public VxBase {
   // Packs this record's elements into its own buffer, replacing what it held.
   void packMembers();
 
+  // Counts `bytes` of a record about to be built against the budget of the read in progress
+  // (tagged or text). False once the budget is spent: the caller builds nothing more, and the
+  // read stops. True when no read with a budget is in progress.
+  bool chargeRead(int64_t bytes);
+  bool readBudgetSpent() const;
+
   // Tagged readers: each acts only when the current element has the given tag and its own type
-  // and no other operation consumed it yet.
-  void unpackElements(const char* bytes, int length);
+  // and no other operation consumed it yet. unpackElements reads without a budget of its own.
+  void unpackElements(const char* bytes, int length) { readElements(bytes, length, nullptr); }
   bool elementsLeft() const { return in_ && in_->left >= 4; }
   void nextElement();
   int currentTag() const { return in_ ? in_->tag : 0; }
@@ -204,6 +229,7 @@ class VxPack : public VxBase {
   bool growTo(int64_t size);
   void discardRun() { in_->left = 0; }
   void lendBuffer(VxPack& record);
+  void readElements(const char* bytes, int length, VxReadBudget* budget);
 
   // Write state: owned, or the parent's while a nested record packs into it.
   VxPackBuffer* out_ = nullptr;
@@ -227,6 +253,7 @@ class VxPackNode : public VxBase {
 
   VxString text;  // character data being collected
   VxString name;  // name of the member element being read
+  VxReadBudget* budget = nullptr;  // the budget of the read that built the node
 
  private:
   VxString* freeName(const VxString& name, bool forObjects);

@@ -42,4 +42,8 @@ void VxMessage::unpackContent(int tag, VxPack*& place) {
   delete place;
   place = record;
   unpackObject(tag, *record);
+  if (readBudgetSpent()) {  // cut short: as damaged as content whose body ends inside it
+    delete place;
+    place = nullptr;
+  }
 }
