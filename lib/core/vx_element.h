@@ -1,5 +1,7 @@
 // VxElement<T>: how a value of type T is written and read as one element of a record, in both
-// forms. Containers use it for their items and the member tables for record members.
+// forms. Containers use it for their items and the member tables for record members; a member
+// table uses packMember and unpackMember instead when the element has them (a member's class is
+// known exactly, an item's is not).
 #pragma once
 
 #include <type_traits>
@@ -14,6 +16,9 @@ template <class T>
 struct VxElement<T, std::enable_if_t<std::is_base_of_v<VxPack, T>>> {
   static constexpr int kType = VX_TYPE_OBJECT;
   static void pack(VxPack& p, int tag, T& v) { p.packObject(tag, v); }
+  // A member is a complete object of class T: no virtual calls.
+  static void packMember(VxPack& p, int tag, T& v) { p.packExactObject(tag, v); }
+  static void unpackMember(VxPack& p, int tag, T& v) { p.unpackExactObject(tag, v); }
   static void unpack(VxPack& p, int tag, T& v) { p.unpackObject(tag, v); }
   static void packNamed(VxPack& p, const char* name, T& v) { p.packNamedObject(name, v); }
   static void unpackNamed(VxPack& p, const char* name, T& v) { p.unpackNamedObject(name, v); }

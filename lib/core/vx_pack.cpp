@@ -9,20 +9,6 @@
 
 namespace {
 
-inline void putBig32(char* p, uint32_t v) {
-  p[0] = static_cast<char>(v >> 24);
-  p[1] = static_cast<char>(v >> 16);
-  p[2] = static_cast<char>(v >> 8);
-  p[3] = static_cast<char>(v);
-}
-
-inline uint32_t getBig32(const unsigned char* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-inline int getBig16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
-
 constexpr int64_t kMaxBuffer = INT32_MAX;
 
 VxReadBudget budgetFor(int length) {
@@ -33,11 +19,10 @@ VxReadBudget budgetFor(int length) {
 
 }  // namespace
 
-VxPack::~VxPack() {
-  if (out_ != nullptr) {
-    delete[] out_->buf;
-    delete out_;
-  }
+void VxPack::releaseOutput() {
+  delete[] out_->buf;
+  delete out_;
+  out_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -121,64 +106,6 @@ void VxPack::dumpBuffer() const {
 // ---------------------------------------------------------------------------------------------
 // Tagged form: writing
 
-void VxPack::writeHeader(int tag, int type) {
-  if (char* p = reserve(4)) {
-    p[0] = static_cast<char>(tag >> 8);
-    p[1] = static_cast<char>(tag);
-    p[2] = static_cast<char>(type >> 8);
-    p[3] = static_cast<char>(type);
-  }
-}
-
-void VxPack::packInt(int tag, int32_t value) {
-  if (char* p = reserve(8)) {
-    p[0] = static_cast<char>(tag >> 8);
-    p[1] = static_cast<char>(tag);
-    p[2] = 0;
-    p[3] = VX_TYPE_INT;
-    putBig32(p + 4, static_cast<uint32_t>(value));
-  }
-}
-
-void VxPack::packUInt(int tag, uint32_t value) {
-  writeHeader(tag, VX_TYPE_UINT);
-  if (char* p = reserve(4)) putBig32(p, value);
-}
-
-void VxPack::packString(int tag, const VxString& value) {
-  const int n = value.length();
-  if (char* p = reserve(8 + n)) {
-    p[0] = static_cast<char>(tag >> 8);
-    p[1] = static_cast<char>(tag);
-    p[2] = 0;
-    p[3] = VX_TYPE_STRING;
-    putBig32(p + 4, static_cast<uint32_t>(n));
-    if (n > 0) std::memcpy(p + 8, value.value(), n);
-  }
-}
-
-void VxPack::packText(int tag, const char* text) {
-  const int n = text ? static_cast<int>(std::strlen(text)) : 0;
-  if (char* p = reserve(8 + n)) {
-    p[0] = static_cast<char>(tag >> 8);
-    p[1] = static_cast<char>(tag);
-    p[2] = 0;
-    p[3] = VX_TYPE_STRING;
-    putBig32(p + 4, static_cast<uint32_t>(n));
-    if (n > 0) std::memcpy(p + 8, text, n);
-  }
-}
-
-void VxPack::packBool(int tag, bool value) {
-  writeHeader(tag, VX_TYPE_BOOL);
-  if (char* p = reserve(1)) *p = value ? 1 : 0;
-}
-
-void VxPack::packChar(int tag, char value) {
-  writeHeader(tag, VX_TYPE_CHAR);
-  if (char* p = reserve(1)) *p = value;
-}
-
 // The nested record writes its elements straight into this buffer (lent to it for the
 // call); its length is filled in afterwards. Its own buffer is left as it was.
 void VxPack::packObject(int tag, VxPack& record) {
@@ -253,37 +180,16 @@ void VxPack::readElements(const char* bytes, int length, VxReadBudget* budget) {
   cursor.budget = budget;
   VxReadCursor* outer = in_;
   in_ = &cursor;
-  while (cursor.left >= 4 && !(budget && budget->spent)) {
+  unpackRun();
+  in_ = outer;
+}
+
+void VxPack::unpackRun() {
+  while (in_->left >= 4 && !readStopped()) {
     nextElement();
     unpackTagged();
     skipUnread();
   }
-  in_ = outer;
-}
-
-void VxPack::nextElement() {
-  VxReadCursor* c = in_;
-  if (c == nullptr) return;
-  if (c->left < 4) {
-    c->left = 0;
-    c->found = true;
-    return;
-  }
-  c->tag = getBig16(c->rd);
-  c->type = getBig16(c->rd + 2);
-  c->rd += 4;
-  c->left -= 4;
-  c->found = false;
-}
-
-void VxPack::unpackInt(int tag, int32_t& value) {
-  VxReadCursor* c = in_;
-  if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_INT) return;
-  if (c->left < 4) return discardRun();
-  value = static_cast<int32_t>(getBig32(c->rd));
-  c->rd += 4;
-  c->left -= 4;
-  c->found = true;
 }
 
 void VxPack::unpackFloat(int tag, float& value) {
@@ -314,18 +220,6 @@ void VxPack::unpackBool(int tag, bool& value) {
   c->found = true;
 }
 
-void VxPack::unpackString(int tag, VxString& value) {
-  VxReadCursor* c = in_;
-  if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_STRING) return;
-  if (c->left < 4) return discardRun();
-  const int32_t n = static_cast<int32_t>(getBig32(c->rd));
-  if (n < 0 || n > c->left - 4) return discardRun();
-  if (n > 0) value.assignBytes(reinterpret_cast<const char*>(c->rd + 4), n);
-  c->rd += 4 + n;
-  c->left -= 4 + n;
-  c->found = true;
-}
-
 void VxPack::unpackObject(int tag, VxPack& record) {
   VxReadCursor* c = in_;
   if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_OBJECT) return;
@@ -346,9 +240,8 @@ bool VxPack::peekObjectClassId(int tag, int32_t& classId) const {
   return true;
 }
 
-void VxPack::skipUnread() {
+void VxPack::skipElement() {
   VxReadCursor* c = in_;
-  if (c == nullptr || c->found) return;
   int need;
   switch (c->type) {
     case VX_TYPE_INT:

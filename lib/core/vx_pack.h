@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "vx_base.h"
 #include "vx_base_hash.h"
@@ -99,7 +100,9 @@ class VxPack : public VxBase {
   VxPack() = default;
   VxPack(const VxPack&) : VxBase() {}           // a copy starts with its own empty pack state
   VxPack& operator=(const VxPack&) { return *this; }
-  ~VxPack() override;
+  ~VxPack() override {
+    if (out_ != nullptr) releaseOutput();
+  }
 
   int classId() const override { return kClassId; }
   virtual void packTagged() {}
@@ -131,14 +134,52 @@ class VxPack : public VxBase {
   int readBufferFile(const VxString& path);
 
   // Tagged writers: append one element to this record's buffer.
-  void writeHeader(int tag, int type);
-  void packInt(int tag, int32_t value);
-  void packString(int tag, const VxString& value);
-  void packText(int tag, const char* text);
+  void writeHeader(int tag, int type) {
+    if (char* p = reserve(4)) putHeader(p, tag, type);
+  }
+  void packInt(int tag, int32_t value) {
+    if (char* p = reserve(8)) {
+      putHeader(p, tag, VX_TYPE_INT);
+      putBig32(p + 4, static_cast<uint32_t>(value));
+    }
+  }
+  void packString(int tag, const VxString& value) { packBytes(tag, value.value(), value.length()); }
+  void packText(int tag, const char* text) { packBytes(tag, text, text ? static_cast<int>(std::strlen(text)) : 0); }
   void packObject(int tag, VxPack& record);
-  void packBool(int tag, bool value);
-  void packChar(int tag, char value);
-  void packUInt(int tag, uint32_t value);
+  // A nested record of exactly class T (a member, never an item that may be of a derived class):
+  // as packObject, without a virtual call.
+  template <class T>
+  void packExactObject(int tag, T& record) {
+    char* p = reserve(12);
+    if (p == nullptr) return;
+    putHeader(p, tag, VX_TYPE_OBJECT);
+    putBig32(p + 4, static_cast<uint32_t>(record.T::classId()));
+    const int start = out_->len;
+    VxPack& nested = record;
+    VxPackBuffer* own = nested.out_;  // lent this buffer for the call
+    nested.out_ = out_;
+    record.T::packTagged();
+    nested.out_ = own;
+    if (!out_->failed) putBig32(out_->buf + start - 4, static_cast<uint32_t>(out_->len - start));
+  }
+  void packBool(int tag, bool value) {
+    if (char* p = reserve(5)) {
+      putHeader(p, tag, VX_TYPE_BOOL);
+      p[4] = value ? 1 : 0;
+    }
+  }
+  void packChar(int tag, char value) {
+    if (char* p = reserve(5)) {
+      putHeader(p, tag, VX_TYPE_CHAR);
+      p[4] = value;
+    }
+  }
+  void packUInt(int tag, uint32_t value) {
+    if (char* p = reserve(8)) {
+      putHeader(p, tag, VX_TYPE_UINT);
+      putBig32(p + 4, value);
+    }
+  }
   // Packs this record's elements into its own buffer, replacing what it held.
   void packMembers();
 
@@ -152,23 +193,82 @@ class VxPack : public VxBase {
   // and no other operation consumed it yet. unpackElements reads without a budget of its own.
   void unpackElements(const char* bytes, int length) { readElements(bytes, length, nullptr); }
   bool elementsLeft() const { return in_ && in_->left >= 4; }
-  void nextElement();
+  void nextElement() {
+    VxReadCursor* c = in_;
+    if (c == nullptr) return;
+    if (c->left < 4) {
+      c->left = 0;
+      c->found = true;
+      return;
+    }
+    c->tag = getBig16(c->rd);
+    c->type = getBig16(c->rd + 2);
+    c->rd += 4;
+    c->left -= 4;
+    c->found = false;
+  }
   int currentTag() const { return in_ ? in_->tag : 0; }
   int currentType() const { return in_ ? in_->type : 0; }
   bool elementFound() const { return in_ && in_->found; }
   void markFound() {
     if (in_) in_->found = true;
   }
-  void unpackInt(int tag, int32_t& value);
+  void unpackInt(int tag, int32_t& value) {
+    VxReadCursor* c = in_;
+    if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_INT) return;
+    if (c->left < 4) return discardRun();
+    value = static_cast<int32_t>(getBig32(c->rd));
+    c->rd += 4;
+    c->left -= 4;
+    c->found = true;
+  }
   void unpackFloat(int tag, float& value);
   void unpackChar(int tag, char& value);
   void unpackBool(int tag, bool& value);
-  void unpackString(int tag, VxString& value);
+  void unpackString(int tag, VxString& value) {
+    VxReadCursor* c = in_;
+    if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_STRING) return;
+    if (c->left < 4) return discardRun();
+    const int32_t n = static_cast<int32_t>(getBig32(c->rd));
+    if (n < 0 || n > c->left - 4) return discardRun();
+    if (n > 0) value.assignBytes(reinterpret_cast<const char*>(c->rd + 4), n);
+    c->rd += 4 + n;
+    c->left -= 4 + n;
+    c->found = true;
+  }
   void unpackObject(int tag, VxPack& record);
+  // A nested record of exactly class T (a member): as unpackObject, without a virtual call.
+  template <class T>
+  void unpackExactObject(int tag, T& record) {
+    VxReadCursor* c = in_;
+    if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_OBJECT) return;
+    if (c->left < 8) return discardRun();
+    const int32_t classId = static_cast<int32_t>(getBig32(c->rd));
+    const int32_t n = static_cast<int32_t>(getBig32(c->rd + 4));
+    if (classId != record.T::classId() || n < 0 || n > c->left - 8) return discardRun();
+    VxReadCursor cursor;
+    cursor.rd = c->rd + 8;
+    cursor.left = n;
+    cursor.budget = c->budget;
+    VxPack& nested = record;
+    VxReadCursor* outer = nested.in_;
+    nested.in_ = &cursor;
+    record.T::unpackRun();
+    nested.in_ = outer;
+    c->rd += 8 + n;
+    c->left -= 8 + n;
+    c->found = true;
+  }
+  // Reads the elements of the run under the cursor, one by one, into this record.
+  virtual void unpackRun();
   // The class id of the current element when it is an unread nested object of that tag, without
   // consuming anything: for a member whose record class is known only from the element.
   bool peekObjectClassId(int tag, int32_t& classId) const;
-  void skipUnread();
+  void skipUnread() {
+    VxReadCursor* c = in_;
+    if (c == nullptr || c->found) return;
+    skipElement();
+  }
 
   // Text writers: one member line (or block) at the current depth.
   void packNamedString(const char* name, const VxString& value);
@@ -194,7 +294,36 @@ class VxPack : public VxBase {
   void unpackNamedFloat(const char* name, float& value);
   void unpackNamedObject(const char* name, VxPack& record);
 
+ protected:
+  bool readStopped() const { return in_->budget != nullptr && in_->budget->spent; }
+
  private:
+  static uint32_t getBig32(const unsigned char* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
+  }
+  static int getBig16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
+  void skipElement();
+  void releaseOutput();
+  static void putBig32(char* p, uint32_t v) {
+    p[0] = static_cast<char>(v >> 24);
+    p[1] = static_cast<char>(v >> 16);
+    p[2] = static_cast<char>(v >> 8);
+    p[3] = static_cast<char>(v);
+  }
+  static void putHeader(char* p, int tag, int type) {
+    p[0] = static_cast<char>(tag >> 8);
+    p[1] = static_cast<char>(tag);
+    p[2] = static_cast<char>(type >> 8);
+    p[3] = static_cast<char>(type);
+  }
+  void packBytes(int tag, const char* bytes, int n) {
+    if (char* p = reserve(8 + n)) {
+      putHeader(p, tag, VX_TYPE_STRING);
+      putBig32(p + 4, static_cast<uint32_t>(n));
+      if (n > 0) std::memcpy(p + 8, bytes, n);
+    }
+  }
   // Room for n more binary bytes, grown when needed; null on failure.
   char* reserve(int n) {
     VxPackBuffer* out = out_;

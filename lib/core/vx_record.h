@@ -18,6 +18,9 @@
 // A record whose form the table cannot say overrides the one operation concerned.
 #pragma once
 
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "vx_element.h"
@@ -44,15 +47,38 @@ struct VxMemberPointer<M C::*> {
   using Type = M;
 };
 
+template <class E, class R, class M, class = void>
+struct VxHasPackMember : std::false_type {};
+template <class E, class R, class M>
+struct VxHasPackMember<E, R, M, std::void_t<decltype(E::packMember(std::declval<R&>(), 0, std::declval<M&>()))>>
+    : std::true_type {};
+
+template <class E, class R, class M, class = void>
+struct VxHasUnpackMember : std::false_type {};
+template <class E, class R, class M>
+struct VxHasUnpackMember<E, R, M, std::void_t<decltype(E::unpackMember(std::declval<R&>(), 0, std::declval<M&>()))>>
+    : std::true_type {};
+
 // The table entry of member P of record R (R defaults to the class that declares P).
 template <auto P, class R = typename VxMemberPointer<decltype(P)>::Owner>
 VxMember<R> vxMember(const char* name, int tag) {
-  using E = VxElement<typename VxMemberPointer<decltype(P)>::Type>;
+  using M = typename VxMemberPointer<decltype(P)>::Type;
+  using E = VxElement<M>;
   return VxMember<R>{
       name,
       tag,
-      [](R& r, int t) { E::pack(r, t, r.*P); },
-      [](R& r, int t) { E::unpack(r, t, r.*P); },
+      [](R& r, int t) {
+        if constexpr (VxHasPackMember<E, R, M>::value)
+          E::packMember(r, t, r.*P);
+        else
+          E::pack(r, t, r.*P);
+      },
+      [](R& r, int t) {
+        if constexpr (VxHasUnpackMember<E, R, M>::value)
+          E::unpackMember(r, t, r.*P);
+        else
+          E::unpack(r, t, r.*P);
+      },
       [](R& r, const char* n) { E::packNamed(r, n, r.*P); },
       [](R& r, const char* n) { E::unpackNamed(r, n, r.*P); },
   };
@@ -76,6 +102,27 @@ class VxRecord : public VxPack {
     const int tag = currentTag();
     if (tag >= static_cast<int>(index.first.size())) return;
     for (int i = index.first[tag]; i >= 0 && !elementFound(); i = index.next[i]) members[i].unpack(self, tag);
+  }
+  // The whole run with the table looked up once, when the record reads by the table (neither R
+  // nor a class derived from it has its own unpackTagged); else element by element.
+  void unpackRun() override {
+    if constexpr (std::is_same_v<decltype(&R::unpackTagged), void (VxRecord<R>::*)()>) {
+      if (typeid(*this) == typeid(R)) {
+        R& self = static_cast<R&>(*this);
+        const VxMembers<R>& members = R::members();
+        const TagIndex& index = tagIndex();
+        const int top = static_cast<int>(index.first.size());
+        while (elementsLeft() && !readStopped()) {
+          nextElement();
+          const int tag = currentTag();
+          if (tag < top)
+            for (int i = index.first[tag]; i >= 0 && !elementFound(); i = index.next[i]) members[i].unpack(self, tag);
+          skipUnread();
+        }
+        return;
+      }
+    }
+    VxPack::unpackRun();
   }
   void packNamed() override {
     R& self = static_cast<R&>(*this);
