@@ -53,7 +53,7 @@ class VxHash : public VxBaseHash<T>, public VxPack {
       Value value = fresh();
       const bool more = elementsLeft();
       nextElement();  // with nothing left this marks the value as read, and it stays default
-      VxElement<T>::unpack(*this, kValueTag, deref(value));
+      vxUnpackExact(static_cast<VxPack&>(*this), kValueTag, deref(value));
       bool keep = true;
       if constexpr (kRecordValues) keep = more && elementFound();
       if (keep) {

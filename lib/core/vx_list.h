@@ -43,7 +43,7 @@ class VxList : public VxBaseList<T>, public VxPack {
       }
       if (!chargeRead(kItemCost)) break;
       T* item = new T();
-      VxElement<T>::unpack(*this, kItemTag, *item);
+      vxUnpackExact(static_cast<VxPack&>(*this), kItemTag, *item);
       if ((kRecordItems && !elementFound()) || !this->append(item)) delete item;
       skipUnread();
     }

@@ -321,7 +321,21 @@ class VxPack : public VxBase {
     if (char* p = reserve(8 + n)) {
       putHeader(p, tag, VX_TYPE_STRING);
       putBig32(p + 4, static_cast<uint32_t>(n));
-      if (n > 0) std::memcpy(p + 8, bytes, n);
+      copyBytes(p + 8, bytes, n);
+    }
+  }
+  // memcpy without a call for the short texts most members hold.
+  static void copyBytes(char* to, const char* from, int n) {
+    if (n >= 8 && n <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 16) {
+      std::memcpy(to, from, n);
+    } else {
+      for (int i = 0; i < n; ++i) to[i] = from[i];
     }
   }
   // Room for n more binary bytes, grown when needed; null on failure.

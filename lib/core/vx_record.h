@@ -47,18 +47,6 @@ struct VxMemberPointer<M C::*> {
   using Type = M;
 };
 
-template <class E, class R, class M, class = void>
-struct VxHasPackMember : std::false_type {};
-template <class E, class R, class M>
-struct VxHasPackMember<E, R, M, std::void_t<decltype(E::packMember(std::declval<R&>(), 0, std::declval<M&>()))>>
-    : std::true_type {};
-
-template <class E, class R, class M, class = void>
-struct VxHasUnpackMember : std::false_type {};
-template <class E, class R, class M>
-struct VxHasUnpackMember<E, R, M, std::void_t<decltype(E::unpackMember(std::declval<R&>(), 0, std::declval<M&>()))>>
-    : std::true_type {};
-
 // The table entry of member P of record R (R defaults to the class that declares P).
 template <auto P, class R = typename VxMemberPointer<decltype(P)>::Owner>
 VxMember<R> vxMember(const char* name, int tag) {
@@ -73,12 +61,7 @@ VxMember<R> vxMember(const char* name, int tag) {
         else
           E::pack(r, t, r.*P);
       },
-      [](R& r, int t) {
-        if constexpr (VxHasUnpackMember<E, R, M>::value)
-          E::unpackMember(r, t, r.*P);
-        else
-          E::unpack(r, t, r.*P);
-      },
+      [](R& r, int t) { vxUnpackExact(r, t, r.*P); },
       [](R& r, const char* n) { E::packNamed(r, n, r.*P); },
       [](R& r, const char* n) { E::unpackNamed(r, n, r.*P); },
   };
