@@ -1,9 +1,12 @@
 // Packing and unpacking a submission: a job list of 100 and of 1,000 jobs with 100 work items
-// each, in the tagged form (and, for comparison, the text form), next to a memcpy of the tagged
-// body. At the end the main below prints per operation the time per job, the throughput over
-// the body, the tagged operations as a multiple of that memcpy and the text ones as a multiple
-// of their tagged counterpart, and the time per job at 1,000 jobs over that at 100.
+// each, in the tagged form and the text form, next to a memcpy of the tagged body, a memcpy of
+// the document and expat's bare parse of the document (empty handlers). At the end the main
+// below prints per operation the time per job, the throughput over the body, the tagged
+// operations as a multiple of the memcpy of the body, toText as a multiple of the memcpy of the
+// document and fromText as a multiple of the bare parse, and the time per job at 1,000 jobs over
+// that at 100.
 #include <benchmark/benchmark.h>
+#include <expat.h>
 
 #include <cstdio>
 #include <string>
@@ -51,6 +54,26 @@ void BM_Unpack(benchmark::State& state) {
   vxSetTotals(state, static_cast<int64_t>(body.size()));
 }
 
+void BM_MemcpyText(benchmark::State& state) { vxMemcpyBody(state, packedText(static_cast<int>(state.range(0)))); }
+
+void XMLCALL ignoreStart(void*, const XML_Char*, const XML_Char**) {}
+void XMLCALL ignoreEnd(void*, const XML_Char*) {}
+void XMLCALL ignoreText(void*, const XML_Char*, int) {}
+
+// What reading the document cannot do without: one parse with handlers that do nothing.
+void BM_ExpatParse(benchmark::State& state) {
+  const std::string text = packedText(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetElementHandler(parser, ignoreStart, ignoreEnd);
+    XML_SetCharacterDataHandler(parser, ignoreText);
+    if (XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) != XML_STATUS_OK)
+      state.SkipWithError("the document does not parse");
+    XML_ParserFree(parser);
+  }
+  vxSetTotals(state, static_cast<int64_t>(text.size()));
+}
+
 void BM_PackText(benchmark::State& state) {
   VxJobList list;
   vxFillJobList(list, static_cast<int>(state.range(0)));
@@ -77,6 +100,8 @@ void BM_UnpackText(benchmark::State& state) {
 BENCHMARK(BM_Memcpy)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pack)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unpack)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyText)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpatParse)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackText)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackText)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
@@ -86,16 +111,15 @@ int main(int argc, char** argv) {
   VxRatioConfig config;
   config.small = kSmall;
   config.large = kLarge;
-  // Tagged operations against the memcpy of the tagged body, text ones against their tagged
-  // counterpart.
-  config.operations = {{"Memcpy", "Memcpy"},
-                       {"Pack", "Memcpy"},
-                       {"Unpack", "Memcpy"},
-                       {"PackText", "Pack"},
-                       {"UnpackText", "Unpack"}};
+  // Tagged operations against the memcpy of the tagged body; toText against the memcpy of the
+  // document, fromText against expat's bare parse of it.
+  config.operations = {{"Memcpy", "Memcpy"},       {"Pack", "Memcpy"},
+                       {"Unpack", "Memcpy"},       {"MemcpyText", "MemcpyText"},
+                       {"PackText", "MemcpyText"}, {"ExpatParse", "ExpatParse"},
+                       {"UnpackText", "ExpatParse"}};
   config.unit = "job";
   config.yardstickLabel = "x memcpy";
-  config.againstLabel = "x tagged";
+  config.againstLabel = "x text";
   config.nsWidth = 11;
   config.nsPrecision = 0;
   config.bodyBytes = true;

@@ -1,8 +1,12 @@
 // VxElement<T>: how a value of type T is written and read as one element of a record, in both
-// forms. Containers use it for their items and the member tables for record members.
+// forms. Containers use it for their items and the member tables for record members; a member
+// table uses packMember and unpackMember instead when the element has them (a member's class is
+// known exactly, an item's is not).
 #pragma once
 
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 
 #include "vx_pack.h"
 
@@ -13,7 +17,15 @@ struct VxElement;
 template <class T>
 struct VxElement<T, std::enable_if_t<std::is_base_of_v<VxPack, T>>> {
   static constexpr int kType = VX_TYPE_OBJECT;
-  static void pack(VxPack& p, int tag, T& v) { p.packObject(tag, v); }
+  static void pack(VxPack& p, int tag, T& v) {
+    if (typeid(v) == typeid(T))
+      p.packExactObject(tag, v);
+    else
+      p.packObject(tag, v);
+  }
+  // A member is a complete object of class T: no virtual calls.
+  static void packMember(VxPack& p, int tag, T& v) { p.packExactObject(tag, v); }
+  static void unpackMember(VxPack& p, int tag, T& v) { p.unpackExactObject(tag, v); }
   static void unpack(VxPack& p, int tag, T& v) { p.unpackObject(tag, v); }
   static void packNamed(VxPack& p, const char* name, T& v) { p.packNamedObject(name, v); }
   static void unpackNamed(VxPack& p, const char* name, T& v) { p.unpackNamedObject(name, v); }
@@ -54,3 +66,24 @@ struct VxElement<char> {
   static void packNamed(VxPack& p, const char* name, char v) { p.packNamedChar(name, v); }
   static void unpackNamed(VxPack& p, const char* name, char& v) { p.unpackNamedChar(name, v); }
 };
+
+template <class E, class P, class M, class = void>
+struct VxHasPackMember : std::false_type {};
+template <class E, class P, class M>
+struct VxHasPackMember<E, P, M, std::void_t<decltype(E::packMember(std::declval<P&>(), 0, std::declval<M&>()))>>
+    : std::true_type {};
+
+template <class E, class P, class M, class = void>
+struct VxHasUnpackMember : std::false_type {};
+template <class E, class P, class M>
+struct VxHasUnpackMember<E, P, M, std::void_t<decltype(E::unpackMember(std::declval<P&>(), 0, std::declval<M&>()))>>
+    : std::true_type {};
+
+// Reads the current element into `v`, whose class is exactly T: a member, or an item just made.
+template <class P, class T>
+void vxUnpackExact(P& p, int tag, T& v) {
+  if constexpr (VxHasUnpackMember<VxElement<T>, P, T>::value)
+    VxElement<T>::unpackMember(p, tag, v);
+  else
+    VxElement<T>::unpack(p, tag, v);
+}

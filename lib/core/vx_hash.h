@@ -3,6 +3,8 @@
 // Tagged form: an int element of tag 1 with the entry count, then per entry in slot order a
 // string element of tag 10 (the key) and an element of tag 30 (the value).
 // Text form: per entry the members "key" and "element" (read back as key/element, key1/element1 ...).
+// Reading charges each entry to the read's budget (see VxPack) and stops when it is spent; in a
+// hash of records, an entry whose value element holds no record is not added.
 #pragma once
 
 #include "vx_base_hash.h"
@@ -43,14 +45,23 @@ class VxHash : public VxBaseHash<T>, public VxPack {
     unpackInt(kCountTag, expected);
     if (expected <= 0 || !elementFound()) return;
     while (elementsLeft()) {
+      if (!chargeRead(kEntryCost)) break;
       nextElement();
       auto* key = new VxString;
       unpackString(kKeyTag, *key);
       skipUnread();
       Value value = fresh();
+      const bool more = elementsLeft();
       nextElement();  // with nothing left this marks the value as read, and it stays default
-      VxElement<T>::unpack(*this, kValueTag, deref(value));
-      this->insertOwned(value, key);
+      vxUnpackExact(static_cast<VxPack&>(*this), kValueTag, deref(value));
+      bool keep = true;
+      if constexpr (kRecordValues) keep = more && elementFound();
+      if (keep) {
+        this->insertOwned(value, key);
+      } else {
+        delete key;
+        drop(value);
+      }
       skipUnread();
     }
     markFound();
@@ -75,7 +86,7 @@ class VxHash : public VxBaseHash<T>, public VxPack {
         keyName.appendInt(i);
         valueName.appendInt(i);
       }
-      if (!hasNamed(keyName.value())) return;
+      if (!hasNamed(keyName.value()) || !chargeRead(kEntryCost)) return;
       auto* key = new VxString;
       unpackNamedString(keyName.value(), *key);
       Value value = fresh();
@@ -85,11 +96,16 @@ class VxHash : public VxBaseHash<T>, public VxPack {
   }
 
  private:
+  static constexpr bool kRecordValues = VxElement<T>::kType == VX_TYPE_OBJECT;
+  static constexpr int64_t kEntryCost = sizeof(VxString) + (std::is_same_v<T, int> ? 0 : sizeof(T)) + 2 * sizeof(void*);
   static Value fresh() {
     if constexpr (std::is_same_v<T, int>)
       return 0;
     else
       return new T();
+  }
+  static void drop(Value v) {
+    if constexpr (!std::is_same_v<T, int>) delete v;
   }
   static T& deref(Value& v) {
     if constexpr (std::is_same_v<T, int>)

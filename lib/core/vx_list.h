@@ -2,6 +2,7 @@
 //
 // Tagged form: an int element of tag 1 with the item count, then one element of tag 10 per item.
 // Text form: one member "item" per item (read back as item, item1, item2 ...).
+// Reading charges each item to the read's budget (see VxPack) and stops when it is spent.
 // Named list classes derive from it and add only their class id and type name.
 #pragma once
 
@@ -28,16 +29,22 @@ class VxList : public VxBaseList<T>, public VxPack {
   }
 
   // Once the count element has been read, every further element of the run becomes an item:
-  // filled when it is a tag-10 element of the item's type, left default otherwise.
+  // filled when it is a tag-10 element of the item's type, left default otherwise. A record
+  // stands only for an element that holds one: another element adds no record item.
   void unpackTagged() override {
     int32_t expected = 0;
     unpackInt(kCountTag, expected);
     if (expected <= 0 || !elementFound()) return;
     while (elementsLeft()) {
       nextElement();
+      if (kRecordItems && !isItemElement()) {
+        skipUnread();
+        continue;
+      }
+      if (!chargeRead(kItemCost)) break;
       T* item = new T();
-      VxElement<T>::unpack(*this, kItemTag, *item);
-      if (!this->append(item)) delete item;
+      vxUnpackExact(static_cast<VxPack&>(*this), kItemTag, *item);
+      if ((kRecordItems && !elementFound()) || !this->append(item)) delete item;
       skipUnread();
     }
     markFound();
@@ -51,7 +58,7 @@ class VxList : public VxBaseList<T>, public VxPack {
     for (int i = 0;; ++i) {
       VxString name("item");
       if (i > 0) name.appendInt(i);
-      if (!hasNamed(name.value())) return;
+      if (!hasNamed(name.value()) || !chargeRead(kItemCost)) return;
       T* item = new T();
       VxElement<T>::unpackNamed(*this, name.value(), *item);
       if (!this->append(item)) {
@@ -60,4 +67,9 @@ class VxList : public VxBaseList<T>, public VxPack {
       }
     }
   }
+
+ private:
+  static constexpr bool kRecordItems = VxElement<T>::kType == VX_TYPE_OBJECT;
+  static constexpr int64_t kItemCost = sizeof(T) + sizeof(T*);
+  bool isItemElement() const { return currentTag() == kItemTag && currentType() == VxElement<T>::kType; }
 };

@@ -9,29 +9,20 @@
 
 namespace {
 
-inline void putBig32(char* p, uint32_t v) {
-  p[0] = static_cast<char>(v >> 24);
-  p[1] = static_cast<char>(v >> 16);
-  p[2] = static_cast<char>(v >> 8);
-  p[3] = static_cast<char>(v);
-}
-
-inline uint32_t getBig32(const unsigned char* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-inline int getBig16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
-
 constexpr int64_t kMaxBuffer = INT32_MAX;
+
+VxReadBudget budgetFor(int length) {
+  VxReadBudget budget;
+  budget.left = VxPack::kReadBudgetPerByte * (length > 0 ? length : 0) + VxPack::kReadBudgetFloor;
+  return budget;
+}
 
 }  // namespace
 
-VxPack::~VxPack() {
-  if (out_ != nullptr) {
-    delete[] out_->buf;
-    delete out_;
-  }
+void VxPack::releaseOutput() {
+  delete[] out_->buf;
+  delete out_;
+  out_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -115,64 +106,6 @@ void VxPack::dumpBuffer() const {
 // ---------------------------------------------------------------------------------------------
 // Tagged form: writing
 
-void VxPack::writeHeader(int tag, int type) {
-  if (char* p = reserve(4)) {
-    p[0] = static_cast<char>(tag >> 8);
-    p[1] = static_cast<char>(tag);
-    p[2] = static_cast<char>(type >> 8);
-    p[3] = static_cast<char>(type);
-  }
-}
-
-void VxPack::packInt(int tag, int32_t value) {
-  if (char* p = reserve(8)) {
-    p[0] = static_cast<char>(tag >> 8);
-    p[1] = static_cast<char>(tag);
-    p[2] = 0;
-    p[3] = VX_TYPE_INT;
-    putBig32(p + 4, static_cast<uint32_t>(value));
-  }
-}
-
-void VxPack::packUInt(int tag, uint32_t value) {
-  writeHeader(tag, VX_TYPE_UINT);
-  if (char* p = reserve(4)) putBig32(p, value);
-}
-
-void VxPack::packString(int tag, const VxString& value) {
-  const int n = value.length();
-  if (char* p = reserve(8 + n)) {
-    p[0] = static_cast<char>(tag >> 8);
-    p[1] = static_cast<char>(tag);
-    p[2] = 0;
-    p[3] = VX_TYPE_STRING;
-    putBig32(p + 4, static_cast<uint32_t>(n));
-    if (n > 0) std::memcpy(p + 8, value.value(), n);
-  }
-}
-
-void VxPack::packText(int tag, const char* text) {
-  const int n = text ? static_cast<int>(std::strlen(text)) : 0;
-  if (char* p = reserve(8 + n)) {
-    p[0] = static_cast<char>(tag >> 8);
-    p[1] = static_cast<char>(tag);
-    p[2] = 0;
-    p[3] = VX_TYPE_STRING;
-    putBig32(p + 4, static_cast<uint32_t>(n));
-    if (n > 0) std::memcpy(p + 8, text, n);
-  }
-}
-
-void VxPack::packBool(int tag, bool value) {
-  writeHeader(tag, VX_TYPE_BOOL);
-  if (char* p = reserve(1)) *p = value ? 1 : 0;
-}
-
-void VxPack::packChar(int tag, char value) {
-  writeHeader(tag, VX_TYPE_CHAR);
-  if (char* p = reserve(1)) *p = value;
-}
-
 // The nested record writes its elements straight into this buffer (lent to it for the
 // call); its length is filled in afterwards. Its own buffer is left as it was.
 void VxPack::packObject(int tag, VxPack& record) {
@@ -210,53 +143,53 @@ int VxPack::fromBuffer(const char* bytes, int length) {
   // The record's own buffer is freed in every case below; after reading, since the bytes may be
   // that very buffer.
   int result = VX_BUFFER_OK;
-  if (getBig32(p) != 1)
+  if (getBig32(p) != 1) {
     result = VX_BUFFER_VERSION;
-  else if (length == 4)
+  } else if (length == 4) {
     result = VX_BUFFER_EMPTY;
-  else
-    unpackElements(bytes + 4, length - 4);
+  } else {
+    VxReadBudget budget = budgetFor(length);
+    readElements(bytes + 4, length - 4, &budget);
+    if (budget.spent) result = VX_BUFFER_BUDGET;
+  }
   clearBuffer();
   return result;
 }
 
-void VxPack::unpackElements(const char* bytes, int length) {
+bool VxPack::chargeRead(int64_t bytes) {
+  VxReadBudget* budget = in_ ? in_->budget : node_ ? node_->budget : nullptr;
+  if (budget == nullptr) return true;
+  if (!budget->spent && bytes <= budget->left) {
+    budget->left -= bytes;
+    return true;
+  }
+  budget->spent = true;
+  if (in_) in_->left = 0;
+  return false;
+}
+
+bool VxPack::readBudgetSpent() const {
+  const VxReadBudget* budget = in_ ? in_->budget : node_ ? node_->budget : nullptr;
+  return budget != nullptr && budget->spent;
+}
+
+void VxPack::readElements(const char* bytes, int length, VxReadBudget* budget) {
   VxReadCursor cursor;
   cursor.rd = reinterpret_cast<const unsigned char*>(bytes);
   cursor.left = (bytes != nullptr && length > 0) ? length : 0;
+  cursor.budget = budget;
   VxReadCursor* outer = in_;
   in_ = &cursor;
-  while (cursor.left >= 4) {
+  unpackRun();
+  in_ = outer;
+}
+
+void VxPack::unpackRun() {
+  while (in_->left >= 4 && !readStopped()) {
     nextElement();
     unpackTagged();
     skipUnread();
   }
-  in_ = outer;
-}
-
-void VxPack::nextElement() {
-  VxReadCursor* c = in_;
-  if (c == nullptr) return;
-  if (c->left < 4) {
-    c->left = 0;
-    c->found = true;
-    return;
-  }
-  c->tag = getBig16(c->rd);
-  c->type = getBig16(c->rd + 2);
-  c->rd += 4;
-  c->left -= 4;
-  c->found = false;
-}
-
-void VxPack::unpackInt(int tag, int32_t& value) {
-  VxReadCursor* c = in_;
-  if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_INT) return;
-  if (c->left < 4) return discardRun();
-  value = static_cast<int32_t>(getBig32(c->rd));
-  c->rd += 4;
-  c->left -= 4;
-  c->found = true;
 }
 
 void VxPack::unpackFloat(int tag, float& value) {
@@ -287,18 +220,6 @@ void VxPack::unpackBool(int tag, bool& value) {
   c->found = true;
 }
 
-void VxPack::unpackString(int tag, VxString& value) {
-  VxReadCursor* c = in_;
-  if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_STRING) return;
-  if (c->left < 4) return discardRun();
-  const int32_t n = static_cast<int32_t>(getBig32(c->rd));
-  if (n < 0 || n > c->left - 4) return discardRun();
-  if (n > 0) value.assignBytes(reinterpret_cast<const char*>(c->rd + 4), n);
-  c->rd += 4 + n;
-  c->left -= 4 + n;
-  c->found = true;
-}
-
 void VxPack::unpackObject(int tag, VxPack& record) {
   VxReadCursor* c = in_;
   if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_OBJECT) return;
@@ -306,7 +227,7 @@ void VxPack::unpackObject(int tag, VxPack& record) {
   const int32_t classId = static_cast<int32_t>(getBig32(c->rd));
   const int32_t n = static_cast<int32_t>(getBig32(c->rd + 4));
   if (classId != record.classId() || n < 0 || n > c->left - 8) return discardRun();
-  record.unpackElements(reinterpret_cast<const char*>(c->rd + 8), n);
+  record.readElements(reinterpret_cast<const char*>(c->rd + 8), n, c->budget);
   c->rd += 8 + n;
   c->left -= 8 + n;
   c->found = true;
@@ -319,9 +240,8 @@ bool VxPack::peekObjectClassId(int tag, int32_t& classId) const {
   return true;
 }
 
-void VxPack::skipUnread() {
+void VxPack::skipElement() {
   VxReadCursor* c = in_;
-  if (c == nullptr || c->found) return;
   int need;
   switch (c->type) {
     case VX_TYPE_INT:
@@ -490,6 +410,7 @@ namespace {
 
 struct TextParse {
   XML_Parser parser;
+  VxReadBudget* budget = nullptr;
   VxPackNodeStack stack;
   int depth = 0;
   bool tooDeep = false;
@@ -506,6 +427,7 @@ void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char**) {
       return;
     }
     auto* node = new VxPackNode;
+    node->budget = parse->budget;
     if (!parse->stack.append(node)) {
       delete node;
       XML_StopParser(parse->parser, XML_FALSE);
@@ -552,6 +474,8 @@ int VxPack::fromText(const char* text, int length) {
   XML_SetUserData(parse.parser, &parse);
   XML_SetElementHandler(parse.parser, startElement, endElement);
   XML_SetCharacterDataHandler(parse.parser, characterData);
+  VxReadBudget budget = budgetFor(length);
+  parse.budget = &budget;
   parse.stack.append(new VxPackNode);
   const XML_Status status = XML_Parse(parse.parser, text ? text : "", text && length > 0 ? length : 0, XML_TRUE);
   XML_ParserFree(parse.parser);
@@ -567,6 +491,7 @@ int VxPack::fromText(const char* text, int length) {
   else
     unpackFromNode(root->object(kUndefObj));
   delete root;
+  if (result == VX_TEXT_OK && budget.spent) result = VX_TEXT_BUDGET;
   return result;
 }
 

@@ -8,6 +8,13 @@
 // operations below. Reading never fails halfway: damaged or short input ends the reading of its
 // run and every record keeps what it read before. Only fromBuffer and fromText return codes.
 //
+// The records a read builds (the items of lists and the entries of hashes, counted by their own
+// size) may take at most kReadBudgetPerByte times the bytes read plus kReadBudgetFloor: 16n +
+// 64 KiB for n bytes. A body or document whose records would take more stops reading there:
+// fromBuffer answers VX_BUFFER_BUDGET and fromText VX_TEXT_BUDGET, the records keep what was read
+// before, and a message drops its content as it does a damaged one. Strings read take at most 4n
+// more on top (see VxString). A well-formed job list takes about 2n.
+//
 // The pack buffer and the read state belong to one object: copying a record copies its members,
 // never this state. A nested record writes its elements straight into its parent's buffer (lent
 // to it for the call), so packing a parent leaves the nested records' own buffers alone.
@@ -15,6 +22,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "vx_base.h"
 #include "vx_base_hash.h"
@@ -37,6 +45,7 @@ enum VxBufferResult {
   VX_BUFFER_SHORT = 1,    // fewer than 4 bytes
   VX_BUFFER_EMPTY = 2,    // the version and nothing after it
   VX_BUFFER_VERSION = 3,  // the version is not 1
+  VX_BUFFER_BUDGET = 4,   // the records built passed the read budget; reading stopped there
 };
 
 // fromText results.
@@ -46,6 +55,7 @@ enum VxTextResult {
   VX_TEXT_VERSION = 3,
   VX_TEXT_PARSE = 4,      // the text is not a well-formed document, or nests too deeply
   VX_TEXT_NO_PARSER = 5,
+  VX_TEXT_BUDGET = 6,     // the records built passed the read budget; reading stopped there
 };
 
 class VxPackNode;
@@ -62,6 +72,12 @@ struct VxPackBuffer {
   int depth = 0;
 };
 
+// What one fromBuffer or fromText may still spend on the records it builds, in bytes.
+struct VxReadBudget {
+  int64_t left = 0;
+  bool spent = false;
+};
+
 // The read state over one run of tagged elements; lives on unpackElements' stack.
 struct VxReadCursor {
   const unsigned char* rd = nullptr;
@@ -69,6 +85,7 @@ struct VxReadCursor {
   int tag = 0;
   int type = 0;
   bool found = false;
+  VxReadBudget* budget = nullptr;  // the read's, shared by the runs of nested records; may be null
 };
 
 class VxPack : public VxBase {
@@ -76,11 +93,16 @@ class VxPack : public VxBase {
   static constexpr int kClassId = 71;
   // Deepest nesting of objects the text reader accepts.
   static constexpr int kMaxTextDepth = 256;
+  // Bytes of records one read may build per byte it reads, and on top of that.
+  static constexpr int64_t kReadBudgetPerByte = 16;
+  static constexpr int64_t kReadBudgetFloor = 64 * 1024;
 
   VxPack() = default;
   VxPack(const VxPack&) : VxBase() {}           // a copy starts with its own empty pack state
   VxPack& operator=(const VxPack&) { return *this; }
-  ~VxPack() override;
+  ~VxPack() override {
+    if (out_ != nullptr) releaseOutput();
+  }
 
   int classId() const override { return kClassId; }
   virtual void packTagged() {}
@@ -112,38 +134,141 @@ class VxPack : public VxBase {
   int readBufferFile(const VxString& path);
 
   // Tagged writers: append one element to this record's buffer.
-  void writeHeader(int tag, int type);
-  void packInt(int tag, int32_t value);
-  void packString(int tag, const VxString& value);
-  void packText(int tag, const char* text);
+  void writeHeader(int tag, int type) {
+    if (char* p = reserve(4)) putHeader(p, tag, type);
+  }
+  void packInt(int tag, int32_t value) {
+    if (char* p = reserve(8)) {
+      putHeader(p, tag, VX_TYPE_INT);
+      putBig32(p + 4, static_cast<uint32_t>(value));
+    }
+  }
+  void packString(int tag, const VxString& value) { packBytes(tag, value.value(), value.length()); }
+  void packText(int tag, const char* text) { packBytes(tag, text, text ? static_cast<int>(std::strlen(text)) : 0); }
   void packObject(int tag, VxPack& record);
-  void packBool(int tag, bool value);
-  void packChar(int tag, char value);
-  void packUInt(int tag, uint32_t value);
+  // A nested record of exactly class T (a member, never an item that may be of a derived class):
+  // as packObject, without a virtual call.
+  template <class T>
+  void packExactObject(int tag, T& record) {
+    char* p = reserve(12);
+    if (p == nullptr) return;
+    putHeader(p, tag, VX_TYPE_OBJECT);
+    putBig32(p + 4, static_cast<uint32_t>(record.T::classId()));
+    const int start = out_->len;
+    VxPack& nested = record;
+    VxPackBuffer* own = nested.out_;  // lent this buffer for the call
+    nested.out_ = out_;
+    record.T::packTagged();
+    nested.out_ = own;
+    if (!out_->failed) putBig32(out_->buf + start - 4, static_cast<uint32_t>(out_->len - start));
+  }
+  void packBool(int tag, bool value) {
+    if (char* p = reserve(5)) {
+      putHeader(p, tag, VX_TYPE_BOOL);
+      p[4] = value ? 1 : 0;
+    }
+  }
+  void packChar(int tag, char value) {
+    if (char* p = reserve(5)) {
+      putHeader(p, tag, VX_TYPE_CHAR);
+      p[4] = value;
+    }
+  }
+  void packUInt(int tag, uint32_t value) {
+    if (char* p = reserve(8)) {
+      putHeader(p, tag, VX_TYPE_UINT);
+      putBig32(p + 4, value);
+    }
+  }
   // Packs this record's elements into its own buffer, replacing what it held.
   void packMembers();
 
+  // Counts `bytes` of a record about to be built against the budget of the read in progress
+  // (tagged or text). False once the budget is spent: the caller builds nothing more, and the
+  // read stops. True when no read with a budget is in progress.
+  bool chargeRead(int64_t bytes);
+  bool readBudgetSpent() const;
+
   // Tagged readers: each acts only when the current element has the given tag and its own type
-  // and no other operation consumed it yet.
-  void unpackElements(const char* bytes, int length);
+  // and no other operation consumed it yet. unpackElements reads without a budget of its own.
+  void unpackElements(const char* bytes, int length) { readElements(bytes, length, nullptr); }
   bool elementsLeft() const { return in_ && in_->left >= 4; }
-  void nextElement();
+  void nextElement() {
+    VxReadCursor* c = in_;
+    if (c == nullptr) return;
+    if (c->left < 4) {
+      c->left = 0;
+      c->found = true;
+      return;
+    }
+    c->tag = getBig16(c->rd);
+    c->type = getBig16(c->rd + 2);
+    c->rd += 4;
+    c->left -= 4;
+    c->found = false;
+  }
   int currentTag() const { return in_ ? in_->tag : 0; }
   int currentType() const { return in_ ? in_->type : 0; }
   bool elementFound() const { return in_ && in_->found; }
   void markFound() {
     if (in_) in_->found = true;
   }
-  void unpackInt(int tag, int32_t& value);
+  void unpackInt(int tag, int32_t& value) {
+    VxReadCursor* c = in_;
+    if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_INT) return;
+    if (c->left < 4) return discardRun();
+    value = static_cast<int32_t>(getBig32(c->rd));
+    c->rd += 4;
+    c->left -= 4;
+    c->found = true;
+  }
   void unpackFloat(int tag, float& value);
   void unpackChar(int tag, char& value);
   void unpackBool(int tag, bool& value);
-  void unpackString(int tag, VxString& value);
+  void unpackString(int tag, VxString& value) {
+    VxReadCursor* c = in_;
+    if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_STRING) return;
+    if (c->left < 4) return discardRun();
+    const int32_t n = static_cast<int32_t>(getBig32(c->rd));
+    if (n < 0 || n > c->left - 4) return discardRun();
+    if (n > 0) value.assignBytes(reinterpret_cast<const char*>(c->rd + 4), n);
+    c->rd += 4 + n;
+    c->left -= 4 + n;
+    c->found = true;
+  }
   void unpackObject(int tag, VxPack& record);
+  // A nested record of exactly class T (a member): as unpackObject, without a virtual call.
+  template <class T>
+  void unpackExactObject(int tag, T& record) {
+    VxReadCursor* c = in_;
+    if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_OBJECT) return;
+    if (c->left < 8) return discardRun();
+    const int32_t classId = static_cast<int32_t>(getBig32(c->rd));
+    const int32_t n = static_cast<int32_t>(getBig32(c->rd + 4));
+    if (classId != record.T::classId() || n < 0 || n > c->left - 8) return discardRun();
+    VxReadCursor cursor;
+    cursor.rd = c->rd + 8;
+    cursor.left = n;
+    cursor.budget = c->budget;
+    VxPack& nested = record;
+    VxReadCursor* outer = nested.in_;
+    nested.in_ = &cursor;
+    record.T::unpackRun();
+    nested.in_ = outer;
+    c->rd += 8 + n;
+    c->left -= 8 + n;
+    c->found = true;
+  }
+  // Reads the elements of the run under the cursor, one by one, into this record.
+  virtual void unpackRun();
   // The class id of the current element when it is an unread nested object of that tag, without
   // consuming anything: for a member whose record class is known only from the element.
   bool peekObjectClassId(int tag, int32_t& classId) const;
-  void skipUnread();
+  void skipUnread() {
+    VxReadCursor* c = in_;
+    if (c == nullptr || c->found) return;
+    skipElement();
+  }
 
   // Text writers: one member line (or block) at the current depth.
   void packNamedString(const char* name, const VxString& value);
@@ -169,7 +294,50 @@ class VxPack : public VxBase {
   void unpackNamedFloat(const char* name, float& value);
   void unpackNamedObject(const char* name, VxPack& record);
 
+ protected:
+  bool readStopped() const { return in_->budget != nullptr && in_->budget->spent; }
+
  private:
+  static uint32_t getBig32(const unsigned char* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
+  }
+  static int getBig16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
+  void skipElement();
+  void releaseOutput();
+  static void putBig32(char* p, uint32_t v) {
+    p[0] = static_cast<char>(v >> 24);
+    p[1] = static_cast<char>(v >> 16);
+    p[2] = static_cast<char>(v >> 8);
+    p[3] = static_cast<char>(v);
+  }
+  static void putHeader(char* p, int tag, int type) {
+    p[0] = static_cast<char>(tag >> 8);
+    p[1] = static_cast<char>(tag);
+    p[2] = static_cast<char>(type >> 8);
+    p[3] = static_cast<char>(type);
+  }
+  void packBytes(int tag, const char* bytes, int n) {
+    if (char* p = reserve(8 + n)) {
+      putHeader(p, tag, VX_TYPE_STRING);
+      putBig32(p + 4, static_cast<uint32_t>(n));
+      copyBytes(p + 8, bytes, n);
+    }
+  }
+  // memcpy without a call for the short texts most members hold.
+  static void copyBytes(char* to, const char* from, int n) {
+    if (n >= 8 && n <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 16) {
+      std::memcpy(to, from, n);
+    } else {
+      for (int i = 0; i < n; ++i) to[i] = from[i];
+    }
+  }
   // Room for n more binary bytes, grown when needed; null on failure.
   char* reserve(int n) {
     VxPackBuffer* out = out_;
@@ -204,6 +372,7 @@ class VxPack : public VxBase {
   bool growTo(int64_t size);
   void discardRun() { in_->left = 0; }
   void lendBuffer(VxPack& record);
+  void readElements(const char* bytes, int length, VxReadBudget* budget);
 
   // Write state: owned, or the parent's while a nested record packs into it.
   VxPackBuffer* out_ = nullptr;
@@ -227,6 +396,7 @@ class VxPackNode : public VxBase {
 
   VxString text;  // character data being collected
   VxString name;  // name of the member element being read
+  VxReadBudget* budget = nullptr;  // the budget of the read that built the node
 
  private:
   VxString* freeName(const VxString& name, bool forObjects);

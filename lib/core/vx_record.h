@@ -18,6 +18,9 @@
 // A record whose form the table cannot say overrides the one operation concerned.
 #pragma once
 
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "vx_element.h"
@@ -47,12 +50,18 @@ struct VxMemberPointer<M C::*> {
 // The table entry of member P of record R (R defaults to the class that declares P).
 template <auto P, class R = typename VxMemberPointer<decltype(P)>::Owner>
 VxMember<R> vxMember(const char* name, int tag) {
-  using E = VxElement<typename VxMemberPointer<decltype(P)>::Type>;
+  using M = typename VxMemberPointer<decltype(P)>::Type;
+  using E = VxElement<M>;
   return VxMember<R>{
       name,
       tag,
-      [](R& r, int t) { E::pack(r, t, r.*P); },
-      [](R& r, int t) { E::unpack(r, t, r.*P); },
+      [](R& r, int t) {
+        if constexpr (VxHasPackMember<E, R, M>::value)
+          E::packMember(r, t, r.*P);
+        else
+          E::pack(r, t, r.*P);
+      },
+      [](R& r, int t) { vxUnpackExact(r, t, r.*P); },
       [](R& r, const char* n) { E::packNamed(r, n, r.*P); },
       [](R& r, const char* n) { E::unpackNamed(r, n, r.*P); },
   };
@@ -76,6 +85,27 @@ class VxRecord : public VxPack {
     const int tag = currentTag();
     if (tag >= static_cast<int>(index.first.size())) return;
     for (int i = index.first[tag]; i >= 0 && !elementFound(); i = index.next[i]) members[i].unpack(self, tag);
+  }
+  // The whole run with the table looked up once, when the record reads by the table (neither R
+  // nor a class derived from it has its own unpackTagged); else element by element.
+  void unpackRun() override {
+    if constexpr (std::is_same_v<decltype(&R::unpackTagged), void (VxRecord<R>::*)()>) {
+      if (typeid(*this) == typeid(R)) {
+        R& self = static_cast<R&>(*this);
+        const VxMembers<R>& members = R::members();
+        const TagIndex& index = tagIndex();
+        const int top = static_cast<int>(index.first.size());
+        while (elementsLeft() && !readStopped()) {
+          nextElement();
+          const int tag = currentTag();
+          if (tag < top)
+            for (int i = index.first[tag]; i >= 0 && !elementFound(); i = index.next[i]) members[i].unpack(self, tag);
+          skipUnread();
+        }
+        return;
+      }
+    }
+    VxPack::unpackRun();
   }
   void packNamed() override {
     R& self = static_cast<R&>(*this);

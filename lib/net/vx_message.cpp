@@ -76,7 +76,7 @@ void VxMessage::unpackContent(int tag, VxPack*& place) {
     return;
   }
   unpackObject(tag, *record);
-  if (!elementFound()) {
+  if (!elementFound() || readBudgetSpent()) {  // damaged, or cut short by the read budget
     delete record;
     return;
   }

@@ -132,13 +132,24 @@ TEST(VxHashTagged, ReadingOtherValueTypes) {
                                       "00 0A 00 03 00 00 00 01 63"
                                       "00 1E 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 07")),
             VX_BUFFER_OK);
-  // A value of another class id is left default and ends the run.
-  EXPECT_EQ(times.count(), 2);
+  // A value of another class id adds no entry and ends the run.
+  EXPECT_EQ(times.count(), 1);
   ASSERT_NE(times.find("a"), nullptr);
   EXPECT_EQ(times.find("a")->value, 5);
-  ASSERT_NE(times.find("b"), nullptr);
-  EXPECT_EQ(times.find("b")->value, 0);
+  EXPECT_EQ(times.find("b"), nullptr);
   EXPECT_EQ(times.find("c"), nullptr);
+
+  // A value of another type, or none, adds no entry either; the run goes on after a skipped one.
+  TestTimeHash damaged;
+  ASSERT_EQ(readBytes(damaged, hexBytes("00 00 00 01  00 01 00 01 00 00 00 03"
+                                        "00 0A 00 03 00 00 00 01 61  00 1E 00 03 00 00 00 01 37"
+                                        "00 0A 00 03 00 00 00 01 62"
+                                        "00 1E 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 06"
+                                        "00 0A 00 03 00 00 00 01 63")),
+            VX_BUFFER_OK);
+  EXPECT_EQ(damaged.count(), 1);
+  ASSERT_NE(damaged.find("b"), nullptr);
+  EXPECT_EQ(damaged.find("b")->value, 6);
 }
 
 TEST(VxHashText, WorkedDocuments) {

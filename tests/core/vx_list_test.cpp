@@ -1,6 +1,7 @@
 #include "vx_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <memory>
 #include <string>
@@ -115,16 +116,24 @@ TEST(VxListTagged, ListOfRecords) {
     const char* elements;
     std::vector<int> values;
   } cases[] = {
-      {"an item of another class id is default and ends the run",
+      {"an item of another class id adds no item and ends the run",
        "00 01 00 01 00 00 00 03"
        "00 0A 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 05"
        "00 0A 00 04 00 00 00 22 00 00 00 08 00 01 00 01 00 00 00 06"
        "00 0A 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 07",
-       {5, 0}},
-      {"a string among records is a default item",
+       {5}},
+      {"a string among records adds no item",
        "00 01 00 01 00 00 00 02  00 0A 00 03 00 00 00 01 61"
        "00 0A 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 07",
-       {0, 7}},
+       {7}},
+      {"other tags and types among records add no items",
+       "00 01 00 01 00 00 00 02  00 0B 00 04 00 00 00 21 00 00 00 00  00 0A 00 06 01  00 0A 00 01 00 00 00 07"
+       "00 0A 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 07",
+       {7}},
+      {"a record past the end adds no item",
+       "00 01 00 01 00 00 00 02  00 0A 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 05"
+       "00 0A 00 04 00 00 00 21 00 00 00 09 00 01 00 01 00 00 00 07",
+       {5}},
       {"an empty record", "00 01 00 01 00 00 00 01  00 0A 00 04 00 00 00 21 00 00 00 00", {0}},
   };
   for (const Case& c : cases) {
@@ -259,6 +268,56 @@ TEST(VxJobList, NameAndRoundTrips) {
   VxJobList text;
   ASSERT_EQ(readText(text, wrapped(textOf(jobs))), VX_TEXT_OK);
   EXPECT_EQ(text.count(), 2);
+}
+
+// The process's peak resident size so far, in KiB. Each test runs in a process of its own.
+long peakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+std::string repeated(const std::string& piece, int n) {
+  std::string out;
+  out.reserve(piece.size() * static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+// Short elements cannot stand for large records: a job list of 100,000 small elements once built
+// 100,000 default jobs (250 MB) from a 0.5 or 1.2 MB body, 20,000 (50 MB) from a 0.9 MB document.
+// Damaged ones add nothing now, and empty jobs stop at the read budget.
+TEST(VxJobList, ShortElementsBuildNoMoreThanTheReadBudget) {
+  constexpr int kElements = 100000;
+  constexpr int kTextElements = 20000;
+  const std::string head = std::string("\0\0\0\1" "\0\1\0\1" "\0\1\x86\xa0", 12);  // version, count 100000
+  const std::string flag("\0\x0a\0\6\1", 5);                                  // item tag, a bool: no job
+  const std::string emptyJob("\0\x0a\0\4" "\0\0\0\1" "\0\0\0\0", 12);  // item tag, a job of no elements
+  struct Case {
+    const char* what;
+    bool text;
+    std::string input;
+    int result;
+    long peakMiB;  // the most the peak may have grown since the test began; 0: not checked
+  } cases[] = {
+      {"bool elements", false, head + repeated(flag, kElements), VX_BUFFER_OK, 8},
+      {"empty jobs", false, head + repeated(emptyJob, kElements), VX_BUFFER_BUDGET, 32},
+      {"empty job objects",
+       true,
+       wrapped("<version>1</version>\n<object type = 'job_list'>\n" +
+               repeated("<item><object type = 'job'></object></item>\n", kTextElements) + "</object>"),
+       VX_TEXT_BUDGET, 0},  // the parse tree, bounded apart, dominates the peak
+  };
+  const long before = peakKiB();
+  for (const Case& c : cases) {
+    VxJobList list;
+    const int result = c.text ? readText(list, c.input)
+                              : list.fromBuffer(c.input.data(), static_cast<int>(c.input.size()));
+    EXPECT_EQ(result, c.result) << c.what;
+    const int64_t budget = VxPack::kReadBudgetPerByte * static_cast<int64_t>(c.input.size()) + VxPack::kReadBudgetFloor;
+    EXPECT_LE(static_cast<int64_t>(list.count()) * static_cast<int64_t>(sizeof(VxJob)), budget) << c.what;
+    if (c.peakMiB > 0) EXPECT_LT(peakKiB() - before, c.peakMiB * 1024) << c.what << ": " << list.count() << " jobs";
+  }
 }
 
 }  // namespace

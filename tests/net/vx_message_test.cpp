@@ -422,3 +422,23 @@ TEST(VxIntro, OneStringElementInBothForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// Content that passes the read budget is dropped as damaged content is, and reading stops there.
+TEST(VxMessage, ContentPastTheReadBudgetIsDropped) {
+  constexpr int kJobs = 10000;
+  Bytes list = hexBytes("0001 0001") + be32(kJobs);  // count
+  const Bytes emptyJob = hexBytes("000A 0004 00000001 00000000");
+  for (int i = 0; i < kJobs; ++i) list.insert(list.end(), emptyJob.begin(), emptyJob.end());
+  const Bytes body = hexBytes("00000001  0001 0001 000000C8  0004 0001 00000005  0003 0004 00000005") +
+                     be32(static_cast<uint32_t>(list.size())) + list + hexBytes("0007 0001 00000099");
+  VxMessage reply;
+  EXPECT_EQ(readBytes(reply, body), VX_BUFFER_BUDGET);
+  EXPECT_EQ(reply.tag(), 200);
+  EXPECT_EQ(reply.contentType(), 5);
+  EXPECT_EQ(reply.content(), nullptr);
+  EXPECT_EQ(reply.version(), VxMessage::kProtocolVersion);  // not read: reading stopped
+}
+
+}  // namespace
