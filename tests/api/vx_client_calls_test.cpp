@@ -625,6 +625,58 @@ std::vector<std::string> piecesOf(const VxLogList& logs) {
 // The paged log queries ask slice after slice from the supervisor, moving the position on by the
 // longest text of each slice, until a slice brings none; a command with a length filter is sent
 // once.
+// The supervisor and the worker listen at ports of their own here, so a call that asks the wrong
+// one is seen: worker calls reach worker_port, supervisor calls supervisor_port, and 101 and 111
+// each go to both, by call.
+TEST_F(VxClientCallsTest, EachCallReachesThePortOfItsPeer) {
+  VxStandIn supervisor;
+  VxStandIn workerStandIn;
+  ASSERT_TRUE(supervisor.start(kSupervisor));
+  ASSERT_TRUE(workerStandIn.start(kSupervisor));
+  {
+    std::ofstream out(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc);
+    out << "supervisor_port = " << supervisor.port() << "\nworker_port = " << workerStandIn.port() << "\n";
+  }
+  const VxString worker(kSupervisor);
+  VxQuery query;
+  VxIntHash hash;
+  enum Peer { kToSupervisor, kToWorker };
+  const struct {
+    const char* label;
+    Peer peer;
+    int type;
+    std::function<bool(Outputs&)> run;
+  } cases[] = {
+      {"vxWorkerAssignments", kToWorker, VX_MSG_QUERY_ASSIGNMENTS,
+       [&](Outputs& o) { return vxWorkerAssignments(worker, o.assignments); }},
+      {"vxWorkerAssignmentsQuiet", kToWorker, VX_MSG_QUERY_ASSIGNMENTS,
+       [&](Outputs& o) { return vxWorkerAssignmentsQuiet(worker, o.assignments); }},
+      {"vxWorkerHost", kToWorker, VX_MSG_QUERY_HOSTS, [&](Outputs& o) { return vxWorkerHost(worker, o.host); }},
+      {"vxQueryHosts", kToSupervisor, VX_MSG_QUERY_HOSTS, [&](Outputs& o) { return vxQueryHosts(query, o.hosts); }},
+      {"vxWorkerConfig", kToWorker, VX_MSG_QUERY_CONFIG, [&](Outputs& o) { return vxWorkerConfig(worker, o.config); }},
+      {"vxSupervisorConfig", kToSupervisor, VX_MSG_QUERY_CONFIG,
+       [&](Outputs& o) { return vxSupervisorConfig(o.config); }},
+      {"vxSendWorkerHash1010", kToWorker, VX_MSG_WORKER_HASH_1010,
+       [&](Outputs&) { return vxSendWorkerHash1010(hash, worker); }},
+      {"vxSendHash1004", kToSupervisor, VX_MSG_HASH_1004, [&](Outputs&) { return vxSendHash1004(hash); }},
+      {"vxQueryDuties", kToSupervisor, VX_MSG_QUERY_DUTIES, [&](Outputs& o) { return vxQueryDuties(o.duties); }},
+  };
+  for (const auto& c : cases) {
+    const int before[] = {supervisor.requestCount(), workerStandIn.requestCount()};
+    Outputs out;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    c.run(out);
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    VxStandIn& asked = c.peer == kToWorker ? workerStandIn : supervisor;
+    const VxStandIn& other = c.peer == kToWorker ? supervisor : workerStandIn;
+    ASSERT_EQ(asked.requestCount(), before[c.peer] + 1) << c.label;
+    EXPECT_EQ(other.requestCount(), before[1 - c.peer]) << c.label;
+    EXPECT_EQ(asked.request(before[c.peer]).message.tag(), c.type) << c.label;
+  }
+}
+
 TEST_F(VxClientCallsTest, LogPagingAcrossSlices) {
   struct Case {
     const char* label;
