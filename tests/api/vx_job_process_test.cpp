@@ -369,45 +369,43 @@ TEST_F(VxJobProcessTest, WithoutAWorkerAddressTheWorkerIsLocal) {
 TEST_F(VxJobProcessTest, JobStatusEndsTheProcessOnShutdownAndWhenTheWorkerStaysSilent) {
   assign();
   setClientSleep(printSleep);
-  VxStandIn worker({VxStandInReply::message(VX_MSG_REPLY_SHUTDOWN)});
-  ASSERT_TRUE(worker.start(kWorker));
-
-  struct Case {
-    const char* label;
-    bool listening;
-    std::string lastLine;
-  };
-  const Case cases[] = {
-      {"shutdown order", true, "received order to shutdown.\n"},
-      {"silent worker", false, "the worker seems dead...  I'm exiting now. \n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    if (c.listening) {
-      useWorker(kWorker, worker.port());
-    } else {
-      useWorker(kNobody, kDefaultWorkerPort);
-    }
+  // The child is forked while no other thread of this process runs, or while the stand-in's
+  // serving thread only waits for a connection: a thread caught inside an allocation or a lock at
+  // the fork would leave that lock held for ever in the child.
+  {
+    SCOPED_TRACE("silent worker");
+    const std::string lastLine = "the worker seems dead...  I'm exiting now. \n";
+    useWorker(kNobody, kDefaultWorkerPort);
     const VxChildRun run = runInChild([] {
       vxReportJobStatus(VxStatus(VX_STATUS_COMPLETE));
       return 0;  // never reached: the call ends the process
     });
     EXPECT_EQ(run.exitCode, VX_JOB_EXIT_CODE);
-    EXPECT_EQ(run.err, c.lastLine);
-    if (c.listening) {
-      EXPECT_EQ(run.out, c.lastLine);
-      ASSERT_TRUE(worker.waitForRequests(1, 5000));
-      EXPECT_EQ(worker.request(0).message.tag(), VX_MSG_JOB_STATUS);
-    } else {
-      std::string waits;
-      int wait = 3;
-      for (int attempt = 0; attempt + 1 < VX_JOB_STATUS_TRIES; ++attempt) {
-        waits += "[sleep " + std::to_string(wait) + "]\n";
-        if (wait < VX_JOB_STATUS_WAIT_LIMIT) wait *= 2;
-      }
-      EXPECT_EQ(count(waits, "[sleep 768]"), VX_JOB_STATUS_TRIES - 1 - 8);
-      EXPECT_EQ(jobLines(run.out), waits + c.lastLine);
+    EXPECT_EQ(run.err, lastLine);
+    std::string waits;
+    int wait = 3;
+    for (int attempt = 0; attempt + 1 < VX_JOB_STATUS_TRIES; ++attempt) {
+      waits += "[sleep " + std::to_string(wait) + "]\n";
+      if (wait < VX_JOB_STATUS_WAIT_LIMIT) wait *= 2;
     }
+    EXPECT_EQ(count(waits, "[sleep 768]"), VX_JOB_STATUS_TRIES - 1 - 8);
+    EXPECT_EQ(jobLines(run.out), waits + lastLine);
+  }
+  {
+    SCOPED_TRACE("shutdown order");
+    const std::string lastLine = "received order to shutdown.\n";
+    VxStandIn worker({VxStandInReply::message(VX_MSG_REPLY_SHUTDOWN)});
+    ASSERT_TRUE(worker.start(kWorker));
+    useWorker(kWorker, worker.port());
+    const VxChildRun run = runInChild([] {
+      vxReportJobStatus(VxStatus(VX_STATUS_COMPLETE));
+      return 0;  // never reached: the call ends the process
+    });
+    EXPECT_EQ(run.exitCode, VX_JOB_EXIT_CODE);
+    EXPECT_EQ(run.err, lastLine);
+    EXPECT_EQ(run.out, lastLine);
+    ASSERT_TRUE(worker.waitForRequests(1, 5000));
+    EXPECT_EQ(worker.request(0).message.tag(), VX_MSG_JOB_STATUS);
   }
 }
 
