@@ -391,6 +391,8 @@ class VxPackNode : public VxBase {
 
   VxPackNode* object(const VxString& name) const { return objects_.find(name); }
   VxString* string(const VxString& name) const { return strings_.find(name); }
+  VxPackNode* object(const char* name) const { return objects_.findBytes(name, static_cast<int>(std::strlen(name))); }
+  VxString* string(const char* name) const { return strings_.findBytes(name, static_cast<int>(std::strlen(name))); }
   // File a child or a text under `name`, numbered name1, name2 ... when the name is taken.
   void fileObject(const VxString& name, VxPackNode* child);
   void fileString(const VxString& name, VxString* text);
