@@ -63,10 +63,10 @@ class VxBaseHash {
   int slotCount() const { return slots_; }
 
   // Sum of each byte (signed) times 7 to the power of its position, in 32-bit arithmetic.
-  static uint32_t hashKey(const VxString& key) {
+  static uint32_t hashKey(const VxString& key) { return hashBytes(key.value(), key.length()); }
+  static uint32_t hashBytes(const char* p, int n) {
     uint32_t sum = 0, power = 1;
-    const char* p = key.value();
-    for (int i = 0, n = key.length(); i < n; ++i) {
+    for (int i = 0; i < n; ++i) {
       sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(p[i]))) * power;
       power *= 7;
     }
@@ -74,14 +74,17 @@ class VxBaseHash {
   }
 
   // The value stored under an equal key, still owned by the hash; none when absent.
-  Value find(const VxString& key) const {
+  Value find(const VxString& key) const { return findBytes(key.value(), key.length()); }
+  // The same for a key given as n bytes, with no key string built.
+  Value findBytes(const char* bytes, int n) const {
     if (entries_ <= 0 || keys_ == nullptr) return Slot::none();
-    Probe probe(key, slots_);
+    Probe probe(bytes, n, slots_);
     for (int k = 0, probes = probe.count(); k < probes; ++k) {
       const int s = probe.slot(k);
       const VxString* stored = keys_[s];
       if (stored == nullptr) break;
-      if (stored != &mark_ && sameKey(*stored, key)) return values_[s];
+      if (stored != &mark_ && stored->length() == n && std::memcmp(stored->value(), bytes, n) == 0)
+        return values_[s];
     }
     return Slot::none();
   }
@@ -189,12 +192,14 @@ class VxBaseHash {
   // 33 slots however large the table grew.
   class Probe {
    public:
-    Probe(const VxString& key, int slots) : key_(key), h_(hashKey(key)), slots_(static_cast<uint32_t>(slots)) {}
+    Probe(const VxString& key, int slots) : Probe(key.value(), key.length(), slots) {}
+    Probe(const char* bytes, int n, int slots)
+        : bytes_(bytes), n_(n), h_(hashBytes(bytes, n)), slots_(static_cast<uint32_t>(slots)) {}
     int count() const { return slots_ / 2 < kTotalProbes ? static_cast<int>(slots_ / 2) : kTotalProbes; }
     int slot(int k) {
       if (k < kOwnProbes) return static_cast<int>((h_ + (k == 0 ? 0u : (2u << (k & 31)))) % slots_);
       if (!second_) {
-        h2_ = vxSecondKeyHash(key_.value(), key_.length());
+        h2_ = vxSecondKeyHash(bytes_, n_);
         second_ = true;
       }
       return static_cast<int>((h2_ + static_cast<uint32_t>(k - kOwnProbes)) % slots_);
@@ -203,7 +208,8 @@ class VxBaseHash {
    private:
     static constexpr int kOwnProbes = 33;
     static constexpr int kTotalProbes = kOwnProbes + 64;
-    const VxString& key_;
+    const char* bytes_;
+    int n_;
     uint32_t h_;
     uint32_t h2_ = 0;
     bool second_ = false;

@@ -505,38 +505,37 @@ void VxPack::unpackFromNode(VxPackNode* node) {
 
 bool VxPack::hasNamed(const char* name) const {
   if (node_ == nullptr) return false;
-  const VxString key(name);
-  return node_->object(key) != nullptr || node_->string(key) != nullptr;
+  return node_->object(name) != nullptr || node_->string(name) != nullptr;
 }
 
 void VxPack::unpackNamedString(const char* name, VxString& value) {
   if (node_ == nullptr) return;
-  if (const VxString* text = node_->string(VxString(name))) value.assign(*text);
+  if (const VxString* text = node_->string(name)) value.assign(*text);
 }
 
 void VxPack::unpackNamedInt(const char* name, int32_t& value) {
   if (node_ == nullptr) return;
-  if (const VxString* text = node_->string(VxString(name))) value = text->toInt();
+  if (const VxString* text = node_->string(name)) value = text->toInt();
 }
 
 void VxPack::unpackNamedBool(const char* name, bool& value) {
   if (node_ == nullptr) return;
-  if (const VxString* text = node_->string(VxString(name))) value = text->toInt() != 0;
+  if (const VxString* text = node_->string(name)) value = text->toInt() != 0;
 }
 
 void VxPack::unpackNamedChar(const char* name, char& value) {
   if (node_ == nullptr) return;
-  if (const VxString* text = node_->string(VxString(name))) value = static_cast<char>(text->toInt());
+  if (const VxString* text = node_->string(name)) value = static_cast<char>(text->toInt());
 }
 
 void VxPack::unpackNamedFloat(const char* name, float& value) {
   if (node_ == nullptr) return;
-  if (const VxString* text = node_->string(VxString(name))) value = static_cast<float>(text->toFloat());
+  if (const VxString* text = node_->string(name)) value = static_cast<float>(text->toFloat());
 }
 
 void VxPack::unpackNamedObject(const char* name, VxPack& record) {
   if (node_ == nullptr) return;
-  record.unpackFromNode(node_->object(VxString(name)));
+  record.unpackFromNode(node_->object(name));
 }
 
 // ---------------------------------------------------------------------------------------------

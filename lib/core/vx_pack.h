@@ -13,7 +13,8 @@
 // 64 KiB for n bytes. A body or document whose records would take more stops reading there:
 // fromBuffer answers VX_BUFFER_BUDGET and fromText VX_TEXT_BUDGET, the records keep what was read
 // before, and a message drops its content as it does a damaged one. Strings read take at most 4n
-// more on top (see VxString). A well-formed job list takes about 2n.
+// more on top (see VxString); those of the tagged form only their length and one. A well-formed job
+// list takes about 2n.
 //
 // The pack buffer and the read state belong to one object: copying a record copies its members,
 // never this state. A nested record writes its elements straight into its parent's buffer (lent
@@ -231,7 +232,7 @@ class VxPack : public VxBase {
     if (c->left < 4) return discardRun();
     const int32_t n = static_cast<int32_t>(getBig32(c->rd));
     if (n < 0 || n > c->left - 4) return discardRun();
-    if (n > 0) value.assignBytes(reinterpret_cast<const char*>(c->rd + 4), n);
+    if (n > 0) value.assignExact(reinterpret_cast<const char*>(c->rd + 4), n);
     c->rd += 4 + n;
     c->left -= 4 + n;
     c->found = true;
@@ -390,6 +391,8 @@ class VxPackNode : public VxBase {
 
   VxPackNode* object(const VxString& name) const { return objects_.find(name); }
   VxString* string(const VxString& name) const { return strings_.find(name); }
+  VxPackNode* object(const char* name) const { return objects_.findBytes(name, static_cast<int>(std::strlen(name))); }
+  VxString* string(const char* name) const { return strings_.findBytes(name, static_cast<int>(std::strlen(name))); }
   // File a child or a text under `name`, numbered name1, name2 ... when the name is taken.
   void fileObject(const VxString& name, VxPackNode* child);
   void fileString(const VxString& name, VxString* text);

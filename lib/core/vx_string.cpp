@@ -12,9 +12,10 @@ namespace {
 
 constexpr int kMinAlloc = 16;
 
-// A new buffer of at least 16 bytes; null when the size does not fit an int32 or memory is short.
-char* newBuffer(int64_t size, int32_t* allocated) {
-  if (size < kMinAlloc) size = kMinAlloc;
+// A new buffer of at least 16 bytes (of exactly `size` when `exact`); null when the size does not fit an
+// int32 or memory is short.
+char* newBuffer(int64_t size, int32_t* allocated, bool exact = false) {
+  if (size < kMinAlloc && !exact) size = kMinAlloc;
   if (size > INT32_MAX) return nullptr;
   char* b = new (std::nothrow) char[static_cast<size_t>(size)];
   if (b) *allocated = static_cast<int32_t>(size);
@@ -95,10 +96,10 @@ VxString& VxString::copyFrom(const VxString& other) {
 }
 
 // n >= 0; the bytes may lie inside this string's own buffer.
-bool VxString::assignRaw(const char* bytes, int64_t n) {
+bool VxString::assignRaw(const char* bytes, int64_t n, bool exact) {
   if (alloc_ < n + 1) {
     int32_t allocated = 0;
-    char* b = newBuffer(4 * n + 4, &allocated);
+    char* b = exact ? newBuffer(n + 1, &allocated, true) : newBuffer(4 * n + 4, &allocated);
     if (!b) return false;
     std::memcpy(b, bytes, static_cast<size_t>(n));
     if (buf_) release(buf_, alloc_);
@@ -124,6 +125,16 @@ VxString& VxString::assignBytes(const char* bytes, int n) {
     clear();
   } else {
     assignRaw(bytes, n);
+  }
+  return *this;
+}
+
+VxString& VxString::assignExact(const char* bytes, int n) {
+  if (!bytes || bytes == buf_) return *this;
+  if (n <= 0) {
+    clear();
+  } else {
+    assignRaw(bytes, n, true);
   }
   return *this;
 }

@@ -2,7 +2,8 @@
 //
 // A string holds any bytes (NUL included when stored as a byte run) plus a terminating NUL. It has no heap
 // buffer until the first assignment or append that needs one; from then on the buffer only grows (by four
-// times the needed length, at least 16 bytes) and `clear` keeps it for reuse. A secure string zeroes its
+// times the needed length, at least 16 bytes; to the exact length for assignExact) and `clear` keeps it
+// for reuse. A secure string zeroes its
 // whole buffer before every release, on growth and on destruction.
 //
 // Nothing here throws: a null pointer given to a text or byte operation is a no-op, a position out of range
@@ -43,6 +44,9 @@ class VxString : public VxBase {
   VxString& assignIfAny(const VxString* other) { return other ? copyFrom(*other) : *this; }
   VxString& assignText(const char* text);
   VxString& assignBytes(const char* bytes, int n);
+  // As assignBytes, but a buffer too small is replaced by one of exactly n + 1 bytes: for texts read
+  // whole (from a message or a document) that are seldom appended to.
+  VxString& assignExact(const char* bytes, int n);
   VxString& assignInt(int value);
   VxString& assignFloat(float value);
 
@@ -132,7 +136,7 @@ class VxString : public VxBase {
   static void (*releaseHook)(const char* buf, int size);
 
  private:
-  bool assignRaw(const char* bytes, int64_t n);
+  bool assignRaw(const char* bytes, int64_t n, bool exact = false);
   bool appendRaw(const char* bytes, int64_t n);
   void growAndAppendChar(char c);
   bool matchesAt(int pos, const VxString& pattern) const;

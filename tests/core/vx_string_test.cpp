@@ -559,3 +559,22 @@ TEST(VxStringWipe, WipeBytesZeroesExactlyN) {
   wipeBytes(buf, -1);
   EXPECT_EQ(buf[0], 'a');
 }
+
+// A text read whole takes a buffer of its length and one; a larger buffer is kept, and appends grow as ever.
+TEST(VxStringGrowth, AssignExactSizesToTheText) {
+  VxString s;
+  s.assignExact("abcdefghijklmn", 14);
+  EXPECT_EQ(bytesOf(s), "abcdefghijklmn");
+  EXPECT_EQ(s.allocatedSize(), 15);
+  s.assignExact("ab", 2);  // fits: buffer kept
+  EXPECT_EQ(bytesOf(s), "ab");
+  EXPECT_EQ(s.allocatedSize(), 15);
+  s.assignExact("x", 0);  // empties
+  EXPECT_EQ(s.length(), 0);
+  EXPECT_EQ(s.value()[0], '\0');
+  s.appendText("0123456789abcdef");  // 16 > 14: grows by the append rule, 4 * 16 + 4
+  EXPECT_EQ(s.allocatedSize(), 68);
+  VxString big("abc");
+  big.assignExact("xyz", INT_MAX);  // n + 1 does not fit
+  EXPECT_EQ(bytesOf(big), "abc");
+}
