@@ -23,6 +23,7 @@
 #include "vx_stand_in.h"
 #include "vx_user.h"
 #include "vx_scoped_env.h"
+#include "vx_temp_folders.h"
 
 namespace {
 
@@ -73,15 +74,9 @@ class VxSubmitTest : public testing::Test {
   void SetUp() override {
     restoreFolderSet();
     resetInstallDirectory();
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_submit_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    for (const char* sub : {"common/Zint/Vexa", "system", "tmp", "home", "types/render"})
-      fs::create_directories(dir_ + "/" + sub);
-    common_.set((dir_ + "/common").c_str());
-    system_.set((dir_ + "/system").c_str());
-    tmp_.set((dir_ + "/tmp").c_str());
-    home_.set((dir_ + "/home").c_str());
+    ASSERT_TRUE(folders_.make("vx_submit"));
+    dir_ = folders_.dir();
+    fs::create_directories(dir_ + "/types/render");
     vxDir_.set((dir_ + "/install").c_str());
     vxPath_.set((dir_ + "/types").c_str());
     writeFile("types/render/job.conf", "job_priority = 20\njob_label = nightly\n");
@@ -101,7 +96,7 @@ class VxSubmitTest : public testing::Test {
     vxSetTestMode("");
     vxLastError() = VxErr();
     resetInstallDirectory();
-    fs::remove_all(dir_);
+    folders_.remove();
   }
 
   void writeFile(const std::string& relative, const std::string& text) const {
@@ -125,10 +120,7 @@ class VxSubmitTest : public testing::Test {
   }
 
   std::string dir_;
-  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
-  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
-  ScopedEnv tmp_{"TMPDIR", nullptr};
-  ScopedEnv home_{"HOME", nullptr};
+  VxTempFolders folders_;
   ScopedEnv vxDir_{"VX_DIR", nullptr};
   ScopedEnv vxPath_{"VXPATH", nullptr};
   ScopedEnv supervisor_{"VX_SUPERVISOR", kSupervisor};
