@@ -29,14 +29,13 @@
 #include "vx_temp_folders.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
+#include "vx_test_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr const char* kSupervisor = "127.0.0.61";
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 std::vector<int> sleeps;
 void recordSleep(int seconds) { sleeps.push_back(seconds); }

@@ -19,12 +19,11 @@
 #include "vx_folders.h"
 #include "vx_scoped_env.h"
 #include "vx_temp_folders.h"
+#include "vx_test_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

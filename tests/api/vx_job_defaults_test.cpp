@@ -19,13 +19,13 @@
 #include "vx_status.h"
 #include "vx_scoped_env.h"
 #include "vx_temp_folders.h"
+#include "vx_test_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 VxString vs(const std::string& s) { return VxString(s.data(), static_cast<int>(s.size())); }
 
 // Every test runs in a fresh temporary directory T: the machine folders (and so vx.conf, in

@@ -27,13 +27,12 @@
 #include "vx_temp_folders.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
+#include "vx_test_text.h"
 #include "vx_work.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 constexpr const char* kWorker = "127.0.0.71";
 constexpr const char* kSupervisor = "127.0.0.72";

@@ -41,6 +41,7 @@
 #include "vx_stand_in.h"
 #include "vx_string_list.h"
 #include "vx_farm_clock.h"
+#include "vx_test_text.h"
 #include "vx_time.h"
 #include "vx_variable_calls.h"
 #include "vx_version_calls.h"
@@ -53,8 +54,6 @@ constexpr const char* kSupervisor = "127.0.0.81";
 constexpr const char* kWorker = "127.0.0.82";
 // The event wait's serving periods end after this many milliseconds without a message.
 constexpr int kShortSelect = 20;
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 std::vector<int> sleeps;
 void recordSleep(int seconds) { sleeps.push_back(seconds); }

@@ -21,6 +21,7 @@
 #include "vx_host_name.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
+#include "vx_test_text.h"
 #include "vx_user.h"
 #include "vx_scoped_env.h"
 #include "vx_temp_folders.h"
@@ -29,8 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 constexpr const char* kSupervisor = "127.0.0.40";
 constexpr const char* kRedirectTarget = "127.0.0.41";

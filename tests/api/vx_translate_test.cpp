@@ -14,12 +14,11 @@
 #include "vx_job_process.h"
 #include "vx_scoped_env.h"
 #include "vx_temp_folders.h"
+#include "vx_test_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 VxPathmap mapOf(const char* text) {
   VxPathmap map;
