@@ -191,8 +191,3 @@ void netStartup();
 // (delete[]); sets frameLength. Null (VX_ERROR_COMPRESS in a send) when the payload cannot be compressed.
 char* frameBuffer(const char* payload, int n, int& frameLength);
 
-// The address of this machine's adapter of lowest interface index (a VxAddress read from the
-// empty text when there is none), and the hardware address of the last listed adapter whose
-// address is not all zero and whose kind number has bit 2 (4) set (empty when none).
-VxAddress adapterAddress();
-VxMacaddress adapterMacAddress();
