@@ -113,7 +113,7 @@ bool VxClient::openStream(VxConnection& connection, const VxString& host, int po
 bool VxClient::exchange(VxConnection& connection, const VxString& host, VxMessage& request, VxMessage& reply) {
   fillEnvelope(request);
   request.toBuffer();
-  if (connection.send(request.buffer(), request.bufferLength()) <= 0) {
+  if (sendResult(connection.send(request.buffer(), request.bufferLength())) != VX_SEND_DONE) {
     vxLogLine("ERROR: unable to transmit to ", printable(host), " - ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;
@@ -169,7 +169,7 @@ bool VxClient::sendOneWay(const VxString& host, int port, VxMessage& request) {
   if (connection.isConnected()) {
     fillEnvelope(request);
     request.toBuffer();
-    sent = connection.send(request.buffer(), request.bufferLength()) > 0;
+    sent = sendResult(connection.send(request.buffer(), request.bufferLength())) == VX_SEND_DONE;
   }
   lastError_ = connection.lastError();
   return sent;
@@ -186,7 +186,7 @@ bool VxClient::sendUdp(const VxString& host, int port, VxMessage& request) {
   VxConnection connection(host, port, VX_TRANSPORT_UDP);
   fillEnvelope(request);
   request.toBuffer();
-  const bool sent = connection.send(request.buffer(), request.bufferLength()) > 0;
+  const bool sent = sendResult(connection.send(request.buffer(), request.bufferLength())) == VX_SEND_DONE;
   lastError_ = connection.lastError();
   return sent;
 }
@@ -345,7 +345,7 @@ bool VxClient::discoverSupervisor(int port, VxMessage& request, VxMessage& reply
   char* bytes = nullptr;
   int length = 0;
   for (int round = 0; round < kDiscoveryRounds && bytes == nullptr; ++round) {
-    if (connection.send(request.buffer(), request.bufferLength()) <= 0) {
+    if (sendResult(connection.send(request.buffer(), request.bufferLength())) != VX_SEND_DONE) {
       vxLogLine("ERROR: ", connection.lastError().message(), ".");
       lastError_ = connection.lastError();
       return false;
@@ -385,7 +385,7 @@ bool VxClient::discoverAllSupervisors(int port, VxMessage& request, VxBaseList<V
   int collected = 0;
   bool answered = false;
   for (int round = 0; round < kDiscoveryRounds && !answered; ++round) {
-    if (connection.send(request.buffer(), request.bufferLength()) <= 0) {
+    if (sendResult(connection.send(request.buffer(), request.bufferLength())) != VX_SEND_DONE) {
       vxLogLine("ERROR: ", connection.lastError().message(), ".");
       lastError_ = connection.lastError();
       return false;
@@ -441,7 +441,7 @@ bool VxClient::listSupervisors(VxHostNameList& list, bool probe) {
   request.toBuffer();
   auto sendTo = [&](const VxString& host) {
     connection.setHost(host);
-    if (connection.send(request.buffer(), request.bufferLength()) > 0) return true;
+    if (sendResult(connection.send(request.buffer(), request.bufferLength())) == VX_SEND_DONE) return true;
     vxLogLine("ERROR: ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;
