@@ -148,15 +148,15 @@ TEST_F(VxSubmitTest, TwoJobsReachTheSupervisorAsSentAndComeBackWithTheirIds) {
   ASSERT_TRUE(received.complete);
   ASSERT_EQ(received.readResult, VX_BUFFER_OK);
   const VxMessage& message = received.message;
-  EXPECT_EQ(message.tag(), 200);
+  EXPECT_EQ(message.tag(), VX_MSG_SUBMIT);
   EXPECT_EQ(str(message.user()), str(localUserName()));
   EXPECT_EQ(str(message.domain()), str(localLogonDomain()));
   EXPECT_EQ(str(message.domain()), ".");
   EXPECT_EQ(str(message.macAddress().text()), str(localMacAddress().text()));
-  EXPECT_EQ(message.version(), 530);
-  EXPECT_EQ(message.contentType(), 5);
+  EXPECT_EQ(message.version(), VxMessage::kProtocolVersion);
+  EXPECT_EQ(message.contentType(), VxJobList::kClassId);
   ASSERT_NE(message.content(), nullptr);
-  ASSERT_EQ(message.content()->classId(), 5);
+  ASSERT_EQ(message.content()->classId(), VxJobList::kClassId);
   auto* sent = static_cast<VxJobList*>(message.content());
   ASSERT_EQ(sent->count(), 2);
   for (int i = 0; i < 2; ++i) {
