@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "vx_adapters.h"
 #include "vx_host_lookup.h"
 #include "vx_log_stream.h"
 
@@ -94,4 +95,10 @@ VxAddress resolveHostAddress(const VxString& host) {
   uint32_t found = 0;
   if (lookupHostIPv4(host.value(), found)) address = VxAddress(static_cast<int>(found));
   return address;
+}
+
+VxAddress adapterAddress() {
+  uint32_t address = 0;
+  if (!lowestIndexAdapterAddress(address)) return VxAddress(VxString(""));
+  return VxAddress(static_cast<int>(address));
 }

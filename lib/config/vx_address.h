@@ -71,3 +71,7 @@ bool isDottedQuad(const VxString& text);
 // first IPv4 address of the answer. Set on success; an unset address when the name does not
 // resolve.
 VxAddress resolveHostAddress(const VxString& host);
+
+// The address of this machine's adapter of lowest interface index (lowestIndexAdapterAddress); a
+// VxAddress read from the empty text when there is none.
+VxAddress adapterAddress();

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "vx_adapters.h"
 #include "vx_log_stream.h"
 
 namespace {
@@ -88,4 +89,15 @@ bool isMacAddressText(const VxString& text) {
     if (p[i] != ':' || groups == 6) return false;
     ++i;
   }
+}
+
+VxMacaddress adapterMacAddress() {
+  unsigned char hardware[6];
+  if (!lastHardwareAddress(hardware)) return VxMacaddress(VxString());
+  VxString text;
+  for (int b = 0; b < 6; ++b) {
+    if (b > 0) text.appendChar(':');
+    text.appendHexByte(hardware[b]);
+  }
+  return VxMacaddress(text);
 }

@@ -54,3 +54,7 @@ VxLogStream& operator<<(VxLogStream& log, const VxMacaddress& address);
 // (leading zeros allowed, any number of digits), separated by single colons, with nothing before or
 // after.
 bool isMacAddressText(const VxString& text);
+
+// The hardware address of this machine (lastHardwareAddress) as six two-digit groups joined by
+// colons; empty when there is none.
+VxMacaddress adapterMacAddress();

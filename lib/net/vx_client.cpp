@@ -96,24 +96,24 @@ void VxClient::connectStream(VxConnection& connection, const VxString& host, int
   connection.connect();
 }
 
-bool VxClient::transact(const VxString& host, int port, VxMessage& request, VxMessage& reply) {
-  rejected_ = false;
-  if (host.length() == 0) return false;
-  lastHost_ = host;
-  reply.reset();
-  VxConnection connection;
+// Connects; a failed connect is logged and left in lastError_.
+bool VxClient::openStream(VxConnection& connection, const VxString& host, int port) {
   connectStream(connection, host, port);
-  if (!connection.isConnected()) {
-    VxString transport;
-    connection.transportName(transport);
-    vxLogLine("ERROR: unable to establish ", transport, " connection with ", printable(host),
-              VxString(" - ").append(connection.lastError().message()).appendText("."));
-    lastError_ = connection.lastError();
-    return false;
-  }
+  if (connection.isConnected()) return true;
+  VxString transport;
+  connection.transportName(transport);
+  vxLogLine("ERROR: unable to establish ", transport, " connection with ", printable(host),
+            VxString(" - ").append(connection.lastError().message()).appendText("."));
+  lastError_ = connection.lastError();
+  return false;
+}
+
+// Sends the request and reads the reply into `reply`, then closes. A failed send or receive is
+// logged and left in lastError_; a body that does not read leaves the empty reply (tag 0).
+bool VxClient::exchange(VxConnection& connection, const VxString& host, VxMessage& request, VxMessage& reply) {
   fillEnvelope(request);
   request.toBuffer();
-  if (connection.send(request.buffer(), request.bufferLength()) <= 0) {
+  if (sendResult(connection.send(request.buffer(), request.bufferLength())) != VX_SEND_DONE) {
     vxLogLine("ERROR: unable to transmit to ", printable(host), " - ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;
@@ -125,10 +125,15 @@ bool VxClient::transact(const VxString& host, int port, VxMessage& request, VxMe
     lastError_ = connection.lastError();
     return false;
   }
-  reply.fromBuffer(bytes, length);  // a body that does not read leaves the empty reply: tag 0
+  reply.fromBuffer(bytes, length);
   reply.setSenderAddress(connection.peerAddress());
   delete[] bytes;
   connection.close();
+  return true;
+}
+
+// False, after the back-off sleep, for a busy or failed reply; a busy one also sets rejected_.
+bool VxClient::acceptReply(const VxConnection& connection, const VxString& host, const VxMessage& reply) {
   switch (reply.tag()) {
     case VX_MSG_REPLY_BUSY:
       vxLogLine("ERROR: max connections reached for ", printable(host), " - connection rejected.");
@@ -144,6 +149,17 @@ bool VxClient::transact(const VxString& host, int port, VxMessage& request, VxMe
   }
 }
 
+bool VxClient::transact(const VxString& host, int port, VxMessage& request, VxMessage& reply) {
+  rejected_ = false;
+  if (host.length() == 0) return false;
+  lastHost_ = host;
+  reply.reset();
+  VxConnection connection;
+  if (!openStream(connection, host, port)) return false;
+  if (!exchange(connection, host, request, reply)) return false;
+  return acceptReply(connection, host, reply);
+}
+
 bool VxClient::sendOneWay(const VxString& host, int port, VxMessage& request) {
   if (host.length() == 0) return false;
   lastHost_ = host;
@@ -153,7 +169,7 @@ bool VxClient::sendOneWay(const VxString& host, int port, VxMessage& request) {
   if (connection.isConnected()) {
     fillEnvelope(request);
     request.toBuffer();
-    sent = connection.send(request.buffer(), request.bufferLength()) > 0;
+    sent = sendResult(connection.send(request.buffer(), request.bufferLength())) == VX_SEND_DONE;
   }
   lastError_ = connection.lastError();
   return sent;
@@ -170,7 +186,7 @@ bool VxClient::sendUdp(const VxString& host, int port, VxMessage& request) {
   VxConnection connection(host, port, VX_TRANSPORT_UDP);
   fillEnvelope(request);
   request.toBuffer();
-  const bool sent = connection.send(request.buffer(), request.bufferLength()) > 0;
+  const bool sent = sendResult(connection.send(request.buffer(), request.bufferLength())) == VX_SEND_DONE;
   lastError_ = connection.lastError();
   return sent;
 }
@@ -237,17 +253,35 @@ bool VxClient::followRedirect(int port, VxMessage& request, VxMessage& reply) {
   return transact(host, port, request, reply);
 }
 
-bool VxClient::chooseAndSend(Send how, int port, VxMessage& request, VxMessage* reply) {
-  // A request/reply exchange answered with a redirect.
-  auto redirected = [&](bool answered) {
-    return reply != nullptr && answered && reply->tag() == VX_MSG_REPLY_REDIRECT;
-  };
+bool VxClient::sendFollowingRedirect(Send how, const VxString& host, int hostPort, int port, VxMessage& request,
+                                     VxMessage* reply, bool& answered) {
+  answered = send(how, host, hostPort, request, reply);
+  if (!answered) return false;
+  if (reply != nullptr && reply->tag() == VX_MSG_REPLY_REDIRECT) return followRedirect(port, request, *reply);
+  return true;
+}
 
+bool VxClient::sendToListedSupervisors(Send how, int port, VxMessage& request, VxMessage* reply, bool& answered) {
+  answered = false;
+  const int n = supervisorList().count();
+  if (n == 0) return false;
+  int i = drawBelow(n);
+  for (int tried = 0; tried < n; ++tried) {
+    const VxHostName* entry = supervisorList().get(i);
+    i = (i + 1) % n;
+    const VxString host = entry->host();
+    const int entryPort = entry->port() != 0 ? entry->port() : port;
+    const bool result = sendFollowingRedirect(how, host, entryPort, port, request, reply, answered);
+    if (answered) return result;
+  }
+  return false;
+}
+
+bool VxClient::chooseAndSend(Send how, int port, VxMessage& request, VxMessage* reply) {
   if (explicitSupervisor_.length() > 0) return send(how, explicitSupervisor_, port, request, reply);
 
   const bool domainKnown = config_.domain().length() > 0 || domainOverride_.length() > 0;
-  const int n = supervisorList().count();
-  if (n == 0 && !domainKnown) {
+  if (supervisorList().count() == 0 && !domainKnown) {
     if (reply != nullptr)
       std::cerr << "WARNING: vx_supervisor/vx_domain undefined in vx.conf or VX_SUPERVISOR/VX_DOMAIN undefined in "
                    " environment."
@@ -255,32 +289,20 @@ bool VxClient::chooseAndSend(Send how, int port, VxMessage& request, VxMessage* 
     return false;
   }
 
-  if (n > 0) {
-    int i = drawBelow(n);
-    for (int tried = 0; tried < n; ++tried) {
-      const VxHostName* entry = supervisorList().get(i);
-      i = (i + 1) % n;
-      const VxString host = entry->host();
-      const int entryPort = entry->port() != 0 ? entry->port() : port;
-      const bool answered = send(how, host, entryPort, request, reply);
-      if (redirected(answered)) return followRedirect(port, request, *reply);
-      if (answered) return true;
-    }
-  }
+  bool answered = false;
+  const bool listed = sendToListedSupervisors(how, port, request, reply, answered);
+  if (answered) return listed;
 
   const VxString cached = cachedSupervisor();
   if (cached.length() > 0) {
-    const bool answered = send(how, cached, port, request, reply);
-    if (redirected(answered)) return followRedirect(port, request, *reply);
-    if (answered) return true;
+    const bool result = sendFollowingRedirect(how, cached, port, port, request, reply, answered);
+    if (answered) return result;
   }
 
   if (!domainKnown) return false;
   const VxString found = discoverAndRemember(port);
   if (found.length() == 0) return false;
-  const bool answered = send(how, found, port, request, reply);
-  if (redirected(answered)) return followRedirect(port, request, *reply);
-  return answered;
+  return sendFollowingRedirect(how, found, port, port, request, reply, answered);
 }
 
 bool VxClient::sendToSupervisor(VxMessage& request, VxMessage& reply) {
@@ -323,7 +345,7 @@ bool VxClient::discoverSupervisor(int port, VxMessage& request, VxMessage& reply
   char* bytes = nullptr;
   int length = 0;
   for (int round = 0; round < kDiscoveryRounds && bytes == nullptr; ++round) {
-    if (connection.send(request.buffer(), request.bufferLength()) <= 0) {
+    if (sendResult(connection.send(request.buffer(), request.bufferLength())) != VX_SEND_DONE) {
       vxLogLine("ERROR: ", connection.lastError().message(), ".");
       lastError_ = connection.lastError();
       return false;
@@ -363,7 +385,7 @@ bool VxClient::discoverAllSupervisors(int port, VxMessage& request, VxBaseList<V
   int collected = 0;
   bool answered = false;
   for (int round = 0; round < kDiscoveryRounds && !answered; ++round) {
-    if (connection.send(request.buffer(), request.bufferLength()) <= 0) {
+    if (sendResult(connection.send(request.buffer(), request.bufferLength())) != VX_SEND_DONE) {
       vxLogLine("ERROR: ", connection.lastError().message(), ".");
       lastError_ = connection.lastError();
       return false;
@@ -419,7 +441,7 @@ bool VxClient::listSupervisors(VxHostNameList& list, bool probe) {
   request.toBuffer();
   auto sendTo = [&](const VxString& host) {
     connection.setHost(host);
-    if (connection.send(request.buffer(), request.bufferLength()) > 0) return true;
+    if (sendResult(connection.send(request.buffer(), request.bufferLength())) == VX_SEND_DONE) return true;
     vxLogLine("ERROR: ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;

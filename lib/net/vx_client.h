@@ -131,6 +131,13 @@ class VxClient : public VxBase {
   // The selection chain from the explicit supervisor on. With a reply: the request/reply chain
   // with the warning and the redirect step; without: the failover sends.
   bool chooseAndSend(Send how, int port, VxMessage& request, VxMessage* reply);
+  // One send to `host` at `hostPort`; a request/reply exchange answered with a redirect is then
+  // sent once more, on `port`, to the host the redirect names. `answered` tells whether the first
+  // send was answered; the result is that of the last send made.
+  bool sendFollowingRedirect(Send how, const VxString& host, int hostPort, int port, VxMessage& request,
+                             VxMessage* reply, bool& answered);
+  // Each listed supervisor in turn, from a drawn one on, until one answers; `answered` as above.
+  bool sendToListedSupervisors(Send how, int port, VxMessage& request, VxMessage* reply, bool& answered);
   // Sends the request once more, to the host a redirect reply names.
   bool followRedirect(int port, VxMessage& request, VxMessage& reply);
   // The cache file's host when the file may be used; empty otherwise.
@@ -141,6 +148,10 @@ class VxClient : public VxBase {
   void sleepAfterFailure(int range) const;
   // Connects a tcp connection to host and port, waiting at most the time-out.
   void connectStream(VxConnection& connection, const VxString& host, int port) const;
+  // The three steps of transact: connect, send and receive, judge the reply's tag.
+  bool openStream(VxConnection& connection, const VxString& host, int port);
+  bool exchange(VxConnection& connection, const VxString& host, VxMessage& request, VxMessage& reply);
+  bool acceptReply(const VxConnection& connection, const VxString& host, const VxMessage& reply);
 
   VxString explicitSupervisor_;
   VxString domainOverride_;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "vx_adapters.h"
 #include "vx_compress.h"
 #include "vx_socket.h"
 
@@ -65,34 +64,6 @@ char* frameBuffer(const char* payload, int n, int& frameLength) {
   putBigEndian(frame + 5, static_cast<uint32_t>(n));
   frameLength = VX_FRAME_HEADER_LENGTH + compressed;
   return frame;
-}
-
-VxAddress adapterAddress() {
-  VxAdapter adapters[VX_MAX_ADAPTERS];
-  const int n = listAdapters(adapters, VX_MAX_ADAPTERS);
-  if (n <= 0) return VxAddress(VxString(""));
-  int lowest = 0;
-  for (int i = 1; i < n; ++i)
-    if (adapters[i].index < adapters[lowest].index) lowest = i;
-  return VxAddress(static_cast<int>(adapters[lowest].address));
-}
-
-VxMacaddress adapterMacAddress() {
-  VxAdapter adapters[VX_MAX_ADAPTERS];
-  const int n = listAdapters(adapters, VX_MAX_ADAPTERS);
-  VxString found;
-  VxString text;
-  for (int i = 0; i < n; ++i) {
-    text.clear();
-    int sum = 0;
-    for (int b = 0; b < 6; ++b) {
-      if (b > 0) text.appendChar(':');
-      text.appendHexByte(adapters[i].hardware[b]);
-      sum += adapters[i].hardware[b];
-    }
-    if (sum != 0 && (adapters[i].type & 4) != 0) found = text;
-  }
-  return VxMacaddress(found);
 }
 
 VxConnection::VxConnection() : id_(nextId++) { netStartup(); }

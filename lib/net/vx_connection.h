@@ -104,6 +104,7 @@ class VxConnection : public VxBase {
   // the bytes written, both -1 on failure; udp answers `length`, or 0 on failure; the ssl transports
   // and unknown codes answer 0 without an error. A frame or byte run only counts as sent when every
   // byte went out.
+  // sendResult names what the count means, the same for every transport.
   int send(const char* bytes, int length);
   // Receives one payload into a new buffer (delete[]) and sets `length`; null on failure. raw_tcp
   // answers a buffer also when nothing arrived (length 0). The ssl transports and unknown codes
@@ -184,6 +185,15 @@ class VxConnection : public VxBase {
   int64_t byteTotal_ = 0;
 };
 
+// What a count answered by VxConnection::send means. VX_SEND_ERROR (-1) is a tcp or raw_tcp
+// failure and leaves its reason in lastError(); VX_SEND_NOTHING (0) is a udp failure, an empty
+// payload, an ssl transport or an unknown code, none of which a caller reports.
+enum VxSendResult { VX_SEND_DONE, VX_SEND_ERROR, VX_SEND_NOTHING };
+inline VxSendResult sendResult(int sent) {
+  if (sent > 0) return VX_SEND_DONE;
+  return sent < 0 ? VX_SEND_ERROR : VX_SEND_NOTHING;
+}
+
 // Network start-up. Linux sockets need none; kept so that every caller can ask for it.
 void netStartup();
 
@@ -191,8 +201,3 @@ void netStartup();
 // (delete[]); sets frameLength. Null (VX_ERROR_COMPRESS in a send) when the payload cannot be compressed.
 char* frameBuffer(const char* payload, int n, int& frameLength);
 
-// The address of this machine's adapter of lowest interface index (a VxAddress read from the
-// empty text when there is none), and the hardware address of the last listed adapter whose
-// address is not all zero and whose kind number has bit 2 (4) set (empty when none).
-VxAddress adapterAddress();
-VxMacaddress adapterMacAddress();

@@ -121,8 +121,8 @@ bool VxServer::serveMessage(VxConnection& connection, int clientFlags) {
 bool VxServer::reply(VxMessage& message, VxConnection& connection) {
   message.setMacAddress(adapterMacAddress());
   message.toBuffer();
-  const int sent = connection.send(message.buffer(), message.bufferLength());
-  if (sent >= 0) return sent > 0;
+  const VxSendResult sent = sendResult(connection.send(message.buffer(), message.bufferLength()));
+  if (sent != VX_SEND_ERROR) return sent == VX_SEND_DONE;
   logLine(VX_LOG_ERROR, "ERROR: unable to reply - ", connection.lastError().message());
   return false;
 }

@@ -83,3 +83,28 @@ int listAdapters(VxAdapter* adapters, int capacity) {
 VxAdapterQuery setAdapterQuery(VxAdapterQuery query) {
   return currentQuery.exchange(query ? query : systemAdapters);
 }
+
+bool lowestIndexAdapterAddress(uint32_t& address) {
+  VxAdapter adapters[VX_MAX_ADAPTERS];
+  const int n = listAdapters(adapters, VX_MAX_ADAPTERS);
+  if (n <= 0) return false;
+  int lowest = 0;
+  for (int i = 1; i < n; ++i)
+    if (adapters[i].index < adapters[lowest].index) lowest = i;
+  address = adapters[lowest].address;
+  return true;
+}
+
+bool lastHardwareAddress(unsigned char (&hardware)[6]) {
+  VxAdapter adapters[VX_MAX_ADAPTERS];
+  const int n = listAdapters(adapters, VX_MAX_ADAPTERS);
+  int found = -1;
+  for (int i = 0; i < n; ++i) {
+    int sum = 0;
+    for (const unsigned char b : adapters[i].hardware) sum += b;
+    if (sum != 0 && (adapters[i].type & VX_ADAPTER_HARDWARE_KIND_BIT) != 0) found = i;
+  }
+  if (found < 0) return false;
+  std::memcpy(hardware, adapters[found].hardware, sizeof hardware);
+  return true;
+}

@@ -29,6 +29,17 @@ struct VxAdapter {
 // The most adapters a list holds; further adapters are left out.
 constexpr int VX_MAX_ADAPTERS = 32;
 
+// Kind numbers with this bit set are the adapters whose hardware address names the machine.
+constexpr int VX_ADAPTER_HARDWARE_KIND_BIT = 4;
+
+// The IPv4 address (host byte order) of the listed adapter of lowest interface index. False, with
+// `address` unchanged, when no adapter is listed or the list cannot be read.
+bool lowestIndexAdapterAddress(uint32_t& address);
+
+// The hardware address of the last listed adapter whose hardware address is not all zero and whose
+// kind number has VX_ADAPTER_HARDWARE_KIND_BIT set. False, with `hardware` unchanged, when none is.
+bool lastHardwareAddress(unsigned char (&hardware)[6]);
+
 // Fills `adapters` (room for `capacity`) and answers how many it wrote, or -1 when the system's
 // list could not be read. Runs the query set by setAdapterQuery.
 int listAdapters(VxAdapter* adapters, int capacity);

@@ -2,18 +2,13 @@
 
 #include <ostream>
 
-void VxHostName::toText(VxString& out) const {
-  out = host_;
-  if (port_ != 0) out.appendChar(':').appendInt(port_);
-}
-
 VxString VxHostName::text() const {
-  VxString out;
-  toText(out);
+  VxString out = host_;
+  if (port_ != 0) out.appendChar(':').appendInt(port_);
   return out;
 }
 
-void VxHostName::fromText(const VxString& text) {
+void VxHostName::setText(const VxString& text) {
   const char* bytes = text.value();
   const int n = text.length();
   int colon = 0;

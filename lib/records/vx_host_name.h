@@ -38,9 +38,9 @@ class VxHostName : public VxRecord<VxHostName> {
   VxHostName(const VxHostName& other) = default;
   VxHostName& operator=(const VxHostName& other) = default;
   VxHostName& copyFrom(const VxHostName& other) { return *this = other; }
-  // fromText of the text.
+  // setText of the text.
   VxHostName& operator=(const VxString& text) {
-    fromText(text);
+    setText(text);
     return *this;
   }
 
@@ -51,17 +51,12 @@ class VxHostName : public VxRecord<VxHostName> {
   void setPort(int port) { port_ = port; }
   void setId(int id) { id_ = id; }
 
-  // Replaces `out` with the host, then ':' and the decimal port when the port is not 0. The id is
-  // never written.
-  void toText(VxString& out) const;
-  // The same text, returned.
+  // The host, then ':' and the decimal port when the port is not 0. The id is never written.
   VxString text() const;
   // Splits at the first ':': the bytes before it are the host, the leading decimal number after it
   // the port (0 when there is none). Without a ':' the whole text is the host and the port 0. The id
   // stays as it was.
-  void fromText(const VxString& text);
-  using VxPack::fromText;  // the record's text document
-  using VxPack::toText;
+  void setText(const VxString& text);
 
  private:
   VxString host_;
@@ -75,5 +70,5 @@ class VxHostNameList : public VxTypedList<VxHostNameList, VxHostName> {
   static constexpr const char* kTypeName = "host_name_list";
 };
 
-// The text of toText, to a standard stream.
+// The text of text(), to a standard stream.
 std::ostream& operator<<(std::ostream& os, const VxHostName& name);

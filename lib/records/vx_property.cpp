@@ -1,5 +1,6 @@
 #include "vx_property.h"
 
+#include "vx_comma_items.h"
 #include "vx_string_list.h"
 #include "vx_tokenizer.h"
 
@@ -31,16 +32,9 @@ VxString framedValue(const VxString& value) {
 enum class PropertyForm { kProperty, kDefinition };
 
 VxString joined(const VxPropertyList& items, PropertyForm form) {
-  VxString out;
-  bool first = true;
-  for (int i = 0; i < items.count(); ++i) {
-    const VxProperty* item = items.get(i);
-    if (item == nullptr) continue;
-    if (!first) out.appendChar(',');
-    first = false;
-    out.append(form == PropertyForm::kProperty ? item->text() : item->definitionText());
-  }
-  return out;
+  return vxJoinedItems(items, [form](const VxProperty& item) {
+    return form == PropertyForm::kProperty ? item.text() : item.definitionText();
+  });
 }
 
 }  // namespace
@@ -116,22 +110,10 @@ void VxProperty::setText(const VxString& text) {
   if (tokens.count() > 0 && (cls_ == VX_RESOURCE_HOST || cls_ == VX_RESOURCE_GLOBAL)) value_ = *tokens.get(0);
 }
 
-VxProperty* VxPropertyList::find(const VxString& name) const {
-  for (int i = 0; i < count(); ++i)
-    if (get(i) != nullptr && get(i)->name().equals(name)) return get(i);
-  return nullptr;
-}
+VxProperty* VxPropertyList::find(const VxString& name) const { return vxFindNamedItem(*this, name); }
 
 VxString VxPropertyList::text() const { return joined(*this, PropertyForm::kProperty); }
 
 VxString VxPropertyList::definitionText() const { return joined(*this, PropertyForm::kDefinition); }
 
-void VxPropertyList::setText(const VxString& text) {
-  clear();
-  VxStringList pieces;
-  splitQuotedList(text, pieces);
-  for (int i = 0; i < pieces.count(); ++i) {
-    auto* item = new VxProperty(*pieces.get(i));
-    if (!append(item)) delete item;
-  }
-}
+void VxPropertyList::setText(const VxString& text) { vxSetItemsFromCommaList(*this, text); }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "vx_comma_items.h"
 #include "vx_string_list.h"
 #include "vx_tokenizer.h"
 
@@ -29,15 +30,7 @@ VxString formText(const VxResource& resource, ResourceForm form) {
 // The item texts joined with ","; an empty text keeps its place, a missing item (a hash key
 // inserted without a value) has none.
 VxString joined(const VxBaseList<VxResource>& items, ResourceForm form) {
-  VxString out;
-  bool first = true;
-  for (int i = 0; i < items.count(); ++i) {
-    if (items.get(i) == nullptr) continue;
-    if (!first) out.appendChar(',');
-    first = false;
-    out.append(formText(*items.get(i), form));
-  }
-  return out;
+  return vxJoinedItems(items, [form](const VxResource& item) { return formText(item, form); });
 }
 
 VxString joinedValues(const VxResourceHash& hash, ResourceForm form) {
@@ -162,25 +155,13 @@ bool VxResource::release(const VxReservation& reservation) {
   return true;
 }
 
-VxResource* VxResourceList::find(const VxString& name) const {
-  for (int i = 0; i < count(); ++i)
-    if (get(i) != nullptr && get(i)->name().equals(name)) return get(i);
-  return nullptr;
-}
+VxResource* VxResourceList::find(const VxString& name) const { return vxFindNamedItem(*this, name); }
 
 VxString VxResourceList::text() const { return joined(*this, ResourceForm::kDefinition); }
 
 VxString VxResourceList::countText() const { return joined(*this, ResourceForm::kCount); }
 
-void VxResourceList::setText(const VxString& text) {
-  clear();
-  VxStringList pieces;
-  splitQuotedList(text, pieces);
-  for (int i = 0; i < pieces.count(); ++i) {
-    auto* item = new VxResource(*pieces.get(i));
-    if (!append(item)) delete item;
-  }
-}
+void VxResourceList::setText(const VxString& text) { vxSetItemsFromCommaList(*this, text); }
 
 bool VxResourceHash::canReserve(const VxString& reservations) const {
   return eachReservation(*this, reservations, [](const VxReservation& r, const VxResource* resource) {

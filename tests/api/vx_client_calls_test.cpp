@@ -26,16 +26,16 @@
 #include "vx_queries.h"
 #include "vx_query.h"
 #include "vx_scoped_env.h"
+#include "vx_temp_folders.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
+#include "vx_test_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr const char* kSupervisor = "127.0.0.61";
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 std::vector<int> sleeps;
 void recordSleep(int seconds) { sleeps.push_back(seconds); }
@@ -93,14 +93,8 @@ class VxClientCallsTest : public testing::Test {
   void SetUp() override {
     restoreFolderSet();
     resetInstallDirectory();
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_calls_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    for (const char* sub : {"common/Zint/Vexa", "system", "tmp", "home"}) fs::create_directories(dir_ + "/" + sub);
-    common_.set((dir_ + "/common").c_str());
-    system_.set((dir_ + "/system").c_str());
-    tmp_.set((dir_ + "/tmp").c_str());
-    home_.set((dir_ + "/home").c_str());
+    ASSERT_TRUE(folders_.make("vx_calls"));
+    dir_ = folders_.dir();
     sleep_ = setClientSleep(recordSleep);
     sleeps.clear();
     vxSetHost("");
@@ -112,7 +106,7 @@ class VxClientCallsTest : public testing::Test {
     vxSetTimeout(0);
     vxLastError() = VxErr();
     resetInstallDirectory();
-    fs::remove_all(dir_);
+    folders_.remove();
   }
 
   // The supervisor and the workers are all the stand-in at this port.
@@ -122,10 +116,7 @@ class VxClientCallsTest : public testing::Test {
   }
 
   std::string dir_;
-  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
-  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
-  ScopedEnv tmp_{"TMPDIR", nullptr};
-  ScopedEnv home_{"HOME", nullptr};
+  VxTempFolders folders_;
   ScopedEnv supervisor_{"VX_SUPERVISOR", kSupervisor};
   ScopedEnv domain_{"VX_DOMAIN", nullptr};
   VxClientSleep sleep_ = nullptr;

@@ -18,12 +18,12 @@
 #include "vx_err.h"
 #include "vx_folders.h"
 #include "vx_scoped_env.h"
+#include "vx_temp_folders.h"
+#include "vx_test_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -42,14 +42,8 @@ class VxConfigCallsTest : public testing::Test {
   void SetUp() override {
     restoreFolderSet();
     resetInstallDirectory();
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_config_calls_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    for (const char* sub : {"common/Zint/Vexa", "system", "tmp", "home"}) fs::create_directories(dir_ + "/" + sub);
-    common_.set((dir_ + "/common").c_str());
-    system_.set((dir_ + "/system").c_str());
-    tmp_.set((dir_ + "/tmp").c_str());
-    home_.set((dir_ + "/home").c_str());
+    ASSERT_TRUE(folders_.make("vx_config_calls"));
+    dir_ = folders_.dir();
     conf_ = dir_ + "/common/Zint/Vexa/vx.conf";
     ASSERT_EQ(str(configDefaultString(VX_DEFAULT_CLIENT_CONFIG_FILE)), conf_);
     ASSERT_EQ(str(configDefaultString(VX_DEFAULT_WORKER_CONFIG_FILE)), conf_);
@@ -59,7 +53,7 @@ class VxConfigCallsTest : public testing::Test {
   void TearDown() override {
     vxLastError() = VxErr();
     resetInstallDirectory();
-    fs::remove_all(dir_);
+    folders_.remove();
   }
 
   // The configuration a client saves: one key changed, one the file lacks.
@@ -73,10 +67,7 @@ class VxConfigCallsTest : public testing::Test {
 
   std::string dir_;
   std::string conf_;
-  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
-  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
-  ScopedEnv tmp_{"TMPDIR", nullptr};
-  ScopedEnv home_{"HOME", nullptr};
+  VxTempFolders folders_;
 };
 
 TEST_F(VxConfigCallsTest, TheWorkerConfigurationIsReadAndAMissingFileIsNoFailure) {

@@ -1,4 +1,5 @@
 #include "vx_id_texts.h"
+#include "vx_test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,6 @@
 #include <vector>
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 // Each list written as "id/second" items: sub id, work name or call id.
 std::vector<std::string> items(const VxJobIdList& list) {

@@ -18,13 +18,14 @@
 #include "vx_folders.h"
 #include "vx_status.h"
 #include "vx_scoped_env.h"
+#include "vx_temp_folders.h"
+#include "vx_test_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 VxString vs(const std::string& s) { return VxString(s.data(), static_cast<int>(s.size())); }
 
 // Every test runs in a fresh temporary directory T: the machine folders (and so vx.conf, in
@@ -35,20 +36,15 @@ class VxJobDefaultsTest : public testing::Test {
   void SetUp() override {
     restoreFolderSet();
     resetInstallDirectory();
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_defaults_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    for (const char* sub : {"common/Zint/Vexa", "system", "tmp", "home", "types"}) fs::create_directories(path(sub));
-    common_.set(path("common").c_str());
-    system_.set(path("system").c_str());
-    tmp_.set(path("tmp").c_str());
-    home_.set(path("home").c_str());
+    ASSERT_TRUE(folders_.make("vx_defaults"));
+    dir_ = folders_.dir();
+    fs::create_directories(path("types"));
     vxDir_.set(path("install").c_str());
     vxPath_.set(path("types").c_str());
   }
   void TearDown() override {
     resetInstallDirectory();
-    fs::remove_all(dir_);
+    folders_.remove();
   }
 
   std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
@@ -63,10 +59,7 @@ class VxJobDefaultsTest : public testing::Test {
   }
 
   std::string dir_;
-  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
-  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
-  ScopedEnv tmp_{"TMPDIR", nullptr};
-  ScopedEnv home_{"HOME", nullptr};
+  VxTempFolders folders_;
   ScopedEnv vxDir_{"VX_DIR", nullptr};
   ScopedEnv vxPath_{"VXPATH", nullptr};
   ScopedEnv supervisor_{"VX_SUPERVISOR", nullptr};

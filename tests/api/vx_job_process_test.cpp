@@ -24,15 +24,15 @@
 #include "vx_job_id.h"
 #include "vx_pack_files.h"
 #include "vx_scoped_env.h"
+#include "vx_temp_folders.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
+#include "vx_test_text.h"
 #include "vx_work.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 constexpr const char* kWorker = "127.0.0.71";
 constexpr const char* kSupervisor = "127.0.0.72";
@@ -93,14 +93,8 @@ class VxJobProcessTest : public testing::Test {
   void SetUp() override {
     restoreFolderSet();
     resetInstallDirectory();
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_job_process_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    for (const char* sub : {"common/Zint/Vexa", "system", "tmp", "home"}) fs::create_directories(dir_ + "/" + sub);
-    common_.set((dir_ + "/common").c_str());
-    system_.set((dir_ + "/system").c_str());
-    tmp_.set((dir_ + "/tmp").c_str());
-    home_.set((dir_ + "/home").c_str());
+    ASSERT_TRUE(folders_.make("vx_job_process"));
+    dir_ = folders_.dir();
     sleep_ = setClientSleep(recordSleep);
     draw_ = setClientDraw(fixedDraw);
     sleeps.clear();
@@ -120,7 +114,7 @@ class VxJobProcessTest : public testing::Test {
     vxSetTimeout(0);
     vxLastError() = VxErr();
     resetInstallDirectory();
-    fs::remove_all(dir_);
+    folders_.remove();
   }
 
   void writeConf(const std::string& text) const {
@@ -146,10 +140,7 @@ class VxJobProcessTest : public testing::Test {
   }
 
   std::string dir_;
-  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
-  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
-  ScopedEnv tmp_{"TMPDIR", nullptr};
-  ScopedEnv home_{"HOME", nullptr};
+  VxTempFolders folders_;
   ScopedEnv supervisor_{"VX_SUPERVISOR", nullptr};
   ScopedEnv jobIdVar_{"VXJOBID", nullptr};
   ScopedEnv subIdVar_{"VXSUBID", nullptr};

@@ -12,11 +12,10 @@
 #include "vx_int_hash.h"
 #include "vx_reply.h"
 #include "vx_string_list.h"
+#include "vx_test_text.h"
 #include "vx_time.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 std::vector<std::string> hostsOf(const VxHostNameList& list) {
   std::vector<std::string> hosts;

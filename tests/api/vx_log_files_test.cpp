@@ -8,12 +8,11 @@
 #include <string>
 
 #include "vx_folders.h"
+#include "vx_test_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 class VxLogFilesTest : public testing::Test {
  protected:

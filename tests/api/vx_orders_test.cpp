@@ -36,10 +36,12 @@
 #include "vx_resource.h"
 #include "vx_result.h"
 #include "vx_scoped_env.h"
+#include "vx_temp_folders.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
 #include "vx_string_list.h"
 #include "vx_farm_clock.h"
+#include "vx_test_text.h"
 #include "vx_time.h"
 #include "vx_variable_calls.h"
 #include "vx_version_calls.h"
@@ -52,8 +54,6 @@ constexpr const char* kSupervisor = "127.0.0.81";
 constexpr const char* kWorker = "127.0.0.82";
 // The event wait's serving periods end after this many milliseconds without a message.
 constexpr int kShortSelect = 20;
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 std::vector<int> sleeps;
 void recordSleep(int seconds) { sleeps.push_back(seconds); }
@@ -79,14 +79,8 @@ class VxOrdersTest : public testing::Test {
   void SetUp() override {
     restoreFolderSet();
     resetInstallDirectory();
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_orders_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    for (const char* sub : {"common/Zint/Vexa", "system", "tmp", "home"}) fs::create_directories(dir_ + "/" + sub);
-    common_.set((dir_ + "/common").c_str());
-    system_.set((dir_ + "/system").c_str());
-    tmp_.set((dir_ + "/tmp").c_str());
-    home_.set((dir_ + "/home").c_str());
+    ASSERT_TRUE(folders_.make("vx_orders"));
+    dir_ = folders_.dir();
     sleep_ = setClientSleep(recordSleep);
     sleeps.clear();
     selectTimeout_ = setEventSelectTimeout(kShortSelect);
@@ -102,7 +96,7 @@ class VxOrdersTest : public testing::Test {
     vxSetAssignment(nullptr);
     vxLastError() = VxErr();
     resetInstallDirectory();
-    fs::remove_all(dir_);
+    folders_.remove();
   }
 
   // The supervisor and the worker ports, and the local worker's address (empty: none configured).
@@ -113,10 +107,7 @@ class VxOrdersTest : public testing::Test {
   }
 
   std::string dir_;
-  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
-  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
-  ScopedEnv tmp_{"TMPDIR", nullptr};
-  ScopedEnv home_{"HOME", nullptr};
+  VxTempFolders folders_;
   ScopedEnv supervisor_{"VX_SUPERVISOR", kSupervisor};
   ScopedEnv domain_{"VX_DOMAIN", nullptr};
   VxClientSleep sleep_ = nullptr;

@@ -21,12 +21,11 @@
 #include "vx_string_list.h"
 #include "vx_terminal.h"
 #include "vx_scoped_env.h"
+#include "vx_test_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 
 bool resolveNothing(const char*, uint32_t&) { return false; }

@@ -21,15 +21,15 @@
 #include "vx_host_name.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
+#include "vx_test_text.h"
 #include "vx_user.h"
 #include "vx_scoped_env.h"
+#include "vx_temp_folders.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 constexpr const char* kSupervisor = "127.0.0.40";
 constexpr const char* kRedirectTarget = "127.0.0.41";
@@ -73,15 +73,9 @@ class VxSubmitTest : public testing::Test {
   void SetUp() override {
     restoreFolderSet();
     resetInstallDirectory();
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_submit_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    for (const char* sub : {"common/Zint/Vexa", "system", "tmp", "home", "types/render"})
-      fs::create_directories(dir_ + "/" + sub);
-    common_.set((dir_ + "/common").c_str());
-    system_.set((dir_ + "/system").c_str());
-    tmp_.set((dir_ + "/tmp").c_str());
-    home_.set((dir_ + "/home").c_str());
+    ASSERT_TRUE(folders_.make("vx_submit"));
+    dir_ = folders_.dir();
+    fs::create_directories(dir_ + "/types/render");
     vxDir_.set((dir_ + "/install").c_str());
     vxPath_.set((dir_ + "/types").c_str());
     writeFile("types/render/job.conf", "job_priority = 20\njob_label = nightly\n");
@@ -101,7 +95,7 @@ class VxSubmitTest : public testing::Test {
     vxSetTestMode("");
     vxLastError() = VxErr();
     resetInstallDirectory();
-    fs::remove_all(dir_);
+    folders_.remove();
   }
 
   void writeFile(const std::string& relative, const std::string& text) const {
@@ -125,10 +119,7 @@ class VxSubmitTest : public testing::Test {
   }
 
   std::string dir_;
-  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
-  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
-  ScopedEnv tmp_{"TMPDIR", nullptr};
-  ScopedEnv home_{"HOME", nullptr};
+  VxTempFolders folders_;
   ScopedEnv vxDir_{"VX_DIR", nullptr};
   ScopedEnv vxPath_{"VXPATH", nullptr};
   ScopedEnv supervisor_{"VX_SUPERVISOR", kSupervisor};
@@ -157,15 +148,15 @@ TEST_F(VxSubmitTest, TwoJobsReachTheSupervisorAsSentAndComeBackWithTheirIds) {
   ASSERT_TRUE(received.complete);
   ASSERT_EQ(received.readResult, VX_BUFFER_OK);
   const VxMessage& message = received.message;
-  EXPECT_EQ(message.tag(), 200);
+  EXPECT_EQ(message.tag(), VX_MSG_SUBMIT);
   EXPECT_EQ(str(message.user()), str(localUserName()));
   EXPECT_EQ(str(message.domain()), str(localLogonDomain()));
   EXPECT_EQ(str(message.domain()), ".");
   EXPECT_EQ(str(message.macAddress().text()), str(localMacAddress().text()));
-  EXPECT_EQ(message.version(), 530);
-  EXPECT_EQ(message.contentType(), 5);
+  EXPECT_EQ(message.version(), VxMessage::kProtocolVersion);
+  EXPECT_EQ(message.contentType(), VxJobList::kClassId);
   ASSERT_NE(message.content(), nullptr);
-  ASSERT_EQ(message.content()->classId(), 5);
+  ASSERT_EQ(message.content()->classId(), VxJobList::kClassId);
   auto* sent = static_cast<VxJobList*>(message.content());
   ASSERT_EQ(sent->count(), 2);
   for (int i = 0; i < 2; ++i) {

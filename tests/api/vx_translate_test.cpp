@@ -13,12 +13,12 @@
 #include "vx_folders.h"
 #include "vx_job_process.h"
 #include "vx_scoped_env.h"
+#include "vx_temp_folders.h"
+#include "vx_test_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 VxPathmap mapOf(const char* text) {
   VxPathmap map;
@@ -36,14 +36,8 @@ class VxTranslateTest : public testing::Test {
   void SetUp() override {
     restoreFolderSet();
     resetInstallDirectory();
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_translate_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    for (const char* sub : {"common/Zint/Vexa", "system", "tmp", "home"}) fs::create_directories(dir_ + "/" + sub);
-    common_.set((dir_ + "/common").c_str());
-    system_.set((dir_ + "/system").c_str());
-    tmp_.set((dir_ + "/tmp").c_str());
-    home_.set((dir_ + "/home").c_str());
+    ASSERT_TRUE(folders_.make("vx_translate"));
+    dir_ = folders_.dir();
     std::ofstream(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary) << kClientConf;
     // A job submitted from Windows, running on a Linux host.
     assignment_.job().pathMap() = mapOf(kSubmitterMap);
@@ -52,14 +46,11 @@ class VxTranslateTest : public testing::Test {
   void TearDown() override {
     vxSetAssignment(nullptr);
     resetInstallDirectory();
-    fs::remove_all(dir_);
+    folders_.remove();
   }
 
   std::string dir_;
-  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
-  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
-  ScopedEnv tmp_{"TMPDIR", nullptr};
-  ScopedEnv home_{"HOME", nullptr};
+  VxTempFolders folders_;
   VxAssignment assignment_;
 };
 

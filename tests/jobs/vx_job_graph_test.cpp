@@ -8,10 +8,9 @@
 #include "vx_bytes.h"
 #include "vx_colliding_keys.h"
 #include "vx_round_trip.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 VxJobNode* node(const char* label, int x = 0, int y = 0) {
   auto* n = new VxJobNode;

@@ -9,10 +9,9 @@
 #include "vx_bytes.h"
 #include "vx_elements.h"
 #include "vx_round_trip.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 bool containsRun(const Bytes& body, const Bytes& run) {
   return std::search(body.begin(), body.end(), run.begin(), run.end()) != body.end();

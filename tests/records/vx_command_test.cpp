@@ -6,10 +6,9 @@
 
 #include "vx_request_types.h"
 #include "vx_round_trip.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 // The elements of a new command, in write order; its action element is the last but one.
 std::string newCommand(const char* action = "00 00 00 00") {

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "vx_round_trip.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 std::vector<std::string> sorted(const VxStringList& list, int from = 0) {
   std::vector<std::string> out;

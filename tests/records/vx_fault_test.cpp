@@ -5,10 +5,9 @@
 #include <string>
 
 #include "vx_round_trip.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 // The elements of a new fault, in write order.
 const char* const kNewFault =

@@ -9,8 +9,7 @@
 namespace {
 
 std::string textOfName(const VxHostName& name) {
-  VxString text;
-  name.toText(text);
+  const VxString text = name.text();
   return std::string(text.value(), text.length());
 }
 

@@ -7,10 +7,9 @@
 #include "vx_bytes.h"
 #include "vx_duty.h"
 #include "vx_flags.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 // The elements of a new host, in write order.
 const char* const kNewHostElements =

@@ -19,12 +19,11 @@
 #include "vx_log.h"
 #include "vx_report.h"
 #include "vx_round_trip.h"
+#include "vx_test_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 // 2001-09-09 01:46:40 UTC, 53297200 seconds after the library epoch.
 constexpr int64_t kNow = 1000000000;

@@ -7,10 +7,9 @@
 
 #include "vx_bytes.h"
 #include "vx_scoped_env.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 std::string fieldsOf(const VxJobStats& s) {
   return std::to_string(s.jobId()) + "." + std::to_string(s.subId()) + " " + std::to_string(s.threads()) + " " +

@@ -8,6 +8,7 @@
 
 #include "vx_bytes.h"
 #include "vx_fake_farm_clock.h"
+#include "vx_test_text.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ namespace {
 constexpr int64_t kSundayHalfPastNine = 1704619800;
 constexpr int64_t kHour = 3600;
 constexpr int64_t kDay = 24 * kHour;
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 template <class T>
 T* as(const std::unique_ptr<VxMonitor>& monitor) {

@@ -5,10 +5,9 @@
 #include <string>
 
 #include "vx_bytes.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 std::string fieldsOf(const VxPassword& p) {
   return str(p.user()) + " " + str(p.domain()) + " " + str(p.password()) + " " + std::to_string(p.verified()) + " " +

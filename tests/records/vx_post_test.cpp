@@ -5,10 +5,9 @@
 #include <string>
 
 #include "vx_bytes.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 // The five fields as one line, for comparing posts.
 std::string fieldsOf(const VxPost& p) {

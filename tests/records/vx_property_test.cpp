@@ -6,10 +6,9 @@
 
 #include "vx_bytes.h"
 #include "vx_fake_farm_clock.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), s.length()); }
 
 struct CountedMonitor : VxMonitor {
   explicit CountedMonitor(int* deaths) : VxMonitor(VxString("m")), deaths_(deaths) {}

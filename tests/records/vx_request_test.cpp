@@ -5,10 +5,9 @@
 #include <string>
 
 #include "vx_round_trip.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 // An object element: tag, type 4, class id, length, then the record's own elements.
 void appendObject(Bytes& out, int tag, VxPack& record) {

@@ -6,10 +6,9 @@
 #include <string>
 
 #include "vx_bytes.h"
+#include "vx_test_text.h"
 
 namespace {
-
-std::string str(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
 TEST(VxState, NewAndConstructed) {
   const VxState fresh;

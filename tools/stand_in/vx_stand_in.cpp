@@ -58,7 +58,7 @@ bool replyOf(const std::string& word, std::vector<VxStandInReply>& script) {
     script.push_back(VxStandInReply::refusedTag());
   } else if (name == "redirect" && !value.empty()) {
     VxHostName target;
-    target.fromText(VxString(value.c_str()));
+    target.setText(VxString(value.c_str()));
     script.push_back(VxStandInReply::redirect(target.host(), target.port()));
   } else if (name == "error") {
     script.push_back(VxStandInReply::error(VxString(value.c_str())));
