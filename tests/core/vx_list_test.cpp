@@ -77,15 +77,18 @@ TEST(VxListTagged, ReadingStringLists) {
       {"no count element", "00 0A 00 03 00 00 00 01 61  00 0A 00 03 00 00 00 01 62", {}},
       {"count with nothing after it", "00 01 00 01 00 00 00 03", {}},
       {"another tag after the count gives a default item",
-       "00 01 00 01 00 00 00 02  00 0B 00 03 00 00 00 01 78  00 0A 00 03 00 00 00 01 62", {"", "b"}},
+       "00 01 00 01 00 00 00 02  00 0B 00 03 00 00 00 01 78  00 0A 00 03 00 00 00 01 62",
+       {"", "b"}},
       {"tag 10 of another type gives a default item",
        "00 01 00 01 00 00 00 02  00 0A 00 01 00 00 00 07  00 0A 00 06 01  00 0A 00 03 00 00 00 01 62",
        {"", "", "b"}},
       {"a second count element is an item too",
-       "00 01 00 01 00 00 00 01  00 01 00 01 00 00 00 09  00 0A 00 03 00 00 00 01 61", {"", "a"}},
+       "00 01 00 01 00 00 00 01  00 01 00 01 00 00 00 09  00 0A 00 03 00 00 00 01 61",
+       {"", "a"}},
       {"empty strings", "00 01 00 01 00 00 00 02  00 0A 00 03 00 00 00 00  00 0A 00 03 00 00 00 00", {"", ""}},
       {"a string past the end ends the run",
-       "00 01 00 01 00 00 00 02  00 0A 00 03 00 00 00 01 61  00 0A 00 03 00 00 00 09 62", {"a", ""}},
+       "00 01 00 01 00 00 00 02  00 0A 00 03 00 00 00 01 61  00 0A 00 03 00 00 00 09 62",
+       {"a", ""}},
       {"an element that cannot be skipped ends the run",
        "00 01 00 01 00 00 00 03  00 0A 00 03 00 00 00 01 61  00 0A 00 05 00 00 00 01"
        "00 0A 00 03 00 00 00 01 62",
@@ -290,9 +293,17 @@ std::string repeated(const std::string& piece, int n) {
 TEST(VxJobList, ShortElementsBuildNoMoreThanTheReadBudget) {
   constexpr int kElements = 100000;
   constexpr int kTextElements = 20000;
-  const std::string head = std::string("\0\0\0\1" "\0\1\0\1" "\0\1\x86\xa0", 12);  // version, count 100000
-  const std::string flag("\0\x0a\0\6\1", 5);                                  // item tag, a bool: no job
-  const std::string emptyJob("\0\x0a\0\4" "\0\0\0\1" "\0\0\0\0", 12);  // item tag, a job of no elements
+  const std::string head = std::string(
+      "\0\0\0\1"
+      "\0\1\0\1"
+      "\0\1\x86\xa0",
+      12);                                    // version, count 100000
+  const std::string flag("\0\x0a\0\6\1", 5);  // item tag, a bool: no job
+  const std::string emptyJob(
+      "\0\x0a\0\4"
+      "\0\0\0\1"
+      "\0\0\0\0",
+      12);  // item tag, a job of no elements
   struct Case {
     const char* what;
     bool text;
@@ -302,8 +313,7 @@ TEST(VxJobList, ShortElementsBuildNoMoreThanTheReadBudget) {
   } cases[] = {
       {"bool elements", false, head + repeated(flag, kElements), VX_BUFFER_OK, 8},
       {"empty jobs", false, head + repeated(emptyJob, kElements), VX_BUFFER_BUDGET, 32},
-      {"empty job objects",
-       true,
+      {"empty job objects", true,
        wrapped("<version>1</version>\n<object type = 'job_list'>\n" +
                repeated("<item><object type = 'job'></object></item>\n", kTextElements) + "</object>"),
        VX_TEXT_BUDGET, 0},  // the parse tree, bounded apart, dominates the peak
@@ -311,12 +321,14 @@ TEST(VxJobList, ShortElementsBuildNoMoreThanTheReadBudget) {
   const long before = peakKiB();
   for (const Case& c : cases) {
     VxJobList list;
-    const int result = c.text ? readText(list, c.input)
-                              : list.fromBuffer(c.input.data(), static_cast<int>(c.input.size()));
+    const int result =
+        c.text ? readText(list, c.input) : list.fromBuffer(c.input.data(), static_cast<int>(c.input.size()));
     EXPECT_EQ(result, c.result) << c.what;
     const int64_t budget = VxPack::kReadBudgetPerByte * static_cast<int64_t>(c.input.size()) + VxPack::kReadBudgetFloor;
     EXPECT_LE(static_cast<int64_t>(list.count()) * static_cast<int64_t>(sizeof(VxJob)), budget) << c.what;
-    if (c.peakMiB > 0) EXPECT_LT(peakKiB() - before, c.peakMiB * 1024) << c.what << ": " << list.count() << " jobs";
+    if (c.peakMiB > 0) {
+      EXPECT_LT(peakKiB() - before, c.peakMiB * 1024) << c.what << ": " << list.count() << " jobs";
+    }
   }
 }
 
