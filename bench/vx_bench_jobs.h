@@ -31,8 +31,9 @@ inline VxJob* vxMakeJob(int id) {
   job->setAccount("show");
   job->setFlags(0x18);
   job->setTimeSubmit(VxTime(700000000 + id));
-  job->setData("(=(sceneFile=/shows/x/scenes/shot.lws)(configDir=/home/artist/.cfg)"
-               "(contentDir=/shows/x/content)(appversion=11.6))");
+  job->setData(
+      "(=(sceneFile=/shows/x/scenes/shot.lws)(configDir=/home/artist/.cfg)"
+      "(contentDir=/shows/x/content)(appversion=11.6))");
   VxEnv& env = job->env();
   for (int v = 0; v < 20; ++v) {
     char name[16], value[64];

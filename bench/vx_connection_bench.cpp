@@ -76,8 +76,8 @@ const std::string& bodyOf(const benchmark::State& state) {
 std::string zlibStreamOf(const std::string& body) {
   std::string out(compressBound(body.size()), '\0');
   uLongf length = out.size();
-  if (compress(reinterpret_cast<Bytef*>(&out[0]), &length, reinterpret_cast<const Bytef*>(body.data()),
-               body.size()) != Z_OK)
+  if (compress(reinterpret_cast<Bytef*>(&out[0]), &length, reinterpret_cast<const Bytef*>(body.data()), body.size()) !=
+      Z_OK)
     length = 0;
   out.resize(length);
   return out;
@@ -195,8 +195,7 @@ class FrameServer {
     listener_ = socketOpenStream();
     uint32_t bound = 0;
     socketSetReuseAddress(listener_);
-    ok_ = socketBind(listener_, address, 0) && socketListen(listener_, 128) &&
-          socketLocalName(listener_, bound, port_);
+    ok_ = socketBind(listener_, address, 0) && socketListen(listener_, 128) && socketLocalName(listener_, bound, port_);
     thread_ = std::thread([this] { serve(); });
   }
   ~FrameServer() {

@@ -15,10 +15,14 @@ const char kTypical[] = "(cpus >= 8 and memory > 16384) or host in 'node1,node2,
 class TableResolver : public VxReference {
  public:
   void value(const VxString& name, VxString& out) override {
-    if (name.charAt(0) == 'c') out = "16";
-    else if (name.charAt(0) == 'm') out = "32768";
-    else if (name.charAt(0) == 'h') out = "node2";
-    else out = "0";
+    if (name.charAt(0) == 'c')
+      out = "16";
+    else if (name.charAt(0) == 'm')
+      out = "32768";
+    else if (name.charAt(0) == 'h')
+      out = "node2";
+    else
+      out = "0";
   }
 };
 

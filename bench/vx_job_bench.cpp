@@ -113,9 +113,8 @@ int main(int argc, char** argv) {
   config.large = kLarge;
   // Tagged operations against the memcpy of the tagged body; toText against the memcpy of the
   // document, fromText against expat's bare parse of it.
-  config.operations = {{"Memcpy", "Memcpy"},       {"Pack", "Memcpy"},
-                       {"Unpack", "Memcpy"},       {"MemcpyText", "MemcpyText"},
-                       {"PackText", "MemcpyText"}, {"ExpatParse", "ExpatParse"},
+  config.operations = {{"Memcpy", "Memcpy"},         {"Pack", "Memcpy"},         {"Unpack", "Memcpy"},
+                       {"MemcpyText", "MemcpyText"}, {"PackText", "MemcpyText"}, {"ExpatParse", "ExpatParse"},
                        {"UnpackText", "ExpatParse"}};
   config.unit = "job";
   config.yardstickLabel = "x memcpy";

@@ -152,8 +152,7 @@ class VxRatioReporter : public VxBestReporter {
     std::printf("\nper-%s time at %d%s%s over that at %d (1.0 = linear):", c.unit, c.large, space, suffix, c.small);
     for (const VxRatioOperation& op : c.operations) {
       const Best *small = find(op.name, c.small), *large = find(op.name, c.large);
-      if (small && large)
-        std::printf(" %s %.2f", op.name, (large->seconds / c.large) / (small->seconds / c.small));
+      if (small && large) std::printf(" %s %.2f", op.name, (large->seconds / c.large) / (small->seconds / c.small));
     }
     std::printf("\n");
   }

@@ -183,8 +183,8 @@ constexpr int kLwPanelOpenFlags = 0x42;
 // "LWPanelServices", by slot position.
 struct LwPanelServices {
   LwPanel* (*create)(const char* title, void* data);  // 1: a new panel, or null
-  void (*destroy)(LwPanel* panel);                     // 2: ends the panel if it runs, frees it
-  int (*open)(LwPanel* panel, int flags);              // 3: runs the panel (see kLwPanelOpenFlags)
+  void (*destroy)(LwPanel* panel);                    // 2: ends the panel if it runs, frees it
+  int (*open)(LwPanel* panel, int flags);             // 3: runs the panel (see kLwPanelOpenFlags)
   void* slot4;
   void* slot5;
   void (*close)(LwPanel* panel);  // 6: ends the running panel; it stays until destroyed

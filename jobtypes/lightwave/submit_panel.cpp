@@ -55,7 +55,7 @@ struct ControlEntry {
   int width;
   int min;  // mini sliders
   int max;
-  int height;  // buttons
+  int height;                // buttons
   const char* const* lines;  // text controls
   int x;
   int y;
@@ -89,8 +89,7 @@ const ControlEntry kControls[kControlCount] = {
 };
 
 // The order the controls are added in.
-const int kAddOrder[kControlCount] = {0, 2, 3, 4, 1, 5, 6, 7, 8, 9, 10, 11,
-                                      12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+const int kAddOrder[kControlCount] = {0, 2, 3, 4, 1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
 
 constexpr int kPanelWidth = 494;
 constexpr int kPanelHeight = 550;
@@ -180,8 +179,7 @@ VxString jobDataText() {
   VxDataNode* root = vxCreateDataNode();
   if (!root) return text;
   if (addDataValue(root, "sceneFile", sceneFile) && addDataValue(root, "configDir", configDir.value()) &&
-      addDataValue(root, "contentDir", contentDir.value()) &&
-      addDataValue(root, "appversion", appVersion.value())) {
+      addDataValue(root, "contentDir", contentDir.value()) && addDataValue(root, "appversion", appVersion.value())) {
     const char* rendered = vxFormatData(root);
     if (rendered) text.assignText(rendered);  // copied before the tree (and its render) is freed
   }
@@ -291,18 +289,10 @@ int runSubmitPanel(int version, LwGlobalFunc global) {
     const ControlEntry& entry = kControls[index];
     LwControlDesc desc;
     switch (entry.kind) {
-      case kLwDescText:
-        desc.text = {entry.kind, entry.lines};
-        break;
-      case kLwDescRange:
-        desc.range = {entry.kind, entry.width, entry.min, entry.max};
-        break;
-      case kLwDescButton:
-        desc.button = {entry.kind, entry.width, entry.height};
-        break;
-      default:
-        desc.width = {entry.kind, entry.width};
-        break;
+      case kLwDescText: desc.text = {entry.kind, entry.lines}; break;
+      case kLwDescRange: desc.range = {entry.kind, entry.width, entry.min, entry.max}; break;
+      case kLwDescButton: desc.button = {entry.kind, entry.width, entry.height}; break;
+      default: desc.width = {entry.kind, entry.width}; break;
     }
     panelControls[index] = panelServices->addControl(submitPanel, entry.type, &desc, entry.label);
     if (!panelControls[index]) {

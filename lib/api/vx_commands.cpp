@@ -76,8 +76,7 @@ bool takeCommandReply(VxMessage& reply, VxResult& result) {
       if (!vxCheckReply(reply, VX_CHECK_CONTENT, VxWorkIdList::kClassId, "report")) return false;
       moveListItems(*static_cast<VxWorkIdList*>(replyContent(reply, VxWorkIdList::kClassId)), result.workIdList());
       return true;
-    default:
-      return true;  // nothing this call reads
+    default: return true;  // nothing this call reads
   }
 }
 
@@ -125,10 +124,8 @@ bool vxIsCommandCode(int code) {
     case VX_COMMAND_RESET_JOB:
     case VX_MSG_BUMP_JOB_TOP:
     case VX_MSG_BUMP_JOB_BOTTOM:
-    case VX_MSG_CALLBACK_COMMAND:
-      return true;
-    default:
-      return code >= VX_COMMAND_RETRY_WORK && code <= VX_COMMAND_RETIRE_WORK;  // the work codes
+    case VX_MSG_CALLBACK_COMMAND: return true;
+    default: return code >= VX_COMMAND_RETRY_WORK && code <= VX_COMMAND_RETIRE_WORK;  // the work codes
   }
 }
 
@@ -177,9 +174,7 @@ bool vxRunCallbackCommand(int code, VxCommand& command, VxCallbackIdList& ids) {
 
 bool vxJobCommandCode(int code, VxCommand& command, VxJobIdList& ids) { return vxRunJobCommand(code, command, ids); }
 
-bool vxWorkCommandCode(int code, VxCommand& command, VxWorkIdList& ids) {
-  return vxRunWorkCommand(code, command, ids);
-}
+bool vxWorkCommandCode(int code, VxCommand& command, VxWorkIdList& ids) { return vxRunWorkCommand(code, command, ids); }
 
 bool vxRemoveJob(VxCommand& c, VxJobIdList& ids) { return vxRunJobCommand(VX_COMMAND_REMOVE_JOB, c, ids); }
 bool vxKillJob(VxCommand& c, VxJobIdList& ids) { return vxRunJobCommand(VX_COMMAND_KILL_JOB, c, ids); }

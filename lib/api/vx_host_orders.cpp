@@ -17,8 +17,8 @@ namespace {
 
 // What a peer of an older version sends back for an order.
 enum OlderPeers {
-  kResultAlways,    // a VxResult from every peer
-  kListFromOlder,   // a bare VxHostNameList from a peer below the result version
+  kResultAlways,   // a VxResult from every peer
+  kListFromOlder,  // a bare VxHostNameList from a peer below the result version
 };
 
 // The order (stays the caller's) as request `type` to the supervisor; the host names of the answer
@@ -69,8 +69,8 @@ bool vxOrder1019(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_OR
 bool vxHostOrderByName(const VxString& orderText, const VxString& host) {
   VxOrder hostOrder;
   hostOrder.setText(orderText);
-  auto* filter = isDottedQuad(host) ? new VxFilter("address", VxString(VxAddress(host).value()))
-                                    : new VxFilter("name", host);
+  auto* filter =
+      isDottedQuad(host) ? new VxFilter("address", VxString(VxAddress(host).value())) : new VxFilter("name", host);
   if (!hostOrder.filterList().append(filter)) delete filter;
   VxHostNameList hosts;
   return vxHostOrder(hostOrder, hosts);

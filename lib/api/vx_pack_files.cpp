@@ -20,16 +20,14 @@ int readFirstJob(const VxString& path, VxPack& record) {
 int readPackFile(const VxString& path, VxPack* record, int form) {
   if (record == nullptr) return 0;
   switch (form) {
-    case VX_PACK_FILE_TEXT:
-      return record->readTextFile(path);
+    case VX_PACK_FILE_TEXT: return record->readTextFile(path);
     case VX_PACK_FILE_ANY: {
       int read = record->readBufferFile(path);
       if (read == 0) read = readFirstJob(path, *record);
       if (read == 0) read = record->readTextFile(path);
       return read;
     }
-    default:
-      return record->readBufferFile(path);
+    default: return record->readBufferFile(path);
   }
 }
 
@@ -41,5 +39,6 @@ int vxReadPackFile(const VxString& path, VxPack* record, int form) {
 
 int vxWritePackFile(const VxString& path, VxPack* record, int form) {
   if (record == nullptr) return 0;
-  return vxGuarded(0, [&] { return form == VX_PACK_FILE_TEXT ? record->writeTextFile(path) : record->writeBufferFile(path); });
+  return vxGuarded(
+      0, [&] { return form == VX_PACK_FILE_TEXT ? record->writeTextFile(path) : record->writeBufferFile(path); });
 }

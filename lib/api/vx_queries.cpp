@@ -66,17 +66,13 @@ bool hand(int type, VxPack& record, int checks, const char* unreachable) {
 
 }  // namespace
 
-bool vxQueryJobs(VxPack& record, VxJobList& jobs) {
-  return queryList(VX_MSG_QUERY_JOBS, &record, jobs, kNoSupervisor);
-}
+bool vxQueryJobs(VxPack& record, VxJobList& jobs) { return queryList(VX_MSG_QUERY_JOBS, &record, jobs, kNoSupervisor); }
 
 bool vxQueryJobs1002(VxPack& record, VxJobList& jobs) { return queryList(VX_MSG_QUERY_JOBS_1002, &record, jobs); }
 
 bool vxQueryHosts(VxPack& record, VxHostList& hosts) { return queryList(VX_MSG_QUERY_HOSTS, &record, hosts); }
 
-bool vxQueryHosts1003(VxPack& record, VxHostList& hosts) {
-  return queryList(VX_MSG_QUERY_HOSTS_1003, &record, hosts);
-}
+bool vxQueryHosts1003(VxPack& record, VxHostList& hosts) { return queryList(VX_MSG_QUERY_HOSTS_1003, &record, hosts); }
 
 bool vxQueryHistory(VxPack& record, VxHistoryList& history) {
   return queryList(VX_MSG_QUERY_HISTORY, &record, history);
@@ -100,9 +96,7 @@ bool vxQueryJobDataTables(VxPack& list, VxDataTableList& tables) {
 
 bool vxQueryAccess(VxAccessList& access) { return queryList(VX_MSG_QUERY_ACCESS, nullptr, access, kNoSupervisor); }
 
-bool vxQuerySupervisors(VxSupeList& supervisors) {
-  return queryList(VX_MSG_QUERY_SUPERVISORS, nullptr, supervisors);
-}
+bool vxQuerySupervisors(VxSupeList& supervisors) { return queryList(VX_MSG_QUERY_SUPERVISORS, nullptr, supervisors); }
 
 bool vxQueryStrings(const VxString& text, VxStringList& strings) {
   VxStringList question;

@@ -41,22 +41,22 @@
 #include "vx_supe.h"
 
 // Supervisor queries; the record or list given is sent unchanged as the request content.
-bool vxQueryJobs(VxPack& record, VxJobList& jobs);              // 100; "unable to contact"
-bool vxQueryJobs1002(VxPack& record, VxJobList& jobs);          // 1002
-bool vxQueryHosts(VxPack& record, VxHostList& hosts);            // 101
-bool vxQueryHosts1003(VxPack& record, VxHostList& hosts);        // 1003
-bool vxQueryHistory(VxPack& record, VxHistoryList& history);     // 103
-bool vxQueryDuties(VxDutyList& duties);                         // 112, no content; "unable to contact"
-bool vxQueryResources(VxResourceList& resources);               // 1020, no content; "unable to contact"
-bool vxQueryCallbacks(VxPack& list, VxCallbackList& callbacks);  // 801
-bool vxQueryDataTables(VxDataTableList& tables);                // 115, no content
+bool vxQueryJobs(VxPack& record, VxJobList& jobs);                 // 100; "unable to contact"
+bool vxQueryJobs1002(VxPack& record, VxJobList& jobs);             // 1002
+bool vxQueryHosts(VxPack& record, VxHostList& hosts);              // 101
+bool vxQueryHosts1003(VxPack& record, VxHostList& hosts);          // 1003
+bool vxQueryHistory(VxPack& record, VxHistoryList& history);       // 103
+bool vxQueryDuties(VxDutyList& duties);                            // 112, no content; "unable to contact"
+bool vxQueryResources(VxResourceList& resources);                  // 1020, no content; "unable to contact"
+bool vxQueryCallbacks(VxPack& list, VxCallbackList& callbacks);    // 801
+bool vxQueryDataTables(VxDataTableList& tables);                   // 115, no content
 bool vxQueryJobDataTables(VxPack& list, VxDataTableList& tables);  // 106
-bool vxQueryAccess(VxAccessList& access);                       // 1008, no content; "unable to contact"
-bool vxQuerySupervisors(VxSupeList& supervisors);               // 1035, no content
+bool vxQueryAccess(VxAccessList& access);                          // 1008, no content; "unable to contact"
+bool vxQuerySupervisors(VxSupeList& supervisors);                  // 1035, no content
 // 109 with a VxStringList holding a copy of the text.
 bool vxQueryStrings(const VxString& text, VxStringList& strings);
-bool vxQueryStrings1403(VxStringList& strings);                 // 1403, no content; "unable to contact"
-bool vxQueryFiles(VxPack& list, VxFileList& files);             // 1401; "unable to contact"
+bool vxQueryStrings1403(VxStringList& strings);      // 1403, no content; "unable to contact"
+bool vxQueryFiles(VxPack& list, VxFileList& files);  // 1401; "unable to contact"
 
 // Request 111 without content; the reply's VxConfig is assigned to `config`. From the supervisor
 // ("ERROR: unable to contact supervisor.") or from the worker on `host` ("ERROR: unable to contact
@@ -75,9 +75,9 @@ bool vxWorkerAssignmentsQuiet(const VxString& host, VxAssignmentList& assignment
 bool vxWorkerHost(const VxString& host, VxHost& record);
 
 // Record-sending calls: true when the record was taken. The hash or list is sent as a whole.
-bool vxSendHash1004(VxPack& hash);                          // 1004
+bool vxSendHash1004(VxPack& hash);                              // 1004
 bool vxSendWorkerHash1010(VxPack& hash, const VxString& host);  // 1010 to the worker, 30000 ms
-bool vxSendList1014(VxPack& list);                          // 1014; 2054; "unable to contact"
-bool vxSendList1038(VxPack& list);                          // 1038; 2054; "unable to contact"
-bool vxSendList1001(VxPack& list);                          // 1001; 2054; "unable to contact"
-bool vxSendList1001Alias(VxPack& list);                     // vxSendList1001
+bool vxSendList1014(VxPack& list);                              // 1014; 2054; "unable to contact"
+bool vxSendList1038(VxPack& list);                              // 1038; 2054; "unable to contact"
+bool vxSendList1001(VxPack& list);                              // 1001; 2054; "unable to contact"
+bool vxSendList1001Alias(VxPack& list);                         // vxSendList1001

@@ -13,8 +13,7 @@ int vxRunCommandLine(const VxString& /*ignored*/, const VxString& command) {
   for (int i = 0; i < command.length(); ++i) {
     if (command.value()[i] != '\n') text.appendChar(command.value()[i]);
   }
-  std::cout << "COMMAND: " << VX_SHELL_PATH << " " << VX_SHELL_COMMAND_SWITCH << " \"" << text << "\""
-            << std::endl;
+  std::cout << "COMMAND: " << VX_SHELL_PATH << " " << VX_SHELL_COMMAND_SWITCH << " \"" << text << "\"" << std::endl;
   // What this process wrote so far comes before anything the command writes.
   std::cout.flush();
   std::cerr.flush();

@@ -16,13 +16,10 @@ enum Keeper { kNobody, kSupervisor, kLocalWorkerKeeps };
 Keeper keeperOf(int cls, bool deleting) {
   switch (cls) {
     case VX_VARIABLE_JOB:
-    case VX_VARIABLE_GLOBAL:
-      return kSupervisor;
+    case VX_VARIABLE_GLOBAL: return kSupervisor;
     case VX_VARIABLE_HOST:
-    case VX_VARIABLE_SCOPED:
-      return deleting ? kSupervisor : kLocalWorkerKeeps;
-    default:
-      return kNobody;
+    case VX_VARIABLE_SCOPED: return deleting ? kSupervisor : kLocalWorkerKeeps;
+    default: return kNobody;
   }
 }
 

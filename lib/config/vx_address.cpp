@@ -12,9 +12,7 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-unsigned byteOf(int value, int index) {
-  return (static_cast<uint32_t>(value) >> (24 - 8 * index)) & 0xFFu;
-}
+unsigned byteOf(int value, int index) { return (static_cast<uint32_t>(value) >> (24 - 8 * index)) & 0xFFu; }
 
 }  // namespace
 

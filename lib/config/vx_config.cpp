@@ -90,7 +90,6 @@ int openBraces(const char* p, int from, int to) {
   return countBraces(p, i + 1, to, 1);
 }
 
-
 // The end (the index of its ending line feed, or n) of the template line that starts at `start`.
 // A line feed inside a braced value does not end the line. A commented line continues only over
 // following lines that begin with '#', whose braces count behind that '#'.

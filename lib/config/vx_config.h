@@ -152,5 +152,5 @@ class VxConfig : public VxRecord<VxConfig> {
   int position_ = 0;  // next byte of text_ to parse
   VxString text_;
   bool loaded_ = false;
-  VxString empty_;    // what get answers for an absent key; never written
+  VxString empty_;  // what get answers for an absent key; never written
 };

@@ -20,8 +20,8 @@ enum Base {
   kSystemDirectory,
   kTemporaryDirectory,
   kSearchPath,
-  kWorkerLogPath,    // data directory + "\logs", or on an older platform system directory + "\Temp"
-  kVirtualStore,     // local data + "\VirtualStore\Windows\vx.conf", or on an older platform data root + "\vx.conf"
+  kWorkerLogPath,  // data directory + "\logs", or on an older platform system directory + "\Temp"
+  kVirtualStore,   // local data + "\VirtualStore\Windows\vx.conf", or on an older platform data root + "\vx.conf"
 };
 
 struct TextItem {
@@ -176,9 +176,7 @@ VxString composed(VxString base, const char* suffix) {
   return base;
 }
 
-VxString dataRoot() {
-  return isNewPlatform() ? composed(commonDataDirectory(), "\\Zint\\Vexa") : systemDirectory();
-}
+VxString dataRoot() { return isNewPlatform() ? composed(commonDataDirectory(), "\\Zint\\Vexa") : systemDirectory(); }
 
 VxString dataDirectory() { return isNewPlatform() ? dataRoot() : installDirectory(); }
 
@@ -195,22 +193,14 @@ VxString jobTypeSearchPath() {
 
 VxString built(const TextItem& entry) {
   switch (entry.base) {
-    case kFixed:
-      return VxString(entry.text);
-    case kProgramFiles:
-      return composed(programFilesDirectory(), entry.text);
-    case kDataRoot:
-      return composed(dataRoot(), entry.text);
-    case kDataDirectory:
-      return composed(dataDirectory(), entry.text);
-    case kInstallDirectory:
-      return composed(installDirectory(), entry.text);
-    case kSystemDirectory:
-      return composed(systemDirectory(), entry.text);
-    case kTemporaryDirectory:
-      return temporaryDirectory();
-    case kSearchPath:
-      return jobTypeSearchPath();
+    case kFixed: return VxString(entry.text);
+    case kProgramFiles: return composed(programFilesDirectory(), entry.text);
+    case kDataRoot: return composed(dataRoot(), entry.text);
+    case kDataDirectory: return composed(dataDirectory(), entry.text);
+    case kInstallDirectory: return composed(installDirectory(), entry.text);
+    case kSystemDirectory: return composed(systemDirectory(), entry.text);
+    case kTemporaryDirectory: return temporaryDirectory();
+    case kSearchPath: return jobTypeSearchPath();
     case kWorkerLogPath:
       return isNewPlatform() ? composed(dataDirectory(), "\\logs") : composed(systemDirectory(), "\\Temp");
     case kVirtualStore:
@@ -243,27 +233,19 @@ VxString alternateDefaultString(int item) {
     case 301:
     case 401:
     case 501:
-    case 601:
-      return VxString();
-    case 17:
-      return VxString("priority");
-    default:
-      return configDefaultString(item);
+    case 601: return VxString();
+    case 17: return VxString("priority");
+    default: return configDefaultString(item);
   }
 }
 
 int alternateDefaultInt(int item) {
   switch (item) {
-    case 22:
-      return 16;
-    case 24:
-      return 4630;
-    case 54:
-      return -1;
-    case 107:
-      return 1;
-    default:
-      return configDefaultInt(item);
+    case 22: return 16;
+    case 24: return 4630;
+    case 54: return -1;
+    case 107: return 1;
+    default: return configDefaultInt(item);
   }
 }
 

@@ -14,17 +14,24 @@ bool isLineEnd(const VxString& token) { return token.equals("\n") || token.equal
 
 bool endsWord(char c) {
   switch (c) {
-    case ' ': case '\t': case '\n': case '\r': case '"': case ':': case '[': case ']':
-    case '=': case '{': case '}': case '\\': case '#':
-      return true;
-    default:
-      return false;
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+    case '"':
+    case ':':
+    case '[':
+    case ']':
+    case '=':
+    case '{':
+    case '}':
+    case '\\':
+    case '#': return true;
+    default: return false;
   }
 }
 
-bool isReferenceMark(char c) {
-  return c == '.' || c == '{' || c == '}' || c == '\\' || c == '$' || c == '\r';
-}
+bool isReferenceMark(char c) { return c == '.' || c == '{' || c == '}' || c == '\\' || c == '$' || c == '\r'; }
 
 bool isSelfName(const VxString& token) { return token.equals("self") || token.equals("this"); }
 
@@ -174,8 +181,8 @@ bool appendWithin(VxString& out, const VxString& piece, int64_t limit) {
 
 }  // namespace
 
-VxString VxConfigFile::expandAt(const VxString& sectionName, const VxString& self, const VxString& value,
-                                int depth, int& budget, int64_t limit) const {
+VxString VxConfigFile::expandAt(const VxString& sectionName, const VxString& self, const VxString& value, int depth,
+                                int& budget, int64_t limit) const {
   VxStringList tokens;
   variableTokens(value, tokens);
   const int n = tokens.count();

@@ -136,8 +136,8 @@ class VxConfigFile : public VxBase {
   VxString expandWithin(const VxString& section, const VxString& self, const VxString& value, int64_t limit) const;
   // expand at a depth of section references, drawing on a budget of section references, the
   // result at most `limit` bytes.
-  VxString expandAt(const VxString& section, const VxString& self, const VxString& value, int depth,
-                    int& budget, int64_t limit) const;
+  VxString expandAt(const VxString& section, const VxString& self, const VxString& value, int depth, int& budget,
+                    int64_t limit) const;
 
   VxConfigHash sections_;
 };

@@ -5,9 +5,7 @@
 
 namespace {
 
-bool isDotEntry(const VxString& name) {
-  return name.equals(VxString(".")) || name.equals(VxString(".."));
-}
+bool isDotEntry(const VxString& name) { return name.equals(VxString(".")) || name.equals(VxString("..")); }
 
 }  // namespace
 

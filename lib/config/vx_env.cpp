@@ -58,9 +58,7 @@ void VxEnv::capture() {
     VxString target;
     bool recorded = false;
     switch (drives.networkName(drive, target)) {
-      case VX_DRIVE_NETWORK:
-        recorded = true;
-        break;
+      case VX_DRIVE_NETWORK: recorded = true; break;
       case VX_DRIVE_NOT_NETWORK: {
         VxString device;
         recorded = drives.deviceName(drive, device) && substitutedDirectory(device, target);

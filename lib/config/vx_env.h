@@ -26,8 +26,8 @@ class VxEnv : public VxRecord<VxEnv> {
   static constexpr const char* kTypeName = "env";
   static const VxMembers<VxEnv>& members() {
     static const VxMembers<VxEnv> m = {
-        vxMember<&VxEnv::keys_>("keys", 1),   vxMember<&VxEnv::values_>("values", 2),
-        vxMember<&VxEnv::umask_>("umask", 3), vxMember<&VxEnv::cwd_>("cwd", 4),
+        vxMember<&VxEnv::keys_>("keys", 1),     vxMember<&VxEnv::values_>("values", 2),
+        vxMember<&VxEnv::umask_>("umask", 3),   vxMember<&VxEnv::cwd_>("cwd", 4),
         vxMember<&VxEnv::mounts_>("mounts", 5),
     };
     return m;

@@ -117,9 +117,7 @@ bool canAppendFile(const VxString& path) {
   return true;
 }
 
-int changeDirectory(const VxString& path) {
-  return usable(path) ? changeWorkingDirectory(path.value()) : -1;
-}
+int changeDirectory(const VxString& path) { return usable(path) ? changeWorkingDirectory(path.value()) : -1; }
 
 bool readWholeFile(const VxString& path, VxString& text) {
   if (!fileExists(path)) return false;

@@ -41,14 +41,11 @@ bool VxPath::isAbsolute() const {
   const int n = text_.length();
   switch (kind_) {
     case VX_PATH_UNC:
-    case VX_PATH_NFS:
-      return true;
-    case VX_PATH_UNIX:
-      return n > 0 && isPathSeparator(text_.charAt(0));
+    case VX_PATH_NFS: return true;
+    case VX_PATH_UNIX: return n > 0 && isPathSeparator(text_.charAt(0));
     case VX_PATH_DOS:
       return n > 2 && isLetter(text_.charAt(0)) && text_.charAt(1) == ':' && isPathSeparator(text_.charAt(2));
-    default:
-      return false;
+    default: return false;
   }
 }
 

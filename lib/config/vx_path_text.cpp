@@ -60,16 +60,11 @@ int pathKind(const VxString& text) {
 
 const char* pathKindName(int kind) {
   switch (kind) {
-    case VX_PATH_UNC:
-      return "unc";
-    case VX_PATH_DOS:
-      return "dos";
-    case VX_PATH_UNIX:
-      return "unix";
-    case VX_PATH_NFS:
-      return "nfs";
-    default:
-      return "unknown";
+    case VX_PATH_UNC: return "unc";
+    case VX_PATH_DOS: return "dos";
+    case VX_PATH_UNIX: return "unix";
+    case VX_PATH_NFS: return "nfs";
+    default: return "unknown";
   }
 }
 

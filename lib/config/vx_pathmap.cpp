@@ -23,10 +23,16 @@ bool isWordChar(char c) {
   const auto u = static_cast<unsigned char>(c);
   if (u <= 32 || u > 126) return false;
   switch (c) {
-    case '"': case ':': case '[': case ']': case '=': case '{': case '}': case '\\': case '#':
-      return false;
-    default:
-      return true;
+    case '"':
+    case ':':
+    case '[':
+    case ']':
+    case '=':
+    case '{':
+    case '}':
+    case '\\':
+    case '#': return false;
+    default: return true;
   }
 }
 
@@ -37,9 +43,7 @@ bool isBareValueChar(char c) {
   return u > 32 && u <= 126 && c != '#' && c != '"' && c != '{' && c != '}';
 }
 
-bool endsInBackslash(const VxString& text) {
-  return text.length() > 0 && text.charAt(text.length() - 1) == '\\';
-}
+bool endsInBackslash(const VxString& text) { return text.length() > 0 && text.charAt(text.length() - 1) == '\\'; }
 
 // `text` in braces, each '}' written "\}". A '\' of the text directly before a '}' of it stays
 // apart from the escape ("\\}" reads as '\' and '}'); the text must not end in '\'.
@@ -61,7 +65,7 @@ bool appendKey(const VxString& key, VxString& out) {
   for (int i = 0; i < n && word; ++i) word = isWordChar(key.charAt(i));
   if (n == 1) {
     const char c = key.charAt(0);
-    if (c == '[' || c == '\n' || c == '\r') return false;  // a header or a skipped line end
+    if (c == '[' || c == '\n' || c == '\r') return false;                        // a header or a skipped line end
     if (c == ':' || c == ']' || c == '=' || c == '}' || c == '\\') word = true;  // one-character tokens
   }
   if (word) {

@@ -83,8 +83,7 @@ class VxBaseHash {
       const int s = probe.slot(k);
       const VxString* stored = keys_[s];
       if (stored == nullptr) break;
-      if (stored != &mark_ && stored->length() == n && std::memcmp(stored->value(), bytes, n) == 0)
-        return values_[s];
+      if (stored != &mark_ && stored->length() == n && std::memcmp(stored->value(), bytes, n) == 0) return values_[s];
     }
     return Slot::none();
   }

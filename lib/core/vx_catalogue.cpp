@@ -107,7 +107,7 @@ static_assert(ascending(), "the catalogue must be in ascending order of number")
 
 const char* vxCatalogueText(int number) {
   const CatalogueEntry* end = std::end(kCatalogue);
-  const CatalogueEntry* found = std::lower_bound(
-      std::begin(kCatalogue), end, number, [](const CatalogueEntry& e, int n) { return e.number < n; });
+  const CatalogueEntry* found = std::lower_bound(std::begin(kCatalogue), end, number,
+                                                 [](const CatalogueEntry& e, int n) { return e.number < n; });
   return found != end && found->number == number ? found->text : "general error";
 }

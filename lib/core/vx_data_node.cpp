@@ -335,14 +335,10 @@ void skipPastGreater() {
 }
 
 // A "<" not directly followed by "/" (a "<" at the very end included).
-bool atOpeningTag() {
-  return at('<') && !(gPos + 1 < gTextLength && gText[gPos + 1] == '/');
-}
+bool atOpeningTag() { return at('<') && !(gPos + 1 < gTextLength && gText[gPos + 1] == '/'); }
 
 // A "<" followed by "/", or a "<" that is the last character.
-bool atClosingTag() {
-  return at('<') && (gPos + 1 == gTextLength || gText[gPos + 1] == '/');
-}
+bool atClosingTag() { return at('<') && (gPos + 1 == gTextLength || gText[gPos + 1] == '/'); }
 
 bool equalsText(const VxString& s, const char* text) {
   return static_cast<size_t>(s.length()) == std::strlen(text) && std::memcmp(s.value(), text, s.length()) == 0;
@@ -385,9 +381,9 @@ bool readDataNodeXml(VxDataNode* node, int depth) {
   skipBlanks();
   VxString& token = tokenBuffer();
   readWord(token, false);
-  const ElementKind kind = equalsText(token, "scalar")                                  ? kScalarElement
+  const ElementKind kind = equalsText(token, "scalar")                               ? kScalarElement
                            : equalsText(token, "array") || equalsText(token, "hash") ? kContainerElement
-                                                                                       : kOtherElement;
+                                                                                     : kOtherElement;
   if (kind == kOtherElement) return true;
   readAttributes(node);
 

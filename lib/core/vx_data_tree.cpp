@@ -41,9 +41,7 @@ void writeBlanks(int n) {
   for (int i = 0; i < n; ++i) std::fputc(' ', stdout);
 }
 
-void writeText(const VxString& text) {
-  std::fwrite(text.value(), 1, static_cast<size_t>(text.length()), stdout);
-}
+void writeText(const VxString& text) { std::fwrite(text.value(), 1, static_cast<size_t>(text.length()), stdout); }
 
 }  // namespace
 

@@ -37,6 +37,4 @@ void errorExit(int number) {
 
 void oldError(const char* text) { exitWith("OldError: ", text, text ? std::strlen(text) : 0); }
 
-void oldError(const VxString& text) {
-  exitWith("OldError: ", text.value(), static_cast<size_t>(text.length()));
-}
+void oldError(const VxString& text) { exitWith("OldError: ", text.value(), static_cast<size_t>(text.length())); }

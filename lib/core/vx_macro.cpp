@@ -13,9 +13,7 @@ VxMacro& VxMacro::assign(const VxMacro& other) {
   return *this;
 }
 
-void VxMacro::setValue(const VxString& name, const VxString& value) {
-  values_.insert(new VxString(value), name);
-}
+void VxMacro::setValue(const VxString& name, const VxString& value) { values_.insert(new VxString(value), name); }
 
 VxString* VxMacro::value(const VxString& name, VxString& out) const {
   const VxString* stored = values_.find(name);

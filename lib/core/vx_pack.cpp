@@ -244,13 +244,9 @@ void VxPack::skipElement() {
   VxReadCursor* c = in_;
   int need;
   switch (c->type) {
-    case VX_TYPE_INT:
-      need = 4;
-      break;
+    case VX_TYPE_INT: need = 4; break;
     case VX_TYPE_CHAR:
-    case VX_TYPE_BOOL:
-      need = 1;
-      break;
+    case VX_TYPE_BOOL: need = 1; break;
     case VX_TYPE_STRING: {
       if (c->left < 4) return discardRun();
       const int32_t n = static_cast<int32_t>(getBig32(c->rd));
@@ -338,9 +334,7 @@ void VxPack::packNamedInt(const char* name, int32_t value) {
 
 void VxPack::packNamedBool(const char* name, bool value) { packNamedInt(name, value ? 1 : 0); }
 
-void VxPack::packNamedChar(const char* name, char value) {
-  packNamedInt(name, static_cast<signed char>(value));
-}
+void VxPack::packNamedChar(const char* name, char value) { packNamedInt(name, static_cast<signed char>(value)); }
 
 void VxPack::packNamedFloat(const char* name, float value) {
   char text[64];
@@ -568,6 +562,4 @@ void VxPackNode::fileObject(const VxString& name, VxPackNode* child) {
   objects_.insertOwned(child, freeName(name, true));
 }
 
-void VxPackNode::fileString(const VxString& name, VxString* text) {
-  strings_.insertOwned(text, freeName(name, false));
-}
+void VxPackNode::fileString(const VxString& name, VxString* text) { strings_.insertOwned(text, freeName(name, false)); }

@@ -54,9 +54,9 @@ enum VxTextResult {
   VX_TEXT_OK = 0,
   VX_TEXT_NO_VERSION = 1,
   VX_TEXT_VERSION = 3,
-  VX_TEXT_PARSE = 4,      // the text is not a well-formed document, or nests too deeply
+  VX_TEXT_PARSE = 4,  // the text is not a well-formed document, or nests too deeply
   VX_TEXT_NO_PARSER = 5,
-  VX_TEXT_BUDGET = 6,     // the records built passed the read budget; reading stopped there
+  VX_TEXT_BUDGET = 6,  // the records built passed the read budget; reading stopped there
 };
 
 class VxPackNode;
@@ -99,7 +99,7 @@ class VxPack : public VxBase {
   static constexpr int64_t kReadBudgetFloor = 64 * 1024;
 
   VxPack() = default;
-  VxPack(const VxPack&) : VxBase() {}           // a copy starts with its own empty pack state
+  VxPack(const VxPack&) : VxBase() {}  // a copy starts with its own empty pack state
   VxPack& operator=(const VxPack&) { return *this; }
   ~VxPack() override {
     if (out_ != nullptr) releaseOutput();
@@ -397,8 +397,8 @@ class VxPackNode : public VxBase {
   void fileObject(const VxString& name, VxPackNode* child);
   void fileString(const VxString& name, VxString* text);
 
-  VxString text;  // character data being collected
-  VxString name;  // name of the member element being read
+  VxString text;                   // character data being collected
+  VxString name;                   // name of the member element being read
   VxReadBudget* budget = nullptr;  // the budget of the read that built the node
 
  private:

@@ -29,9 +29,9 @@ bool VxRegex::run(const VxString& text, int pairs, VxStringList* groups) {
   errorText_.clear();
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern_.value()),
-                                   static_cast<PCRE2_SIZE>(pattern_.length()), compileOptions(options_),
-                                   &errorCode, &errorOffset, nullptr);
+  pcre2_code* code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern_.value()), static_cast<PCRE2_SIZE>(pattern_.length()),
+                    compileOptions(options_), &errorCode, &errorOffset, nullptr);
   if (code == nullptr) {
     PCRE2_UCHAR message[256];
     if (pcre2_get_error_message(errorCode, message, sizeof message) < 0) {
@@ -47,8 +47,8 @@ bool VxRegex::run(const VxString& text, int pairs, VxStringList* groups) {
     return false;
   }
   const char* subject = text.value();
-  const int result = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject),
-                                 static_cast<PCRE2_SIZE>(text.length()), 0, 0, data, nullptr);
+  const int result = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject), static_cast<PCRE2_SIZE>(text.length()), 0,
+                                 0, data, nullptr);
   if (result > 0 && groups != nullptr) {
     const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(data);
     for (int g = 1; g < result; ++g) {

@@ -107,10 +107,10 @@ class VxString : public VxBase {
   bool isNumber() const;
 
   // Conversions.
-  int toInt() const;        // as atoi; out-of-range values saturate
-  double toFloat() const;   // as atof
-  unsigned parseHex() const;              // whole text; other bytes add 0; wraps at 32 bits
-  unsigned char parseHexByte() const;     // first two bytes at most
+  int toInt() const;                   // as atoi; out-of-range values saturate
+  double toFloat() const;              // as atof
+  unsigned parseHex() const;           // whole text; other bytes add 0; wraps at 32 bits
+  unsigned char parseHexByte() const;  // first two bytes at most
 
   // Comparisons: lengths first, then the bytes up to the first NUL.
   bool equals(const VxString& other) const;

@@ -14,8 +14,12 @@ struct LanguageWord {
 
 // In the order the word reader compares them.
 const LanguageWord kLanguageWords[] = {
-    {VX_LANGUAGE_PERL, "perl"}, {VX_LANGUAGE_PYTHON, "python"}, {VX_LANGUAGE_TCL, "tcl"},
-    {VX_LANGUAGE_VEXA, "vexa"}, {VX_LANGUAGE_POST, "post"},     {VX_LANGUAGE_MAIL, "mail"},
+    {VX_LANGUAGE_PERL, "perl"},
+    {VX_LANGUAGE_PYTHON, "python"},
+    {VX_LANGUAGE_TCL, "tcl"},
+    {VX_LANGUAGE_VEXA, "vexa"},
+    {VX_LANGUAGE_POST, "post"},
+    {VX_LANGUAGE_MAIL, "mail"},
     {VX_LANGUAGE_DEPENDENCY, "dependency"},
 };
 

@@ -163,9 +163,7 @@ VxString VxEvent::fullName() const {
       appendPart(text, label_);
       appendPart(text, textId_);
       break;
-    case VX_EVENT_GLOBAL:
-      text.appendText("global");
-      break;
+    case VX_EVENT_GLOBAL: text.appendText("global"); break;
     case VX_EVENT_GLOBALTIME:
       text.appendText("globaltime");
       appendPart(text, start_);
@@ -175,8 +173,7 @@ VxString VxEvent::fullName() const {
       appendPart(text, start_);
       appendPart(text, interval_);
       break;
-    default:
-      break;
+    default: break;
   }
   return text;
 }
@@ -203,8 +200,7 @@ VxString VxEvent::shortName() const {
       text.appendText("client");
       appendPart(text, jobId_);
       break;
-    default:
-      break;
+    default: break;
   }
   return text;
 }
@@ -218,9 +214,7 @@ void VxEvent::fromName(const VxString& eventName) {
 
   switch (category_) {
     case VX_EVENT_JOB:
-    case VX_EVENT_CLIENT:
-      words.next(label_);
-      break;
+    case VX_EVENT_CLIENT: words.next(label_); break;
     case VX_EVENT_SUBJOB:
       words.next(label_);
       if (!words.next(word)) word.clear();  // no sub: every subjob
@@ -241,15 +235,12 @@ void VxEvent::fromName(const VxString& eventName) {
         nextNumber(words, interval_);
       }
       break;
-    case VX_EVENT_GLOBALTIME:
-      nextNumber(words, start_);
-      break;
+    case VX_EVENT_GLOBALTIME: nextNumber(words, start_); break;
     case VX_EVENT_GLOBALREPEAT:
       nextNumber(words, start_);
       nextNumber(words, interval_);
       break;
-    default:
-      break;  // global and unknown: nothing more
+    default: break;  // global and unknown: nothing more
   }
 }
 

@@ -15,27 +15,13 @@ constexpr VxFlagSet setOf(const VxFlagWord (&words)[N]) {
 // The word tables, each in writing order.
 
 const VxFlagWord kLogCategoryWords[] = {
-    {"startup", VX_LOG_STARTUP},
-    {"work", VX_LOG_WORK},
-    {"subjob", VX_LOG_SUBJOB},
-    {"job", VX_LOG_JOB},
-    {"host", VX_LOG_HOST},
-    {"log", VX_LOG_LOG},
-    {"admin", VX_LOG_ADMIN},
-    {"command", VX_LOG_COMMAND},
-    {"query", VX_LOG_QUERY},
-    {"sync", VX_LOG_SYNC},
-    {"queue", VX_LOG_QUEUE},
-    {"callback", VX_LOG_CALLBACK},
-    {"debug", VX_LOG_DEBUG},
-    {"error", VX_LOG_ERROR},
-    {"warning", VX_LOG_WARNING},
-    {"security", VX_LOG_SECURITY},
-    {"auth", VX_LOG_AUTH},
-    {"preempt", VX_LOG_PREEMPT},
-    {"memory", VX_LOG_MEMORY},
-    {"web", VX_LOG_WEB},
-    {"info", VX_LOG_INFO},
+    {"startup", VX_LOG_STARTUP},   {"work", VX_LOG_WORK},       {"subjob", VX_LOG_SUBJOB},
+    {"job", VX_LOG_JOB},           {"host", VX_LOG_HOST},       {"log", VX_LOG_LOG},
+    {"admin", VX_LOG_ADMIN},       {"command", VX_LOG_COMMAND}, {"query", VX_LOG_QUERY},
+    {"sync", VX_LOG_SYNC},         {"queue", VX_LOG_QUEUE},     {"callback", VX_LOG_CALLBACK},
+    {"debug", VX_LOG_DEBUG},       {"error", VX_LOG_ERROR},     {"warning", VX_LOG_WARNING},
+    {"security", VX_LOG_SECURITY}, {"auth", VX_LOG_AUTH},       {"preempt", VX_LOG_PREEMPT},
+    {"memory", VX_LOG_MEMORY},     {"web", VX_LOG_WEB},         {"info", VX_LOG_INFO},
     {"file", VX_LOG_FILE},
 };
 
@@ -79,12 +65,8 @@ const VxFlagWord kSupervisorFlagWords[] = {
 };
 
 const VxFlagWord kLanguageFlagWords[] = {
-    {"vexa", VX_LANGUAGE_FLAG_VEXA},
-    {"perl", VX_LANGUAGE_FLAG_PERL},
-    {"python", VX_LANGUAGE_FLAG_PYTHON},
-    {"post", VX_LANGUAGE_FLAG_POST},
-    {"mail", VX_LANGUAGE_FLAG_MAIL},
-    {"dependency", VX_LANGUAGE_FLAG_DEPENDENCY},
+    {"vexa", VX_LANGUAGE_FLAG_VEXA}, {"perl", VX_LANGUAGE_FLAG_PERL}, {"python", VX_LANGUAGE_FLAG_PYTHON},
+    {"post", VX_LANGUAGE_FLAG_POST}, {"mail", VX_LANGUAGE_FLAG_MAIL}, {"dependency", VX_LANGUAGE_FLAG_DEPENDENCY},
 };
 
 const VxFlagWord kClientFlagWords[] = {
@@ -141,13 +123,7 @@ const VxFlagWord kPermissionWords[] = {
 };
 
 const VxFlagWord kScopeFlagWords[] = {
-    {"job", 0x1},
-    {"subjob", 0x2},
-    {"work", 0x4},
-    {"callback", 0x8},
-    {"user", 0x10},
-    {"admin", 0x20},
-    {"mail", 0x40},
+    {"job", 0x1}, {"subjob", 0x2}, {"work", 0x4}, {"callback", 0x8}, {"user", 0x10}, {"admin", 0x20}, {"mail", 0x40},
 };
 
 const VxFlagWord kLevelFlagWords[] = {

@@ -18,21 +18,14 @@ void putInOrder(VxRange& range, int order) {
       range.sort();
       range.reorderBinary();
       break;
-    case VX_RANGE_ORDER_ASCENDING:
-      range.sort();
-      break;
+    case VX_RANGE_ORDER_ASCENDING: range.sort(); break;
     case VX_RANGE_ORDER_DESCENDING:
       range.sort();
       range.reverse();
       break;
-    case VX_RANGE_ORDER_BINARY_AS_GIVEN:
-      range.reorderBinary();
-      break;
-    case VX_RANGE_ORDER_REVERSED:
-      range.reverse();
-      break;
-    default:
-      break;
+    case VX_RANGE_ORDER_BINARY_AS_GIVEN: range.reorderBinary(); break;
+    case VX_RANGE_ORDER_REVERSED: range.reverse(); break;
+    default: break;
   }
 }
 

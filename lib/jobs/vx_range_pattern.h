@@ -12,8 +12,8 @@
 #include "vx_string.h"
 
 // The order in which the numbers of one range are expanded. Duplicates are never removed.
-constexpr int VX_RANGE_ORDER_AS_GIVEN = 0;        // text order (also every value outside 1..5)
-constexpr int VX_RANGE_ORDER_BINARY = 1;          // ascending, then binary subdivision order
+constexpr int VX_RANGE_ORDER_AS_GIVEN = 0;  // text order (also every value outside 1..5)
+constexpr int VX_RANGE_ORDER_BINARY = 1;    // ascending, then binary subdivision order
 constexpr int VX_RANGE_ORDER_ASCENDING = 2;
 constexpr int VX_RANGE_ORDER_DESCENDING = 3;
 constexpr int VX_RANGE_ORDER_BINARY_AS_GIVEN = 4;  // binary subdivision of the text order

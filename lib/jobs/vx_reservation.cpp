@@ -12,9 +12,8 @@ struct ClassWord {
 
 // In the order the reader compares them.
 const ClassWord kClassWords[] = {
-    {"unlimited", VX_RESOURCE_UNLIMITED}, {"host", VX_RESOURCE_HOST},
-    {"global", VX_RESOURCE_GLOBAL},       {"license", VX_RESOURCE_LICENSE},
-    {"scoped", VX_RESOURCE_SCOPED},       {"scopedlicense", VX_RESOURCE_SCOPEDLICENSE},
+    {"unlimited", VX_RESOURCE_UNLIMITED}, {"host", VX_RESOURCE_HOST},     {"global", VX_RESOURCE_GLOBAL},
+    {"license", VX_RESOURCE_LICENSE},     {"scoped", VX_RESOURCE_SCOPED}, {"scopedlicense", VX_RESOURCE_SCOPEDLICENSE},
 };
 
 // Replaces `out` with the item texts joined with ","; an empty slot (a hash key inserted without

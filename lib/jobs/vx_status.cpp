@@ -14,10 +14,10 @@ struct StatusWord {
 
 // In the order fromString tries them.
 const StatusWord kWords[] = {
-    {VX_STATUS_RUNNING, "running"},     {VX_STATUS_BLOCKED, "blocked"}, {VX_STATUS_COMPLETE, "complete"},
-    {VX_STATUS_PENDING, "pending"},     {VX_STATUS_SUSPENDED, "suspended"}, {VX_STATUS_FAILED, "failed"},
-    {VX_STATUS_KILLED, "killed"},       {VX_STATUS_WAITING, "waiting"}, {VX_STATUS_WARNING, "warning"},
-    {VX_STATUS_NONE, "none"},           {VX_STATUS_BADLOGIN, "badlogin"}, {VX_STATUS_SAVED, "saved"},
+    {VX_STATUS_RUNNING, "running"}, {VX_STATUS_BLOCKED, "blocked"},     {VX_STATUS_COMPLETE, "complete"},
+    {VX_STATUS_PENDING, "pending"}, {VX_STATUS_SUSPENDED, "suspended"}, {VX_STATUS_FAILED, "failed"},
+    {VX_STATUS_KILLED, "killed"},   {VX_STATUS_WAITING, "waiting"},     {VX_STATUS_WARNING, "warning"},
+    {VX_STATUS_NONE, "none"},       {VX_STATUS_BADLOGIN, "badlogin"},   {VX_STATUS_SAVED, "saved"},
     {VX_STATUS_PAUSED, "paused"},
 };
 

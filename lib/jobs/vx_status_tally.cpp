@@ -9,9 +9,7 @@
 namespace {
 
 // a + b, wrapping around at the 32-bit limits.
-int wrappedSum(int a, int b) {
-  return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
+int wrappedSum(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 
 int sumOf(std::initializer_list<int> counters) {
   int sum = 0;
@@ -24,9 +22,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 int VxStatusTally::*const VxStatusTally::kTagOrder[kCounters] = {
-    &VxStatusTally::running_, &VxStatusTally::blocked_, &VxStatusTally::complete_, &VxStatusTally::pending_,
-    &VxStatusTally::suspended_, &VxStatusTally::failed_, &VxStatusTally::killed_, &VxStatusTally::waiting_,
-    &VxStatusTally::unknown_, &VxStatusTally::warning_, &VxStatusTally::badlogin_,
+    &VxStatusTally::running_,   &VxStatusTally::blocked_, &VxStatusTally::complete_, &VxStatusTally::pending_,
+    &VxStatusTally::suspended_, &VxStatusTally::failed_,  &VxStatusTally::killed_,   &VxStatusTally::waiting_,
+    &VxStatusTally::unknown_,   &VxStatusTally::warning_, &VxStatusTally::badlogin_,
 };
 
 void VxStatusTally::clear() { *this = VxStatusTally(); }
@@ -65,8 +63,8 @@ int VxStatusTally::activeCount() const { return sumOf({blocked_, waiting_, suspe
 int VxStatusTally::assignedCount() const { return sumOf({waiting_, suspended_, running_}); }
 
 int VxStatusTally::total() const {
-  return sumOf({complete_, failed_, killed_, blocked_, waiting_, suspended_, pending_, running_, unknown_,
-                warning_, badlogin_});
+  return sumOf(
+      {complete_, failed_, killed_, blocked_, waiting_, suspended_, pending_, running_, unknown_, warning_, badlogin_});
 }
 
 VxString VxStatusTally::toString() const {

@@ -18,16 +18,11 @@ class VxStatusTally : public VxRecord<VxStatusTally> {
   static constexpr const char* kTypeName = "status_tally";
   static const VxMembers<VxStatusTally>& members() {
     static const VxMembers<VxStatusTally> m = {
-        vxMember<&VxStatusTally::running_>("running", 0),
-        vxMember<&VxStatusTally::blocked_>("blocked", 1),
-        vxMember<&VxStatusTally::complete_>("complete", 2),
-        vxMember<&VxStatusTally::pending_>("pending", 3),
-        vxMember<&VxStatusTally::suspended_>("suspended", 4),
-        vxMember<&VxStatusTally::failed_>("failed", 5),
-        vxMember<&VxStatusTally::killed_>("killed", 6),
-        vxMember<&VxStatusTally::waiting_>("waiting", 7),
-        vxMember<&VxStatusTally::unknown_>("unknown", 8),
-        vxMember<&VxStatusTally::warning_>("warning", 9),
+        vxMember<&VxStatusTally::running_>("running", 0),     vxMember<&VxStatusTally::blocked_>("blocked", 1),
+        vxMember<&VxStatusTally::complete_>("complete", 2),   vxMember<&VxStatusTally::pending_>("pending", 3),
+        vxMember<&VxStatusTally::suspended_>("suspended", 4), vxMember<&VxStatusTally::failed_>("failed", 5),
+        vxMember<&VxStatusTally::killed_>("killed", 6),       vxMember<&VxStatusTally::waiting_>("waiting", 7),
+        vxMember<&VxStatusTally::unknown_>("unknown", 8),     vxMember<&VxStatusTally::warning_>("warning", 9),
         vxMember<&VxStatusTally::badlogin_>("badlogin", 10),
     };
     return m;

@@ -4,16 +4,11 @@
 
 VxString variableScopeWord(int cls) {
   switch (cls) {
-    case VX_VARIABLE_JOB:
-      return VxString("job");
-    case VX_VARIABLE_GLOBAL:
-      return VxString("global");
-    case VX_VARIABLE_HOST:
-      return VxString("host");
-    case VX_VARIABLE_SCOPED:
-      return VxString("scoped");
-    default:
-      return VxString("unknown");
+    case VX_VARIABLE_JOB: return VxString("job");
+    case VX_VARIABLE_GLOBAL: return VxString("global");
+    case VX_VARIABLE_HOST: return VxString("host");
+    case VX_VARIABLE_SCOPED: return VxString("scoped");
+    default: return VxString("unknown");
   }
 }
 

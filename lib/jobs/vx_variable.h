@@ -19,11 +19,11 @@
 #include "vx_typed_list.h"
 
 // Scope codes, with the words of variableScopeWord.
-constexpr int VX_VARIABLE_UNKNOWN = 0;  // "unknown": what an unrecognised word gives
-constexpr int VX_VARIABLE_JOB = 1;      // "job"
-constexpr int VX_VARIABLE_GLOBAL = 2;   // "global"
-constexpr int VX_VARIABLE_HOST = 256;   // "host"
-constexpr int VX_VARIABLE_SCOPED = 257; // "scoped"
+constexpr int VX_VARIABLE_UNKNOWN = 0;   // "unknown": what an unrecognised word gives
+constexpr int VX_VARIABLE_JOB = 1;       // "job"
+constexpr int VX_VARIABLE_GLOBAL = 2;    // "global"
+constexpr int VX_VARIABLE_HOST = 256;    // "host"
+constexpr int VX_VARIABLE_SCOPED = 257;  // "scoped"
 
 // The word of a scope code; "unknown" for every code but the four above.
 VxString variableScopeWord(int cls);

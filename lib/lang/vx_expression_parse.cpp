@@ -13,9 +13,9 @@ bool isWord(const VxString& word, const char* text) {
 }
 
 const char* const kOperatorWords[] = {
-    "min", "max", "sub", "add", "mul", "div", "xor", "mod", "^",  "%",  "in", "has", "=",  "-",  "!",
-    "not", "&&",  "and", "||",  "or",  "&",   "|",   "/",   "*",  "==", "eq", "!=",  "=~", "ne", "<>",
-    "<",   "lt",  ">",   "gt",  "<=",  "le",  ">=",  "ge",  "+",  "<<", ">>", "rs",  "ls", ";",  ":",
+    "min", "max", "sub", "add", "mul", "div", "xor", "mod", "^", "%",  "in", "has", "=",  "-",  "!",
+    "not", "&&",  "and", "||",  "or",  "&",   "|",   "/",   "*", "==", "eq", "!=",  "=~", "ne", "<>",
+    "<",   "lt",  ">",   "gt",  "<=",  "le",  ">=",  "ge",  "+", "<<", ">>", "rs",  "ls", ";",  ":",
 };
 
 struct Precedence {

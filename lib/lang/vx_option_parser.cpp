@@ -117,7 +117,8 @@ bool VxOptionParser::parse(const VxStringList& words) {
       message.append(word).appendText("'\n\tcould be:\n");
       for (int i = 0; i < options_.count(); ++i) {
         const VxOption* option = options_.get(i);
-        if (option->matchLength(name) == bestLength) message.appendText("\t\t-").append(option->name()).appendChar('\n');
+        if (option->matchLength(name) == bestLength)
+          message.appendText("\t\t-").append(option->name()).appendChar('\n');
       }
       return fail(message);
     }

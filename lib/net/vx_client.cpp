@@ -56,8 +56,8 @@ VxTimeReply queryTime(const VxString& host, VxTime& supervisorTime) {
   VxMessage request(VX_MSG_QUERY_TIME);
   VxMessage reply;
   VxClient client;
-  const bool answered = host.length() > 0 ? client.sendToSupervisorVia(host, request, reply)
-                                          : client.sendToSupervisor(request, reply);
+  const bool answered =
+      host.length() > 0 ? client.sendToSupervisorVia(host, request, reply) : client.sendToSupervisor(request, reply);
   if (!answered) return VX_TIME_NO_REPLY;
   const VxPack* time = contentOf(reply, VxTime::kClassId);
   if (time == nullptr) return VX_TIME_NO_TIME;
@@ -141,11 +141,8 @@ bool VxClient::acceptReply(const VxConnection& connection, const VxString& host,
       lastError_ = connection.lastError();
       sleepAfterFailure(10);
       return false;
-    case VX_MSG_REPLY_FAILED:
-      sleepAfterFailure(10);
-      return false;
-    default:
-      return true;
+    case VX_MSG_REPLY_FAILED: sleepAfterFailure(10); return false;
+    default: return true;
   }
 }
 
@@ -205,12 +202,9 @@ bool VxClient::sendDatagramToWorker(const VxString& host, VxMessage& request) {
 
 bool VxClient::send(Send how, const VxString& host, int port, VxMessage& request, VxMessage* reply) {
   switch (how) {
-    case kTransact:
-      return transact(host, port, request, *reply);
-    case kDatagram:
-      return sendDatagram(host, port, request);
-    case kOneWayTcp:
-      return sendOneWay(host, port, request);
+    case kTransact: return transact(host, port, request, *reply);
+    case kDatagram: return sendDatagram(host, port, request);
+    case kOneWayTcp: return sendOneWay(host, port, request);
   }
   return false;
 }
@@ -368,11 +362,8 @@ bool VxClient::discoverSupervisor(int port, VxMessage& request, VxMessage& reply
       rejected_ = true;
       sleepAfterFailure(10);
       return false;
-    case VX_MSG_REPLY_FAILED:
-      sleepAfterFailure(20);
-      return false;
-    default:
-      return true;
+    case VX_MSG_REPLY_FAILED: sleepAfterFailure(20); return false;
+    default: return true;
   }
 }
 

@@ -87,18 +87,12 @@ VxConnection::~VxConnection() { close(); }
 
 const char* VxConnection::transportText(int transport) {
   switch (transport) {
-    case VX_TRANSPORT_TCP:
-      return "tcp";
-    case VX_TRANSPORT_UDP:
-      return "udp";
-    case VX_TRANSPORT_RAW_TCP:
-      return "raw_tcp";
-    case VX_TRANSPORT_SSL_TCP:
-      return "ssl_tcp";
-    case VX_TRANSPORT_SSL_RAW_TCP:
-      return "ssl_raw_tcp";
-    default:
-      return "unknown";
+    case VX_TRANSPORT_TCP: return "tcp";
+    case VX_TRANSPORT_UDP: return "udp";
+    case VX_TRANSPORT_RAW_TCP: return "raw_tcp";
+    case VX_TRANSPORT_SSL_TCP: return "ssl_tcp";
+    case VX_TRANSPORT_SSL_RAW_TCP: return "ssl_raw_tcp";
+    default: return "unknown";
   }
 }
 
@@ -156,32 +150,24 @@ void VxConnection::forgetSocket() { close(); }
 
 int VxConnection::send(const char* bytes, int length) {
   switch (transport_) {
-    case VX_TRANSPORT_TCP:
-      return sendTcp(bytes, length);
-    case VX_TRANSPORT_RAW_TCP:
-      return sendRawTcp(bytes, length);
-    case VX_TRANSPORT_UDP:
-      return sendUdp(bytes, length);
-    default:
-      return 0;  // the ssl transports move no data; unknown codes neither
+    case VX_TRANSPORT_TCP: return sendTcp(bytes, length);
+    case VX_TRANSPORT_RAW_TCP: return sendRawTcp(bytes, length);
+    case VX_TRANSPORT_UDP: return sendUdp(bytes, length);
+    default: return 0;  // the ssl transports move no data; unknown codes neither
   }
 }
 
 char* VxConnection::receive(int& length) {
   length = 0;
   switch (transport_) {
-    case VX_TRANSPORT_TCP:
-      return receiveTcp(length);
-    case VX_TRANSPORT_RAW_TCP:
-      return receiveRawTcp(length);
-    case VX_TRANSPORT_UDP:
-      return receiveUdp(length);
+    case VX_TRANSPORT_TCP: return receiveTcp(length);
+    case VX_TRANSPORT_RAW_TCP: return receiveRawTcp(length);
+    case VX_TRANSPORT_UDP: return receiveUdp(length);
     case VX_TRANSPORT_SSL_TCP:
     case VX_TRANSPORT_SSL_RAW_TCP:
       if (!connected_) fail(VX_ERROR_NOT_CONNECTED);
       return nullptr;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -366,23 +352,16 @@ VxConnection::ReadResult VxConnection::readBody(char*& body, int& capacity, int 
 
 void VxConnection::failRead(ReadResult read, int error, const ReadFailure& failure) {
   switch (read) {
-    case kRead:
-      return;
-    case kTimedOut:
-      fail(VX_ERROR_TCP_RECEIVE_TIMED_OUT);
-      return;
-    case kNoMemory:
-      fail(VX_ERROR_CONNECTION_MEMORY);
-      return;
+    case kRead: return;
+    case kTimedOut: fail(VX_ERROR_TCP_RECEIVE_TIMED_OUT); return;
+    case kNoMemory: fail(VX_ERROR_CONNECTION_MEMORY); return;
     case kClosed:
       if (failure.closedAsReset)
         failWithSystemError(failure.closed, socketPeerClosedError());
       else
         fail(failure.closed);
       return;
-    case kFailed:
-      failWithSystemError(failure.failed, error);
-      return;
+    case kFailed: failWithSystemError(failure.failed, error); return;
   }
 }
 

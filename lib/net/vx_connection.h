@@ -200,4 +200,3 @@ void netStartup();
 // A whole tcp frame of the payload (the 9-byte header and the zlib stream) in a new buffer
 // (delete[]); sets frameLength. Null (VX_ERROR_COMPRESS in a send) when the payload cannot be compressed.
 char* frameBuffer(const char* payload, int n, int& frameLength);
-

@@ -225,8 +225,7 @@ const char* VxListener::transportName(int i) const {
 void VxListener::closeSockets(bool shutdownFirst) {
   for (int i = 0; i < count_; ++i) {
     if (sockets_[i] < 0) continue;
-    if (shutdownFirst && !socketShutdown(sockets_[i]) && (logMask() & VX_LOG_INFO) &&
-        isStreamTransport(transports_[i]))
+    if (shutdownFirst && !socketShutdown(sockets_[i]) && (logMask() & VX_LOG_INFO) && isStreamTransport(transports_[i]))
       vxLogStampedLine("ERROR: couldn't shutdown socket.");
     socketClose(sockets_[i]);
     sockets_[i] = VX_NO_SOCKET;

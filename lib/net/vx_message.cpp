@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-
 void VxElement<VxMessageContent>::pack(VxPack& p, int tag, VxMessageContent& content) {
   if (content.record != nullptr) p.packObject(tag, *content.record);
 }

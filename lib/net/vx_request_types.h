@@ -16,31 +16,31 @@ constexpr int VX_MSG_REPLY_REDIRECT = 7;    // content: the VxHostName of the su
 constexpr int VX_MSG_REPLY_SHUTDOWN = 203;  // answer to a job-status report: the job process ends
 
 // Queries.
-constexpr int VX_MSG_QUERY_JOBS = 100;              // S: query record -> job list; W: VxJobId -> VxAssignment
-constexpr int VX_MSG_QUERY_HOSTS = 101;             // S: record -> VxHostList; W: none -> its VxHost
-constexpr int VX_MSG_QUERY_HISTORY = 103;           // S -> VxHistoryList
-constexpr int VX_MSG_QUERY_OUT_LOG = 104;           // S -> VxLogList (standard-output pages)
-constexpr int VX_MSG_QUERY_ERR_LOG = 105;           // S -> VxLogList (standard-error pages)
-constexpr int VX_MSG_QUERY_JOB_DATA_TABLES = 106;   // S: ids -> VxDataTableList
-constexpr int VX_MSG_QUERY_TIME = 107;              // S: none -> VxTime
-constexpr int VX_MSG_QUERY_ASSIGNMENTS = 108;       // W: none -> VxAssignmentList
-constexpr int VX_MSG_QUERY_STRINGS = 109;           // S: one text in a VxStringList -> VxStringList
-constexpr int VX_MSG_QUERY_STATUS_LOG = 110;        // S -> VxLogList (status logs)
-constexpr int VX_MSG_QUERY_CONFIG = 111;            // S, W -> VxConfig
-constexpr int VX_MSG_QUERY_DUTIES = 112;            // S -> VxDutyList
-constexpr int VX_MSG_QUERY_DATA_TABLES = 115;       // S -> VxDataTableList
+constexpr int VX_MSG_QUERY_JOBS = 100;             // S: query record -> job list; W: VxJobId -> VxAssignment
+constexpr int VX_MSG_QUERY_HOSTS = 101;            // S: record -> VxHostList; W: none -> its VxHost
+constexpr int VX_MSG_QUERY_HISTORY = 103;          // S -> VxHistoryList
+constexpr int VX_MSG_QUERY_OUT_LOG = 104;          // S -> VxLogList (standard-output pages)
+constexpr int VX_MSG_QUERY_ERR_LOG = 105;          // S -> VxLogList (standard-error pages)
+constexpr int VX_MSG_QUERY_JOB_DATA_TABLES = 106;  // S: ids -> VxDataTableList
+constexpr int VX_MSG_QUERY_TIME = 107;             // S: none -> VxTime
+constexpr int VX_MSG_QUERY_ASSIGNMENTS = 108;      // W: none -> VxAssignmentList
+constexpr int VX_MSG_QUERY_STRINGS = 109;          // S: one text in a VxStringList -> VxStringList
+constexpr int VX_MSG_QUERY_STATUS_LOG = 110;       // S -> VxLogList (status logs)
+constexpr int VX_MSG_QUERY_CONFIG = 111;           // S, W -> VxConfig
+constexpr int VX_MSG_QUERY_DUTIES = 112;           // S -> VxDutyList
+constexpr int VX_MSG_QUERY_DATA_TABLES = 115;      // S -> VxDataTableList
 
 // Jobs, work and commands.
-constexpr int VX_MSG_SUBMIT = 200;                  // S: VxJobList -> the jobs with their new ids
-constexpr int VX_MSG_JOB_STATUS = 206;              // W: VxSubjob -> tag 1, 4 or 203
-constexpr int VX_MSG_JOB_COMMAND_208 = 208;         // S: as the job command codes
-constexpr int VX_MSG_BUMP_JOB_TOP = 290;            // never on the wire: sent as 223, direction 1
-constexpr int VX_MSG_BUMP_JOB_BOTTOM = 291;         // never on the wire: sent as 223, direction 2
-constexpr int VX_MSG_REQUEST_WORK = 600;            // S (sub port): VxJobId -> the next VxWork
-constexpr int VX_MSG_REPORT_WORK = 602;             // S (sub port): VxWork with its status
-constexpr int VX_MSG_QUERY_CALLBACKS = 801;         // S: list record -> VxCallbackList
-constexpr int VX_MSG_CALLBACK_COMMAND = 802;        // S: command on callbacks -> affected ids
-constexpr int VX_MSG_EXECUTE_EVENTS = 803;          // S: event names (VxStringList) -> tag 1
+constexpr int VX_MSG_SUBMIT = 200;            // S: VxJobList -> the jobs with their new ids
+constexpr int VX_MSG_JOB_STATUS = 206;        // W: VxSubjob -> tag 1, 4 or 203
+constexpr int VX_MSG_JOB_COMMAND_208 = 208;   // S: as the job command codes
+constexpr int VX_MSG_BUMP_JOB_TOP = 290;      // never on the wire: sent as 223, direction 1
+constexpr int VX_MSG_BUMP_JOB_BOTTOM = 291;   // never on the wire: sent as 223, direction 2
+constexpr int VX_MSG_REQUEST_WORK = 600;      // S (sub port): VxJobId -> the next VxWork
+constexpr int VX_MSG_REPORT_WORK = 602;       // S (sub port): VxWork with its status
+constexpr int VX_MSG_QUERY_CALLBACKS = 801;   // S: list record -> VxCallbackList
+constexpr int VX_MSG_CALLBACK_COMMAND = 802;  // S: command on callbacks -> affected ids
+constexpr int VX_MSG_EXECUTE_EVENTS = 803;    // S: event names (VxStringList) -> tag 1
 
 // Job command codes (S: a command record -> VxResult, or an id list from a peer of version 529 or
 // below).
@@ -77,19 +77,19 @@ constexpr int VX_COMMAND_COMPLETE_WORK = 614;
 constexpr int VX_COMMAND_RETIRE_WORK = 615;
 
 // Protocol, variables and posts.
-constexpr int VX_MSG_INTRO = 400;                   // S, W, any host: none -> tag 1 with a VxIntro
-constexpr int VX_MSG_DISCOVER_SUPERVISOR = 401;     // S (udp broadcast): VxDomain -> VxDomain
-constexpr int VX_MSG_QUERY_DOMAIN = 402;            // S: none -> VxDomain
-constexpr int VX_MSG_GET_VARIABLE = 900;            // S, W: VxVariableId -> VxVariable
-constexpr int VX_MSG_SET_VARIABLE = 901;            // S, W: VxVariable
-constexpr int VX_MSG_DELETE_VARIABLE = 902;         // S: VxVariableId
-constexpr int VX_MSG_POST = 1100;                   // S: VxPostList (a listener) or VxJobGraph
-constexpr int VX_MSG_NOTIFY_POST = 1101;            // L: the VxPost whose triggers fired
-constexpr int VX_MSG_UNPOST = 1102;                 // S: removes a registered VxPost
-constexpr int VX_MSG_NOTIFY_TEXT = 1104;            // L: VxStringList, the first text kept
-constexpr int VX_MSG_NOTIFY_PROPERTIES = 1201;      // L: a hash of properties
-constexpr int VX_MSG_QUERY_FILES = 1401;            // S: list record -> VxFileList
-constexpr int VX_MSG_QUERY_STRINGS_1403 = 1403;     // S: none -> VxStringList
+constexpr int VX_MSG_INTRO = 400;                // S, W, any host: none -> tag 1 with a VxIntro
+constexpr int VX_MSG_DISCOVER_SUPERVISOR = 401;  // S (udp broadcast): VxDomain -> VxDomain
+constexpr int VX_MSG_QUERY_DOMAIN = 402;         // S: none -> VxDomain
+constexpr int VX_MSG_GET_VARIABLE = 900;         // S, W: VxVariableId -> VxVariable
+constexpr int VX_MSG_SET_VARIABLE = 901;         // S, W: VxVariable
+constexpr int VX_MSG_DELETE_VARIABLE = 902;      // S: VxVariableId
+constexpr int VX_MSG_POST = 1100;                // S: VxPostList (a listener) or VxJobGraph
+constexpr int VX_MSG_NOTIFY_POST = 1101;         // L: the VxPost whose triggers fired
+constexpr int VX_MSG_UNPOST = 1102;              // S: removes a registered VxPost
+constexpr int VX_MSG_NOTIFY_TEXT = 1104;         // L: VxStringList, the first text kept
+constexpr int VX_MSG_NOTIFY_PROPERTIES = 1201;   // L: a hash of properties
+constexpr int VX_MSG_QUERY_FILES = 1401;         // S: list record -> VxFileList
+constexpr int VX_MSG_QUERY_STRINGS_1403 = 1403;  // S: none -> VxStringList
 
 // Administration.
 constexpr int VX_MSG_ADMIN_ORDER = 1000;            // S: VxAdminOrder -> tag 1

@@ -17,18 +17,13 @@ std::atomic<VxAdapterQuery> currentQuery{systemAdapters};
 
 int typeOf(unsigned short hardwareType) {
   switch (hardwareType) {
-    case ARPHRD_ETHER:
-      return VX_ADAPTER_ETHERNET;
-    case ARPHRD_PPP:
-      return VX_ADAPTER_PPP;
-    case ARPHRD_LOOPBACK:
-      return VX_ADAPTER_LOOPBACK;
+    case ARPHRD_ETHER: return VX_ADAPTER_ETHERNET;
+    case ARPHRD_PPP: return VX_ADAPTER_PPP;
+    case ARPHRD_LOOPBACK: return VX_ADAPTER_LOOPBACK;
     case ARPHRD_IEEE80211:
     case ARPHRD_IEEE80211_PRISM:
-    case ARPHRD_IEEE80211_RADIOTAP:
-      return VX_ADAPTER_WIRELESS;
-    default:
-      return VX_ADAPTER_OTHER;
+    case ARPHRD_IEEE80211_RADIOTAP: return VX_ADAPTER_WIRELESS;
+    default: return VX_ADAPTER_OTHER;
   }
 }
 
@@ -80,9 +75,7 @@ int listAdapters(VxAdapter* adapters, int capacity) {
   return currentQuery.load()(adapters, capacity);
 }
 
-VxAdapterQuery setAdapterQuery(VxAdapterQuery query) {
-  return currentQuery.exchange(query ? query : systemAdapters);
-}
+VxAdapterQuery setAdapterQuery(VxAdapterQuery query) { return currentQuery.exchange(query ? query : systemAdapters); }
 
 bool lowestIndexAdapterAddress(uint32_t& address) {
   VxAdapter adapters[VX_MAX_ADAPTERS];

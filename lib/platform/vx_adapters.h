@@ -12,18 +12,18 @@
 // Interface kinds, numbered as the library's rules on adapters count them.
 enum VxAdapterType {
   VX_ADAPTER_OTHER = 1,
-  VX_ADAPTER_ETHERNET = 6,   // also Linux wireless interfaces, which present themselves as ethernet
+  VX_ADAPTER_ETHERNET = 6,  // also Linux wireless interfaces, which present themselves as ethernet
   VX_ADAPTER_PPP = 23,
   VX_ADAPTER_LOOPBACK = 24,
   VX_ADAPTER_WIRELESS = 71,  // raw 802.11 interfaces
 };
 
 struct VxAdapter {
-  char name[32];               // interface name, NUL-terminated (cut to fit)
-  int index;                   // interface index, 1 and up
-  int type;                    // a VxAdapterType
-  uint32_t address;            // first IPv4 address, host byte order
-  unsigned char hardware[6];   // hardware (MAC) address; all zero when the interface has none
+  char name[32];              // interface name, NUL-terminated (cut to fit)
+  int index;                  // interface index, 1 and up
+  int type;                   // a VxAdapterType
+  uint32_t address;           // first IPv4 address, host byte order
+  unsigned char hardware[6];  // hardware (MAC) address; all zero when the interface has none
 };
 
 // The most adapters a list holds; further adapters are left out.

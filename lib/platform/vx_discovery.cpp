@@ -68,12 +68,11 @@ bool readPrivateFile(const VxString& path, VxString& text, int64_t& modTime) {
 }
 
 bool writePrivateFile(const VxString& path, const VxString& text) {
-  if (path.length() == 0 || std::strlen(path.value()) != static_cast<size_t>(path.length()))
-    return false;
+  if (path.length() == 0 || std::strlen(path.value()) != static_cast<size_t>(path.length())) return false;
   std::vector<char> name(path.value(), path.value() + path.length());
   const char suffix[] = ".XXXXXX";
   name.insert(name.end(), suffix, suffix + sizeof suffix);  // with its NUL
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);  // a new file of mode 0600
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);        // a new file of mode 0600
   if (fd < 0) return false;
   bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAllBytes(fd, text.value(), text.length());
   if (::close(fd) != 0) ok = false;

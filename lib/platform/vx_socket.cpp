@@ -205,8 +205,8 @@ long socketReceiveFrom(int socket, void* bytes, long length, uint32_t& address, 
     sockaddr_in from;
     std::memset(&from, 0, sizeof from);
     socklen_t size = sizeof from;
-    const ssize_t r = ::recvfrom(socket, bytes, static_cast<size_t>(length), MSG_DONTWAIT,
-                                 reinterpret_cast<sockaddr*>(&from), &size);
+    const ssize_t r =
+        ::recvfrom(socket, bytes, static_cast<size_t>(length), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &size);
     if (r >= 0) readAddress(from, address, port);
     if (r >= 0 || errno != EINTR) return moved(r);
   }

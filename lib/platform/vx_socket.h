@@ -70,10 +70,10 @@ long socketReceiveFrom(int socket, void* bytes, long length, uint32_t& address, 
 bool socketWaitTimedOut(int socket, int milliseconds, VxSocketWaitMode mode);
 
 constexpr int VX_MAX_WAITED_SOCKETS = 128;
-// Waits until at least one of the n sockets (the first VX_MAX_WAITED_SOCKETS of them) is readable (or closed or failed) and sets ready[i]
-// for each that is; negative sockets are left out and never ready. A wait that a signal
-// interrupts goes on for the time that is left. The number of ready sockets, 0 when the wait
-// timed out (a negative time-out is an immediate one), or VX_SOCKET_FAILED.
+// Waits until at least one of the n sockets (the first VX_MAX_WAITED_SOCKETS of them) is readable (or closed or failed)
+// and sets ready[i] for each that is; negative sockets are left out and never ready. A wait that a signal interrupts
+// goes on for the time that is left. The number of ready sockets, 0 when the wait timed out (a negative time-out is an
+// immediate one), or VX_SOCKET_FAILED.
 int socketWaitAnyReadable(const int* sockets, bool* ready, int n, int milliseconds);
 
 // The error number of the last failed call of this layer on the calling thread, and the system's

@@ -50,8 +50,8 @@ void readHistory(const VxString& path, Take take, const VxString& workId, int su
     const VxString& id = fields[4];
     const bool work = is(kind, "work");
     const bool sub = is(kind, "subjob");
-    if (take == Take::kWork && !(work && id.length() == workId.length() &&
-                                 std::memcmp(id.value(), workId.value(), id.length()) == 0))
+    if (take == Take::kWork &&
+        !(work && id.length() == workId.length() && std::memcmp(id.value(), workId.value(), id.length()) == 0))
       continue;
     if (take == Take::kSubjob && !(sub && id.toInt() == subjob)) continue;
 

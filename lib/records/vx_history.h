@@ -25,10 +25,8 @@ class VxHistory : public VxRecord<VxHistory> {
   static constexpr const char* kTypeName = "history";
   static const VxMembers<VxHistory>& members() {
     static const VxMembers<VxHistory> m = {
-        vxMember<&VxHistory::jobId_>("job_id", 1),
-        vxMember<&VxHistory::subId_>("sub_id", 2),
-        vxMember<&VxHistory::stamp_>("stamp", 4),
-        vxMember<&VxHistory::comment_>("comment", 3),
+        vxMember<&VxHistory::jobId_>("job_id", 1),   vxMember<&VxHistory::subId_>("sub_id", 2),
+        vxMember<&VxHistory::stamp_>("stamp", 4),    vxMember<&VxHistory::comment_>("comment", 3),
         vxMember<&VxHistory::workId_>("work_id", 5),
     };
     return m;

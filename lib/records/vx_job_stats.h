@@ -19,14 +19,10 @@ class VxJobStats : public VxRecord<VxJobStats> {
   static constexpr const char* kTypeName = "job_stats";
   static const VxMembers<VxJobStats>& members() {
     static const VxMembers<VxJobStats> m = {
-        vxMember<&VxJobStats::jobId_>("job_id", 1),
-        vxMember<&VxJobStats::subId_>("sub_id", 2),
-        vxMember<&VxJobStats::threads_>("threads", 3),
-        vxMember<&VxJobStats::start_>("start", 4),
-        vxMember<&VxJobStats::end_>("end", 5),
-        vxMember<&VxJobStats::maxMemory_>("max_memory", 6),
-        vxMember<&VxJobStats::maxSwap_>("max_swap", 7),
-        vxMember<&VxJobStats::host_>("host", 8),
+        vxMember<&VxJobStats::jobId_>("job_id", 1),     vxMember<&VxJobStats::subId_>("sub_id", 2),
+        vxMember<&VxJobStats::threads_>("threads", 3),  vxMember<&VxJobStats::start_>("start", 4),
+        vxMember<&VxJobStats::end_>("end", 5),          vxMember<&VxJobStats::maxMemory_>("max_memory", 6),
+        vxMember<&VxJobStats::maxSwap_>("max_swap", 7), vxMember<&VxJobStats::host_>("host", 8),
     };
     return m;
   }

@@ -71,8 +71,7 @@ int VxLog::readRange(const VxString& path, int offset, int length) {
   return readFileRange(path, offset, length > 0 ? length : 0, data_);
 }
 
-int VxLog::keepWorkLines(const VxString& path, const VxString& workName, int position, int lineLimit,
-                         int byteLimit) {
+int VxLog::keepWorkLines(const VxString& path, const VxString& workName, int position, int lineLimit, int byteLimit) {
   VxString text;
   readFileFrom(path, 0, text);
   const char* bytes = text.value();
@@ -121,8 +120,8 @@ int VxLogList::loadFromFiles(const VxString& root, const VxCommand& command, int
   return command.jobIdList().count();
 }
 
-void VxLogList::loadFromFilesLimited(const VxString& root, const VxCommand& command, const VxString& notice,
-                                     int limit, int type) {
+void VxLogList::loadFromFilesLimited(const VxString& root, const VxCommand& command, const VxString& notice, int limit,
+                                     int type) {
   if (limit < 0) limit = 0;
   if (limit > INT_MAX - 1) limit = INT_MAX - 1;
   load(root, command, type, &notice, limit);

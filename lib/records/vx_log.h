@@ -63,8 +63,7 @@ class VxLog : public VxRecord<VxLog> {
   // after it up to the next marker of another name. At most `lineLimit` lines when it is above 0
   // (markers count) and, when `byteLimit` is above 0, at most that many bytes (the last line cut).
   // pos becomes `position`; the file is always read from its start. The length of data.
-  int keepWorkLines(const VxString& path, const VxString& workName, int position, int lineLimit,
-                    int byteLimit = 0);
+  int keepWorkLines(const VxString& path, const VxString& workName, int position, int lineLimit, int byteLimit = 0);
 
   int jobId() const { return jobId_; }
   int subId() const { return subId_; }

@@ -52,10 +52,9 @@ const char* const kDayLabels[VxWeekCalendar::kDays] = {
 };
 
 const char* const kHourLabels[VxWeekCalendar::kHours] = {
-    "12 to 1am,", "1 to 2am,",  "2 to 3am,",  "3 to 4am,",   "4 to 5am,",   "5 to 6am,",
-    "6 to 7am,",  "7 to 8am,",  "8 to 9am,",  "9 to 10am,",  "10 to 11am,", "11 to 12pm,",
-    "12 to 1pm,", "1 to 2pm,",  "2 to 3pm,",  "3 to 4pm,",   "4 to 5pm,",   "5 to 6pm,",
-    "6 to 7pm,",  "7 to 8pm,",  "8 to 9pm,",  "9 to 10pm,",  "10 to 11pm,", "11 to 12am,",
+    "12 to 1am,", "1 to 2am,",  "2 to 3am,",   "3 to 4am,",   "4 to 5am,",  "5 to 6am,",  "6 to 7am,",   "7 to 8am,",
+    "8 to 9am,",  "9 to 10am,", "10 to 11am,", "11 to 12pm,", "12 to 1pm,", "1 to 2pm,",  "2 to 3pm,",   "3 to 4pm,",
+    "4 to 5pm,",  "5 to 6pm,",  "6 to 7pm,",   "7 to 8pm,",   "8 to 9pm,",  "9 to 10pm,", "10 to 11pm,", "11 to 12am,",
 };
 
 // The weekday words of VxTime::weekdayName, Sunday first.

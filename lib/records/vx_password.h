@@ -20,12 +20,9 @@ class VxPassword : public VxRecord<VxPassword> {
   static constexpr const char* kTypeName = "password";
   static const VxMembers<VxPassword>& members() {
     static const VxMembers<VxPassword> m = {
-        vxMember<&VxPassword::user_>("user", 1),
-        vxMember<&VxPassword::domain_>("domain", 2),
-        vxMember<&VxPassword::password_>("password", 3),
-        vxMember<&VxPassword::verified_>("verified", 4),
-        vxMember<&VxPassword::valid_>("valid", 5),
-        vxMember<&VxPassword::lastupdate_>("lastupdate", 6),
+        vxMember<&VxPassword::user_>("user", 1),         vxMember<&VxPassword::domain_>("domain", 2),
+        vxMember<&VxPassword::password_>("password", 3), vxMember<&VxPassword::verified_>("verified", 4),
+        vxMember<&VxPassword::valid_>("valid", 5),       vxMember<&VxPassword::lastupdate_>("lastupdate", 6),
     };
     return m;
   }

@@ -23,10 +23,8 @@ class VxPost : public VxRecord<VxPost> {
   // Write order of both forms (not tag order).
   static const VxMembers<VxPost>& members() {
     static const VxMembers<VxPost> m = {
-        vxMember<&VxPost::pid_>("pid", 2),
-        vxMember<&VxPost::id_>("id", 1),
-        vxMember<&VxPost::port_>("port", 4),
-        vxMember<&VxPost::triggers_>("triggers", 5),
+        vxMember<&VxPost::pid_>("pid", 2),         vxMember<&VxPost::id_>("id", 1),
+        vxMember<&VxPost::port_>("port", 4),       vxMember<&VxPost::triggers_>("triggers", 5),
         vxMember<&VxPost::address_>("address", 3),
     };
     return m;

@@ -46,8 +46,7 @@ class VxResource : public VxRecord<VxResource> {
 
   // Empty name, total, used and class 0, no monitor.
   VxResource() = default;
-  VxResource(int cls, const VxString& name, int total, int used)
-      : name_(name), total_(total), used_(used), cls_(cls) {}
+  VxResource(int cls, const VxString& name, int total, int used) : name_(name), total_(total), used_(used), cls_(cls) {}
   // A default resource that read the definition text.
   explicit VxResource(const VxString& text) { setText(text); }
   VxResource(const VxResource& other) = default;

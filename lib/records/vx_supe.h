@@ -20,14 +20,10 @@ class VxSupe : public VxRecord<VxSupe> {
   static constexpr const char* kTypeName = "supe";
   static const VxMembers<VxSupe>& members() {
     static const VxMembers<VxSupe> m = {
-        vxMember<&VxSupe::name_>("name", 1),
-        vxMember<&VxSupe::address_>("address", 2),
-        vxMember<&VxSupe::state_>("state", 3),
-        vxMember<&VxSupe::flags_>("flags", 4),
-        vxMember<&VxSupe::id_>("id", 5),
-        vxMember<&VxSupe::lastsync_>("lastsync", 6),
-        vxMember<&VxSupe::total_>("total", 7),
-        vxMember<&VxSupe::domain_>("domain", 8),
+        vxMember<&VxSupe::name_>("name", 1),     vxMember<&VxSupe::address_>("address", 2),
+        vxMember<&VxSupe::state_>("state", 3),   vxMember<&VxSupe::flags_>("flags", 4),
+        vxMember<&VxSupe::id_>("id", 5),         vxMember<&VxSupe::lastsync_>("lastsync", 6),
+        vxMember<&VxSupe::total_>("total", 7),   vxMember<&VxSupe::domain_>("domain", 8),
         vxMember<&VxSupe::region_>("region", 9),
     };
     return m;

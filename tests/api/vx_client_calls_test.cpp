@@ -125,16 +125,16 @@ class VxClientCallsTest : public testing::Test {
 // One call as the table drives it.
 struct CallCase {
   const char* label;
-  int type;                              // the request type on the wire
-  int contentClass;                      // the class of the request's content; 0: none
-  int action;                            // the content command's action; 0: not a command
-  std::function<VxPack*()> answer;       // the content of a good reply
-  const char* word;                      // "list", "report", "config"; null: the content is not read
-  int refusalNumber;                     // the last error after a refusal with a text
+  int type;                         // the request type on the wire
+  int contentClass;                 // the class of the request's content; 0: none
+  int action;                       // the content command's action; 0: not a command
+  std::function<VxPack*()> answer;  // the content of a good reply
+  const char* word;                 // "list", "report", "config"; null: the content is not read
+  int refusalNumber;                // the last error after a refusal with a text
   std::function<bool(Outputs&)> run;
-  std::function<int(Outputs&)> taken;    // what the call put into its output
-  int answered;                          // what a good reply puts there
-  bool silent = false;                   // the content is read without a word on standard error
+  std::function<int(Outputs&)> taken;  // what the call put into its output
+  int answered;                        // what a good reply puts there
+  bool silent = false;                 // the content is read without a word on standard error
 };
 
 // The replies every call meets, in this order.
@@ -166,12 +166,28 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
   auto nothing = [](Outputs&) { return 0; };
   auto result = [] { return commandAnswer(); };
   auto jobCommand = [&](int code, bool (*call)(VxCommand&, VxJobIdList&)) {
-    return CallCase{"", code, VxCommand::kClassId, code, result, "report", 100000,
-                    [&command, call](Outputs& o) { return call(command, o.jobIds); }, jobIds, 2};
+    return CallCase{"",
+                    code,
+                    VxCommand::kClassId,
+                    code,
+                    result,
+                    "report",
+                    100000,
+                    [&command, call](Outputs& o) { return call(command, o.jobIds); },
+                    jobIds,
+                    2};
   };
   auto workCommand = [&](int code, bool (*call)(VxCommand&, VxWorkIdList&)) {
-    return CallCase{"", code, VxCommand::kClassId, code, result, "report", 100000,
-                    [&command, call](Outputs& o) { return call(command, o.workIds); }, workIds, 2};
+    return CallCase{"",
+                    code,
+                    VxCommand::kClassId,
+                    code,
+                    result,
+                    "report",
+                    100000,
+                    [&command, call](Outputs& o) { return call(command, o.workIds); },
+                    workIds,
+                    2};
   };
   auto named = [](const char* label, CallCase c) {
     c.label = label;
@@ -236,22 +252,20 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
        "list", 100000, [&](Outputs& o) { return vxQueryJobs1002(query, o.jobs); },
        [](Outputs& o) { return o.jobs.count(); }, 3},
       {"vxQueryHosts", VX_MSG_QUERY_HOSTS, VxQuery::kClassId, 0, [] { return listOf<VxHostList, VxHost>(2); }, "list",
-       100000, [&](Outputs& o) { return vxQueryHosts(query, o.hosts); }, [](Outputs& o) { return o.hosts.count(); },
-       2},
+       100000, [&](Outputs& o) { return vxQueryHosts(query, o.hosts); }, [](Outputs& o) { return o.hosts.count(); }, 2},
       {"vxQueryHosts1003", VX_MSG_QUERY_HOSTS_1003, VxQuery::kClassId, 0, [] { return listOf<VxHostList, VxHost>(1); },
        "list", 100000, [&](Outputs& o) { return vxQueryHosts1003(query, o.hosts); },
        [](Outputs& o) { return o.hosts.count(); }, 1},
-      {"vxQueryHistory", VX_MSG_QUERY_HISTORY, VxQuery::kClassId, 0,
-       [] { return listOf<VxHistoryList, VxHistory>(2); }, "list", 100000,
-       [&](Outputs& o) { return vxQueryHistory(query, o.history); }, [](Outputs& o) { return o.history.count(); }, 2},
+      {"vxQueryHistory", VX_MSG_QUERY_HISTORY, VxQuery::kClassId, 0, [] { return listOf<VxHistoryList, VxHistory>(2); },
+       "list", 100000, [&](Outputs& o) { return vxQueryHistory(query, o.history); },
+       [](Outputs& o) { return o.history.count(); }, 2},
       {"vxQueryDuties", VX_MSG_QUERY_DUTIES, 0, 0, [] { return listOf<VxDutyList, VxDuty>(2); }, "list", 100000,
        [](Outputs& o) { return vxQueryDuties(o.duties); }, [](Outputs& o) { return o.duties.count(); }, 2},
       {"vxQueryResources", VX_MSG_QUERY_RESOURCES, 0, 0, [] { return listOf<VxResourceList, VxResource>(2); }, "list",
-       100000, [](Outputs& o) { return vxQueryResources(o.resources); },
-       [](Outputs& o) { return o.resources.count(); }, 2},
-      {"vxWorkerAssignments", VX_MSG_QUERY_ASSIGNMENTS, 0, 0,
-       [] { return listOf<VxAssignmentList, VxAssignment>(2); }, "list", 100000,
-       [&](Outputs& o) { return vxWorkerAssignments(worker, o.assignments); },
+       100000, [](Outputs& o) { return vxQueryResources(o.resources); }, [](Outputs& o) { return o.resources.count(); },
+       2},
+      {"vxWorkerAssignments", VX_MSG_QUERY_ASSIGNMENTS, 0, 0, [] { return listOf<VxAssignmentList, VxAssignment>(2); },
+       "list", 100000, [&](Outputs& o) { return vxWorkerAssignments(worker, o.assignments); },
        [](Outputs& o) { return o.assignments.count(); }, 2},
       {"vxWorkerAssignmentsQuiet", VX_MSG_QUERY_ASSIGNMENTS, 0, 0,
        [] { return listOf<VxAssignmentList, VxAssignment>(1); }, nullptr, 100000,
@@ -277,8 +291,7 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
        [](Outputs& o) { return o.tables.count(); }, 2},
       {"vxQueryJobDataTables", VX_MSG_QUERY_JOB_DATA_TABLES, VxJobIdList::kClassId, 0,
        [] { return listOf<VxDataTableList, VxDataTable>(1); }, "list", 100000,
-       [&](Outputs& o) { return vxQueryJobDataTables(ids, o.tables); }, [](Outputs& o) { return o.tables.count(); },
-       1},
+       [&](Outputs& o) { return vxQueryJobDataTables(ids, o.tables); }, [](Outputs& o) { return o.tables.count(); }, 1},
       {"vxQueryAccess", VX_MSG_QUERY_ACCESS, 0, 0, [] { return listOf<VxAccessList, VxAccess>(2); }, "list", 100000,
        [](Outputs& o) { return vxQueryAccess(o.access); }, [](Outputs& o) { return o.access.count(); }, 2},
       {"vxQuerySupervisors", VX_MSG_QUERY_SUPERVISORS, 0, 0, [] { return listOf<VxSupeList, VxSupe>(2); }, "list",
@@ -286,10 +299,10 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
        [](Outputs& o) { return o.supervisors.count(); }, 2},
       {"vxQueryStrings", VX_MSG_QUERY_STRINGS, VxStringList::kClassId, 0,
        [] { return listOf<VxStringList, VxString>(2); }, "list", 100000,
-       [](Outputs& o) { return vxQueryStrings("frames", o.strings); },
-       [](Outputs& o) { return o.strings.count() - 1; }, 2},
-      {"vxQueryStrings1403", VX_MSG_QUERY_STRINGS_1403, 0, 0, [] { return listOf<VxStringList, VxString>(3); },
-       "list", 100000, [](Outputs& o) { return vxQueryStrings1403(o.strings); },
+       [](Outputs& o) { return vxQueryStrings("frames", o.strings); }, [](Outputs& o) { return o.strings.count() - 1; },
+       2},
+      {"vxQueryStrings1403", VX_MSG_QUERY_STRINGS_1403, 0, 0, [] { return listOf<VxStringList, VxString>(3); }, "list",
+       100000, [](Outputs& o) { return vxQueryStrings1403(o.strings); },
        [](Outputs& o) { return o.strings.count() - 1; }, 3},
       {"vxQueryFiles", VX_MSG_QUERY_FILES, VxStringList::kClassId, 0, [] { return listOf<VxFileList, VxFile>(2); },
        "list", 100000, [&](Outputs& o) { return vxQueryFiles(list, o.files); },
@@ -446,10 +459,14 @@ TEST_F(VxClientCallsTest, CommandRepliesByVersion) {
       {"older: job ids", VxStandInReply::message(VX_MSG_REPLY_OK, jobIds, kOlder), true, {12, 13}, 0, 0, ""},
       {"older: work ids", VxStandInReply::message(VX_MSG_REPLY_OK, workIds, kOlder), true, {}, 1, 0, ""},
       {"older: another record", VxStandInReply::message(VX_MSG_REPLY_OK, stranger, kOlder), true, {}, 0, 0, ""},
-      {"older: refused", VxStandInReply::message(VX_MSG_REPLY_REFUSED, refusal, kOlder), false, {}, 0,
-       VX_ERROR_PEER, ""},
-      {"older: error", VxStandInReply::message(VX_MSG_REPLY_ERROR, failure, kOlder), false, {}, 0, VX_ERROR_PEER,
+      {"older: refused",
+       VxStandInReply::message(VX_MSG_REPLY_REFUSED, refusal, kOlder),
+       false,
+       {},
+       0,
+       VX_ERROR_PEER,
        ""},
+      {"older: error", VxStandInReply::message(VX_MSG_REPLY_ERROR, failure, kOlder), false, {}, 0, VX_ERROR_PEER, ""},
       {"bare job ids", VxStandInReply::ok(jobIds), false, {}, 0, 0, "ERROR: report object returned invalid. - 18\n"},
       {"refused, no content", VxStandInReply::refusedTag(), false, {}, 0, VX_ERROR_UNSPECIFIED, ""},
   };
@@ -536,18 +553,15 @@ TEST_F(VxClientCallsTest, UnreachablePeers) {
   } cases[] = {
       {"vxQueryJobs", [&] { return vxQueryJobs(query, out.jobs); }, "ERROR: unable to contact supervisor.\n"},
       {"vxQueryAccess", [&] { return vxQueryAccess(out.access); }, "ERROR: unable to contact supervisor.\n"},
-      {"vxQueryStrings1403", [&] { return vxQueryStrings1403(out.strings); },
-       "ERROR: unable to contact supervisor.\n"},
+      {"vxQueryStrings1403", [&] { return vxQueryStrings1403(out.strings); }, "ERROR: unable to contact supervisor.\n"},
       {"vxQueryFiles", [&] { return vxQueryFiles(list, out.files); }, "ERROR: unable to contact supervisor.\n"},
-      {"vxSupervisorConfig", [&] { return vxSupervisorConfig(out.config); },
-       "ERROR: unable to contact supervisor.\n"},
+      {"vxSupervisorConfig", [&] { return vxSupervisorConfig(out.config); }, "ERROR: unable to contact supervisor.\n"},
       {"vxWorkerConfig", [&] { return vxWorkerConfig(worker, out.config); }, "ERROR: unable to contact worker.\n"},
       {"vxSendList1014", [&] { return vxSendList1014(list); }, "ERROR: unable to contact supervisor.\n"},
       {"vxSendList1038", [&] { return vxSendList1038(list); }, "ERROR: unable to contact supervisor.\n"},
       {"vxSendList1001", [&] { return vxSendList1001(list); }, "ERROR: unable to contact supervisor.\n"},
       {"vxQueryDuties", [&] { return vxQueryDuties(out.duties); }, "ERROR: unable to contact supervisor.\n"},
-      {"vxQueryResources", [&] { return vxQueryResources(out.resources); },
-       "ERROR: unable to contact supervisor.\n"},
+      {"vxQueryResources", [&] { return vxQueryResources(out.resources); }, "ERROR: unable to contact supervisor.\n"},
       {"vxQueryJobs1002", [&] { return vxQueryJobs1002(query, out.jobs); }, ""},
       {"vxQueryHosts", [&] { return vxQueryHosts(query, out.hosts); }, ""},
       {"vxWorkerAssignments", [&] { return vxWorkerAssignments(worker, out.assignments); }, ""},
@@ -597,8 +611,7 @@ std::string filterText(const VxCommand& command, const char* name) {
   std::string text = "-";
   for (int i = 0; i < command.filterList().count(); ++i) {
     const VxFilter* filter = command.filterList().get(i);
-    if (filter->name().equals(name))
-      text = filter->fields().count() > 0 ? str(filter->fields().get(0)->name()) : "";
+    if (filter->name().equals(name)) text = filter->fields().count() > 0 ? str(filter->fields().get(0)->name()) : "";
   }
   return text;
 }
@@ -680,35 +693,72 @@ TEST_F(VxClientCallsTest, LogPagingAcrossSlices) {
   };
   const std::string full = std::to_string(VX_LOG_SLICE);
   Case cases[] = {
-      {"two subjobs over three slices", {},
+      {"two subjobs over three slices",
+       {},
        {slice({piece(12, 0, 1000, 'a'), piece(12, 1, 300, 'b')}), slice({piece(12, 0, 50, 'c'), piece(12, 1, 0, 'x')}),
         slice({piece(12, 0, 0, 'x')})},
-       true, {"0", "1000", "1050"}, {full, full, full}, {"sentinel", "12_0:1050a", "12_1:300b"}},
-      {"a later slice brings a new subjob", {{"user", "kim"}},
-       {slice({piece(12, 0, 10, 'a')}), slice({piece(12, 2, 5, 'e')}), slice({})}, true, {"0", "10", "15"},
-       {full, full, full}, {"sentinel", "12_0:10a", "12_2:5e"}},
-      {"the caller's position", {{"pos", "500"}},
-       {slice({piece(12, 0, 20, 'a')}), slice({piece(12, 0, 0, 'x')})}, true, {"500", "520"}, {full, full},
+       true,
+       {"0", "1000", "1050"},
+       {full, full, full},
+       {"sentinel", "12_0:1050a", "12_1:300b"}},
+      {"a later slice brings a new subjob",
+       {{"user", "kim"}},
+       {slice({piece(12, 0, 10, 'a')}), slice({piece(12, 2, 5, 'e')}), slice({})},
+       true,
+       {"0", "10", "15"},
+       {full, full, full},
+       {"sentinel", "12_0:10a", "12_2:5e"}},
+      {"the caller's position",
+       {{"pos", "500"}},
+       {slice({piece(12, 0, 20, 'a')}), slice({piece(12, 0, 0, 'x')})},
+       true,
+       {"500", "520"},
+       {full, full},
        {"sentinel", "12_0:20a"}},
-      {"the last position filter counts", {{"pos", "7"}, {"pos", "500"}},
-       {slice({piece(12, 0, 20, 'a')}), slice({})}, true, {"500", "520"}, {full, full}, {"sentinel", "12_0:20a"}},
+      {"the last position filter counts",
+       {{"pos", "7"}, {"pos", "500"}},
+       {slice({piece(12, 0, 20, 'a')}), slice({})},
+       true,
+       {"500", "520"},
+       {full, full},
+       {"sentinel", "12_0:20a"}},
       // A peer that never runs dry ends the pages where the position would pass what an int holds.
-      {"a position near the end of an int", {{"pos", "2147483000"}},
-       {slice({piece(12, 0, 1000, 'a')}), slice({piece(12, 0, 5, 'b')})}, true, {"2147483000"}, {full},
+      {"a position near the end of an int",
+       {{"pos", "2147483000"}},
+       {slice({piece(12, 0, 1000, 'a')}), slice({piece(12, 0, 5, 'b')})},
+       true,
+       {"2147483000"},
+       {full},
        {"sentinel", "12_0:1000a"}},
-      {"nothing in the first slice", {}, {slice({piece(12, 0, 0, 'x')})}, true, {"0"}, {full},
-       {"sentinel", "12_0:0"}},
-      {"a length filter: sent once", {{"len", "100"}, {"pos", "40"}},
-       {slice({piece(12, 0, 100, 'a')}), slice({piece(12, 0, 100, 'b')})}, true, {"40"}, {"100"},
+      {"nothing in the first slice", {}, {slice({piece(12, 0, 0, 'x')})}, true, {"0"}, {full}, {"sentinel", "12_0:0"}},
+      {"a length filter: sent once",
+       {{"len", "100"}, {"pos", "40"}},
+       {slice({piece(12, 0, 100, 'a')}), slice({piece(12, 0, 100, 'b')})},
+       true,
+       {"40"},
+       {"100"},
        {"sentinel", "12_0:100a"}},
-      {"a length filter alone", {{"len", "100"}}, {slice({piece(12, 0, 100, 'a')})}, true, {"-"}, {"100"},
+      {"a length filter alone",
+       {{"len", "100"}},
+       {slice({piece(12, 0, 100, 'a')})},
+       true,
+       {"-"},
+       {"100"},
        {"sentinel", "12_0:100a"}},
-      {"a failed slice keeps the earlier ones", {},
-       {slice({piece(12, 0, 30, 'a')}), VxStandInReply::error("disk full")}, false, {"0", "30"}, {full, full},
+      {"a failed slice keeps the earlier ones",
+       {},
+       {slice({piece(12, 0, 30, 'a')}), VxStandInReply::error("disk full")},
+       false,
+       {"0", "30"},
+       {full, full},
        {"sentinel", "12_0:30a"}},
-      {"a slice of another class", {},
-       {slice({piece(12, 0, 30, 'a')}), VxStandInReply::ok(*std::make_unique<VxStringList>())}, false, {"0", "30"},
-       {full, full}, {"sentinel", "12_0:30a"}},
+      {"a slice of another class",
+       {},
+       {slice({piece(12, 0, 30, 'a')}), VxStandInReply::ok(*std::make_unique<VxStringList>())},
+       false,
+       {"0", "30"},
+       {full, full},
+       {"sentinel", "12_0:30a"}},
   };
   for (Case& c : cases) {
     for (int type : {VX_MSG_QUERY_OUT_LOG, VX_MSG_QUERY_ERR_LOG}) {

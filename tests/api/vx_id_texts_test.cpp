@@ -55,10 +55,10 @@ TEST(VxIdTexts, JobIds) {
       {"7", {"7/-1"}},
       {"1,3.5", {"1/5", "3/5"}},
       {"1-5x2.0,1", {"1/0", "1/1", "3/0", "3/1", "5/0", "5/1"}},
-      {"12.", {"12/-1"}},         // an empty sub range: the whole job
-      {"12.x", {"12/-1"}},        // a sub range without numbers
-      {"12.0.1", {"12/0"}},       // the sub range stops at its first odd character
-      {"12.0:x", {"12/0"}},       // a later separator of another kind is part of the sub range
+      {"12.", {"12/-1"}},    // an empty sub range: the whole job
+      {"12.x", {"12/-1"}},   // a sub range without numbers
+      {"12.0.1", {"12/0"}},  // the sub range stops at its first odd character
+      {"12.0:x", {"12/0"}},  // a later separator of another kind is part of the sub range
       // Texts of another kind, and texts without numbers.
       {"12:frame", {}},
       {"4^1", {}},

@@ -25,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 VxString vs(const std::string& s) { return VxString(s.data(), static_cast<int>(s.size())); }
 
 // Every test runs in a fresh temporary directory T: the machine folders (and so vx.conf, in
@@ -157,9 +156,9 @@ TEST_F(VxJobDefaultsTest, Priority) {
     int expected;
   };
   const Case cases[] = {
-      {-1, "50", "20", 50},  {-1, nullptr, "20", 20}, {-1, "", "20", 20},  {0, "50", "20", 0},
-      {7, nullptr, "20", 7}, {-1, nullptr, nullptr, -1}, {-1, nullptr, "", -1}, {-5, "x", "20", 0},
-      {-1, "12abc", nullptr, 12},
+      {-1, "50", "20", 50},  {-1, nullptr, "20", 20}, {-1, "", "20", 20},
+      {0, "50", "20", 0},    {7, nullptr, "20", 7},   {-1, nullptr, nullptr, -1},
+      {-1, nullptr, "", -1}, {-5, "x", "20", 0},      {-1, "12abc", nullptr, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.job << " " << (c.client ? c.client : "-") << " " << (c.type ? c.type : "-"));
@@ -176,14 +175,14 @@ TEST_F(VxJobDefaultsTest, Cpus) {
   // A job read from a record may hold fewer than one cpu; a job built here always has one at least.
   const Bytes zeroCpus = hexBytes("00 00 00 01  00 0c 00 01 00 00 00 00");
   struct Case {
-    bool zero;         // the job holds 0 cpus, else it holds `cpus`
+    bool zero;  // the job holds 0 cpus, else it holds `cpus`
     int cpus;
     const char* type;  // job_cpus; null: absent
     int expected;
   };
   const Case cases[] = {
-      {true, 0, "4", 4}, {true, 0, nullptr, 1}, {true, 0, "-3", 1}, {true, 0, "x", 1},
-      {false, 2, "4", 2}, {false, 1, "4", 1},
+      {true, 0, "4", 4}, {true, 0, nullptr, 1}, {true, 0, "-3", 1},
+      {true, 0, "x", 1}, {false, 2, "4", 2},    {false, 1, "4", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.zero << " " << c.cpus << " " << (c.type ? c.type : "-"));
@@ -234,11 +233,9 @@ TEST_F(VxJobDefaultsTest, SubjobStatusFromTheJobTypeOnlyWhenUnset) {
     int expected;
   };
   const Case cases[] = {
-      {VX_STATUS_NONE, "blocked", VX_STATUS_BLOCKED},
-      {VX_STATUS_NONE, "pending", VX_STATUS_PENDING},
+      {VX_STATUS_NONE, "blocked", VX_STATUS_BLOCKED},  {VX_STATUS_NONE, "pending", VX_STATUS_PENDING},
       {VX_STATUS_NONE, "Blocked", VX_STATUS_NONE},  // words are exact
-      {VX_STATUS_NONE, "bogus", VX_STATUS_NONE},
-      {VX_STATUS_NONE, nullptr, VX_STATUS_NONE},
+      {VX_STATUS_NONE, "bogus", VX_STATUS_NONE},       {VX_STATUS_NONE, nullptr, VX_STATUS_NONE},
       {VX_STATUS_PAUSED, "blocked", VX_STATUS_PAUSED},
   };
   for (const Case& c : cases) {
@@ -384,7 +381,7 @@ TEST_F(VxJobDefaultsTest, SubmitterIdsFromTheEnvironment) {
     int pgrp;
   };
   const Case cases[] = {
-      {"123", "45", 123, 45}, {"", "", -1, -1}, {nullptr, nullptr, -1, -1},
+      {"123", "45", 123, 45},    {"", "", -1, -1},        {nullptr, nullptr, -1, -1},
       {"123", nullptr, 123, -1}, {nullptr, "45", -1, 45}, {"7x", "0", 7, 0},
   };
   for (const Case& c : cases) {

@@ -262,8 +262,8 @@ TEST_F(VxJobProcessTest, WithoutAnAssignmentInTheReplyNoneIsCurrent) {
   };
   VxError error("disk full");
   const Case cases[] = {
-      {"error reply on every try", true, VxStandInReply::error("disk full"), "WARNING: init api re-sent. (worker down?): ",
-       VX_INIT_JOB_TRIES},
+      {"error reply on every try", true, VxStandInReply::error("disk full"),
+       "WARNING: init api re-sent. (worker down?): ", VX_INIT_JOB_TRIES},
       {"ok with an error record", true, VxStandInReply::ok(error), nullptr, 1},
       {"refused", true, VxStandInReply::refusedTag(), nullptr, 1},
       {"worker down", false, VxStandInReply::ok(), "WARNING: job query request resent: ", VX_INIT_JOB_TRIES},
@@ -417,10 +417,13 @@ TEST_F(VxJobProcessTest, WorkRequestAnswers) {
   VxWork pending = workItem("b", VX_STATUS_PENDING, 4);
   VxError error("no work");
   const Case cases[] = {
-      {"complete item", VxStandInReply::ok(complete), true, VX_STATUS_COMPLETE, "complete notification - job done: 12\n", 1},
-      {"pending item", VxStandInReply::ok(pending), true, VX_STATUS_PENDING, "preempt order received - job should exit: 12\n", 1},
+      {"complete item", VxStandInReply::ok(complete), true, VX_STATUS_COMPLETE,
+       "complete notification - job done: 12\n", 1},
+      {"pending item", VxStandInReply::ok(pending), true, VX_STATUS_PENDING,
+       "preempt order received - job should exit: 12\n", 1},
       {"no content", VxStandInReply::ok(), false, VX_STATUS_COMPLETE, "ERROR: work request malformed\n", 1},
-      {"an error record", VxStandInReply::ok(error), false, VX_STATUS_COMPLETE, "ERROR: worker returned incorrect data\n", 1},
+      {"an error record", VxStandInReply::ok(error), false, VX_STATUS_COMPLETE,
+       "ERROR: worker returned incorrect data\n", 1},
       {"refused with an error record", VxStandInReply::message(VX_MSG_REPLY_REFUSED, error), false, VX_STATUS_COMPLETE,
        "ERROR: worker returned incorrect data\n", 1},
       {"error reply on every try", VxStandInReply::error("no work"), false, VX_STATUS_COMPLETE,
@@ -447,7 +450,8 @@ TEST_F(VxJobProcessTest, WorkRequestAnswers) {
     EXPECT_EQ(out.substr(out.size() - std::string(c.line).size()), c.line);
     EXPECT_EQ(err.substr(err.size() - std::string(c.line).size()), c.line);
     if (c.requests == VX_WORK_TRIES) {
-      EXPECT_EQ(count(out, "WARNING: work request resent (supervisor down?): "), VX_WORK_TRIES / VX_RETRY_WARNING_EVERY);
+      EXPECT_EQ(count(out, "WARNING: work request resent (supervisor down?): "),
+                VX_WORK_TRIES / VX_RETRY_WARNING_EVERY);
       // 60 s plus a draw of 1 to 120 (the fixed draw 2 gives 3).
       EXPECT_EQ(sleeps, std::vector<int>(VX_WORK_TRIES - 1, 63));
     } else {

@@ -124,15 +124,15 @@ enum Destination { kToSupervisor, kToWorker };
 struct CallCase {
   const char* label;
   Destination to;
-  int type;                                          // the request type on the wire
-  int contentClass;                                  // the class of the request's content; 0: none
-  std::function<VxPack*()> answer;                   // the content of the ok reply; null: none
+  int type;                         // the request type on the wire
+  int contentClass;                 // the class of the request's content; 0: none
+  std::function<VxPack*()> answer;  // the content of the ok reply; null: none
   std::function<bool()> run;
   std::function<void(const VxPack*, const std::string&)> sent;  // checks the content sent
-  std::function<void(const std::string&)> answered;  // checks what the ok reply left; may be null
-  int refusalNumber;                                 // the last error after a refusal
-  bool okResult = true;                              // the result of the ok exchange
-  const char* failureLine = "";                      // standard error after a refusal or an error
+  std::function<void(const std::string&)> answered;             // checks what the ok reply left; may be null
+  int refusalNumber;                                            // the last error after a refusal
+  bool okResult = true;                                         // the result of the ok exchange
+  const char* failureLine = "";                                 // standard error after a refusal or an error
 };
 
 TEST_F(VxOrdersTest, EveryCallSendsItsRequestAndFailsOnRefusalAndError) {
@@ -177,9 +177,8 @@ TEST_F(VxOrdersTest, EveryCallSendsItsRequestAndFailsOnRefusalAndError) {
     };
   };
   auto words = [](std::vector<std::string> expected) {
-    return [expected](const VxPack* content, const std::string& label) {
-      EXPECT_EQ(textsOf(content), expected) << label;
-    };
+    return
+        [expected](const VxPack* content, const std::string& label) { EXPECT_EQ(textsOf(content), expected) << label; };
   };
   auto theOrder = [](const VxPack* content, const std::string& label) {
     EXPECT_EQ(str(static_cast<const VxOrder*>(content)->text()), "restart") << label;
@@ -190,8 +189,8 @@ TEST_F(VxOrdersTest, EveryCallSendsItsRequestAndFailsOnRefusalAndError) {
   };
   auto anything = [](const VxPack*, const std::string&) {};
   auto word = [&](const char* label, bool (*call)(), const char* w) {
-    return CallCase{label, kToSupervisor, VX_MSG_ADMIN_WORD, VxStringList::kClassId, none, call, words({w}),
-                    nullptr, VX_ERROR_ACCESS_DENIED};
+    return CallCase{label, kToSupervisor, VX_MSG_ADMIN_WORD, VxStringList::kClassId, none,
+                    call,  words({w}),    nullptr,           VX_ERROR_ACCESS_DENIED};
   };
   auto versionText = [&](const char* expected) {
     return [&version, expected](const std::string& label) { EXPECT_EQ(str(version), expected) << label; };
@@ -219,11 +218,10 @@ TEST_F(VxOrdersTest, EveryCallSendsItsRequestAndFailsOnRefusalAndError) {
        [&] { return vxManageGroup("add", 2, "artists", users); }, adminOrder(VX_ADMIN_ORDER_ACTION_MANAGE_GROUP),
        nullptr, VX_ERROR_PEER},
       {"vxManageGroupAlias", kToSupervisor, VX_MSG_ADMIN_ORDER, VxAdminOrder::kClassId, none,
-       [&] { return vxManageGroupAlias("add", 2, "artists", users); },
-       adminOrder(VX_ADMIN_ORDER_ACTION_MANAGE_GROUP), nullptr, VX_ERROR_PEER},
+       [&] { return vxManageGroupAlias("add", 2, "artists", users); }, adminOrder(VX_ADMIN_ORDER_ACTION_MANAGE_GROUP),
+       nullptr, VX_ERROR_PEER},
       {"vxAdminWord", kToSupervisor, VX_MSG_ADMIN_WORD, VxStringList::kClassId, none,
-       [] { return vxAdminWord("backup_supervisor"); }, words({"backup_supervisor"}), nullptr,
-       VX_ERROR_ACCESS_DENIED},
+       [] { return vxAdminWord("backup_supervisor"); }, words({"backup_supervisor"}), nullptr, VX_ERROR_ACCESS_DENIED},
       word("vxRefreshWorkers", vxRefreshWorkers, "refresh_workers"),
       word("vxConfigWorkers", vxConfigWorkers, "config_workers"),
       word("vxResyncSupervisor", vxResyncSupervisor, "resync_supervisor"),
@@ -233,12 +231,10 @@ TEST_F(VxOrdersTest, EveryCallSendsItsRequestAndFailsOnRefusalAndError) {
        [] { return vxSetSupervisorFlag("reject_submit,enforce_password"); }, words({"set", "5"}), nullptr,
        VX_ERROR_ACCESS_DENIED},
       {"vxUnsetSupervisorFlag", kToSupervisor, VX_MSG_SUPERVISOR_FLAG, VxStringList::kClassId, none,
-       [] { return vxUnsetSupervisorFlag("stop_activity"); }, words({"unset", "2"}), nullptr,
-       VX_ERROR_ACCESS_DENIED},
+       [] { return vxUnsetSupervisorFlag("stop_activity"); }, words({"unset", "2"}), nullptr, VX_ERROR_ACCESS_DENIED},
       {"vxRequestResult1040", kToSupervisor, VX_MSG_RESULT_1040, VxOrder::kClassId, results,
        [&] { return vxRequestResult1040(order, result); }, theOrder,
-       [&](const std::string& label) { EXPECT_EQ(result.hostnameList().count(), 2) << label; },
-       VX_ERROR_ACCESS_DENIED},
+       [&](const std::string& label) { EXPECT_EQ(result.hostnameList().count(), 2) << label; }, VX_ERROR_ACCESS_DENIED},
       {"vxOrder1031", kToSupervisor, VX_MSG_ORDER_1031, VxOrder::kClassId, results,
        [&] { return vxOrder1031(order, hosts); }, theOrder, twoHosts, VX_ERROR_PEER},
       {"vxOrder1030", kToSupervisor, VX_MSG_ORDER_1030, VxOrder::kClassId, results,
@@ -252,8 +248,7 @@ TEST_F(VxOrdersTest, EveryCallSendsItsRequestAndFailsOnRefusalAndError) {
       {"vxSetWorkerResources", kToWorker, VX_MSG_SET_WORKER_RESOURCES, VxResourceList::kClassId, none,
        [] { return vxSetWorkerResources("host.cpus=0/4,host.gpus=1/2", kWorker); },
        [](const VxPack* content, const std::string& label) {
-         EXPECT_EQ(str(static_cast<const VxResourceList*>(content)->text()), "host.cpus=0/4,host.gpus=1/2")
-             << label;
+         EXPECT_EQ(str(static_cast<const VxResourceList*>(content)->text()), "host.cpus=0/4,host.gpus=1/2") << label;
        },
        nullptr, VX_ERROR_PEER},
       {"vxSetWorkerProperties", kToWorker, VX_MSG_SET_WORKER_PROPERTIES, VxPropertyList::kClassId, none,
@@ -297,26 +292,23 @@ TEST_F(VxOrdersTest, EveryCallSendsItsRequestAndFailsOnRefusalAndError) {
       {"vxExecuteEvents", kToSupervisor, VX_MSG_EXECUTE_EVENTS, VxStringList::kClassId, none,
        [] { return vxExecuteEvents("render_done"); }, words({"render_done"}), nullptr, VX_ERROR_PEER, true,
        "ERROR: couldn't execute event(s).\n"},
-      {"vxSupervisorVersion", kToSupervisor, VX_MSG_INTRO, 0,
-       [] { return static_cast<VxPack*>(new VxIntro("5.4-7")); }, [&] { return vxSupervisorVersion(version); },
-       anything, versionText("127.0.0.81 5.4-7"), VX_ERROR_PEER},
-      {"vxWorkerVersion", kToWorker, VX_MSG_INTRO, 0, none, [&] { return vxWorkerVersion(kWorker, version); },
-       anything, versionText("127.0.0.82 <3.0-22"), VX_ERROR_PEER},
-      {"vxPeerVersion", kToWorker, VX_MSG_INTRO, 0,
-       [] { return static_cast<VxPack*>(new VxError("peer 9")); },
+      {"vxSupervisorVersion", kToSupervisor, VX_MSG_INTRO, 0, [] { return static_cast<VxPack*>(new VxIntro("5.4-7")); },
+       [&] { return vxSupervisorVersion(version); }, anything, versionText("127.0.0.81 5.4-7"), VX_ERROR_PEER},
+      {"vxWorkerVersion", kToWorker, VX_MSG_INTRO, 0, none, [&] { return vxWorkerVersion(kWorker, version); }, anything,
+       versionText("127.0.0.82 <3.0-22"), VX_ERROR_PEER},
+      {"vxPeerVersion", kToWorker, VX_MSG_INTRO, 0, [] { return static_cast<VxPack*>(new VxError("peer 9")); },
        [&] { return vxPeerVersion(kWorker, workerPort, version); }, anything, versionText("127.0.0.82 peer 9"),
        VX_ERROR_PEER},
-      {"vxHasAdminAccess", kToSupervisor, VX_MSG_QUERY_ACCESS, 0,
-       [] { return static_cast<VxPack*>(new VxAccessList); }, [] { return vxHasAdminAccess(); }, anything,
-       nullptr, VX_ERROR_PEER, false},
+      {"vxHasAdminAccess", kToSupervisor, VX_MSG_QUERY_ACCESS, 0, [] { return static_cast<VxPack*>(new VxAccessList); },
+       [] { return vxHasAdminAccess(); }, anything, nullptr, VX_ERROR_PEER, false},
   };
 
   VxError refusal("not today");
   for (const CallCase& c : cases) {
     const std::unique_ptr<VxPack> answer(c.answer());
-    const std::vector<VxStandInReply> script = {
-        answer ? VxStandInReply::ok(*answer) : VxStandInReply::ok(),
-        VxStandInReply::message(VX_MSG_REPLY_REFUSED, refusal), VxStandInReply::error("disk full")};
+    const std::vector<VxStandInReply> script = {answer ? VxStandInReply::ok(*answer) : VxStandInReply::ok(),
+                                                VxStandInReply::message(VX_MSG_REPLY_REFUSED, refusal),
+                                                VxStandInReply::error("disk full")};
     VxStandIn supervisor(script);
     VxStandIn worker(script);
     ASSERT_TRUE(supervisor.start(kSupervisor)) << c.label;
@@ -414,8 +406,8 @@ TEST_F(VxOrdersTest, WaitForEventEndsWithTheNotifiedPost) {
     fired.setTriggers("render_done");
     fired.setId(31);
     fired.setPort(registered->port());
-    for (const std::string& bytes : {notice(VX_MSG_NOTIFY_TEXT, &text), notice(VX_MSG_NOTIFY_POST, &empty),
-                                     notice(VX_MSG_NOTIFY_POST, &fired)}) {
+    for (const std::string& bytes :
+         {notice(VX_MSG_NOTIFY_TEXT, &text), notice(VX_MSG_NOTIFY_POST, &empty), notice(VX_MSG_NOTIFY_POST, &fired)}) {
       toMediator.send(bytes.data(), static_cast<int>(bytes.size()));
       std::this_thread::sleep_for(std::chrono::milliseconds(3 * kShortSelect));
     }
@@ -513,7 +505,7 @@ TEST_F(VxOrdersTest, HostOrderByNameOrAddress) {
     const char* field;
   };
   const Case cases[] = {
-      {"10.0.0.1", "address", "167772161"},       // 10 * 2^24 + 1
+      {"10.0.0.1", "address", "167772161"},        // 10 * 2^24 + 1
       {"192.168.1.10", "address", "-1062731510"},  // 0xC0A8010A as a signed number
       {"0.0.0.0", "address", "0"},
       {"render07", "name", "render07"},
@@ -591,7 +583,10 @@ TEST(VxMakeFieldFilter, CutsAtTabsCommasAndLineFeeds) {
       {"empty pieces skipped", "a,,b\tc\n", true, {{0, "a"}, {0, "b"}, {0, "c"}}},
       {"empty text", "", false, {}},
       {"carriage return kept", "x\r\ny", true, {{0, "x\r"}, {0, "y"}}},
-      {"signs", ">5\t<9,%ab,*,~big,=eq", true, {{'>', "5"}, {'<', "9"}, {'%', "ab"}, {'*', ""}, {'~', "big"}, {'=', "eq"}}},
+      {"signs",
+       ">5\t<9,%ab,*,~big,=eq",
+       true,
+       {{'>', "5"}, {'<', "9"}, {'%', "ab"}, {'*', ""}, {'~', "big"}, {'=', "eq"}}},
       {"only separators", ",\t\n", true, {}},
       {"blanks are text", " a ", true, {{0, " a "}}},
   };

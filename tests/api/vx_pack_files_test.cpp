@@ -25,7 +25,12 @@ std::string rawFile(const VxString& path) {
 }
 
 // The tagged form of an error record holding "ab", and its text form, worked out by hand.
-const std::string kErrorBytes("\0\0\0\1" "\0\1\0\3" "\0\0\0\2" "ab", 14);
+const std::string kErrorBytes(
+    "\0\0\0\1"
+    "\0\1\0\3"
+    "\0\0\0\2"
+    "ab",
+    14);
 const std::string kErrorText = "<version>1</version>\n<object type = 'error'>\n\t<value>ab</value>\n</object>";
 
 VxJob namedJob(const char* name, int priority) {
@@ -86,9 +91,9 @@ TEST_F(VxPackFilesTest, ReadEachForm) {
     int read;  // 0: the record stays "before"
   };
   const Case cases[] = {
-      {"e.bin", 1, 14}, {"e.bin", 0, 14}, {"e.bin", 9, 14}, {"e.bin", 2, 0},
-      {"e.txt", 2, textRead}, {"e.txt", 0, textRead}, {"e.txt", 1, 0}, {"e.txt", 7, 0},
-      {"missing", 0, 0}, {"missing", 1, 0}, {"missing", 2, 0},
+      {"e.bin", 1, 14},       {"e.bin", 0, 14},       {"e.bin", 9, 14},  {"e.bin", 2, 0},
+      {"e.txt", 2, textRead}, {"e.txt", 0, textRead}, {"e.txt", 1, 0},   {"e.txt", 7, 0},
+      {"missing", 0, 0},      {"missing", 1, 0},      {"missing", 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.file << " " << c.form);

@@ -27,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 bool resolveNothing(const char*, uint32_t&) { return false; }
 int noAdapters(VxAdapter*, int) { return 0; }
 
@@ -100,8 +99,11 @@ TEST_F(VxSettingsTest, TheTimeOutOverrideAndClientTimeout) {
     int timeout;
   };
   const Case cases[] = {
-      {"", 0, 600000},   {"", -5, 600000},  {"", 1, 1},
-      {"client_timeout = 1234\n", 0, 1234}, {"client_timeout = 1234\n", 77, 77},
+      {"", 0, 600000},
+      {"", -5, 600000},
+      {"", 1, 1},
+      {"client_timeout = 1234\n", 0, 1234},
+      {"client_timeout = 1234\n", 77, 77},
       {"client_timeout = 0\n", 0, 600000},
   };
   for (const Case& c : cases) {
@@ -196,8 +198,8 @@ TEST_F(VxSettingsTest, PromptHiddenReadsUpToTheLineEnd) {
 }
 
 TEST_F(VxSettingsTest, InstallDirectoryFromAPath) {
-  VxFolderSet windows{"C:\\Windows", 6, "C:\\ProgramData", "C:\\Users\\a\\AppData\\Local", "C:\\Temp\\", '\\',
-                      "C:\\Program Files", "C:\\Program Files (x86)"};
+  VxFolderSet windows{"C:\\Windows", 6,    "C:\\ProgramData",   "C:\\Users\\a\\AppData\\Local",
+                      "C:\\Temp\\",  '\\', "C:\\Program Files", "C:\\Program Files (x86)"};
   installFolderSet(windows);
   vxSetInstallDirFromPath("E:\\Program Files\\farm\\bin\\tool.exe", 2);
   EXPECT_EQ(str(installDirectory()), "E:\\Program Files\\farm\\");

@@ -40,15 +40,15 @@ TEST(VxAddressParse, AcceptedTexts) {
       {"192.168.1.10", 0xC0A8010A},
       {"0.0.0.0", 0x00000000},
       {"255.255.255.255", 0xFFFFFFFF},
-      {"010.001.1.1", 0x0A010101},      // leading zeros are decimal
-      {"1-2-3-4", 0x01020304},          // any non-digit separates
-      {"1..3.4", 0x01000304},           // an empty piece is 0
-      {"300.1.1.1", 0x2C010101},        // each piece kept in 8 bits
-      {"1.2.3.4294967297", 0x01020301}, // 2^32 + 1 -> 1
-      {"1.2.3", 0x01020300},            // missing pieces are 0
+      {"010.001.1.1", 0x0A010101},       // leading zeros are decimal
+      {"1-2-3-4", 0x01020304},           // any non-digit separates
+      {"1..3.4", 0x01000304},            // an empty piece is 0
+      {"300.1.1.1", 0x2C010101},         // each piece kept in 8 bits
+      {"1.2.3.4294967297", 0x01020301},  // 2^32 + 1 -> 1
+      {"1.2.3", 0x01020300},             // missing pieces are 0
       {"7", 0x07000000},
       {"", 0x00000000},
-      {"a.b", 0x00000000},              // four empty pieces
+      {"a.b", 0x00000000},  // four empty pieces
   };
   for (const Case& c : cases) {
     VxAddress a(kPreset);
@@ -64,8 +64,7 @@ TEST(VxAddressParse, AcceptedTexts) {
 }
 
 TEST(VxAddressParse, RefusedTextsLeaveTheAddressAlone) {
-  const char* texts[] = {"1.2.3.4.5", "1.2.3.4.", " 1.2.3.4", "1.2.3.4 ", "1.2.3.4\n", "1 2 3 4 5", "....",
-                         "a.b.c"};
+  const char* texts[] = {"1.2.3.4.5", "1.2.3.4.", " 1.2.3.4", "1.2.3.4 ", "1.2.3.4\n", "1 2 3 4 5", "....", "a.b.c"};
   for (const char* text : texts) {
     VxAddress set(kPreset);
     EXPECT_FALSE(set.parse(text)) << text;
@@ -82,7 +81,10 @@ TEST(VxAddressParse, RefusedTextsLeaveTheAddressAlone) {
   }
   // An embedded NUL is a separator like any other non-digit.
   VxAddress a;
-  EXPECT_TRUE(a.parse(VxString("1\0" "2.3.4", 7)));
+  EXPECT_TRUE(
+      a.parse(VxString("1\0"
+                       "2.3.4",
+                       7)));
   EXPECT_EQ(bits(a), 0x01020304u);
   EXPECT_FALSE(a.parse(VxString("1.2.3.4\0", 8)));
 }
@@ -94,12 +96,9 @@ TEST(VxAddressText, DottedAndHexForms) {
     const char* hex;
   };
   const Case cases[] = {
-      {0xC0A8010A, "192.168.1.10", "C0.A8.01.0A"},
-      {0x0A000005, "10.0.0.5", "0A.00.00.05"},
-      {0x00000000, "0.0.0.0", "00.00.00.00"},
-      {0xFFFFFFFF, "255.255.255.255", "FF.FF.FF.FF"},
-      {0x7F000001, "127.0.0.1", "7F.00.00.01"},
-      {0x80FF0010, "128.255.0.16", "80.FF.00.10"},
+      {0xC0A8010A, "192.168.1.10", "C0.A8.01.0A"}, {0x0A000005, "10.0.0.5", "0A.00.00.05"},
+      {0x00000000, "0.0.0.0", "00.00.00.00"},      {0xFFFFFFFF, "255.255.255.255", "FF.FF.FF.FF"},
+      {0x7F000001, "127.0.0.1", "7F.00.00.01"},    {0x80FF0010, "128.255.0.16", "80.FF.00.10"},
   };
   for (const Case& c : cases) {
     const VxAddress a(static_cast<int>(c.value));
@@ -131,18 +130,31 @@ TEST(VxAddressText, ToTheLogStream) {
 }
 
 TEST(VxAddressSyntax, DottedQuads) {
-  const char* accepted[] = {"1.2.3.4", "010.001.1.1", "0.0.0.0", "255.255.255.255", "192.168.1.10",
-                            "0000000000000000000000000001.2.3.4"};
+  const char* accepted[] = {"1.2.3.4",         "010.001.1.1",  "0.0.0.0",
+                            "255.255.255.255", "192.168.1.10", "0000000000000000000000000001.2.3.4"};
   for (const char* text : accepted) EXPECT_TRUE(isDottedQuad(text)) << text;
 
   const char* refused[] = {
-      "", "300.1.1.1", "256.1.1.1", "1.2.3", "1.2.3.4 ", " 1.2.3.4", "1.2.3.4.", ".1.2.3", "1..2.3",
-      "1.2.3.4.5", "1-2-3-4", "+1.2.3.4", "1.2.3.0x4", "1.2.3.a", "...",
+      "",
+      "300.1.1.1",
+      "256.1.1.1",
+      "1.2.3",
+      "1.2.3.4 ",
+      " 1.2.3.4",
+      "1.2.3.4.",
+      ".1.2.3",
+      "1..2.3",
+      "1.2.3.4.5",
+      "1-2-3-4",
+      "+1.2.3.4",
+      "1.2.3.0x4",
+      "1.2.3.a",
+      "...",
       // Long groups are too large, however their digits would wrap in a fixed-size number.
-      "1.2.3.4294967297",                       // 2^32 + 1
-      "1.2.3.4294967296",                       // 2^32
-      "1.2.3.18446744073709551617",             // 2^64 + 1
-      "123456789012345678901234567890.1.1.1",   // 30 digits
+      "1.2.3.4294967297",                      // 2^32 + 1
+      "1.2.3.4294967296",                      // 2^32
+      "1.2.3.18446744073709551617",            // 2^64 + 1
+      "123456789012345678901234567890.1.1.1",  // 30 digits
       "1.2.3.256000000000000000000000000000",
   };
   for (const char* text : refused) EXPECT_FALSE(isDottedQuad(text)) << text;
@@ -201,8 +213,7 @@ TEST(VxAddressPack, TaggedForm) {
 TEST(VxAddressPack, TextForm) {
   VxAddress a(static_cast<int>(0xC0A8010Au));  // 3232235786 - 2^32
   a.toText();
-  const std::string doc =
-      "<version>1</version>\n<object type = 'address'>\n\t<value>-1062731510</value>\n</object>";
+  const std::string doc = "<version>1</version>\n<object type = 'address'>\n\t<value>-1062731510</value>\n</object>";
   EXPECT_EQ(textOf(a), doc);
 
   VxAddress back;

@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 std::vector<std::string> hostsOf(const VxClientConfig& config) {
   std::vector<std::string> hosts;
   for (int i = 0; i < config.supervisors().count(); ++i) hosts.push_back(str(config.supervisors().get(i)->text()));

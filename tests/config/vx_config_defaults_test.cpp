@@ -18,10 +18,14 @@ const char kInstall[] = "C:\\Program Files\\zint\\vexa";
 const char kHex[] = "3d9b27e40c5a81f6d2e7b49a05c13f8e6a2d4b70e9c8f15a3b6d0e27c4f98a15";
 
 // A machine of the newer kind: data under the common application-data folder.
-const VxFolderSet kWindows{"C:\\WINDOWS", 6, "C:\\ProgramData", "C:\\Users\\ann\\AppData\\Local",
-                           "C:\\Users\\ann\\AppData\\Local\\Temp\\", '\\', "C:\\Program Files",
+const VxFolderSet kWindows{"C:\\WINDOWS",
+                           6,
+                           "C:\\ProgramData",
+                           "C:\\Users\\ann\\AppData\\Local",
+                           "C:\\Users\\ann\\AppData\\Local\\Temp\\",
+                           '\\',
+                           "C:\\Program Files",
                            "C:\\Program Files (x86)"};
-
 
 // Every test starts and ends on the platform's folders and the default install directory.
 class VxConfigDefaults : public ::testing::Test {
@@ -71,8 +75,9 @@ const Expected& windowsTexts() {
       {104, "/"},
       {109, "proxy"},
       {111, "C:\\ProgramData\\Zint\\Vexa\\logs"},
-      {112, "C:\\Program Files\\zint\\vexa\\types;C:\\Program Files\\zint\\jobtypes;"
-            "C:\\Program Files (x86)\\zint\\jobtypes"},
+      {112,
+       "C:\\Program Files\\zint\\vexa\\types;C:\\Program Files\\zint\\jobtypes;"
+       "C:\\Program Files (x86)\\zint\\jobtypes"},
       {114, "C:\\ProgramData\\Zint\\Vexa\\logs\\workerlog"},
       {117, "remote"},
       {121, ""},
@@ -85,12 +90,14 @@ const Expected& windowsTexts() {
       {201, "/src/api/perl/vx"},
       {202, kHex},
       {301, "C:\\ProgramData\\Zint\\Vexa\\vx.conf"},
-      {302, "C:\\Program Files\\zint\\vexa\\types;C:\\Program Files\\zint\\jobtypes;"
-            "C:\\Program Files (x86)\\zint\\jobtypes"},
+      {302,
+       "C:\\Program Files\\zint\\vexa\\types;C:\\Program Files\\zint\\jobtypes;"
+       "C:\\Program Files (x86)\\zint\\jobtypes"},
       {304, "C:\\Users\\ann\\AppData\\Local\\Temp"},
       {401, "C:\\ProgramData\\Zint\\Vexa\\vx.conf"},
-      {402, "C:\\Program Files\\zint\\vexa\\types;C:\\Program Files\\zint\\jobtypes;"
-            "C:\\Program Files (x86)\\zint\\jobtypes"},
+      {402,
+       "C:\\Program Files\\zint\\vexa\\types;C:\\Program Files\\zint\\jobtypes;"
+       "C:\\Program Files (x86)\\zint\\jobtypes"},
       {403, "C:\\Program Files\\zint\\vexa\\lib\\gui\\icons"},
       {404, "C:\\Program Files\\zint\\vexa\\lib\\gui\\html"},
       {405, "C:\\Program Files\\zint\\vexa\\docs"},
@@ -129,14 +136,12 @@ TEST_F(VxConfigDefaults, EveryTextItemOnAWindowsMachine) {
 
 TEST_F(VxConfigDefaults, EveryIntegerItem) {
   const std::map<int, int> ints = {
-      {2, 9999},    {4, 32},         {5, 256},       {6, 64},           {10, 50001},    {11, 127},
-      {15, 600},    {22, 63},        {23, 360},      {24, 7174},        {25, 720},      {29, 8},
-      {31, 9999},   {36, 1200},      {39, 8},        {40, 86400},       {41, 16},       {42, 45},
-      {43, 600},    {44, 524288},    {46, 600},      {48, 44444},       {49, 50002},    {50, 524288},
-      {52, 10},     {53, 5242880},   {54, 136314867}, {56, -4097},      {105, 500},     {106, 512},
-      {110, 1800},  {113, 50011},    {116, 43200},   {118, 10},         {119, 28},      {120, 120},
-      {126, 8},     {127, 256},      {128, 4},       {131, 524288},     {132, 30},      {305, 8},
-      {306, 600000}, {504, 3300},    {507, 1},       {604, 25},         {610, 144},     {701, 50002},
+      {2, 9999},    {4, 32},       {5, 256},        {6, 64},      {10, 50001}, {11, 127},   {15, 600},   {22, 63},
+      {23, 360},    {24, 7174},    {25, 720},       {29, 8},      {31, 9999},  {36, 1200},  {39, 8},     {40, 86400},
+      {41, 16},     {42, 45},      {43, 600},       {44, 524288}, {46, 600},   {48, 44444}, {49, 50002}, {50, 524288},
+      {52, 10},     {53, 5242880}, {54, 136314867}, {56, -4097},  {105, 500},  {106, 512},  {110, 1800}, {113, 50011},
+      {116, 43200}, {118, 10},     {119, 28},       {120, 120},   {126, 8},    {127, 256},  {128, 4},    {131, 524288},
+      {132, 30},    {305, 8},      {306, 600000},   {504, 3300},  {507, 1},    {604, 25},   {610, 144},  {701, 50002},
   };
   EXPECT_EQ(ints.size(), 48u);
   for (int item = -100; item <= 2000; ++item) {
@@ -208,7 +213,8 @@ TEST_F(VxConfigDefaults, DefaultsFollowTheInstallDirectory) {
   installFolderSet(kWindows);
   setInstallDirectory("D:\\Farm", 4);
   EXPECT_STREQ(configDefaultString(VX_DEFAULT_PUBLIC_DIR).value(), "D:\\Farm\\public");
-  EXPECT_STREQ(configDefaultString(VX_DEFAULT_WORKER_TEMPLATE_PATH).value(), "D:\\Farm\\types;D:\\jobtypes;D:\\jobtypes");
+  EXPECT_STREQ(configDefaultString(VX_DEFAULT_WORKER_TEMPLATE_PATH).value(),
+               "D:\\Farm\\types;D:\\jobtypes;D:\\jobtypes");
   EXPECT_STREQ(configDefaultString(VX_DEFAULT_INSTALL_DIR).value(), kInstall);  // item 0 stays the fixed text
 
   // Under "C:\Program Files" the third entry looks under "C:\Program Files (x86)"; trailing separators of the
@@ -238,19 +244,16 @@ TEST_F(VxConfigDefaults, InstallDirectoryPriority) {
     int priority;
     const char* after;
   } steps[] = {
-      {"D:\\Zero", 0, kInstall},      // not above the starting priority 0
-      {"D:\\Negative", -1, kInstall},
-      {"", 9, kInstall},              // an empty directory never replaces
-      {"D:\\Conf", 2, "D:\\Conf"},    // vx_directory
-      {"D:\\Env", 3, "D:\\Env"},      // VX_DIR
-      {"D:\\Conf2", 2, "D:\\Env"},    // a lower source no longer counts
-      {"D:\\Env2", 3, "D:\\Env"},     // nor an equal one
-      {"D:\\Call", 4, "D:\\Call"},    // the public call
-      {"D:\\Wide", 260, "D:\\Wide"},  // 260 > 4, but only its low 8 bits (4) are recorded
-      {"D:\\Four", 4, "D:\\Wide"},
-      {"D:\\Five", 5, "D:\\Five"},
-      {"D:\\Max", 255, "D:\\Max"},
-      {"D:\\Same", 255, "D:\\Max"},
+      {"D:\\Zero", 0, kInstall},                          // not above the starting priority 0
+      {"D:\\Negative", -1, kInstall}, {"", 9, kInstall},  // an empty directory never replaces
+      {"D:\\Conf", 2, "D:\\Conf"},                        // vx_directory
+      {"D:\\Env", 3, "D:\\Env"},                          // VX_DIR
+      {"D:\\Conf2", 2, "D:\\Env"},                        // a lower source no longer counts
+      {"D:\\Env2", 3, "D:\\Env"},                         // nor an equal one
+      {"D:\\Call", 4, "D:\\Call"},                        // the public call
+      {"D:\\Wide", 260, "D:\\Wide"},                      // 260 > 4, but only its low 8 bits (4) are recorded
+      {"D:\\Four", 4, "D:\\Wide"},    {"D:\\Five", 5, "D:\\Five"},
+      {"D:\\Max", 255, "D:\\Max"},    {"D:\\Same", 255, "D:\\Max"},
       {"D:\\Low0", 256, "D:\\Low0"},  // above 255, and its low 8 bits (0) record no priority
       {"D:\\Conf3", 2, "D:\\Conf3"},  // so any source may replace it afterwards
   };

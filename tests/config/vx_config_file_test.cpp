@@ -78,7 +78,10 @@ TEST(VxConfigFileTokens, Grammar) {
       {"web . port=8080", {"web", ".", "port", "=", "8080"}},
       {"a.b:c\\d}e", {"a.b", ":", "c", "\\", "d", "}", "e"}},
       {"$self.port ${x}/y", {"$self.port", "$", "x", "/y"}},
-      {"a\x01\x7f" "b\xc3\xa9" "c", {"abc"}},  // control and high bytes are dropped first
+      {"a\x01\x7f"
+       "b\xc3\xa9"
+       "c",
+       {"abc"}},  // control and high bytes are dropped first
       {"w#c\nv", {"w", "\n", "v"}},
   };
   for (const Case& c : cases) EXPECT_EQ(tokensOf(c.text), c.tokens) << c.text;
@@ -90,23 +93,26 @@ TEST(VxConfigFileParse, Sections) {
     std::string text;
     Sections sections;
   } cases[] = {
-      {"lines before the first header", "port = 1\n[web]\nport = 80\n",
+      {"lines before the first header",
+       "port = 1\n[web]\nport = 80\n",
        {{"localhost", {{"port", "1"}}}, {"web", {{"port", "80"}}}}},
       {"no option line, no section", "# only a comment\n\n", {}},
       {"a header with several names", "[a, b]\nx = 1\n", {{"a", {{"x", "1"}}}, {"b", {{"x", "1"}}}}},
       {"a header alone makes its section", "[empty]\n", {{"empty", {}}}},
-      {"values", "[s]\nport = 50001 # comment\nname = a b\nquoted = \"a b\"\nbraced = {a b\nc}\n",
+      {"values",
+       "[s]\nport = 50001 # comment\nname = a b\nquoted = \"a b\"\nbraced = {a b\nc}\n",
        {{"s", {{"port", "50001"}, {"name", "ab"}, {"quoted", "a b"}, {"braced", "a b\nc"}}}}},
       {"':', '=' and '\\' stay in a value", "[s]\npath = c:\\x=y\n", {{"s", {{"path", "c:\\x=y"}}}}},
-      {"an option for another section", "[s]\nweb . port = 80\nx = 1\n",
+      {"an option for another section",
+       "[s]\nweb . port = 80\nx = 1\n",
        {{"s", {{"x", "1"}}}, {"web", {{"port", "80"}}}}},
       {"a dot without blanks is part of the key", "a.b = 1\n", {{"localhost", {{"a.b", "1"}}}}},
       {"a key without '=' ends the reading", "a = 1\nkey value\nb = 2\n", {{"localhost", {{"a", "1"}}}}},
-      {"an '=' that ends its line takes the next line", "a =\nb\nc = 1\n",
-       {{"localhost", {{"a", "\nb"}, {"c", "1"}}}}},
+      {"an '=' that ends its line takes the next line", "a =\nb\nc = 1\n", {{"localhost", {{"a", "\nb"}, {"c", "1"}}}}},
       {"the tokens end before a value", "a =", {}},
       {"a later line replaces an earlier one", "[s]\na = 1\n[s]\na = 2\n", {{"s", {{"a", "2"}}}}},
-      {"parents", "[base]\nport = 1\nhost = h\n[other]\nport = 2\n[child] : base other\nhost = c\n",
+      {"parents",
+       "[base]\nport = 1\nhost = h\n[other]\nport = 2\n[child] : base other\nhost = c\n",
        {{"base", {{"port", "1"}, {"host", "h"}}},
         {"other", {{"port", "2"}}},
         {"child", {{"port", "2"}, {"host", "c"}}}}},
@@ -217,13 +223,12 @@ TEST(VxConfigFileReferences, Resolution) {
       {"a", "a", "${nosuch.key}", ".key}"},
       {"a", "a", "$", ""},
       {"a", "a", "x${", "x"},
-      {"a", "a", "$$x", "x"},  // the name is "$"
+      {"a", "a", "$$x", "x"},                       // the name is "$"
       {"web", "web", "$url", "${host}:$web.port"},  // as stored, not resolved again
       {"nosuch", "nosuch", "${x}|${_}", "|nosuch"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(str(file.expand(c.section, c.self, c.value)), c.expanded)
-        << c.section << " " << c.self << " " << c.value;
+    EXPECT_EQ(str(file.expand(c.section, c.self, c.value)), c.expanded) << c.section << " " << c.self << " " << c.value;
 }
 
 TEST(VxConfigFileReferences, ChainsEndAtTheDepthBound) {
@@ -251,10 +256,12 @@ TEST(VxConfigFileReferences, CirclesEnd) {
       {"through self", "[s]\nx = ${self.x}\n", {{"s", {{"x", ""}}}}},
       {"each level adds its text", "[s]\nx = a$self.x\n", {{"s", {{"x", std::string(17, 'a')}}}}},
       // b is resolved first, and a then reads b's resolved value.
-      {"two sections naming each other", "[a]\nx = a$b.x\n[b]\nx = b$a.x\n",
+      {"two sections naming each other",
+       "[a]\nx = a$b.x\n[b]\nx = b$a.x\n",
        {{"a", {{"x", "ababababababababab"}}}, {"b", {{"x", "babababababababab"}}}}},
       // 4 + 16 + ... + 4^16 references in all, cut after kMaxSectionReferences.
-      {"a value naming itself four times", "[s]\nx = a$s.x$s.x$s.x$s.x\n",
+      {"a value naming itself four times",
+       "[s]\nx = a$s.x$s.x$s.x$s.x\n",
        {{"s", {{"x", std::string(1 + VxConfigFile::kMaxSectionReferences, 'a')}}}}},
   };
   for (const Case& c : cases) EXPECT_EQ(parsed(c.text), c.sections) << c.what;
@@ -320,8 +327,7 @@ TEST_F(VxConfigFileFiles, ReadsAFile) {
   const std::string path = dir_ + "/paths.conf";
   std::ofstream(path, std::ios::binary) << "[direct]\r\nshare = /mnt/p\r\n[logical]\r\nroot = \"/srv/a b\"\r\n";
   const VxConfigFile file(path.c_str());
-  EXPECT_EQ(sectionsOf(file),
-            (Sections{{"direct", {{"share", "/mnt/p"}}}, {"logical", {{"root", "/srv/a b"}}}}));
+  EXPECT_EQ(sectionsOf(file), (Sections{{"direct", {{"share", "/mnt/p"}}}, {"logical", {{"root", "/srv/a b"}}}}));
 
   // The names are appended to what the list holds.
   VxStringList names;
@@ -343,21 +349,27 @@ TEST_F(VxConfigFileFiles, InheritanceRangesAndReferences) {
     std::string text;
     Sections sections;
   } cases[] = {
-      {"a ranged header", "[node[1-3]]\ncpus = 8\nhost = $_\n",
+      {"a ranged header",
+       "[node[1-3]]\ncpus = 8\nhost = $_\n",
        {{"node1", {{"cpus", "8"}, {"host", "node1"}}},
         {"node2", {{"cpus", "8"}, {"host", "node2"}}},
         {"node3", {{"cpus", "8"}, {"host", "node3"}}}}},
-      {"a padded range and a plain name", "[render[08-10], web]\nport = 80\n",
-       {{"render08", {{"port", "80"}}}, {"render09", {{"port", "80"}}}, {"render10", {{"port", "80"}}},
+      {"a padded range and a plain name",
+       "[render[08-10], web]\nport = 80\n",
+       {{"render08", {{"port", "80"}}},
+        {"render09", {{"port", "80"}}},
+        {"render10", {{"port", "80"}}},
         {"web", {{"port", "80"}}}}},
       {"a header that is a range as a whole", "[2-1]\nx = 1\n", {{"1", {{"x", "1"}}}, {"2", {{"x", "1"}}}}},
       {"a number as a header", "[007]\nx = 1\n", {{"7", {{"x", "1"}}}}},
       {"an empty name before a comma", "[,a]\nx = 1\n", {{"", {{"x", "1"}}}, {"a", {{"x", "1"}}}}},
-      {"a range inheriting", "[base]\nport = 1\nurl = \"${_}:$port\"\n[node[1-2]] : base\nport = 2\n",
+      {"a range inheriting",
+       "[base]\nport = 1\nurl = \"${_}:$port\"\n[node[1-2]] : base\nport = 2\n",
        {{"base", {{"port", "1"}, {"url", "base:1"}}},
         {"node1", {{"port", "2"}, {"url", "node1:2"}}},
         {"node2", {{"port", "2"}, {"url", "node2:2"}}}}},
-      {"a header list inheriting", "[base]\nx = 1\n[a, b] : base\ny = $x$_\n",
+      {"a header list inheriting",
+       "[base]\nx = 1\n[a, b] : base\ny = $x$_\n",
        {{"base", {{"x", "1"}}}, {"a", {{"x", "1"}, {"y", "1a"}}}, {"b", {{"x", "1"}, {"y", "1b"}}}}},
       {"self in an inherited value is the parent",
        "[base]\nhost = hb\nurl = \"${host}/$self.host\"\n[child] : base\nhost = hc\n",
@@ -371,11 +383,14 @@ TEST_F(VxConfigFileFiles, InheritanceRangesAndReferences) {
       {"plain references inside a section reference look in the reader",
        "[web]\nport = $p\np = 80\n[s]\np = 1\nurl = $web.port\n",
        {{"web", {{"port", "80"}, {"p", "80"}}}, {"s", {{"p", "1"}, {"url", "1"}}}}},
-      {"the last created section is resolved first (b before a)", "[a]\nz = 5\nx = $b.y\n[b]\ny = $z\nz = 2\n",
+      {"the last created section is resolved first (b before a)",
+       "[a]\nz = 5\nx = $b.y\n[b]\ny = $z\nz = 2\n",
        {{"a", {{"z", "5"}, {"x", "2"}}}, {"b", {{"y", "2"}, {"z", "2"}}}}},
-      {"the last created section is resolved first (a before b)", "[b]\ny = $z\nz = 2\n[a]\nz = 5\nx = $b.y\n",
+      {"the last created section is resolved first (a before b)",
+       "[b]\ny = $z\nz = 2\n[a]\nz = 5\nx = $b.y\n",
        {{"a", {{"z", "5"}, {"x", "5"}}}, {"b", {{"y", "2"}, {"z", "2"}}}}},
-      {"an option for another section", "[s]\nweb . url = $self._\nweb . port = 80\nx = $web.port\n",
+      {"an option for another section",
+       "[s]\nweb . url = $self._\nweb . port = 80\nx = $web.port\n",
        {{"s", {{"x", "80"}}}, {"web", {{"url", "web"}, {"port", "80"}}}}},
       {"lines before the first header", "x = $_\n", {{"localhost", {{"x", "localhost"}}}}},
   };

@@ -86,7 +86,7 @@ TEST_F(VxDirectoryTest, CreateReportsWhetherTheDirectoryExists) {
   EXPECT_TRUE(status.directory);
   EXPECT_EQ(status.mode & 0777, 0700);
   EXPECT_TRUE(VxDirectory(path("made/nested").c_str()).create());  // the parent can be searched
-  EXPECT_TRUE(made.create());                                        // already there
+  EXPECT_TRUE(made.create());                                      // already there
   EXPECT_FALSE(VxDirectory(path("file").c_str()).create());
   EXPECT_FALSE(VxDirectory(path("missing/child").c_str()).create());
 }

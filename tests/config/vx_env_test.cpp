@@ -64,7 +64,11 @@ TEST(VxEnvText, ParseAndWrite) {
   // Y: is written first.
   const Case cases[] = {
       {"", 0, "", {}, {}, "umask=0\ncwd="},
-      {"umask=18\ncwd=C:\\jobs\ndrivemap=Z:|\\\\fs\\p\nA=1", 18, "C:\\jobs", {{"Z:", "\\\\fs\\p"}}, {{"A", "1"}},
+      {"umask=18\ncwd=C:\\jobs\ndrivemap=Z:|\\\\fs\\p\nA=1",
+       18,
+       "C:\\jobs",
+       {{"Z:", "\\\\fs\\p"}},
+       {{"A", "1"}},
        "umask=18\ncwd=C:\\jobs\ndrivemap=Z:|\\\\fs\\p\nA=1"},
       {"=x\nA=1", 0, "", {}, {}, "umask=0\ncwd="},                      // empty name: nothing
       {"A=1\n=2\nB=3", 0, "", {}, {{"A", "1"}}, "umask=0\ncwd=\nA=1"},  // stops at the empty name
@@ -77,9 +81,17 @@ TEST(VxEnvText, ParseAndWrite) {
       {"A=1\nB", 0, "", {}, {{"A", "1"}, {"B", ""}}, "umask=0\ncwd=\nA=1\nB="},
       {"A=1\n", 0, "", {}, {{"A", "1"}}, "umask=0\ncwd=\nA=1"},
       {"A=\nA=2", 0, "", {}, {{"A", ""}, {"A", "2"}}, "umask=0\ncwd=\nA=\nA=2"},
-      {"drivemap=Z:|\\\\fs\\p|rest\ndrivemap=Y:\ndrivemap=Z:|\\\\fs\\q", 0, "", {{"Z:", "\\\\fs\\q"}, {"Y:", ""}}, {},
+      {"drivemap=Z:|\\\\fs\\p|rest\ndrivemap=Y:\ndrivemap=Z:|\\\\fs\\q",
+       0,
+       "",
+       {{"Z:", "\\\\fs\\q"}, {"Y:", ""}},
+       {},
        "umask=0\ncwd=\ndrivemap=Y:|\ndrivemap=Z:|\\\\fs\\q"},
-      {"drivemap=Z:|u:p@ss@\\\\fs\\p\r", 0, "", {{"Z:", "u:p@ss@\\\\fs\\p\r"}}, {},
+      {"drivemap=Z:|u:p@ss@\\\\fs\\p\r",
+       0,
+       "",
+       {{"Z:", "u:p@ss@\\\\fs\\p\r"}},
+       {},
        "umask=0\ncwd=\ndrivemap=Z:|u:p@ss@\\\\fs\\p\r"},
   };
   for (const Case& c : cases) {
@@ -569,9 +581,7 @@ TEST_F(VxEnvCapture, DrivesOfAMachineThatHasThem) {
   env.setMount("C:", "\\\\kept\\c");
   env.capture();
   setDriveSystem(nullptr);
-  expectMounts(env,
-               {{"C:", "\\\\kept\\c"}, {"S:", "C:\\work"}, {"U:", "C:\\"}, {"Z:", "\\\\fs\\projects"}},
-               "drives");
+  expectMounts(env, {{"C:", "\\\\kept\\c"}, {"S:", "C:\\work"}, {"U:", "C:\\"}, {"Z:", "\\\\fs\\projects"}}, "drives");
 
   // A question left open keeps this machine's answer: no drives at all.
   const VxDriveSystem partial = {nullptr, fakeNetworkName, nullptr};

@@ -211,9 +211,9 @@ TEST_F(VxFileSystemTest, RangeReads) {
     int from;  // the bytes appended are hundred[from, to)
     int to;
   } cases[] = {
-      {10, 5, 15, 10, 15},    {10, 0, -1, 10, 100},  {10, -3, -1, 10, 100}, {0, 100, 100, 0, 100},
-      {95, 5, 100, 95, 100},  {98, 5, -1, 98, 100},  {99, 1, 100, 99, 100}, {100, 5, -1, 0, 0},
-      {150, 5, -1, 0, 0},     {-1, 5, -1, 0, 0},     {-1, 0, -1, 0, 0},     {0, 1, 1, 0, 1},
+      {10, 5, 15, 10, 15},   {10, 0, -1, 10, 100}, {10, -3, -1, 10, 100}, {0, 100, 100, 0, 100},
+      {95, 5, 100, 95, 100}, {98, 5, -1, 98, 100}, {99, 1, 100, 99, 100}, {100, 5, -1, 0, 0},
+      {150, 5, -1, 0, 0},    {-1, 5, -1, 0, 0},    {-1, 0, -1, 0, 0},     {0, 1, 1, 0, 1},
   };
   for (const Case& c : cases) {
     VxString out("<");
@@ -238,9 +238,9 @@ TEST_F(VxFileSystemTest, RangeReadsCountFileBytesAcrossCrLf) {
     const char* read;
     int result;
   } cases[] = {
-      {0, 3, "ab\n", 4},   // the pair is one byte read and two bytes of file
-      {0, 2, "ab", 2},     {2, 1, "\n", 4}, {3, 0, "\ncd\n", -1},  // from between CR and LF
-      {4, 0, "cd\n", -1},  {0, 0, "ab\ncd\n", -1},
+      {0, 3, "ab\n", 4},  // the pair is one byte read and two bytes of file
+      {0, 2, "ab", 2},    {2, 1, "\n", 4},        {3, 0, "\ncd\n", -1},  // from between CR and LF
+      {4, 0, "cd\n", -1}, {0, 0, "ab\ncd\n", -1},
   };
   for (const Case& c : cases) {
     VxString out;
@@ -291,13 +291,9 @@ TEST_F(VxFileSystemTest, MakeDirectoriesCreatesEveryMissingComponent) {
     bool result;
     std::string made;  // a directory that exists afterwards
   } cases[] = {
-      {path("a/b/c"), true, path("a/b/c")},
-      {path("a/b/c"), true, path("a/b/c")},  // already there
-      {dir_ + "\\w\\x", true, path("w/x")},  // '\' separates too
-      {dir_ + "//p///q/", true, path("p/q")},
-      {path("file/sub"), false, ""},
-      {"", false, ""},
-      {"/", true, "/"},
+      {path("a/b/c"), true, path("a/b/c")},   {path("a/b/c"), true, path("a/b/c")},  // already there
+      {dir_ + "\\w\\x", true, path("w/x")},                                          // '\' separates too
+      {dir_ + "//p///q/", true, path("p/q")}, {path("file/sub"), false, ""},        {"", false, ""}, {"/", true, "/"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(makeDirectories(str(c.path)), c.result) << c.path;

@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 VxString vs(const std::string& s) { return VxString(s.data(), static_cast<int>(s.size())); }
 
 // Every test works in a fresh temporary directory T: the common application-data folder (with the

@@ -37,14 +37,14 @@ TEST(VxMacaddressSetText, Normalises) {
       {"aa:bb:cc:dd:ee:ff", "AA:BB:CC:DD:EE:FF"},
       {"0:1b:2:c:d:e", "00:1B:02:0C:0D:0E"},
       {"00:1B:2C:3D:4E:5F", "00:1B:2C:3D:4E:5F"},
-      {"123:4", "12:04"},               // two characters at most per piece
+      {"123:4", "12:04"},                              // two characters at most per piece
       {"1:2:3:4:5:6:7:8", "01:02:03:04:05:06:07:08"},  // the count of pieces is kept
       {"A", "0A"},
-      {"zz:1", "00:01"},                // a non-hex character is a 0 digit
+      {"zz:1", "00:01"},  // a non-hex character is a 0 digit
       {"g1:Fg", "01:F0"},
-      {"::5", "00:00:05"},              // empty pieces are 0
-      {"1B-2C", "1B"},                  // one piece, read as "1B"
-      {"00:00:00:00:00:00", ""},        // all zero: empty
+      {"::5", "00:00:05"},        // empty pieces are 0
+      {"1B-2C", "1B"},            // one piece, read as "1B"
+      {"00:00:00:00:00:00", ""},  // all zero: empty
       {"0:0:0:0:0:0", ""},
       {":", ""},
       {"x", ""},
@@ -118,13 +118,13 @@ TEST(VxMacaddressSyntax, MacAddressTexts) {
   for (const char* text : accepted) EXPECT_TRUE(isMacAddressText(text)) << text;
 
   const char* refused[] = {
-      "", "00:1B:2C:3D:4E", "00:1B:2C:3D:4E:5F:", "00:1B:2C:3D:4E:5F:00", ":00:1B:2C:3D:4E:5F",
-      "00::2C:3D:4E:5F", "00-1B-2C-3D-4E-5F", " 00:1B:2C:3D:4E:5F", "00:1B:2C:3D:4E:5F ", "00:1B:2C:3D:4E:100",
-      "00:1B:2C:3D:4E:5G", "0x:1:2:3:4:5",
+      "", "00:1B:2C:3D:4E", "00:1B:2C:3D:4E:5F:", "00:1B:2C:3D:4E:5F:00", ":00:1B:2C:3D:4E:5F", "00::2C:3D:4E:5F",
+      "00-1B-2C-3D-4E-5F", " 00:1B:2C:3D:4E:5F", "00:1B:2C:3D:4E:5F ", "00:1B:2C:3D:4E:100", "00:1B:2C:3D:4E:5G",
+      "0x:1:2:3:4:5",
       // Long groups are too large, however their digits would wrap in a fixed-size number.
-      "00:1B:2C:3D:4E:1000000ff",                    // 2^32 + ff
-      "00:1B:2C:3D:4E:100000000000000ff",            // 2^64 + ff
-      "123456789012345678901234567890:1:2:3:4:5",   // 30 digits
+      "00:1B:2C:3D:4E:1000000ff",                  // 2^32 + ff
+      "00:1B:2C:3D:4E:100000000000000ff",          // 2^64 + ff
+      "123456789012345678901234567890:1:2:3:4:5",  // 30 digits
   };
   for (const char* text : refused) EXPECT_FALSE(isMacAddressText(text)) << text;
   EXPECT_FALSE(isMacAddressText(VxString("00:1B:2C:3D:4E:5F\0", 18)));
@@ -199,7 +199,8 @@ TEST(VxMacaddressPack, NestedInARecord) {
   Sender s;
   s.mac.setText("0:1b");
   s.toBuffer();
-  const Bytes bytes = hexBytes("00 00 00 01  00 02 00 04 00 00 00 9b 00 00 00 0d  00 01 00 03 00 00 00 05 30 30 3a 31 42");
+  const Bytes bytes =
+      hexBytes("00 00 00 01  00 02 00 04 00 00 00 9b 00 00 00 0d  00 01 00 03 00 00 00 05 30 30 3a 31 42");
   EXPECT_EQ(bufferOf(s), bytes);
   Sender t;
   EXPECT_EQ(readBytes(t, bytes), VX_BUFFER_OK);

@@ -40,9 +40,8 @@ TEST(VxPath, TextAndKind) {
     const char* name;
   };
   const Case cases[] = {
-      {"\\\\fs\\proj", VX_PATH_UNC, "unc"}, {"C:/proj", VX_PATH_DOS, "dos"},
-      {"/mnt/proj", VX_PATH_UNIX, "unix"},  {"fs:/export", VX_PATH_NFS, "nfs"},
-      {"a.lws", VX_PATH_UNKNOWN, "unknown"},
+      {"\\\\fs\\proj", VX_PATH_UNC, "unc"}, {"C:/proj", VX_PATH_DOS, "dos"},       {"/mnt/proj", VX_PATH_UNIX, "unix"},
+      {"fs:/export", VX_PATH_NFS, "nfs"},   {"a.lws", VX_PATH_UNKNOWN, "unknown"},
   };
   VxPath changed("/x");
   for (const Case& c : cases) {
@@ -62,11 +61,11 @@ TEST(VxPath, IsAbsolute) {
     bool absolute;
   };
   const Case cases[] = {
-      {"C:\\x", true},       {"c:/x", true},        {"C:\\", true},         {"z:/", true},
-      {"\\x", false},        {"1:\\x", false},      {"x\\y", false},        {"C:x\\y", false},
-      {"\\\\fs\\proj", true}, {"\\\\\\", true},     {"/x", true},           {"/", true},
-      {"fs:/export", true},  {"C:x", true},  // nfs, like every text with a ':' before any '/'
-      {"", false},           {"a.lws", false},      {"scenes/a.lws", false}, {"C:", false},
+      {"C:\\x", true},  {"c:/x", true},   {"C:\\", true},          {"z:/", true},          {"\\x", false},
+      {"1:\\x", false}, {"x\\y", false},  {"C:x\\y", false},       {"\\\\fs\\proj", true}, {"\\\\\\", true},
+      {"/x", true},     {"/", true},      {"fs:/export", true},    {"C:x", true},  // nfs, like every text with a ':'
+                                                                                   // before any '/'
+      {"", false},      {"a.lws", false}, {"scenes/a.lws", false}, {"C:", false},
   };
   for (const Case& c : cases) EXPECT_EQ(VxPath(c.text).isAbsolute(), c.absolute) << c.text;
 }
@@ -126,11 +125,11 @@ TEST(VxPath, LeadingRun) {
       {"/proj/", "/proj//a", 1},
       {"C:\\proj", "C:/proj/a", 2},
       {"\\\\fs\\proj", "//fs/proj/x", 2},
-      {"/proj", "/projects/a", 0},       // a component is matched whole or not at all
+      {"/proj", "/projects/a", 0},  // a component is matched whole or not at all
       {"/projects", "/proj/a", 0},
       {"C:\\proj", "C:\\other\\proj", 0},  // the same drive is not enough
       {"C:\\a\\x", "C:\\b\\x\\y", 0},      // a difference anywhere in the prefix ends the match
-      {"C:\\proj", "c:\\proj\\a", 0},     // letter case counts
+      {"C:\\proj", "c:\\proj\\a", 0},      // letter case counts
       {"/a/b", "/a", 0},
       {"", "/a", 0},
       {"/", "/a", 0},

@@ -186,7 +186,8 @@ TEST(VxPathText, CommonPrefixLength) {
       {std::string("a\0b", 3), std::string("a\0b/x", 5), 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(commonPrefixLength(str(c.first), str(c.second)), c.shared) << '"' << c.first << "\" \"" << c.second << '"';
+    EXPECT_EQ(commonPrefixLength(str(c.first), str(c.second)), c.shared)
+        << '"' << c.first << "\" \"" << c.second << '"';
   }
 }
 

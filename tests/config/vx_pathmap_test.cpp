@@ -303,7 +303,8 @@ TEST(VxPathmap, KeyForms) {
 
 // A key that no form holds is left out; the entries around it still read.
 TEST(VxPathmap, KeysWithoutAForm) {
-  const std::string unwritable[] = {"C:\\", "\\\\fs\\proj\\", "[", "\n", "\r", "a\x01", "\xc3\xa9", std::string("a\0b", 3)};
+  const std::string unwritable[] = {"C:\\", "\\\\fs\\proj\\", "[",        "\n",
+                                    "\r",   "a\x01",          "\xc3\xa9", std::string("a\0b", 3)};
   for (const std::string& key : unwritable) {
     VxPathmap map = directEntry(key, "lost");
     map.directMap().insert(new VxString("/kept"), "/before");
@@ -327,7 +328,9 @@ TEST(VxPathmap, ParsesTexts) {
       // The plain form, as earlier writers produced it.
       {"[direct]\n/proj=/mnt/proj\n[logical]\nPROJ=C:\\proj\n", {{"/proj", "/mnt/proj"}}, {{"PROJ", "C:\\proj"}}},
       // Unquoted blanks vanish; quoted ones stay; comments and blanks around '=' are fine.
-      {"[logical]\nA = /mnt/my proj\nB = \"/mnt/my proj\"  # share\n", {}, {{"A", "/mnt/myproj"}, {"B", "/mnt/my proj"}}},
+      {"[logical]\nA = /mnt/my proj\nB = \"/mnt/my proj\"  # share\n",
+       {},
+       {{"A", "/mnt/myproj"}, {"B", "/mnt/my proj"}}},
       // Other sections and lines before the first header are ignored; sections in any order.
       {"x=1\n[logical]\nL=/l\n[other]\ny=2\n[direct]\n/a=/b\n", {{"/a", "/b"}}, {{"L", "/l"}}},
       // CR LF line ends.

@@ -288,7 +288,8 @@ TEST(VxBaseHash, IntValues) {
 
 TEST(VxBaseHash, KeysAndValuesLists) {
   StringHash hash;
-  for (const char* k : {"ab", "ha", "c", "d"}) ASSERT_TRUE(hash.insert(new VxString((std::string(k) + "!").c_str()), k));
+  for (const char* k : {"ab", "ha", "c", "d"})
+    ASSERT_TRUE(hash.insert(new VxString((std::string(k) + "!").c_str()), k));
   std::unique_ptr<VxString> taken(hash.take("ha"));
 
   // Borrowed keys and values in slot order; the lists are released, not cleared.

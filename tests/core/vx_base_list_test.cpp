@@ -98,7 +98,7 @@ TEST_F(VxBaseListTest, TakeAtClosesTheGap) {
     std::vector<int> left;
   };
   const Case cases[] = {
-      {0, 1, {2, 3, 4}}, {1, 2, {1, 3, 4}}, {3, 4, {1, 2, 3}},
+      {0, 1, {2, 3, 4}},    {1, 2, {1, 3, 4}},     {3, 4, {1, 2, 3}},
       {4, 0, {1, 2, 3, 4}}, {-1, 0, {1, 2, 3, 4}}, {INT_MAX, 0, {1, 2, 3, 4}},
   };
   for (const Case& c : cases) {

@@ -180,21 +180,21 @@ TEST(VxDataNode, ParenReaderEdgeCases) {
   } cases[] = {
       {"(=)", "(=)"},
       {"(=(a=1)(b=2))", "(=(a=1)(b=2))"},
-      {"(a=1)(b=2)", "(a=1)"},                   // one node; the rest is ignored
+      {"(a=1)(b=2)", "(a=1)"},  // one node; the rest is ignored
       {"(a=1)trailing", "(a=1)"},
-      {"(a=b(c=d)x(e=f))", "(a=b(c=d)(e=f))"},   // the x between children is skipped
-      {"( a = b )", "( a = b )"},                // blanks stay in names and values
-      {" (a=1)", "(=)"},                         // no "(" at the start: an empty node
+      {"(a=b(c=d)x(e=f))", "(a=b(c=d)(e=f))"},  // the x between children is skipped
+      {"( a = b )", "( a = b )"},               // blanks stay in names and values
+      {" (a=1)", "(=)"},                        // no "(" at the start: an empty node
       {"x", "(=)"},
       {"(", "(=)"},
-      {"(a=b", "(a=b)"},                         // a missing ")" ends at the end of the text
+      {"(a=b", "(a=b)"},  // a missing ")" ends at the end of the text
       {"(=(a=1)", "(=(a=1))"},
-      {R"x((a=b\)x", "(a=b)"},                   // a trailing backslash is dropped
+      {R"x((a=b\)x", "(a=b)"},  // a trailing backslash is dropped
       {R"x((a\)x", "(a=)"},
-      {R"x((\q=\1))x", "(q=1)"},                 // a backslash takes any character literally
-      {"(abc)(d=e)", R"x((abc\)\(d=e))x"},       // no "=": the name runs on to the next one
-      {"(=((=x)", R"x((=(\(=x)))x"},             // "(" does not end a name
-      {"(a=b=c)", R"x((a=b\=c))x"},              // "=" does not end a value
+      {R"x((\q=\1))x", "(q=1)"},            // a backslash takes any character literally
+      {"(abc)(d=e)", R"x((abc\)\(d=e))x"},  // no "=": the name runs on to the next one
+      {"(=((=x)", R"x((=(\(=x)))x"},        // "(" does not end a name
+      {"(a=b=c)", R"x((a=b\=c))x"},         // "=" does not end a value
       {R"x((a\=b=c\(d\)\\))x", R"x((a\=b=c\(d\)\\))x"},
       {"(a=\n(b=\t)\r)", "(a=\n(b=\t))"},
   };
@@ -241,8 +241,7 @@ TEST(VxDataNode, MarkupReaderEdgeCases) {
     const char* input;
     const char* tree;
   } cases[] = {
-      {"<hash>\n\t<scalar name = \"a\">1</scalar>\n\t<scalar name = \"b\">2</scalar>\n</hash>\n",
-       "(=(a=1)(b=2))"},
+      {"<hash>\n\t<scalar name = \"a\">1</scalar>\n\t<scalar name = \"b\">2</scalar>\n</hash>\n", "(=(a=1)(b=2))"},
       {"<hash><scalar>1</scalar><scalar name=\"k\">2</scalar></hash>", "(=(=1)(k=2))"},
       {"<hash name = \"h\">ignored<scalar name=\"a\">1</scalar></hash>", "(h=(a=1))"},
       {"<hash>\n</hash>", "(=)"},
@@ -348,8 +347,8 @@ TEST(VxDataNode, FreeingAVeryDeepTreeDoesNotRecurse) {
 }
 
 TEST(VxDataNode, Files) {
-  const std::string base = std::string(temporaryDirectory().value()) + "/vx_data_node_test_" +
-                           std::to_string(std::random_device{}()) + "_";
+  const std::string base =
+      std::string(temporaryDirectory().value()) + "/vx_data_node_test_" + std::to_string(std::random_device{}()) + "_";
   const std::string path = base + "tree";
   Node tree(vxParseData(R"x((=(sceneFile=C:\\a\(1\).lws)(appversion=9.0)))x"));
   ASSERT_EQ(vxSaveDataFile(tree.get(), path.c_str()), 1);

@@ -34,9 +34,8 @@ std::string plainRoundTrip(const std::string& input) {
   return out;
 }
 
-const char* const kPanelText =
-    R"x((=(sceneFile=D:\\scenes\\shot\=2 \(final\).lws)(configDir=C:\\vexa\\config))x"
-    R"x((contentDir=/mnt/content)(appversion=9.0)))x";
+const char* const kPanelText = R"x((=(sceneFile=D:\\scenes\\shot\=2 \(final\).lws)(configDir=C:\\vexa\\config))x"
+                               R"x((contentDir=/mnt/content)(appversion=9.0)))x";
 
 TEST(VxDataTree, NewNodesAndKinds) {
   VxDataTree empty;
@@ -83,12 +82,8 @@ TEST(VxDataTree, EscapesSurviveTheParenText) {
     const char* raw;
     const char* escaped;
   } cases[] = {
-      {R"x(\)x", R"x(\\)x"},
-      {"(", R"x(\()x"},
-      {")", R"x(\))x"},
-      {"=", R"x(\=)x"},
-      {"x(1)=y", R"x(x\(1\)\=y)x"},
-      {"<&>\"\n", "<&>\"\n"},
+      {R"x(\)x", R"x(\\)x"},        {"(", R"x(\()x"},       {")", R"x(\))x"}, {"=", R"x(\=)x"},
+      {"x(1)=y", R"x(x\(1\)\=y)x"}, {"<&>\"\n", "<&>\"\n"},
   };
   for (const auto& c : cases) {
     VxDataTree tree(c.raw, c.raw);

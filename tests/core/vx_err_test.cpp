@@ -93,7 +93,8 @@ TEST(VxErr, CatalogueExpanded) {
       {3061, "couldn't find host(s)."},
       {3063, "couldn't find jobs(s)."},
       {3064, "job submission denied - must be administrator to use elite job flag."},
-      {3065, "log file too large >65536 bytes and has been truncated. please refer to job log directory "
+      {3065,
+       "log file too large >65536 bytes and has been truncated. please refer to job log directory "
        "located on the supervisor for the entire file."},
       {4062, "Unable to launch job."},
       {4063, "Job data corrupt."},
@@ -120,8 +121,8 @@ TEST(VxErr, CatalogueExpanded) {
 TEST(VxErr, NumbersWithoutATextOfTheirOwn) {
   VxErr e;
   e.setValue("ERROR", "broken pipe");
-  for (int number : {0, 29, 36, 41, 1038, 1052, 2050, 2053, 3062, 3066, 4061, 4072, 99999, 100001, -1, INT_MIN,
-                     INT_MAX}) {
+  for (int number :
+       {0, 29, 36, 41, 1038, 1052, 2050, 2053, 3062, 3066, 4061, 4072, 99999, 100001, -1, INT_MIN, INT_MAX}) {
     e.setNumber(number);
     EXPECT_EQ(messageOf(e), "general error") << number;
   }

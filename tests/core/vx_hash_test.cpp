@@ -75,8 +75,7 @@ TEST(VxHashTagged, ReadingStringHashes) {
     const char* elements;  // after the version
     Entries entries;
   } cases[] = {
-      {"one pair", "00 01 00 01 00 00 00 01  00 0A 00 03 00 00 00 01 6B  00 1E 00 03 00 00 00 01 76",
-       {{"k", "v"}}},
+      {"one pair", "00 01 00 01 00 00 00 01  00 0A 00 03 00 00 00 01 6B  00 1E 00 03 00 00 00 01 76", {{"k", "v"}}},
       {"the count is only a start",
        "00 01 00 01 00 00 00 01  00 0A 00 03 00 00 00 01 61  00 1E 00 03 00 00 00 01 31"
        "00 0A 00 03 00 00 00 01 62  00 1E 00 03 00 00 00 01 32",
@@ -93,7 +92,8 @@ TEST(VxHashTagged, ReadingStringHashes) {
        "00 0A 00 03 00 00 00 01 62  00 1E 00 03 00 00 00 01 32",
        {{"a", ""}, {"b", "2"}}},
       {"a key of another type is the empty key",
-       "00 01 00 01 00 00 00 01  00 0A 00 01 00 00 00 07  00 1E 00 03 00 00 00 01 76", {{"", "v"}}},
+       "00 01 00 01 00 00 00 01  00 0A 00 01 00 00 00 07  00 1E 00 03 00 00 00 01 76",
+       {{"", "v"}}},
       {"a repeated key keeps the last value",
        "00 01 00 01 00 00 00 02  00 0A 00 03 00 00 00 01 6B  00 1E 00 03 00 00 00 01 31"
        "00 0A 00 03 00 00 00 01 6B  00 1E 00 03 00 00 00 01 32",
@@ -189,15 +189,17 @@ TEST(VxHashText, ReadingStringHashes) {
     const char* members;
     Entries entries;
   } cases[] = {
-      {"repeated names", "<key>a</key><element>1</element><key>b</key><element>2</element>",
-       {{"a", "1"}, {"b", "2"}}},
-      {"numbered names", "<key>a</key><element>1</element><key1>b</key1><element1>2</element1>",
+      {"repeated names", "<key>a</key><element>1</element><key>b</key><element>2</element>", {{"a", "1"}, {"b", "2"}}},
+      {"numbered names",
+       "<key>a</key><element>1</element><key1>b</key1><element1>2</element1>",
        {{"a", "1"}, {"b", "2"}}},
       {"a key without its element", "<key>a</key><element>1</element><key1>b</key1>", {{"a", "1"}, {"b", ""}}},
       {"an element without a key", "<element>1</element>", {}},
-      {"a gap in the numbers ends the hash", "<key>a</key><element>1</element><key2>c</key2><element2>3</element2>",
+      {"a gap in the numbers ends the hash",
+       "<key>a</key><element>1</element><key2>c</key2><element2>3</element2>",
        {{"a", "1"}}},
-      {"a repeated key keeps the last value", "<key>k</key><element>1</element><key>k</key><element>2</element>",
+      {"a repeated key keeps the last value",
+       "<key>k</key><element>1</element><key>k</key><element>2</element>",
        {{"k", "2"}}},
   };
   for (const Case& c : cases) {

@@ -46,12 +46,14 @@ TEST(VxIntHash, EntriesWithoutAUsableValueStoreZero) {
     const char* what;
     const char* elements;
   } cases[] = {
-      {"the last key has no value element", "00 01 00 01 00 00 00 02"
-                                            "00 0A 00 03 00 00 00 01 61  00 1E 00 01 00 00 00 05"
-                                            "00 0A 00 03 00 00 00 01 62"},
-      {"a string value element", "00 01 00 01 00 00 00 02"
-                                 "00 0A 00 03 00 00 00 01 61  00 1E 00 01 00 00 00 05"
-                                 "00 0A 00 03 00 00 00 01 62  00 1E 00 03 00 00 00 01 39"},
+      {"the last key has no value element",
+       "00 01 00 01 00 00 00 02"
+       "00 0A 00 03 00 00 00 01 61  00 1E 00 01 00 00 00 05"
+       "00 0A 00 03 00 00 00 01 62"},
+      {"a string value element",
+       "00 01 00 01 00 00 00 02"
+       "00 0A 00 03 00 00 00 01 61  00 1E 00 01 00 00 00 05"
+       "00 0A 00 03 00 00 00 01 62  00 1E 00 03 00 00 00 01 39"},
   };
   for (const Case& c : cases) {
     VxIntHash hash;

@@ -82,7 +82,8 @@ TEST_F(LogStreamTest, StampedLines) {
     fakeNow = c.now;
     s.lock();
     s.stamp();
-    s << "INFO: " << "job " << 42 << '\n';
+    s << "INFO: "
+      << "job " << 42 << '\n';
     s.unlock();
     expected += std::string("[") + c.when + "] " + host + " : INFO: job 42\n";
   }
@@ -126,8 +127,7 @@ TEST_F(LogStreamTest, WeeklyFileNames) {
   VxStringList files;
   files.append(new VxString("kept"));
   listLogFiles(base.c_str(), files);
-  EXPECT_STREQ(files.join(" ").value(),
-               ("kept " + base + ".0 " + base + ".1 " + base + ".9 " + base + ".52").c_str());
+  EXPECT_STREQ(files.join(" ").value(), ("kept " + base + ".0 " + base + ".1 " + base + ".9 " + base + ".52").c_str());
 }
 
 TEST_F(LogStreamTest, StandardOutputWithoutFileOrInOtherModes) {

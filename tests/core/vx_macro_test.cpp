@@ -37,23 +37,25 @@ TEST(VxMacro, Expansion) {
   } cases[] = {
       {"a$(X)b", "a1b"},
       {"a$X.b", "a1.b"},
-      {"a$Xy", "a"},             // "Xy" is not stored
-      {"a$", "a"},               // a trailing '$' is dropped
-      {"a$(X", "a1"},            // no ')': the name runs to the end
+      {"a$Xy", "a"},   // "Xy" is not stored
+      {"a$", "a"},     // a trailing '$' is dropped
+      {"a$(X", "a1"},  // no ')': the name runs to the end
       {"a$(Xy", "a"},
       {"$X$X", "11"},
       {"$X_2!", "two!"},
-      {"$X_2x", ""},             // the whole run "X_2x" is the name
+      {"$X_2x", ""},  // the whole run "X_2x" is the name
       {"$(X)_2", "1_2"},
       {"$(a b)", "spaced"},
       {"$(a b))", "spaced)"},
-      {"a$.b$ $", "a.b "},       // a '$' before a byte that cannot start a name is dropped
+      {"a$.b$ $", "a.b "},  // a '$' before a byte that cannot start a name is dropped
       {"$$X", "1"},
       {"$()", ""},
       {"no references", "no references"},
       {"", ""},
       {"$(X)$(Y)$(X)", "11"},
-      {"\xe9$X\xe9", "\xe9" "1\xe9"},  // bytes beyond ASCII end a name
+      {"\xe9$X\xe9",
+       "\xe9"
+       "1\xe9"},  // bytes beyond ASCII end a name
   };
   for (const Case& c : cases) EXPECT_EQ(textOfString(m.expand(c.text)), c.expanded) << c.text;
 
@@ -65,9 +67,14 @@ TEST(VxMacro, Expansion) {
 
 TEST(VxMacro, ExpansionKeepsNulBytes) {
   VxMacro m;
-  m.setValue("X", VxString("1\0" "2", 3));
+  m.setValue("X", VxString("1\0"
+                           "2",
+                           3));
   const VxString text("a\0$X\0", 5);
-  EXPECT_EQ(textOfString(m.expand(text)), std::string("a\0" "1\0" "2\0", 6));
+  EXPECT_EQ(textOfString(m.expand(text)), std::string("a\0"
+                                                      "1\0"
+                                                      "2\0",
+                                                      6));
 }
 
 TEST(VxMacro, Resolver) {
@@ -79,10 +86,10 @@ TEST(VxMacro, Resolver) {
     const char* text;
     const char* expanded;
   } cases[] = {
-      {"$rs", "stored"},           // a stored value comes first
+      {"$rs", "stored"},  // a stored value comes first
       {"$r1-$(r 2)", "<r1>-<r 2>"},
-      {"[$q]", "[]"},              // the resolver has no value for it
-      {"$", ""},                   // the empty name is offered too, and refused
+      {"[$q]", "[]"},  // the resolver has no value for it
+      {"$", ""},       // the empty name is offered too, and refused
   };
   for (const Case& c : cases) EXPECT_EQ(textOfString(m.expand(c.text)), c.expanded) << c.text;
 

@@ -144,7 +144,7 @@ TEST_F(VxPackFileTest, FailuresGiveZero) {
       {"version 2", "00 00 00 02 00 01 00 01 00 00 00 07", false},
       {"empty text file", "", true},
       {"text version 2", "3c76657273696f6e3e323c2f76657273696f6e3e", true},  // <version>2</version>
-      {"not a document", "3c6f626a656374", true},                           // <object
+      {"not a document", "3c6f626a656374", true},                            // <object
   };
   for (const Case& c : cases) {
     const VxString file = path("f");

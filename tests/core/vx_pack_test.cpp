@@ -113,8 +113,8 @@ TEST(VxPackTagged, DamagedAndForeignInput) {
     bool flag;
   } cases[] = {
       {"all members", "00 01 00 01 00 00 00 07  00 02 00 03 00 00 00 01 7a  00 03 00 06 01", "z", 7, true},
-      {"string length past the end", "00 01 00 01 00 00 00 07  00 02 00 03 00 00 00 09 61 62  00 03 00 06 01",
-       "keep", 7, false},
+      {"string length past the end", "00 01 00 01 00 00 00 07  00 02 00 03 00 00 00 09 61 62  00 03 00 06 01", "keep",
+       7, false},
       {"negative string length", "00 02 00 03 ff ff ff ff  00 01 00 01 00 00 00 07", "keep", -1, false},
       {"int cut short", "00 03 00 06 01  00 01 00 01 00 00", "keep", -1, true},
       {"bool without its byte", "00 01 00 01 00 00 00 07  00 03 00 06", "keep", 7, false},
@@ -126,8 +126,8 @@ TEST(VxPackTagged, DamagedAndForeignInput) {
        "keep", 7, false},
       {"known tag with another type is skipped", "00 01 00 03 00 00 00 01 78  00 01 00 01 00 00 00 07", "keep", 7,
        false},
-      {"skipped object longer than the run", "00 65 00 04 00 00 00 21 00 00 00 09 00  00 01 00 01 00 00 00 07",
-       "keep", -1, false},
+      {"skipped object longer than the run", "00 65 00 04 00 00 00 21 00 00 00 09 00  00 01 00 01 00 00 00 07", "keep",
+       -1, false},
       {"empty string leaves the text", "00 02 00 03 00 00 00 00  00 01 00 01 00 00 00 07", "keep", 7, false},
       {"trailing bytes shorter than a header", "00 01 00 01 00 00 00 07  00 03 00", "keep", 7, false},
   };
@@ -151,11 +151,11 @@ TEST(VxPackTagged, NestedObjectDamage) {
       {"read", "00 07 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 05  00 08 00 01 00 00 00 03", 5, 3},
       {"other class id ends the run",
        "00 07 00 04 00 00 00 22 00 00 00 08 00 01 00 01 00 00 00 05  00 08 00 01 00 00 00 03", 0, 0},
-      {"length past the end", "00 08 00 01 00 00 00 03  00 07 00 04 00 00 00 21 00 00 00 09 00 01 00 01 00 00 00 05",
-       0, 3},
+      {"length past the end", "00 08 00 01 00 00 00 03  00 07 00 04 00 00 00 21 00 00 00 09 00 01 00 01 00 00 00 05", 0,
+       3},
       {"negative length", "00 07 00 04 00 00 00 21 ff ff ff f8  00 08 00 01 00 00 00 03", 0, 0},
-      {"damage inside stays inside",
-       "00 07 00 04 00 00 00 21 00 00 00 06 00 01 00 01 00 00  00 08 00 01 00 00 00 03", 0, 3},
+      {"damage inside stays inside", "00 07 00 04 00 00 00 21 00 00 00 06 00 01 00 01 00 00  00 08 00 01 00 00 00 03",
+       0, 3},
   };
   for (const Case& c : cases) {
     Holder h;
@@ -296,8 +296,8 @@ TEST(VxPackText, NestingIsBounded) {
 }
 
 TEST(VxPackText, ValuesReadBackExactly) {
-  const char* values[] = {"a&b", "<tag>", "x > y & y < z", "]]>", "line\nfeed", "cr\rlf\r\n", "\ttabbed ",
-                          "quotes ' \"", "&amp;"};
+  const char* values[] = {"a&b",        "<tag>",     "x > y & y < z", "]]>",  "line\nfeed",
+                          "cr\rlf\r\n", "\ttabbed ", "quotes ' \"",   "&amp;"};
   for (const char* v : values) {
     Scalars s;
     s.name = v;

@@ -28,7 +28,7 @@ TEST(VxRegex, WorkMarkerLines) {
   };
   for (const Line& line : std::vector<Line>{
            {"got work: 12:shot_010 - running", true, {"shot_010"}},
-                      // The name is the longest text followed by white space and "-".
+           // The name is the longest text followed by white space and "-".
            {"got work:7:frame.0042   -   running", true, {"frame.0042  "}},
            {"got work: 3:a - b - running", true, {"a - b"}},
            {"[12:00:01] got work: 44:x\t- done\n", true, {"x"}},

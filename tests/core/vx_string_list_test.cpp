@@ -42,12 +42,8 @@ TEST(VxStringList, Join) {
     const char* separator;
     const char* joined;
   } cases[] = {
-      {{"a", "b", "c"}, ",", "a,b,c"},
-      {{}, ",", ""},
-      {{"x"}, ", ", "x"},
-      {{"a", "", "b"}, "--", "a----b"},
-      {{"a", "b"}, "", "ab"},
-      {{"", ""}, ";", ";"},
+      {{"a", "b", "c"}, ",", "a,b,c"},  {{}, ",", ""},          {{"x"}, ", ", "x"},
+      {{"a", "", "b"}, "--", "a----b"}, {{"a", "b"}, "", "ab"}, {{"", ""}, ";", ";"},
   };
   for (const Case& c : cases) {
     const VxStringList list = listOf(c.items);
@@ -61,8 +57,8 @@ TEST(VxStringList, CompareStrings) {
     const char* b;
     int result;
   } cases[] = {
-      {"", "", 0},      {"", "a", -1},   {"a", "", 1},     {"a", "b", -1},   {"b", "a", 1},
-      {"a", "ab", -1},  {"B", "a", -1},  {"ab", "ab", 0},  {"\x80", "z", 1},  // bytes compare unsigned
+      {"", "", 0},     {"", "a", -1},  {"a", "", 1},    {"a", "b", -1},   {"b", "a", 1},
+      {"a", "ab", -1}, {"B", "a", -1}, {"ab", "ab", 0}, {"\x80", "z", 1},  // bytes compare unsigned
   };
   for (const Case& c : cases) {
     const VxString a(c.a), b(c.b);

@@ -310,8 +310,8 @@ TEST(VxStringAppend, PaddedAndHexByte) {
 
 TEST(VxStringAppend, OwnTextAsSource) {
   VxString s("abc");
-  s.appendText("defgh");   // 8 in 16
-  s.append(s);             // 17 > 16: grows while reading the old buffer
+  s.appendText("defgh");  // 8 in 16
+  s.append(s);            // 17 > 16: grows while reading the old buffer
   EXPECT_EQ(bytesOf(s), "abcdefghabcdefgh");
   EXPECT_EQ(s.allocatedSize(), 68);
   s.appendBytes(s.value() + 1, 3);  // no growth
@@ -368,9 +368,8 @@ TEST(VxStringTests, ContainsAndCharClasses) {
     bool contains;
   };
   const Case cases[] = {
-      {"", "", true},       {"abc", "", true},     {"", "a", false},       {"abcabd", "abd", true},
-      {"abc", "abc", true}, {"abc", "abcd", false}, {"aab", "ab", true},    {"abc", "bd", false},
-      {"abc", "c", true},   {"xyz", "Y", false},
+      {"", "", true},         {"abc", "", true},   {"", "a", false},     {"abcabd", "abd", true}, {"abc", "abc", true},
+      {"abc", "abcd", false}, {"aab", "ab", true}, {"abc", "bd", false}, {"abc", "c", true},      {"xyz", "Y", false},
   };
   for (const Case& c : cases) EXPECT_EQ(VxString(c.text).contains(c.other), c.contains) << c.text << "/" << c.other;
 
@@ -380,7 +379,7 @@ TEST(VxStringTests, ContainsAndCharClasses) {
     bool whitespace;
   };
   const Classes classes[] = {
-      {"", false, false}, {"ab", false, false}, {"a b", false, true}, {"a\tb", false, true},
+      {"", false, false},  {"ab", false, false}, {"a b", false, true},   {"a\tb", false, true},
       {"a\n", true, true}, {"\rb", true, true},  {"a\vb", false, false},
   };
   for (const Classes& c : classes) {
@@ -401,10 +400,10 @@ TEST(VxStringTests, IntegerAndNumberShapes) {
     bool number;
   };
   const Case cases[] = {
-      {"", false, false},    {"-", true, true},     {"0", true, true},       {"-12", true, true},
-      {"+12", false, true},  {".", false, true},    {"-.5", false, true},    {"1.2.3", false, false},
-      {"..", false, false},  {".5.", false, false}, {"1-2", false, false},   {" 1", false, false},
-      {"12a", false, false}, {"3.14", false, true}, {"1e5", false, false},   {"--1", false, false},
+      {"", false, false},    {"-", true, true},     {"0", true, true},     {"-12", true, true},
+      {"+12", false, true},  {".", false, true},    {"-.5", false, true},  {"1.2.3", false, false},
+      {"..", false, false},  {".5.", false, false}, {"1-2", false, false}, {" 1", false, false},
+      {"12a", false, false}, {"3.14", false, true}, {"1e5", false, false}, {"--1", false, false},
   };
   for (const Case& c : cases) {
     VxString s(c.text);
@@ -421,9 +420,16 @@ TEST(VxStringConvert, ToIntAndToFloat) {
     double f;
   };
   const Case cases[] = {
-      {"", 0, 0.0},          {"42", 42, 42.0},         {"  -12abc", -12, -12.0}, {"+7", 7, 7.0},
-      {"abc", 0, 0.0},       {"1.5e2", 1, 150.0},      {"-.5", 0, -0.5},         {"\t9", 9, 9.0},
-      {"99999999999", INT_MAX, 99999999999.0},         {"-99999999999", INT_MIN, -99999999999.0},
+      {"", 0, 0.0},
+      {"42", 42, 42.0},
+      {"  -12abc", -12, -12.0},
+      {"+7", 7, 7.0},
+      {"abc", 0, 0.0},
+      {"1.5e2", 1, 150.0},
+      {"-.5", 0, -0.5},
+      {"\t9", 9, 9.0},
+      {"99999999999", INT_MAX, 99999999999.0},
+      {"-99999999999", INT_MIN, -99999999999.0},
   };
   for (const Case& c : cases) {
     VxString s(c.text);
@@ -478,7 +484,7 @@ TEST(VxStringCompare, Table) {
       {"ab", "abc", false, false, kNeg, true, false},
       {"abc", "abc", true, true, kZero, false, false},
       {VxString("a\0b", 3), VxString("a\0c", 3), true, true, kZero, false, false},  // the NUL ends the bytes
-      {"a[", "A{", false, false, kPos, false, true},  // only letters fold
+      {"a[", "A{", false, false, kPos, false, true},                                // only letters fold
   };
   for (const Case& c : cases) {
     const std::string label = bytesOf(c.a) + "|" + bytesOf(c.b);
@@ -520,15 +526,9 @@ TEST(VxStringTransform, ReplaceAll) {
     const char* result;
   };
   const Case cases[] = {
-      {"aaaa", "aa", "b", "bb"},
-      {"aaa", "aa", "b", "ba"},
-      {"abcabc", "bc", "", "aa"},
-      {"abc", "", "x", "abc"},
-      {"abc", "abcd", "x", "abc"},
-      {"hello world", "o", "00", "hell00 w00rld"},
-      {"", "a", "b", ""},
-      {"xyz", "xyz", "", ""},
-      {"a.b.c", ".", "::", "a::b::c"},
+      {"aaaa", "aa", "b", "bb"}, {"aaa", "aa", "b", "ba"},    {"abcabc", "bc", "", "aa"},
+      {"abc", "", "x", "abc"},   {"abc", "abcd", "x", "abc"}, {"hello world", "o", "00", "hell00 w00rld"},
+      {"", "a", "b", ""},        {"xyz", "xyz", "", ""},      {"a.b.c", ".", "::", "a::b::c"},
   };
   for (const Case& c : cases) {
     const VxString s(c.text);

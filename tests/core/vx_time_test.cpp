@@ -17,7 +17,6 @@
 
 namespace {
 
-
 class TimeTest : public testing::Test {
  protected:
   ScopedEnv tz_{"TZ", "UTC"};
@@ -95,8 +94,8 @@ TEST(VxTimeDuration, Texts) {
     int seconds;
     const char* text;
   } cases[] = {
-      {0, "0 s"},       {119, "119 s"},     {120, "2.0 m"},    {150, "2.5 m"},   {179, "2.9 m"},
-      {7199, "119.9 m"}, {7200, "2.0 h"},   {9000, "2.5 h"},   {7559, "2.0 h"},  {360000, "100.0 h"},
+      {0, "0 s"},        {119, "119 s"},  {120, "2.0 m"},  {150, "2.5 m"},  {179, "2.9 m"},
+      {7199, "119.9 m"}, {7200, "2.0 h"}, {9000, "2.5 h"}, {7559, "2.0 h"}, {360000, "100.0 h"},
   };
   for (const Case& c : cases) EXPECT_STREQ(VxTime(c.seconds).durationString().value(), c.text) << c.seconds;
 }
@@ -119,7 +118,7 @@ TEST_F(TimeTest, ParseReadsTheTextForm) {
       {"Mar 5,", nullptr},                             // three tokens
       {"Mar 5", nullptr},
       {"", nullptr},
-      {"Mar 5 2008 9:07:03", nullptr},                 // the third token is not ","
+      {"Mar 5 2008 9:07:03", nullptr},  // the third token is not ","
   };
   for (const Case& c : cases) {
     VxTime t(77);
@@ -220,10 +219,8 @@ TEST_F(ClockOffsetTest, MeasuredAgainstTheMiddleOfTheRoundTrip) {
     int supervisor;  // the supervisor's time, relative to the local clock at the start
     int offset;
   } cases[] = {
-      {10, 5, 0},      // a symmetric round trip of clocks that agree
-      {10, 305, 300},
-      {0, -42, -42},
-      {3, 1, 0},       // the middle of 3 s is taken as 1 s
+      {10, 5, 0},                                   // a symmetric round trip of clocks that agree
+      {10, 305, 300},    {0, -42, -42}, {3, 1, 0},  // the middle of 3 s is taken as 1 s
       {10, -995, -1000},
   };
   VxString asked;

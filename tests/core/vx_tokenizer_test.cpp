@@ -254,8 +254,8 @@ TEST(VxTokenizer, AppendsToTheCallersList) {
   splitParenTokens(VxString("(p)"), list);
   splitCommaTokens(VxString("c,d"), list);
   splitUpperWords(VxString("Up"), list);
-  EXPECT_EQ(piecesOf(list), (Pieces{"old", "a", "b", "x", "+", "1", "w", "s", "t", "(", "p", ")", "c", ",",
-                                    "d", "U", "p"}));
+  EXPECT_EQ(piecesOf(list),
+            (Pieces{"old", "a", "b", "x", "+", "1", "w", "s", "t", "(", "p", ")", "c", ",", "d", "U", "p"}));
 }
 
 // A text that ends in a backslash inside an open quote, or inside nested braces.

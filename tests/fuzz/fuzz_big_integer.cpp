@@ -16,9 +16,12 @@ namespace {
 std::string hexDigitsOf(const std::string& text) {
   std::string digits;
   for (char c : text) {
-    if (c >= '0' && c <= '9') digits.push_back(c);
-    else if (c >= 'a' && c <= 'f') digits.push_back(c);
-    else if (c >= 'A' && c <= 'F') digits.push_back(static_cast<char>(c - 'A' + 'a'));
+    if (c >= '0' && c <= '9')
+      digits.push_back(c);
+    else if (c >= 'a' && c <= 'f')
+      digits.push_back(c);
+    else if (c >= 'A' && c <= 'F')
+      digits.push_back(static_cast<char>(c - 'A' + 'a'));
   }
   const size_t first = digits.find_first_not_of('0');
   return first == std::string::npos ? "" : digits.substr(first);
@@ -67,7 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       modulus.words().setValue(m);
       FUZZ_CHECK((d % modulus).lowWord() == r);
     }
-
   }
   if (size <= 256) {  // four blocks: each costs two modular powers
     const VxString plain = keyPair().decryptText(input);

@@ -33,8 +33,7 @@ bool isReaderError(int number) {
     case 21:  // a body that does not give R bytes
     case 41:  // a body cut short
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 24)) return 0;
   TestRecord read;
   const int code = read.fromText(reinterpret_cast<const char*>(data), static_cast<int>(size));
-  FUZZ_CHECK(code == VX_TEXT_OK || code == VX_TEXT_NO_VERSION || code == VX_TEXT_VERSION ||
-             code == VX_TEXT_PARSE);
+  FUZZ_CHECK(code == VX_TEXT_OK || code == VX_TEXT_NO_VERSION || code == VX_TEXT_VERSION || code == VX_TEXT_PARSE);
 
   read.toBuffer();
   FUZZ_CHECK(!read.packFailed());

@@ -11,12 +11,12 @@
 
 #include "vx_test_records.h"
 
-#define FUZZ_CHECK(condition)                                                                   \
-  do {                                                                                          \
-    if (!(condition)) {                                                                         \
-      std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);      \
-      std::abort();                                                                             \
-    }                                                                                           \
+#define FUZZ_CHECK(condition)                                                             \
+  do {                                                                                    \
+    if (!(condition)) {                                                                   \
+      std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+      std::abort();                                                                       \
+    }                                                                                     \
   } while (0)
 
 // Every byte counts: VxString::equals stops at a NUL.
@@ -60,8 +60,7 @@ bool mayDropKeys(const H& hash) {
 template <class H>
 bool sameEntries(const H& read, const H& again) {
   const auto expected = entriesOf(read), got = entriesOf(again);
-  if (read.count() != static_cast<int>(expected.size()) || again.count() != static_cast<int>(got.size()))
-    return false;
+  if (read.count() != static_cast<int>(expected.size()) || again.count() != static_cast<int>(got.size())) return false;
   if (!mayDropKeys(read)) return expected == got;
   for (const auto& entry : got) {
     const auto found = expected.find(entry.first);

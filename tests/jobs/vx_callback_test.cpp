@@ -22,15 +22,15 @@ VxString vx(const std::string& s) { return VxString(s.data(), static_cast<int>(s
 
 // The elements of a new callback, in write order (93 bytes).
 const char* const kNewCallbackElements =
-    "00 01 00 01 ff ff ff ff"                                      // id -1
-    " 00 0a 00 01 ff ff ff ff"                                     // pid -1
-    " 00 03 00 03 00 00 00 00"                                     // code ""
-    " 00 06 00 03 00 00 00 00"                                     // triggers ""
-    " 00 02 00 01 00 00 00 00"                                     // language 0
-    " 00 05 00 01 ff ff ff ff"                                     // max -1
-    " 00 04 00 01 00 00 00 00"                                     // count 0
-    " 00 09 00 03 00 00 00 00"                                     // user ""
-    " 00 08 00 03 00 00 00 01 30"                                  // ready "0"
+    "00 01 00 01 ff ff ff ff"                                        // id -1
+    " 00 0a 00 01 ff ff ff ff"                                       // pid -1
+    " 00 03 00 03 00 00 00 00"                                       // code ""
+    " 00 06 00 03 00 00 00 00"                                       // triggers ""
+    " 00 02 00 01 00 00 00 00"                                       // language 0
+    " 00 05 00 01 ff ff ff ff"                                       // max -1
+    " 00 04 00 01 00 00 00 00"                                       // count 0
+    " 00 09 00 03 00 00 00 00"                                       // user ""
+    " 00 08 00 03 00 00 00 01 30"                                    // ready "0"
     " 00 0b 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00";  // lastupdate: class 33, value 0
 
 const char* const kNewCallbackMembers =
@@ -157,15 +157,15 @@ TEST(VxCallbackPack, PopulatedCallbackBody) {
   c.setLastUpdate(VxTime(0x01020304));
   c.toBuffer();
   EXPECT_EQ(bufferOf(c),
-            body("00 01 00 01 00 00 00 0c"                                     // id 12
-                 " 00 0a 00 01 00 00 04 d2"                                    // pid 1234
-                 " 00 03 00 03 00 00 00 02 67 6f"                              // code "go"
-                 " 00 06 00 03 00 00 00 0a 64 6f 6e 65 2d 6a 6f 62 2d 61"      // triggers "done-job-a"
-                 " 00 02 00 01 00 00 00 06"                                    // language 6
-                 " 00 05 00 01 00 00 00 03"                                    // max 3
-                 " 00 04 00 01 ff ff ff fe"                                    // count -2
-                 " 00 09 00 03 00 00 00 03 61 6e 6e"                           // user "ann"
-                 " 00 08 00 03 00 00 00 04 61 20 31 2c"                        // ready "a 1,"
+            body("00 01 00 01 00 00 00 0c"                                          // id 12
+                 " 00 0a 00 01 00 00 04 d2"                                         // pid 1234
+                 " 00 03 00 03 00 00 00 02 67 6f"                                   // code "go"
+                 " 00 06 00 03 00 00 00 0a 64 6f 6e 65 2d 6a 6f 62 2d 61"           // triggers "done-job-a"
+                 " 00 02 00 01 00 00 00 06"                                         // language 6
+                 " 00 05 00 01 00 00 00 03"                                         // max 3
+                 " 00 04 00 01 ff ff ff fe"                                         // count -2
+                 " 00 09 00 03 00 00 00 03 61 6e 6e"                                // user "ann"
+                 " 00 08 00 03 00 00 00 04 61 20 31 2c"                             // ready "a 1,"
                  " 00 0b 00 04 00 00 00 21 00 00 00 08 00 01 00 01 01 02 03 04"));  // lastupdate
 }
 
@@ -212,10 +212,17 @@ TEST(VxCallbackLanguage, WordsBothWays) {
     const char* word;
   };
   const Case written[] = {
-      {0, "unknown"},          {VX_LANGUAGE_PERL, "perl"}, {VX_LANGUAGE_PYTHON, "python"},
-      {VX_LANGUAGE_TCL, "tcl"}, {VX_LANGUAGE_VEXA, "vexa"}, {VX_LANGUAGE_UNKNOWN, "unknown"},
-      {VX_LANGUAGE_POST, "post"}, {VX_LANGUAGE_MAIL, "mail"}, {VX_LANGUAGE_DEPENDENCY, "dependency"},
-      {9, "unknown"},          {-1, "unknown"},
+      {0, "unknown"},
+      {VX_LANGUAGE_PERL, "perl"},
+      {VX_LANGUAGE_PYTHON, "python"},
+      {VX_LANGUAGE_TCL, "tcl"},
+      {VX_LANGUAGE_VEXA, "vexa"},
+      {VX_LANGUAGE_UNKNOWN, "unknown"},
+      {VX_LANGUAGE_POST, "post"},
+      {VX_LANGUAGE_MAIL, "mail"},
+      {VX_LANGUAGE_DEPENDENCY, "dependency"},
+      {9, "unknown"},
+      {-1, "unknown"},
   };
   for (const Case& c : written) {
     VxCallback cb;
@@ -223,8 +230,8 @@ TEST(VxCallbackLanguage, WordsBothWays) {
     EXPECT_STREQ(cb.languageText().value(), c.word) << c.language;
   }
   const Case read[] = {
-      {1, "perl"}, {2, "python"}, {3, "tcl"}, {4, "vexa"}, {6, "post"}, {7, "mail"}, {8, "dependency"},
-      {5, "unknown"}, {5, "Python"}, {5, "python "}, {5, "pyth"}, {5, ""}, {5, "ruby"},
+      {1, "perl"},    {2, "python"}, {3, "tcl"},     {4, "vexa"}, {6, "post"}, {7, "mail"}, {8, "dependency"},
+      {5, "unknown"}, {5, "Python"}, {5, "python "}, {5, "pyth"}, {5, ""},     {5, "ruby"},
   };
   for (const Case& c : read) {
     VxCallback cb;
@@ -365,7 +372,7 @@ TEST(VxCallbackFields, PidModulo) {
     int n;
     int expected;
   };
-  const Case cases[] = {{-1, 10, -1}, {INT_MIN, -1, -1}, {-5, 0, -1}, {1234, 10, 4}, {1234, 0, 0},
+  const Case cases[] = {{-1, 10, -1}, {INT_MIN, -1, -1},          {-5, 0, -1}, {1234, 10, 4}, {1234, 0, 0},
                         {7, -1, 0},   {INT_MAX, INT_MIN, INT_MAX}};
   for (const Case& c : cases) {
     VxCallback cb;
@@ -384,12 +391,13 @@ TEST(VxCallbackListPack, EmptyListAndOneNewCallback) {
   list.append(new VxCallback);
   list.toBuffer();
   // The count 1, then the item: tag 10, an object of class 46 and 93 bytes.
-  EXPECT_EQ(bufferOf(list), body(std::string("00 01 00 01 00 00 00 01 00 0a 00 04 00 00 00 2e 00 00 00 5d ") +
-                                 kNewCallbackElements));
+  EXPECT_EQ(bufferOf(list),
+            body(std::string("00 01 00 01 00 00 00 01 00 0a 00 04 00 00 00 2e 00 00 00 5d ") + kNewCallbackElements));
   list.toText();
-  EXPECT_EQ(textOf(list), "<version>1</version>\n<object type = 'callback_list'>\n\t<item>\n"
-                          "\t\t<object type = 'callback'>\n" +
-                              indented(kNewCallbackMembers, 3) + "\t\t</object>\n\t</item>\n</object>");
+  EXPECT_EQ(textOf(list),
+            "<version>1</version>\n<object type = 'callback_list'>\n\t<item>\n"
+            "\t\t<object type = 'callback'>\n" +
+                indented(kNewCallbackMembers, 3) + "\t\t</object>\n\t</item>\n</object>");
 }
 
 TEST(VxCallbackListPack, PopulatedListRoundTripsAndReadingAppends) {
@@ -478,16 +486,21 @@ TEST_F(VxCallbackLibrary, SectionsWithLanguageAndCodeBecomeCallbacks) {
                                  "code = tick\n"
                                  "max = 12x\n");
   const std::map<std::string, std::string> expected = {
-      {"done-job-render", "id=-1 pid=-1 code=import sys\nprint(\"done\") triggers=done-job-render language=2 max=3 "
-                          "count=0 user= ready=0 lastupdate=0"},
-      {"done-work-render-frame-0001", "id=-1 pid=-1 code=print 'frame done' triggers=done-work-render-frame-0001 "
-                                      "language=1 max=-1 count=0 user= ready=0 lastupdate=0"},
-      {"exit-client-render", "id=-1 pid=-1 code=run triggers=exit-client-render language=5 max=-1 count=0 user= "
-                             "ready=0 lastupdate=0"},
-      {"timer-globalrepeat-0-60", "id=-1 pid=-1 code=tick triggers=timer-globalrepeat-0-60 language=4 max=12 "
-                                  "count=0 user= ready=0 lastupdate=0"},
-      {"tick-globalrepeat-0-30", "id=-1 pid=-1 code=tick triggers=tick-globalrepeat-0-30 language=4 max=12 "
-                                 "count=0 user= ready=0 lastupdate=0"},
+      {"done-job-render",
+       "id=-1 pid=-1 code=import sys\nprint(\"done\") triggers=done-job-render language=2 max=3 "
+       "count=0 user= ready=0 lastupdate=0"},
+      {"done-work-render-frame-0001",
+       "id=-1 pid=-1 code=print 'frame done' triggers=done-work-render-frame-0001 "
+       "language=1 max=-1 count=0 user= ready=0 lastupdate=0"},
+      {"exit-client-render",
+       "id=-1 pid=-1 code=run triggers=exit-client-render language=5 max=-1 count=0 user= "
+       "ready=0 lastupdate=0"},
+      {"timer-globalrepeat-0-60",
+       "id=-1 pid=-1 code=tick triggers=timer-globalrepeat-0-60 language=4 max=12 "
+       "count=0 user= ready=0 lastupdate=0"},
+      {"tick-globalrepeat-0-30",
+       "id=-1 pid=-1 code=tick triggers=tick-globalrepeat-0-30 language=4 max=12 "
+       "count=0 user= ready=0 lastupdate=0"},
   };
 
   VxCallbackList list;
@@ -541,10 +554,12 @@ TEST_F(VxCallbackLibrary, ReferencesAndRangedHeaders) {
   std::map<std::string, std::string> found;
   for (int i = 0; i < list.count(); ++i) found[str(list.get(i)->triggers())] = fieldsOf(*list.get(i));
   EXPECT_EQ(found, (std::map<std::string, std::string>{
-                       {"done-job-shot1", "id=-1 pid=-1 code=notify done-job-shot1 4 triggers=done-job-shot1 "
-                                          "language=2 max=4 count=0 user= ready=0 lastupdate=0"},
-                       {"done-job-shot2", "id=-1 pid=-1 code=notify done-job-shot2 4 triggers=done-job-shot2 "
-                                          "language=2 max=4 count=0 user= ready=0 lastupdate=0"},
+                       {"done-job-shot1",
+                        "id=-1 pid=-1 code=notify done-job-shot1 4 triggers=done-job-shot1 "
+                        "language=2 max=4 count=0 user= ready=0 lastupdate=0"},
+                       {"done-job-shot2",
+                        "id=-1 pid=-1 code=notify done-job-shot2 4 triggers=done-job-shot2 "
+                        "language=2 max=4 count=0 user= ready=0 lastupdate=0"},
                    }));
 }
 

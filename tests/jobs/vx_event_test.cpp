@@ -14,19 +14,19 @@ VxString vx(const std::string& s) { return VxString(s.data(), static_cast<int>(s
 
 // The elements of a new event, in write order (13 elements of 8 bytes).
 const char* const kNewEventElements =
-    "00 01 00 01 00 00 00 04"     // category 4 (unknown)
-    " 00 0b 00 03 00 00 00 00"    // label ""
-    " 00 02 00 01 ff ff ff ff"    // job_id -1
-    " 00 03 00 01 ff ff ff ff"    // sub_id -1
-    " 00 04 00 03 00 00 00 00"    // text_id ""
-    " 00 08 00 03 00 00 00 00"    // name ""
-    " 00 07 00 03 00 00 00 00"    // extra ""
-    " 00 05 00 01 00 00 00 00"    // start 0
-    " 00 06 00 01 ff ff ff ff"    // interval -1
-    " 00 09 00 01 00 00 00 00"    // flag 0
-    " 00 0a 00 01 ff ff ff ff"    // callback -1
-    " 00 0c 00 01 ff ff ff ff"    // pid -1
-    " 00 0d 00 01 00 00 00 00";   // id 0
+    "00 01 00 01 00 00 00 04"    // category 4 (unknown)
+    " 00 0b 00 03 00 00 00 00"   // label ""
+    " 00 02 00 01 ff ff ff ff"   // job_id -1
+    " 00 03 00 01 ff ff ff ff"   // sub_id -1
+    " 00 04 00 03 00 00 00 00"   // text_id ""
+    " 00 08 00 03 00 00 00 00"   // name ""
+    " 00 07 00 03 00 00 00 00"   // extra ""
+    " 00 05 00 01 00 00 00 00"   // start 0
+    " 00 06 00 01 ff ff ff ff"   // interval -1
+    " 00 09 00 01 00 00 00 00"   // flag 0
+    " 00 0a 00 01 ff ff ff ff"   // callback -1
+    " 00 0c 00 01 ff ff ff ff"   // pid -1
+    " 00 0d 00 01 00 00 00 00";  // id 0
 
 const char* const kNewEventMembers =
     "<category>4</category>\n"
@@ -136,19 +136,19 @@ TEST(VxEventPack, PopulatedEventBody) {
   e.setWorkName("f");
   e.setExtra("");
   e.toBuffer();
-  EXPECT_EQ(bufferOf(e), body("00 01 00 01 00 00 00 10"              // category 16
-                              " 00 0b 00 03 00 00 00 01 72"          // label "r"
-                              " 00 02 00 01 00 00 04 d2"             // job_id 1234
-                              " 00 03 00 01 ff ff ff fe"             // sub_id -2
-                              " 00 04 00 03 00 00 00 01 66"          // text_id "f"
-                              " 00 08 00 03 00 00 00 04 64 6f 6e 65" // name "done"
-                              " 00 07 00 03 00 00 00 00"             // extra ""
-                              " 00 05 00 01 00 00 00 64"             // start 100
-                              " 00 06 00 01 00 00 00 3c"             // interval 60
-                              " 00 09 00 01 80 00 00 00"             // flag INT_MIN
-                              " 00 0a 00 01 00 00 00 4d"             // callback 77
-                              " 00 0c 00 01 00 00 04 d2"             // pid 1234
-                              " 00 0d 00 01 00 00 00 09"));          // id 9
+  EXPECT_EQ(bufferOf(e), body("00 01 00 01 00 00 00 10"               // category 16
+                              " 00 0b 00 03 00 00 00 01 72"           // label "r"
+                              " 00 02 00 01 00 00 04 d2"              // job_id 1234
+                              " 00 03 00 01 ff ff ff fe"              // sub_id -2
+                              " 00 04 00 03 00 00 00 01 66"           // text_id "f"
+                              " 00 08 00 03 00 00 00 04 64 6f 6e 65"  // name "done"
+                              " 00 07 00 03 00 00 00 00"              // extra ""
+                              " 00 05 00 01 00 00 00 64"              // start 100
+                              " 00 06 00 01 00 00 00 3c"              // interval 60
+                              " 00 09 00 01 80 00 00 00"              // flag INT_MIN
+                              " 00 0a 00 01 00 00 00 4d"              // callback 77
+                              " 00 0c 00 01 00 00 04 d2"              // pid 1234
+                              " 00 0d 00 01 00 00 00 09"));           // id 9
 }
 
 TEST(VxEventPack, PopulatedEventRoundTripsInBothForms) {
@@ -220,14 +220,22 @@ TEST(VxEventCategory, WordReader) {
     int category;
   };
   const Case cases[] = {
-      {"job", VX_EVENT_JOB},         {"subjob", VX_EVENT_SUBJOB},
-      {"work", VX_EVENT_WORK},       {"variable", VX_EVENT_VARIABLE},
-      {"client", VX_EVENT_CLIENT},   {"time", VX_EVENT_TIME},
-      {"repeat", VX_EVENT_REPEAT},   {"global", VX_EVENT_GLOBAL},
-      {"globaltime", VX_EVENT_GLOBALTIME}, {"globalrepeat", VX_EVENT_GLOBALREPEAT},
-      {"host", VX_EVENT_UNKNOWN},    {"unknown", VX_EVENT_UNKNOWN},
-      {"Job", VX_EVENT_UNKNOWN},     {"jobs", VX_EVENT_UNKNOWN},
-      {"jo", VX_EVENT_UNKNOWN},      {" job", VX_EVENT_UNKNOWN},
+      {"job", VX_EVENT_JOB},
+      {"subjob", VX_EVENT_SUBJOB},
+      {"work", VX_EVENT_WORK},
+      {"variable", VX_EVENT_VARIABLE},
+      {"client", VX_EVENT_CLIENT},
+      {"time", VX_EVENT_TIME},
+      {"repeat", VX_EVENT_REPEAT},
+      {"global", VX_EVENT_GLOBAL},
+      {"globaltime", VX_EVENT_GLOBALTIME},
+      {"globalrepeat", VX_EVENT_GLOBALREPEAT},
+      {"host", VX_EVENT_UNKNOWN},
+      {"unknown", VX_EVENT_UNKNOWN},
+      {"Job", VX_EVENT_UNKNOWN},
+      {"jobs", VX_EVENT_UNKNOWN},
+      {"jo", VX_EVENT_UNKNOWN},
+      {" job", VX_EVENT_UNKNOWN},
       {"", VX_EVENT_UNKNOWN},
   };
   for (const Case& c : cases) {
@@ -281,8 +289,7 @@ TEST(VxEventNames, FullAndShortNamesReadBack) {
   };
   const Case cases[] = {
       {eventOf(VX_EVENT_JOB, "done", "render", 42, -1, "", 0, -1), "done-job-render", "done-job-42", true},
-      {eventOf(VX_EVENT_SUBJOB, "done", "render", 42, -2, "", 0, -1), "done-subjob-render-*", "done-subjob-42-*",
-       true},
+      {eventOf(VX_EVENT_SUBJOB, "done", "render", 42, -2, "", 0, -1), "done-subjob-render-*", "done-subjob-42-*", true},
       {eventOf(VX_EVENT_SUBJOB, "start", "render", 42, 3, "", 0, -1), "start-subjob-render-3", "start-subjob-42-3",
        true},
       {eventOf(VX_EVENT_WORK, "done", "render", 42, -1, "frame-0001", 0, -1), "done-work-render-frame-0001",
@@ -348,10 +355,17 @@ TEST(VxEventNames, Parser) {
     int interval;
   };
   const Numbers numbers[] = {
-      {"x-time-r-3600", 3600, -1},        {"x-repeat-r-100-60", 100, 60},   {"x-repeat-r-100", 100, -1},
-      {"x-repeat-r-abc-60", 0, 60},       {"x-repeat-r", 0, -1},            {"x-globaltime-500", 500, -1},
-      {"x-globalrepeat-100-60", 100, 60}, {"x-globalrepeat-100-60-7", 100, 60}, {"x-global-100-60", 0, -1},
-      {"x-time-r-99999999999", INT_MAX, -1}, {"x-repeat-r--5-7", 0, 5},
+      {"x-time-r-3600", 3600, -1},
+      {"x-repeat-r-100-60", 100, 60},
+      {"x-repeat-r-100", 100, -1},
+      {"x-repeat-r-abc-60", 0, 60},
+      {"x-repeat-r", 0, -1},
+      {"x-globaltime-500", 500, -1},
+      {"x-globalrepeat-100-60", 100, 60},
+      {"x-globalrepeat-100-60-7", 100, 60},
+      {"x-global-100-60", 0, -1},
+      {"x-time-r-99999999999", INT_MAX, -1},
+      {"x-repeat-r--5-7", 0, 5},
   };
   for (const Numbers& c : numbers) {
     const VxEvent e{VxString(c.text)};
@@ -391,13 +405,25 @@ TEST(VxEventNames, ValidNames) {
     bool valid;
   };
   const Case cases[] = {
-      {"done-job-a", true},      {"done-job", true},        {"done-job-", true},
-      {"-job", true},            {"x-globalrepeat-1-2", true}, {"done-subjob-render-*", true},
+      {"done-job-a", true},
+      {"done-job", true},
+      {"done-job-", true},
+      {"-job", true},
+      {"x-globalrepeat-1-2", true},
+      {"done-subjob-render-*", true},
       {"done-work-r-frame-0001", true},
-      {"and", false},            {"or", false},             {"(", false},
-      {")", false},              {"", false},               {"done", false},
-      {"done-", false},          {"done--job", false},      {"x-host-label-text", false},
-      {"done-unknown-a", false}, {"done-JOB-a", false},     {"job-done", false},
+      {"and", false},
+      {"or", false},
+      {"(", false},
+      {")", false},
+      {"", false},
+      {"done", false},
+      {"done-", false},
+      {"done--job", false},
+      {"x-host-label-text", false},
+      {"done-unknown-a", false},
+      {"done-JOB-a", false},
+      {"job-done", false},
   };
   for (const Case& c : cases) EXPECT_EQ(vxIsValidEventName(c.text), c.valid) << c.text;
 }
@@ -408,7 +434,7 @@ TEST(VxEventFields, PidModulo) {
     int n;
     int expected;
   };
-  const Case cases[] = {{-1, 10, -1}, {INT_MIN, -1, -1}, {-5, 0, -1}, {1234, 10, 4}, {1234, 0, 0},
+  const Case cases[] = {{-1, 10, -1}, {INT_MIN, -1, -1},           {-5, 0, -1}, {1234, 10, 4}, {1234, 0, 0},
                         {7, -1, 0},   {INT_MAX, INT_MIN, INT_MAX}, {0, 3, 0}};
   for (const Case& c : cases) {
     VxEvent e;
@@ -431,9 +457,10 @@ TEST(VxEventListPack, EmptyListAndOneNewEvent) {
       std::string("00 01 00 01 00 00 00 01 00 0a 00 04 00 00 00 10 00 00 00 68 ") + kNewEventElements;
   EXPECT_EQ(bufferOf(list), body(item.c_str()));
   list.toText();
-  EXPECT_EQ(textOf(list), "<version>1</version>\n<object type = 'event_list'>\n\t<item>\n"
-                          "\t\t<object type = 'event'>\n" +
-                              indented(kNewEventMembers, 3) + "\t\t</object>\n\t</item>\n</object>");
+  EXPECT_EQ(textOf(list),
+            "<version>1</version>\n<object type = 'event_list'>\n\t<item>\n"
+            "\t\t<object type = 'event'>\n" +
+                indented(kNewEventMembers, 3) + "\t\t</object>\n\t</item>\n</object>");
 }
 
 TEST(VxEventListPack, PopulatedListRoundTripsAndReadingAppends) {

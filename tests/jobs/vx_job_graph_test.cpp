@@ -76,30 +76,30 @@ TEST(VxJobGraphPack, WorkedExampleInBothForms) {
   graph.toBuffer();
   const Bytes body = hexBytes(
       "00 00 00 01"
-      "  00 02 00 04 00 00 00 73 00 00 00 08"   // job_list: a job_node_list (115) of 8 bytes
-      "    00 01 00 01 00 00 00 00"             //   count 0
-      "  00 01 00 04 00 00 00 70 00 00 00 28"   // job_link_list: a job_link_list (112) of 40 bytes
-      "    00 01 00 01 00 00 00 01"             //   count 1
-      "    00 0A 00 04 00 00 00 6F 00 00 00 14" //   item: a job_link (111) of 20 bytes
-      "      00 01 00 03 00 00 00 02 4A 31"     //     start J1
-      "      00 02 00 03 00 00 00 02 4A 33"     //     end J3
-      "  00 04 00 01 00 00 00 05"               // priority 5
-      "  00 1F 00 01 00 00 00 00"               // local_order 0
-      "  00 20 00 01 00 00 00 00"               // global_order 0
-      "  00 05 00 03 00 00 00 00"               // user
-      "  00 26 00 03 00 00 00 00"               // domain
-      "  00 08 00 03 00 00 00 00"               // name
-      "  00 0C 00 01 00 00 00 00"               // cpus 0
-      "  00 09 00 03 00 00 00 00"               // cluster
-      "  00 0E 00 03 00 00 00 00"               // requirements
-      "  00 1E 00 03 00 00 00 00"               // reservations
-      "  00 22 00 03 00 00 00 00"               // restrictions
-      "  00 24 00 03 00 00 00 00"               // groups
-      "  00 25 00 03 00 00 00 00"               // hosts
-      "  00 21 00 03 00 00 00 00"               // queue
-      "  00 1A 00 01 00 00 00 00"               // flags 0
-      "  00 1C 00 03 00 00 00 00"               // account
-      "  00 27 00 01 FF FF FF FF");             // pgrp -1
+      "  00 02 00 04 00 00 00 73 00 00 00 08"    // job_list: a job_node_list (115) of 8 bytes
+      "    00 01 00 01 00 00 00 00"              //   count 0
+      "  00 01 00 04 00 00 00 70 00 00 00 28"    // job_link_list: a job_link_list (112) of 40 bytes
+      "    00 01 00 01 00 00 00 01"              //   count 1
+      "    00 0A 00 04 00 00 00 6F 00 00 00 14"  //   item: a job_link (111) of 20 bytes
+      "      00 01 00 03 00 00 00 02 4A 31"      //     start J1
+      "      00 02 00 03 00 00 00 02 4A 33"      //     end J3
+      "  00 04 00 01 00 00 00 05"                // priority 5
+      "  00 1F 00 01 00 00 00 00"                // local_order 0
+      "  00 20 00 01 00 00 00 00"                // global_order 0
+      "  00 05 00 03 00 00 00 00"                // user
+      "  00 26 00 03 00 00 00 00"                // domain
+      "  00 08 00 03 00 00 00 00"                // name
+      "  00 0C 00 01 00 00 00 00"                // cpus 0
+      "  00 09 00 03 00 00 00 00"                // cluster
+      "  00 0E 00 03 00 00 00 00"                // requirements
+      "  00 1E 00 03 00 00 00 00"                // reservations
+      "  00 22 00 03 00 00 00 00"                // restrictions
+      "  00 24 00 03 00 00 00 00"                // groups
+      "  00 25 00 03 00 00 00 00"                // hosts
+      "  00 21 00 03 00 00 00 00"                // queue
+      "  00 1A 00 01 00 00 00 00"                // flags 0
+      "  00 1C 00 03 00 00 00 00"                // account
+      "  00 27 00 01 FF FF FF FF");              // pgrp -1
   EXPECT_EQ(bufferOf(graph), body);
   VxJobGraph back;
   ASSERT_EQ(readBytes(back, body), VX_BUFFER_OK);
@@ -351,7 +351,7 @@ TEST(VxJobGraphToJobs, UnsetFieldsTakeTheGraphsDefaults) {
   EXPECT_EQ(filled.flags(), 8);
   EXPECT_EQ(filled.pgrp(), VxJob().pgrp());  // the graph's pgrp never reaches a job
   const std::pair<const VxString&, const char*> texts[] = {
-      {filled.user(), "ann"},       {filled.domain(), "farm"},   {filled.name(), "graph"},
+      {filled.user(), "ann"},       {filled.domain(), "farm"},    {filled.name(), "graph"},
       {filled.cluster(), "c"},      {filled.requirements(), "r"}, {filled.reservations(), "host.processors=2"},
       {filled.restrictions(), "x"}, {filled.groups(), "g"},       {filled.hosts(), "h"},
       {filled.queue(), "q"},        {filled.account(), "a"},
@@ -366,10 +366,10 @@ TEST(VxJobGraphToJobs, UnsetFieldsTakeTheGraphsDefaults) {
   EXPECT_EQ(kept.flags(), 16);
   EXPECT_EQ(kept.pgrp(), 7);
   const std::pair<const VxString&, const char*> keptTexts[] = {
-      {kept.user(), "bob"},          {kept.domain(), "d2"},   {kept.name(), "mine"},
-      {kept.cluster(), "c2"},        {kept.requirements(), "r2"}, {kept.reservations(), "host.memory=1"},
-      {kept.restrictions(), "x2"},   {kept.groups(), "g2"},   {kept.hosts(), "h2"},
-      {kept.queue(), "q2"},          {kept.account(), "a2"},
+      {kept.user(), "bob"},        {kept.domain(), "d2"},       {kept.name(), "mine"},
+      {kept.cluster(), "c2"},      {kept.requirements(), "r2"}, {kept.reservations(), "host.memory=1"},
+      {kept.restrictions(), "x2"}, {kept.groups(), "g2"},       {kept.hosts(), "h2"},
+      {kept.queue(), "q2"},        {kept.account(), "a2"},
   };
   for (const auto& t : keptTexts) EXPECT_EQ(str(t.first), t.second);
 }

@@ -45,16 +45,11 @@ TEST(VxJobIdText, Writes) {
     bool readsBack;  // false where a sub id has no text of its own
   };
   const Case cases[] = {
-      {7, -2, "7.*", true},
-      {7, -1, "7", true},
-      {7, 0, "7.0", true},
-      {7, -5, "7", false},
-      {7, INT_MIN, "7", false},
-      {-1, -1, "-1", true},
-      {-1, -2, "-1.*", true},
-      {-3, 4, "-3.4", true},
-      {0, 12, "0.12", true},
-      {INT_MIN, INT_MAX, "-2147483648.2147483647", true},
+      {7, -2, "7.*", true},     {7, -1, "7", true},
+      {7, 0, "7.0", true},      {7, -5, "7", false},
+      {7, INT_MIN, "7", false}, {-1, -1, "-1", true},
+      {-1, -2, "-1.*", true},   {-3, 4, "-3.4", true},
+      {0, 12, "0.12", true},    {INT_MIN, INT_MAX, "-2147483648.2147483647", true},
   };
   for (const Case& c : cases) {
     const VxJobId id(c.id, c.subId);
@@ -126,8 +121,8 @@ TEST(VxJobId, IdModulo) {
     int remainder;
   };
   const Case cases[] = {
-      {1234, 10, 4},   {-1234, 10, -4}, {1234, -10, 4},    {-1, 3, -1},      {6, 3, 0},
-      {7, 0, 0},       {INT_MIN, 0, 0}, {INT_MIN, -1, 0},  {INT_MAX, -1, 0}, {INT_MIN, 7, -2},
+      {1234, 10, 4},   {-1234, 10, -4}, {1234, -10, 4},        {-1, 3, -1},      {6, 3, 0},
+      {7, 0, 0},       {INT_MIN, 0, 0}, {INT_MIN, -1, 0},      {INT_MAX, -1, 0}, {INT_MIN, 7, -2},
       {INT_MAX, 7, 1}, {5, INT_MIN, 5}, {INT_MIN, INT_MIN, 0},
   };
   for (const Case& c : cases) {
@@ -153,7 +148,7 @@ TEST(VxJobIdPack, NewReferenceBodyAndDocument) {
   VxJobId id;
   id.toBuffer();
   EXPECT_EQ(bufferOf(id), hexBytes("00 00 00 01"
-                                   "  00 01 00 01 ff ff ff ff"    // id -1
+                                   "  00 01 00 01 ff ff ff ff"     // id -1
                                    "  00 02 00 01 ff ff ff ff"));  // sub_id -1
   id.toText();
   EXPECT_EQ(textOf(id),
@@ -163,9 +158,10 @@ TEST(VxJobIdPack, NewReferenceBodyAndDocument) {
 TEST(VxJobIdPack, PopulatedReferenceInBothForms) {
   VxJobId id(0x12345678, -2);
   id.toBuffer();
-  const Bytes body = hexBytes("00 00 00 01"
-                              "  00 01 00 01 12 34 56 78"    // id 305419896
-                              "  00 02 00 01 ff ff ff fe");  // sub_id -2
+  const Bytes body = hexBytes(
+      "00 00 00 01"
+      "  00 01 00 01 12 34 56 78"    // id 305419896
+      "  00 02 00 01 ff ff ff fe");  // sub_id -2
   EXPECT_EQ(bufferOf(id), body);
   VxJobId fromBytes;
   EXPECT_EQ(readBytes(fromBytes, body), VX_BUFFER_OK);
@@ -212,11 +208,11 @@ TEST(VxJobIdList, TwoReferencesInBothForms) {
   list.toBuffer();
   const Bytes body = hexBytes(
       "00 00 00 01"
-      "  00 01 00 01 00 00 00 02"                                                    // count 2
-      "  00 0a 00 04 00 00 00 13 00 00 00 10"                                        // item: class 19, 16 bytes
-      "    00 01 00 01 00 00 00 0c  00 02 00 01 ff ff ff fe"                         //   12, -2
-      "  00 0a 00 04 00 00 00 13 00 00 00 10"                                        // item: class 19, 16 bytes
-      "    00 01 00 01 ff ff ff ff  00 02 00 01 ff ff ff ff");                       //   -1, -1
+      "  00 01 00 01 00 00 00 02"                               // count 2
+      "  00 0a 00 04 00 00 00 13 00 00 00 10"                   // item: class 19, 16 bytes
+      "    00 01 00 01 00 00 00 0c  00 02 00 01 ff ff ff fe"    //   12, -2
+      "  00 0a 00 04 00 00 00 13 00 00 00 10"                   // item: class 19, 16 bytes
+      "    00 01 00 01 ff ff ff ff  00 02 00 01 ff ff ff ff");  //   -1, -1
   EXPECT_EQ(bufferOf(list), body);
 
   list.toText();

@@ -20,88 +20,89 @@ namespace {
 
 // Body of a zero status tally (class 32): the eleven counters as ints, tags 0 to 10 (88 bytes).
 const std::string kZeroTallyBody =
-    "00 00 00 01 00 00 00 00"   // running 0
-    " 00 01 00 01 00 00 00 00"  // blocked 0
-    " 00 02 00 01 00 00 00 00"  // complete 0
-    " 00 03 00 01 00 00 00 00"  // pending 0
-    " 00 04 00 01 00 00 00 00"  // suspended 0
-    " 00 05 00 01 00 00 00 00"  // failed 0
-    " 00 06 00 01 00 00 00 00"  // killed 0
-    " 00 07 00 01 00 00 00 00"  // waiting 0
-    " 00 08 00 01 00 00 00 00"  // unknown 0
-    " 00 09 00 01 00 00 00 00"  // warning 0
-    " 00 0a 00 01 00 00 00 00"; // badlogin 0
+    "00 00 00 01 00 00 00 00"    // running 0
+    " 00 01 00 01 00 00 00 00"   // blocked 0
+    " 00 02 00 01 00 00 00 00"   // complete 0
+    " 00 03 00 01 00 00 00 00"   // pending 0
+    " 00 04 00 01 00 00 00 00"   // suspended 0
+    " 00 05 00 01 00 00 00 00"   // failed 0
+    " 00 06 00 01 00 00 00 00"   // killed 0
+    " 00 07 00 01 00 00 00 00"   // waiting 0
+    " 00 08 00 01 00 00 00 00"   // unknown 0
+    " 00 09 00 01 00 00 00 00"   // warning 0
+    " 00 0a 00 01 00 00 00 00";  // badlogin 0
 
 // The elements of a new job in write order (980 bytes). An object element is tag, type 4, class
 // id, body length, body; an empty list or hash body is its count element 0.
 const std::string kNewJobElements =
-    "00 01 00 01 00 00 00 01"                                        // id (1) 1
-    " 00 02 00 01 ff ff ff ff"                                       // pid (2) -1
-    " 00 04 00 01 ff ff ff ff"                                       // priority (4) -1
-    " 00 1f 00 01 00 00 00 00"                                       // local_order (31) 0
-    " 00 20 00 01 00 00 00 00"                                       // global_order (32) 0
-    " 00 03 00 01 ff ff ff ff"                                       // pgrp (3) -1
-    " 00 05 00 03 00 00 00 00"                                       // user (5) ""
-    " 00 26 00 03 00 00 00 00"                                       // domain (38) ""
-    " 00 23 00 03 00 00 00 00"                                       // password (35) ""
+    "00 01 00 01 00 00 00 01"                                       // id (1) 1
+    " 00 02 00 01 ff ff ff ff"                                      // pid (2) -1
+    " 00 04 00 01 ff ff ff ff"                                      // priority (4) -1
+    " 00 1f 00 01 00 00 00 00"                                      // local_order (31) 0
+    " 00 20 00 01 00 00 00 00"                                      // global_order (32) 0
+    " 00 03 00 01 ff ff ff ff"                                      // pgrp (3) -1
+    " 00 05 00 03 00 00 00 00"                                      // user (5) ""
+    " 00 26 00 03 00 00 00 00"                                      // domain (38) ""
+    " 00 23 00 03 00 00 00 00"                                      // password (35) ""
     " 00 06 00 04 00 00 00 02 00 00 00 08 00 01 00 01 00 00 00 00"  // status (6): status 2, value 0
     " 00 07 00 04 00 00 00 06 00 00 00 08 00 01 00 01 00 00 00 00"  // subjobs (7): subjob_list 6, count 0
-    " 00 08 00 03 00 00 00 00"                                       // name (8) ""
-    " 00 0c 00 01 00 00 00 01"                                       // cpus (12) 1
-    " 00 14 00 01 00 00 00 00"                                       // todo (20) 0
-    " 00 09 00 03 00 00 00 00"                                       // cluster (9) ""
+    " 00 08 00 03 00 00 00 00"                                      // name (8) ""
+    " 00 0c 00 01 00 00 00 01"                                      // cpus (12) 1
+    " 00 14 00 01 00 00 00 00"                                      // todo (20) 0
+    " 00 09 00 03 00 00 00 00"                                      // cluster (9) ""
     " 00 0a 00 04 00 00 00 05 00 00 00 08 00 01 00 01 00 00 00 00"  // children (10): job_list 5, count 0
     " 00 0b 00 04 00 00 00 0f 00 00 00 08 00 01 00 01 00 00 00 00"  // agenda (11): work_list 15, count 0
     " 00 0d 00 04 00 00 00 2f 00 00 00 08 00 01 00 01 00 00 00 00"  // callbacks (13): callback_list 47, count 0
-    " 00 0e 00 03 00 00 00 00"                                       // requirements (14) ""
-    " 00 1e 00 03 00 00 00 00"                                       // reservations (30) ""
-    " 00 22 00 03 00 00 00 00"                                       // restrictions (34) ""
-    " 00 24 00 03 00 00 00 00"                                       // groups (36) ""
-    " 00 25 00 03 00 00 00 00"                                       // hosts (37) ""
-    " 00 29 00 03 00 00 00 00"                                       // host_order (41) ""
-    " 00 0f 00 03 00 00 00 00"                                       // data (15) ""
-    " 00 21 00 03 00 00 00 00"                                       // queue (33) ""
-    " 00 10 00 03 00 00 00 00"                                       // prototype (16) ""
-    " 00 11 00 03 00 00 00 00"                                       // path (17) ""
-    " 00 12 00 03 00 00 00 00"                                       // reason (18) ""
-    " 00 13 00 03 00 00 00 00"                                       // logpath (19) ""
-    " 00 15 00 04 00 00 00 20 00 00 00 58 " + kZeroTallyBody +       // cpus_tally (21): status_tally 32, 88 bytes
-    " 00 16 00 04 00 00 00 20 00 00 00 58 " + kZeroTallyBody +       // todo_tally (22)
-    " 00 17 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"  // time_submit (23): time 33, value 0
-    " 00 27 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"  // time_start (39)
-    " 00 18 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"  // time_complete (24)
-    " 00 1a 00 01 00 00 00 00"                                       // flags (26) 0
-    " 00 1b 00 03 00 00 00 00"                                       // label (27) ""
-    " 00 1c 00 03 00 00 00 00"                                       // account (28) ""
-    " 00 1d 00 04 00 00 00 31 00 00 00 4c"                           // env (29): env 49, 76 bytes:
+    " 00 0e 00 03 00 00 00 00"                                      // requirements (14) ""
+    " 00 1e 00 03 00 00 00 00"                                      // reservations (30) ""
+    " 00 22 00 03 00 00 00 00"                                      // restrictions (34) ""
+    " 00 24 00 03 00 00 00 00"                                      // groups (36) ""
+    " 00 25 00 03 00 00 00 00"                                      // hosts (37) ""
+    " 00 29 00 03 00 00 00 00"                                      // host_order (41) ""
+    " 00 0f 00 03 00 00 00 00"                                      // data (15) ""
+    " 00 21 00 03 00 00 00 00"                                      // queue (33) ""
+    " 00 10 00 03 00 00 00 00"                                      // prototype (16) ""
+    " 00 11 00 03 00 00 00 00"                                      // path (17) ""
+    " 00 12 00 03 00 00 00 00"                                      // reason (18) ""
+    " 00 13 00 03 00 00 00 00"                                      // logpath (19) ""
+    " 00 15 00 04 00 00 00 20 00 00 00 58 " +
+    kZeroTallyBody +                                                  // cpus_tally (21): status_tally 32, 88 bytes
+    " 00 16 00 04 00 00 00 20 00 00 00 58 " + kZeroTallyBody +        // todo_tally (22)
+    " 00 17 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"    // time_submit (23): time 33, value 0
+    " 00 27 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"    // time_start (39)
+    " 00 18 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"    // time_complete (24)
+    " 00 1a 00 01 00 00 00 00"                                        // flags (26) 0
+    " 00 1b 00 03 00 00 00 00"                                        // label (27) ""
+    " 00 1c 00 03 00 00 00 00"                                        // account (28) ""
+    " 00 1d 00 04 00 00 00 31 00 00 00 4c"                            // env (29): env 49, 76 bytes:
     "   00 01 00 04 00 00 00 37 00 00 00 08 00 01 00 01 00 00 00 00"  //   keys: string_list 55, count 0
     "   00 02 00 04 00 00 00 37 00 00 00 08 00 01 00 01 00 00 00 00"  //   values: string_list 55, count 0
-    "   00 03 00 01 00 00 00 00"                                       //   umask 0
-    "   00 04 00 03 00 00 00 00"                                       //   cwd ""
+    "   00 03 00 01 00 00 00 00"                                      //   umask 0
+    "   00 04 00 03 00 00 00 00"                                      //   cwd ""
     "   00 05 00 04 00 00 00 38 00 00 00 08 00 01 00 01 00 00 00 00"  //   mounts: string_hash 56, count 0
-    " 00 28 00 03 00 00 00 00"                                       // kind (40) ""
-    " 00 2a 00 01 ff ff ff ff"                                       // server_id (42) -1
-    " 00 2b 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"  // last_update (43): time 0
-    " 00 2c 00 01 ff ff ff ff"                                       // timeout (44) -1
-    " 00 2f 00 04 00 00 00 79 00 00 00 08 00 01 00 01 00 00 00 00"  // variables (47): variable_list 121, count 0
-    " 00 30 00 04 00 00 00 02 00 00 00 08 00 01 00 01 00 00 00 00"  // agenda_status (48): status 0
-    " 00 31 00 04 00 00 00 02 00 00 00 08 00 01 00 01 00 00 00 00"  // subjob_status (49): status 0
-    " 00 32 00 04 00 00 00 9a 00 00 00 28"                           // path_map (50): pathmap 154, 40 bytes:
+    " 00 28 00 03 00 00 00 00"                                        // kind (40) ""
+    " 00 2a 00 01 ff ff ff ff"                                        // server_id (42) -1
+    " 00 2b 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"    // last_update (43): time 0
+    " 00 2c 00 01 ff ff ff ff"                                        // timeout (44) -1
+    " 00 2f 00 04 00 00 00 79 00 00 00 08 00 01 00 01 00 00 00 00"    // variables (47): variable_list 121, count 0
+    " 00 30 00 04 00 00 00 02 00 00 00 08 00 01 00 01 00 00 00 00"    // agenda_status (48): status 0
+    " 00 31 00 04 00 00 00 02 00 00 00 08 00 01 00 01 00 00 00 00"    // subjob_status (49): status 0
+    " 00 32 00 04 00 00 00 9a 00 00 00 28"                            // path_map (50): pathmap 154, 40 bytes:
     "   00 01 00 04 00 00 00 38 00 00 00 08 00 01 00 01 00 00 00 00"  //   logical_map: string_hash, count 0
     "   00 02 00 04 00 00 00 38 00 00 00 08 00 01 00 01 00 00 00 00"  //   direct_map: string_hash, count 0
-    " 00 33 00 01 ff ff ff ff"                                       // retry_subjob (51) -1
-    " 00 34 00 01 ff ff ff ff"                                       // retry_work (52) -1
-    " 00 35 00 03 00 00 00 00"                                       // omit_hosts (53) ""
-    " 00 3c 00 03 00 00 00 00"                                       // omit_groups (60) ""
-    " 00 36 00 03 00 00 00 00"                                       // dependency (54) ""
-    " 00 37 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"  // deadline (55): time 0
-    " 00 38 00 03 00 00 00 00"                                       // mail_address (56) ""
-    " 00 39 00 03 00 00 00 00"                                       // notes (57) ""
-    " 00 3a 00 03 00 00 00 00"                                       // prototype_path (58) ""
-    " 00 3b 00 04 00 00 00 0d 00 00 00 08 00 01 00 01 00 00 00 00"  // source_host (59): address 13, value 0
-    " 00 3d 00 01 00 00 00 00"                                       // immediate_cpus (61) 0
-    " 00 3e 00 04 00 00 00 02 00 00 00 08 00 01 00 01 00 00 00 00"  // mask_status (62): status 0
-    " 00 3f 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"; // eta (63): time 0
+    " 00 33 00 01 ff ff ff ff"                                        // retry_subjob (51) -1
+    " 00 34 00 01 ff ff ff ff"                                        // retry_work (52) -1
+    " 00 35 00 03 00 00 00 00"                                        // omit_hosts (53) ""
+    " 00 3c 00 03 00 00 00 00"                                        // omit_groups (60) ""
+    " 00 36 00 03 00 00 00 00"                                        // dependency (54) ""
+    " 00 37 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"    // deadline (55): time 0
+    " 00 38 00 03 00 00 00 00"                                        // mail_address (56) ""
+    " 00 39 00 03 00 00 00 00"                                        // notes (57) ""
+    " 00 3a 00 03 00 00 00 00"                                        // prototype_path (58) ""
+    " 00 3b 00 04 00 00 00 0d 00 00 00 08 00 01 00 01 00 00 00 00"    // source_host (59): address 13, value 0
+    " 00 3d 00 01 00 00 00 00"                                        // immediate_cpus (61) 0
+    " 00 3e 00 04 00 00 00 02 00 00 00 08 00 01 00 01 00 00 00 00"    // mask_status (62): status 0
+    " 00 3f 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00";   // eta (63): time 0
 
 using Lines = std::vector<std::string>;
 
@@ -122,17 +123,22 @@ Lines valueMember(const std::string& member, const std::string& type) {
 
 Lines zeroTally(const std::string& member) {
   return objectMember(member, "status_tally",
-                      {"<running>0</running>", "<blocked>0</blocked>", "<complete>0</complete>",
-                       "<pending>0</pending>", "<suspended>0</suspended>", "<failed>0</failed>",
-                       "<killed>0</killed>", "<waiting>0</waiting>", "<unknown>0</unknown>",
-                       "<warning>0</warning>", "<badlogin>0</badlogin>"});
+                      {"<running>0</running>", "<blocked>0</blocked>", "<complete>0</complete>", "<pending>0</pending>",
+                       "<suspended>0</suspended>", "<failed>0</failed>", "<killed>0</killed>", "<waiting>0</waiting>",
+                       "<unknown>0</unknown>", "<warning>0</warning>", "<badlogin>0</badlogin>"});
 }
 
 // The 60 members of a new job's document in write order, at depth 0.
 Lines newJobMembers() {
-  Lines l = {"<id>1</id>",         "<pid>-1</pid>",         "<priority>-1</priority>",
-             "<local_order>0</local_order>", "<global_order>0</global_order>", "<pgrp>-1</pgrp>",
-             "<user></user>",      "<domain></domain>",     "<password></password>"};
+  Lines l = {"<id>1</id>",
+             "<pid>-1</pid>",
+             "<priority>-1</priority>",
+             "<local_order>0</local_order>",
+             "<global_order>0</global_order>",
+             "<pgrp>-1</pgrp>",
+             "<user></user>",
+             "<domain></domain>",
+             "<password></password>"};
   add(l, valueMember("status", "status"));
   add(l, objectMember("subjobs", "subjob_list"));
   add(l, {"<name></name>", "<cpus>1</cpus>", "<todo>0</todo>", "<cluster></cluster>"});
@@ -140,9 +146,8 @@ Lines newJobMembers() {
   add(l, objectMember("agenda", "work_list"));
   add(l, objectMember("callbacks", "callback_list"));
   add(l, {"<requirements></requirements>", "<reservations></reservations>", "<restrictions></restrictions>",
-          "<groups></groups>", "<hosts></hosts>", "<host_order></host_order>", "<data></data>",
-          "<queue></queue>", "<prototype></prototype>", "<path></path>", "<reason></reason>",
-          "<logpath></logpath>"});
+          "<groups></groups>", "<hosts></hosts>", "<host_order></host_order>", "<data></data>", "<queue></queue>",
+          "<prototype></prototype>", "<path></path>", "<reason></reason>", "<logpath></logpath>"});
   add(l, zeroTally("cpus_tally"));
   add(l, zeroTally("todo_tally"));
   add(l, valueMember("time_submit", "time"));
@@ -181,8 +186,8 @@ TEST(VxJobNew, Defaults) {
   EXPECT_EQ(job.classId(), 1);
   EXPECT_STREQ(job.typeName().value(), "job");
   EXPECT_EQ(job.id(), 1);
-  for (int v : {job.pid(), job.pgrp(), job.priority(), job.timeout(), job.retrySubjob(), job.retryWork(),
-                job.serverId()})
+  for (int v :
+       {job.pid(), job.pgrp(), job.priority(), job.timeout(), job.retrySubjob(), job.retryWork(), job.serverId()})
     EXPECT_EQ(v, -1);
   EXPECT_EQ(job.cpus(), 1);
   for (int v : {job.globalOrder(), job.localOrder(), job.flags(), job.immediateCpus(), job.todo(), job.spare1(),
@@ -308,8 +313,8 @@ void populate(VxJob& job, int seed) {
   callback->setLanguage(VX_LANGUAGE_PYTHON);
   job.callbacks().append(callback);
   for (int i = 0; i < 3; ++i)
-    job.agenda().append(workItem(std::to_string(10 * i + 1) + "-" + std::to_string(10 * i + 10) + "x" + s,
-                                 1000 + seed, VX_STATUS_PENDING));
+    job.agenda().append(workItem(std::to_string(10 * i + 1) + "-" + std::to_string(10 * i + 10) + "x" + s, 1000 + seed,
+                                 VX_STATUS_PENDING));
   auto* child = new VxJob;
   child->setName(text("child"));
   child->setId(5000 + seed);
@@ -386,10 +391,10 @@ TEST(VxJobPack, ReadsElementsInAnyOrderAndKeepsWhatIsMissing) {
   job.setSpare1(3);
   ASSERT_EQ(readBytes(job, hexBytes("00 00 00 01"
                                     " 00 3f 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 05"  // eta 5
-                                    " 00 19 00 01 00 00 00 63"                                        // tag 25: no field
-                                    " 00 01 00 01 00 00 00 2a"                                        // id 42
-                                    " 00 0c 00 01 ff ff ff fb"                                        // cpus -5
-                                    " 00 1e 00 03 00 00 00 03 61 3d 32")),                            // reservations "a=2"
+                                    " 00 19 00 01 00 00 00 63"                                      // tag 25: no field
+                                    " 00 01 00 01 00 00 00 2a"                                      // id 42
+                                    " 00 0c 00 01 ff ff ff fb"                                      // cpus -5
+                                    " 00 1e 00 03 00 00 00 03 61 3d 32")),  // reservations "a=2"
             VX_BUFFER_OK);
   EXPECT_EQ(job.eta().seconds(), 5);
   EXPECT_EQ(job.id(), 42);
@@ -493,21 +498,66 @@ struct FieldCopy {
   bool setting;
 };
 const FieldCopy kFields[] = {
-    {"id", true},              {"pid", true},           {"priority", true},      {"local_order", true},
-    {"global_order", true},    {"pgrp", true},          {"user", true},          {"domain", true},
-    {"password", true},        {"status", true},        {"subjobs", false},      {"name", true},
-    {"cpus", true},            {"todo", true},          {"cluster", true},       {"children", false},
-    {"agenda", false},         {"callbacks", false},    {"requirements", true},  {"reservations", true},
-    {"restrictions", true},    {"groups", true},        {"hosts", true},         {"host_order", true},
-    {"data", true},            {"queue", true},         {"prototype", true},     {"path", true},
-    {"reason", false},         {"logpath", true},       {"cpus_tally", true},    {"todo_tally", true},
-    {"time_submit", true},     {"time_start", true},    {"time_complete", true}, {"flags", true},
-    {"label", true},           {"account", true},       {"env", true},           {"kind", true},
-    {"server_id", true},       {"last_update", true},   {"timeout", true},       {"variables", false},
-    {"agenda_status", false},  {"subjob_status", false}, {"path_map", true},     {"retry_subjob", true},
-    {"retry_work", true},      {"omit_hosts", true},    {"omit_groups", true},   {"dependency", true},
-    {"deadline", true},        {"mail_address", true},  {"notes", true},         {"prototype_path", false},
-    {"source_host", false},    {"immediate_cpus", true}, {"mask_status", false}, {"eta", true},
+    {"id", true},
+    {"pid", true},
+    {"priority", true},
+    {"local_order", true},
+    {"global_order", true},
+    {"pgrp", true},
+    {"user", true},
+    {"domain", true},
+    {"password", true},
+    {"status", true},
+    {"subjobs", false},
+    {"name", true},
+    {"cpus", true},
+    {"todo", true},
+    {"cluster", true},
+    {"children", false},
+    {"agenda", false},
+    {"callbacks", false},
+    {"requirements", true},
+    {"reservations", true},
+    {"restrictions", true},
+    {"groups", true},
+    {"hosts", true},
+    {"host_order", true},
+    {"data", true},
+    {"queue", true},
+    {"prototype", true},
+    {"path", true},
+    {"reason", false},
+    {"logpath", true},
+    {"cpus_tally", true},
+    {"todo_tally", true},
+    {"time_submit", true},
+    {"time_start", true},
+    {"time_complete", true},
+    {"flags", true},
+    {"label", true},
+    {"account", true},
+    {"env", true},
+    {"kind", true},
+    {"server_id", true},
+    {"last_update", true},
+    {"timeout", true},
+    {"variables", false},
+    {"agenda_status", false},
+    {"subjob_status", false},
+    {"path_map", true},
+    {"retry_subjob", true},
+    {"retry_work", true},
+    {"omit_hosts", true},
+    {"omit_groups", true},
+    {"dependency", true},
+    {"deadline", true},
+    {"mail_address", true},
+    {"notes", true},
+    {"prototype_path", false},
+    {"source_host", false},
+    {"immediate_cpus", true},
+    {"mask_status", false},
+    {"eta", true},
 };
 
 TEST(VxJobCopy, TheFieldTableIsTheWriteOrder) {
@@ -613,9 +663,7 @@ TEST(VxJobCopy, JobListCopyMakesNewJobs) {
 // Operations
 
 TEST(VxJobOps, CpusNeverBelowOne) {
-  const struct {
-    int given, kept;
-  } cases[] = {{0, 1}, {-5, 1}, {INT_MIN, 1}, {1, 1}, {3, 3}};
+  const struct { int given, kept; } cases[] = {{0, 1}, {-5, 1}, {INT_MIN, 1}, {1, 1}, {3, 3}};
   for (const auto& c : cases) {
     VxJob job;
     job.setCpus(c.given);
@@ -628,8 +676,8 @@ TEST(VxJobOps, StatusPredicates) {
     int code;
     bool pending, waiting, assigned, none;
   } cases[] = {
-      {VX_STATUS_NONE, false, false, false, true},    {VX_STATUS_PENDING, true, false, false, false},
-      {VX_STATUS_WAITING, false, true, true, false},  {VX_STATUS_RUNNING, false, false, true, false},
+      {VX_STATUS_NONE, false, false, false, true},      {VX_STATUS_PENDING, true, false, false, false},
+      {VX_STATUS_WAITING, false, true, true, false},    {VX_STATUS_RUNNING, false, false, true, false},
       {VX_STATUS_SUSPENDED, false, false, true, false}, {VX_STATUS_BLOCKED, false, false, false, false},
       {VX_STATUS_COMPLETE, false, false, false, false},
   };

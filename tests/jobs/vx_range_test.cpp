@@ -350,8 +350,14 @@ TEST(VxRange, ZeroPaddingHasNoFixedLimitOnTheText) {
     int width;
     const char* text;
   } cases[] = {
-      {7, 3, "007"},       {-5, 3, "-05"}  , {1234, 2, "1234"},          {42, 0, "42"},
-      {42, -3, "42"},      {0, 2, "00"},    {INT_MIN, 12, "-02147483648"} , {INT_MAX, 1, "2147483647"},
+      {7, 3, "007"},
+      {-5, 3, "-05"},
+      {1234, 2, "1234"},
+      {42, 0, "42"},
+      {42, -3, "42"},
+      {0, 2, "00"},
+      {INT_MIN, 12, "-02147483648"},
+      {INT_MAX, 1, "2147483647"},
   };
   for (const auto& c : cases) {
     VxString out("<");
@@ -428,9 +434,9 @@ TEST(VxRange, IsRangeText) {
     const char* text;
     bool range;
   } cases[] = {
-      {"1-5", true},    {"x1", false},  {",1", false},         {" x1", true}, {"node1", false},
-      {"1\r", false},   {"", false},    {" \t\n", false},      {"-1", true},  {"1,2 x3\nX4-", true},
-      {"1-5]", false},  {"X", false},   {"--", true},
+      {"1-5", true},   {"x1", false}, {",1", false},    {" x1", true}, {"node1", false},
+      {"1\r", false},  {"", false},   {" \t\n", false}, {"-1", true},  {"1,2 x3\nX4-", true},
+      {"1-5]", false}, {"X", false},  {"--", true},
   };
   for (const auto& c : cases) EXPECT_EQ(isRangeText(VxString(c.text)), c.range) << "[" << c.text << "]";
 }
@@ -440,9 +446,9 @@ TEST(VxRange, ParseRangeTriple) {
     const char* text;
     int first, last, step;
   } cases[] = {
-      {"", 1, 1, 1},          {"5", 5, 5, 1},         {"2-9", 2, 9, 1},       {"2-9x3", 2, 9, 3},
-      {"2-9X-3", 2, 9, -3},   {"2-9x0", 2, 9, 0},     {"abc", 1, 1, 1},       {"4-", 4, 4, 1},
-      {"4-8x", 4, 8, 1},      {"-4--8", -4, -8, 1},   {"7,8-9", 7, 7, 1},     {"1-99999999999", 1, INT_MAX, 1},
+      {"", 1, 1, 1},        {"5", 5, 5, 1},       {"2-9", 2, 9, 1},   {"2-9x3", 2, 9, 3},
+      {"2-9X-3", 2, 9, -3}, {"2-9x0", 2, 9, 0},   {"abc", 1, 1, 1},   {"4-", 4, 4, 1},
+      {"4-8x", 4, 8, 1},    {"-4--8", -4, -8, 1}, {"7,8-9", 7, 7, 1}, {"1-99999999999", 1, INT_MAX, 1},
   };
   for (const auto& c : cases) {
     int first = 0, last = 0, step = 0;

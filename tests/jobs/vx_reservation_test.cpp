@@ -58,9 +58,9 @@ TEST(VxReservationClass, WordsBothWays) {
     bool hostBound;
     bool globalOrScoped;
   } cases[] = {
-      {0, "unknown", false, false},      {1, "unlimited", false, false}, {2, "host", true, false},
-      {3, "global", false, true},        {4, "scoped", true, true},      {5, "license", false, true},
-      {6, "scopedlicense", true, true},  {7, "unknown", false, false},   {-1, "unknown", false, false},
+      {0, "unknown", false, false},       {1, "unlimited", false, false}, {2, "host", true, false},
+      {3, "global", false, true},         {4, "scoped", true, true},      {5, "license", false, true},
+      {6, "scopedlicense", true, true},   {7, "unknown", false, false},   {-1, "unknown", false, false},
       {INT_MIN, "unknown", false, false},
   };
   for (const auto& c : cases) {
@@ -245,8 +245,7 @@ TEST(VxReservationRecord, ConstructorsAndCopies) {
   source.setCount(9);
   source.setCls(3);
   source.setMaximum(-1);
-  for (const VxReservation* c : {&copy, &assigned, &viaCopyFrom})
-    expectFields(*c, {2, "processors", 2, 6}, "copy");
+  for (const VxReservation* c : {&copy, &assigned, &viaCopyFrom}) expectFields(*c, {2, "processors", 2, 6}, "copy");
 }
 
 // The elements of host.processors=2+ (name, count, cls, maximum), 42 bytes.
@@ -260,9 +259,9 @@ TEST(VxReservationPack, WorkedBodies) {
   VxReservation fresh;
   fresh.toBuffer();
   EXPECT_EQ(bufferOf(fresh), hexBytes("00 00 00 01"
-                                      "00 01 00 03 00 00 00 00"    // name ""
-                                      "00 02 00 01 00 00 00 01"    // count 1
-                                      "00 03 00 01 00 00 00 00"    // cls 0
+                                      "00 01 00 03 00 00 00 00"     // name ""
+                                      "00 02 00 01 00 00 00 01"     // count 1
+                                      "00 03 00 01 00 00 00 00"     // cls 0
                                       "00 04 00 01 00 00 00 00"));  // maximum 0
 
   VxReservation r(VxString("host.processors=2+"));
@@ -273,7 +272,7 @@ TEST(VxReservationPack, WorkedBodies) {
   list.fromText("host.processors=2+");
   list.toBuffer();
   EXPECT_EQ(bufferOf(list), hexBytes(std::string("00 00 00 01"
-                                                 " 00 01 00 01 00 00 00 01"                 // count 1
+                                                 " 00 01 00 01 00 00 00 01"                  // count 1
                                                  " 00 0a 00 04 00 00 00 1b 00 00 00 2a ") +  // item: class 27, 42 bytes
                                      kHostProcessorsElements));
 
@@ -282,9 +281,9 @@ TEST(VxReservationPack, WorkedBodies) {
   hash.toBuffer();
   EXPECT_EQ(bufferOf(hash),
             hexBytes(std::string("00 00 00 01"
-                                 " 00 01 00 01 00 00 00 01"                                            // count 1
+                                 " 00 01 00 01 00 00 00 01"                                               // count 1
                                  " 00 0a 00 03 00 00 00 0f 68 6f 73 74 2e 70 72 6f 63 65 73 73 6f 72 73"  // key
-                                 " 00 1e 00 04 00 00 00 1b 00 00 00 2a ") +                             // value
+                                 " 00 1e 00 04 00 00 00 1b 00 00 00 2a ") +                               // value
                      kHostProcessorsElements));
 }
 
@@ -301,15 +300,16 @@ TEST(VxReservationPack, WorkedDocuments) {
   VxReservationList list;
   list.fromText("host.processors=2+");
   list.toText();
-  EXPECT_EQ(textOf(list), "<version>1</version>\n<object type = 'reservation_list'>\n\t<item>\n" + item +
-                              "\t</item>\n</object>");
+  EXPECT_EQ(textOf(list),
+            "<version>1</version>\n<object type = 'reservation_list'>\n\t<item>\n" + item + "\t</item>\n</object>");
 
   VxReservationHash hash;
   hash.fromText("host.processors=2+");
   hash.toText();
-  EXPECT_EQ(textOf(hash), "<version>1</version>\n<object type = 'reservation_hash'>\n"
-                          "\t<key>host.processors</key>\n\t<element>\n" +
-                              item + "\t</element>\n</object>");
+  EXPECT_EQ(textOf(hash),
+            "<version>1</version>\n<object type = 'reservation_hash'>\n"
+            "\t<key>host.processors</key>\n\t<element>\n" +
+                item + "\t</element>\n</object>");
 }
 
 TEST(VxReservationPack, RoundTripsInBothForms) {

@@ -37,13 +37,20 @@ TEST(VxStatusTallyCount, EachCodeCountsUnderItsCounter) {
     const char* text;  // the tally after adding 3 for the code
   };
   const Case cases[] = {
-      {VX_STATUS_RUNNING, "3 0 0 0 0 0 0 0 0 0 0"},   {VX_STATUS_BLOCKED, "0 3 0 0 0 0 0 0 0 0 0"},
-      {VX_STATUS_COMPLETE, "0 0 3 0 0 0 0 0 0 0 0"},  {VX_STATUS_PENDING, "0 0 0 3 0 0 0 0 0 0 0"},
-      {VX_STATUS_SUSPENDED, "0 0 0 0 3 0 0 0 0 0 0"}, {VX_STATUS_FAILED, "0 0 0 0 0 3 0 0 0 0 0"},
-      {VX_STATUS_KILLED, "0 0 0 0 0 0 3 0 0 0 0"},    {VX_STATUS_WAITING, "0 0 0 0 0 0 0 3 0 0 0"},
-      {VX_STATUS_NONE, "0 0 0 0 0 0 0 0 3 0 0"},      {VX_STATUS_SAVED, "0 0 0 0 0 0 0 0 3 0 0"},
-      {VX_STATUS_PAUSED, "0 0 0 0 0 0 0 0 3 0 0"},    {7, "0 0 0 0 0 0 0 0 3 0 0"},
-      {-1, "0 0 0 0 0 0 0 0 3 0 0"},                  {VX_STATUS_WARNING, "0 0 0 0 0 0 0 0 0 3 0"},
+      {VX_STATUS_RUNNING, "3 0 0 0 0 0 0 0 0 0 0"},
+      {VX_STATUS_BLOCKED, "0 3 0 0 0 0 0 0 0 0 0"},
+      {VX_STATUS_COMPLETE, "0 0 3 0 0 0 0 0 0 0 0"},
+      {VX_STATUS_PENDING, "0 0 0 3 0 0 0 0 0 0 0"},
+      {VX_STATUS_SUSPENDED, "0 0 0 0 3 0 0 0 0 0 0"},
+      {VX_STATUS_FAILED, "0 0 0 0 0 3 0 0 0 0 0"},
+      {VX_STATUS_KILLED, "0 0 0 0 0 0 3 0 0 0 0"},
+      {VX_STATUS_WAITING, "0 0 0 0 0 0 0 3 0 0 0"},
+      {VX_STATUS_NONE, "0 0 0 0 0 0 0 0 3 0 0"},
+      {VX_STATUS_SAVED, "0 0 0 0 0 0 0 0 3 0 0"},
+      {VX_STATUS_PAUSED, "0 0 0 0 0 0 0 0 3 0 0"},
+      {7, "0 0 0 0 0 0 0 0 3 0 0"},
+      {-1, "0 0 0 0 0 0 0 0 3 0 0"},
+      {VX_STATUS_WARNING, "0 0 0 0 0 0 0 0 0 3 0"},
       {VX_STATUS_BADLOGIN, "0 0 0 0 0 0 0 0 0 0 3"},
   };
   for (const Case& c : cases) {
@@ -57,9 +64,8 @@ TEST(VxStatusTallyCount, EachCodeCountsUnderItsCounter) {
 }
 
 TEST(VxStatusTallyCount, TalliesAStatusColumn) {
-  const int codes[] = {VX_STATUS_RUNNING, VX_STATUS_RUNNING, VX_STATUS_COMPLETE, VX_STATUS_COMPLETE,
-                       VX_STATUS_COMPLETE, VX_STATUS_PAUSED,  VX_STATUS_WAITING,  VX_STATUS_BADLOGIN,
-                       VX_STATUS_FAILED,   VX_STATUS_NONE};
+  const int codes[] = {VX_STATUS_RUNNING, VX_STATUS_RUNNING, VX_STATUS_COMPLETE, VX_STATUS_COMPLETE, VX_STATUS_COMPLETE,
+                       VX_STATUS_PAUSED,  VX_STATUS_WAITING, VX_STATUS_BADLOGIN, VX_STATUS_FAILED,   VX_STATUS_NONE};
   VxStatusTally t;
   for (int code : codes) t.addCount(code, 1);
   EXPECT_EQ(textOfTally(t), "2 0 3 0 0 1 0 1 2 0 1");
@@ -75,9 +81,9 @@ TEST(VxStatusTallyCount, TalliesAStatusColumn) {
 
 TEST(VxStatusTallySums, EachSumTakesExactlyItsCounters) {
   const VxStatusTally t = powersOfTwo();
-  EXPECT_EQ(t.doneCount(), 4 + 32 + 64 + 512);         // complete failed killed warning
-  EXPECT_EQ(t.activeCount(), 1 + 2 + 8 + 16 + 128);    // running blocked pending suspended waiting
-  EXPECT_EQ(t.assignedCount(), 1 + 16 + 128);          // running suspended waiting
+  EXPECT_EQ(t.doneCount(), 4 + 32 + 64 + 512);       // complete failed killed warning
+  EXPECT_EQ(t.activeCount(), 1 + 2 + 8 + 16 + 128);  // running blocked pending suspended waiting
+  EXPECT_EQ(t.assignedCount(), 1 + 16 + 128);        // running suspended waiting
   EXPECT_EQ(t.total(), 2047);
   EXPECT_EQ(textOfTally(t), "1 2 4 8 16 32 64 128 256 512 1024");
 }
@@ -117,9 +123,9 @@ TEST(VxStatusTallyText, ReadsTheCountersInTagOrder) {
       {"3   4   ", "3 4 0 0 0 0 0 0 0 0 0"},
       {"1 2 3 4 5 6 7 8 9 10 11 12", "1 2 3 4 5 6 7 8 9 10 11"},
       {"", "0 0 0 0 0 0 0 0 0 0 0"},
-      {" 3 4", "0 3 4 0 0 0 0 0 0 0 0"},   // the first number starts at the first character
+      {" 3 4", "0 3 4 0 0 0 0 0 0 0 0"},  // the first number starts at the first character
       {"007 08", "7 8 0 0 0 0 0 0 0 0 0"},
-      {"3\t4", "3 0 0 0 0 0 0 0 0 0 0"},    // only the space is a blank
+      {"3\t4", "3 0 0 0 0 0 0 0 0 0 0"},  // only the space is a blank
       // Negative counters read back as written.
       {"-1 2", "-1 2 0 0 0 0 0 0 0 0 0"},
       {"5 -3 -0", "5 -3 0 0 0 0 0 0 0 0 0"},
@@ -161,17 +167,17 @@ TEST(VxStatusTallyPack, TaggedFormStartsAtTagZero) {
   t.toBuffer();
   const Bytes bytes = hexBytes(
       "00 00 00 01"
-      " 00 00 00 01 00 00 00 02"   // running
-      " 00 01 00 01 00 00 00 00"   // blocked
-      " 00 02 00 01 00 00 00 05"   // complete
-      " 00 03 00 01 00 00 00 00"   // pending
-      " 00 04 00 01 00 00 00 00"   // suspended
-      " 00 05 00 01 00 00 00 00"   // failed
-      " 00 06 00 01 00 00 00 00"   // killed
-      " 00 07 00 01 00 00 00 00"   // waiting
-      " 00 08 00 01 00 00 00 00"   // unknown
-      " 00 09 00 01 00 00 00 00"   // warning
-      " 00 0a 00 01 ff ff ff ff"); // badlogin
+      " 00 00 00 01 00 00 00 02"    // running
+      " 00 01 00 01 00 00 00 00"    // blocked
+      " 00 02 00 01 00 00 00 05"    // complete
+      " 00 03 00 01 00 00 00 00"    // pending
+      " 00 04 00 01 00 00 00 00"    // suspended
+      " 00 05 00 01 00 00 00 00"    // failed
+      " 00 06 00 01 00 00 00 00"    // killed
+      " 00 07 00 01 00 00 00 00"    // waiting
+      " 00 08 00 01 00 00 00 00"    // unknown
+      " 00 09 00 01 00 00 00 00"    // warning
+      " 00 0a 00 01 ff ff ff ff");  // badlogin
   EXPECT_EQ(bufferOf(t), bytes);
   EXPECT_EQ(t.classId(), 32);
 

@@ -23,18 +23,12 @@ struct CodeRow {
 };
 
 const CodeRow kCodes[] = {
-    {0x0, "none", false, false, &VxStatus::isNone},
-    {0x5, "saved", false, false, &VxStatus::isSaved},
-    {0x10, "complete", false, false, &VxStatus::isComplete},
-    {0x15, "warning", false, false, &VxStatus::isWarning},
-    {0x20, "failed", false, false, &VxStatus::isFailed},
-    {0x30, "killed", false, false, &VxStatus::isKilled},
-    {0x110, "blocked", true, false, &VxStatus::isBlocked},
-    {0x125, "paused", true, false, &VxStatus::isPaused},
-    {0x130, "suspended", true, true, &VxStatus::isSuspended},
-    {0x140, "pending", true, false, &VxStatus::isPending},
-    {0x143, "waiting", true, true, &VxStatus::isWaiting},
-    {0x145, "badlogin", true, false, &VxStatus::isBadlogin},
+    {0x0, "none", false, false, &VxStatus::isNone},           {0x5, "saved", false, false, &VxStatus::isSaved},
+    {0x10, "complete", false, false, &VxStatus::isComplete},  {0x15, "warning", false, false, &VxStatus::isWarning},
+    {0x20, "failed", false, false, &VxStatus::isFailed},      {0x30, "killed", false, false, &VxStatus::isKilled},
+    {0x110, "blocked", true, false, &VxStatus::isBlocked},    {0x125, "paused", true, false, &VxStatus::isPaused},
+    {0x130, "suspended", true, true, &VxStatus::isSuspended}, {0x140, "pending", true, false, &VxStatus::isPending},
+    {0x143, "waiting", true, true, &VxStatus::isWaiting},     {0x145, "badlogin", true, false, &VxStatus::isBadlogin},
     {0x150, "running", true, true, &VxStatus::isRunning},
 };
 
@@ -60,8 +54,18 @@ TEST(VxStatusWords, EveryCodeBothWaysWithItsPredicates) {
 }
 
 TEST(VxStatusWords, OnlyTheExactWordIsRead) {
-  const VxString words[] = {"Running", " running", "running ", "RUNNING", "runnin", "runningx", "", "done",
-                            "active", "assigned", VxString("running\0", 8), VxString("runn\0ng", 7)};
+  const VxString words[] = {"Running",
+                            " running",
+                            "running ",
+                            "RUNNING",
+                            "runnin",
+                            "runningx",
+                            "",
+                            "done",
+                            "active",
+                            "assigned",
+                            VxString("running\0", 8),
+                            VxString("runn\0ng", 7)};
   for (const VxString& word : words) {
     VxStatus s(VX_STATUS_RUNNING);
     s.fromString(word);
@@ -89,18 +93,18 @@ TEST(VxStatusMatches, OwnWordAndTheThreeClasses) {
     bool matches;
   };
   const Case cases[] = {
-      {VX_STATUS_RUNNING, "running", true},     {VX_STATUS_RUNNING, "active", true},
-      {VX_STATUS_RUNNING, "done", false},       {VX_STATUS_RUNNING, "assigned", true},
-      {VX_STATUS_BLOCKED, "active", true},      {VX_STATUS_BLOCKED, "done", false},
-      {VX_STATUS_BLOCKED, "assigned", false},   {VX_STATUS_COMPLETE, "active", false},
-      {VX_STATUS_COMPLETE, "done", true},       {VX_STATUS_COMPLETE, "complete", true},
-      {VX_STATUS_COMPLETE, "assigned", false},  {VX_STATUS_WAITING, "assigned", true},
-      {VX_STATUS_PENDING, "assigned", false},   {VX_STATUS_PENDING, "active", true},
-      {VX_STATUS_NONE, "none", true},           {VX_STATUS_NONE, "done", true},
-      {VX_STATUS_RUNNING, "Running", false},    {VX_STATUS_RUNNING, "none", false},
-      {VX_STATUS_RUNNING, "", false},           {VX_STATUS_COMPLETE, "Done", false},
-      {VX_STATUS_COMPLETE, " done", false},     {VX_STATUS_FAILED, "killed", false},
-      {VX_STATUS_PAUSED, "assigned", false},    {VX_STATUS_PAUSED, "paused", true},
+      {VX_STATUS_RUNNING, "running", true},    {VX_STATUS_RUNNING, "active", true},
+      {VX_STATUS_RUNNING, "done", false},      {VX_STATUS_RUNNING, "assigned", true},
+      {VX_STATUS_BLOCKED, "active", true},     {VX_STATUS_BLOCKED, "done", false},
+      {VX_STATUS_BLOCKED, "assigned", false},  {VX_STATUS_COMPLETE, "active", false},
+      {VX_STATUS_COMPLETE, "done", true},      {VX_STATUS_COMPLETE, "complete", true},
+      {VX_STATUS_COMPLETE, "assigned", false}, {VX_STATUS_WAITING, "assigned", true},
+      {VX_STATUS_PENDING, "assigned", false},  {VX_STATUS_PENDING, "active", true},
+      {VX_STATUS_NONE, "none", true},          {VX_STATUS_NONE, "done", true},
+      {VX_STATUS_RUNNING, "Running", false},   {VX_STATUS_RUNNING, "none", false},
+      {VX_STATUS_RUNNING, "", false},          {VX_STATUS_COMPLETE, "Done", false},
+      {VX_STATUS_COMPLETE, " done", false},    {VX_STATUS_FAILED, "killed", false},
+      {VX_STATUS_PAUSED, "assigned", false},   {VX_STATUS_PAUSED, "paused", true},
   };
   for (const Case& c : cases) EXPECT_EQ(VxStatus(c.code).matches(c.word), c.matches) << c.code << " " << c.word;
 }

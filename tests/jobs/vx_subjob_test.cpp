@@ -256,7 +256,7 @@ TEST(VxSubjobFields, PidModulo) {
     int remainder;
   };
   const Case cases[] = {
-      {1234, 10, 4}, {-1234, 10, -4}, {1234, -10, 4}, {-1, 3, -1},      {6, 3, 0},
+      {1234, 10, 4}, {-1234, 10, -4}, {1234, -10, 4},   {-1, 3, -1},      {6, 3, 0},
       {7, 0, 0},     {INT_MIN, 0, 0}, {INT_MIN, -1, 0}, {INT_MAX, -1, 0}, {INT_MIN, 7, -2},
   };
   for (const Case& c : cases) {
@@ -281,10 +281,9 @@ TEST(VxSubjobFields, StatusPredicates) {
       {VX_STATUS_WAITING, &VxSubjob::isWaiting},     {VX_STATUS_BADLOGIN, &VxSubjob::isBadlogin},
       {VX_STATUS_RUNNING, &VxSubjob::isRunning},     {7, nullptr},
   };
-  const Predicate words[] = {&VxSubjob::isNone,    &VxSubjob::isComplete, &VxSubjob::isWarning,
-                             &VxSubjob::isFailed,  &VxSubjob::isKilled,   &VxSubjob::isBlocked,
-                             &VxSubjob::isSuspended, &VxSubjob::isPending, &VxSubjob::isWaiting,
-                             &VxSubjob::isBadlogin, &VxSubjob::isRunning};
+  const Predicate words[] = {&VxSubjob::isNone,    &VxSubjob::isComplete, &VxSubjob::isWarning,   &VxSubjob::isFailed,
+                             &VxSubjob::isKilled,  &VxSubjob::isBlocked,  &VxSubjob::isSuspended, &VxSubjob::isPending,
+                             &VxSubjob::isWaiting, &VxSubjob::isBadlogin, &VxSubjob::isRunning};
   for (const Case& c : cases) {
     VxSubjob s;
     s.setStatus(VxStatus(c.code));
@@ -319,9 +318,10 @@ TEST(VxSubjobList, OneNewItemInBothForms) {
   EXPECT_EQ(bufferOf(list), body);
 
   list.toText();
-  EXPECT_EQ(textOf(list), "<version>1</version>\n<object type = 'subjob_list'>\n\t<item>\n"
-                          "\t\t<object type = 'subjob'>\n" +
-                              newSubjobMembers(3) + "\t\t</object>\n\t</item>\n</object>");
+  EXPECT_EQ(textOf(list),
+            "<version>1</version>\n<object type = 'subjob_list'>\n\t<item>\n"
+            "\t\t<object type = 'subjob'>\n" +
+                newSubjobMembers(3) + "\t\t</object>\n\t</item>\n</object>");
 }
 
 TEST(VxSubjobList, PopulatedListRoundTripsInBothForms) {

@@ -64,12 +64,13 @@ TEST(VxVariableIdPack, NewIdBodyAndDocument) {
   VxVariableId id;
   id.toBuffer();
   EXPECT_EQ(bufferOf(id), hexBytes("00 00 00 01"
-                                   "  00 01 00 01 ff ff ff ff"    // pid -1
-                                   "  00 02 00 03 00 00 00 00"    // name ""
-                                   "  00 03 00 01 00 00 00 00")); // cls 0
+                                   "  00 01 00 01 ff ff ff ff"     // pid -1
+                                   "  00 02 00 03 00 00 00 00"     // name ""
+                                   "  00 03 00 01 00 00 00 00"));  // cls 0
   id.toText();
-  EXPECT_EQ(textOf(id), "<version>1</version>\n<object type = 'variable_id'>\n"
-                        "\t<pid>-1</pid>\n\t<name></name>\n\t<cls>0</cls>\n</object>");
+  EXPECT_EQ(textOf(id),
+            "<version>1</version>\n<object type = 'variable_id'>\n"
+            "\t<pid>-1</pid>\n\t<name></name>\n\t<cls>0</cls>\n</object>");
 }
 
 TEST(VxVariableIdPack, PopulatedIdInBothFormsAndBack) {
@@ -84,8 +85,9 @@ TEST(VxVariableIdPack, PopulatedIdInBothFormsAndBack) {
   expectSameFields(fromBytes, id);
 
   id.toText();
-  EXPECT_EQ(textOf(id), "<version>1</version>\n<object type = 'variable_id'>\n"
-                        "\t<pid>7</pid>\n\t<name>frame</name>\n\t<cls>1</cls>\n</object>");
+  EXPECT_EQ(textOf(id),
+            "<version>1</version>\n<object type = 'variable_id'>\n"
+            "\t<pid>7</pid>\n\t<name>frame</name>\n\t<cls>1</cls>\n</object>");
   VxVariableId fromText;
   EXPECT_EQ(readText(fromText, wrapped(textOf(id))), VX_TEXT_OK);
   expectSameFields(fromText, id);
@@ -118,8 +120,10 @@ TEST(VxVariableIdKey, WrittenWithThePidInEveryScope) {
     const char* key;
   };
   const Case cases[] = {
-      {5, VX_VARIABLE_GLOBAL, "x", "5-global.x"}, {12, VX_VARIABLE_JOB, "frame", "12-job.frame"},
-      {5, 3, "x", "5-unknown.x"},                {-1, VX_VARIABLE_HOST, "a", "-1-host.a"},
+      {5, VX_VARIABLE_GLOBAL, "x", "5-global.x"},
+      {12, VX_VARIABLE_JOB, "frame", "12-job.frame"},
+      {5, 3, "x", "5-unknown.x"},
+      {-1, VX_VARIABLE_HOST, "a", "-1-host.a"},
       {0, VX_VARIABLE_SCOPED, "", "0-scoped."},
   };
   for (const Case& c : cases) {
@@ -137,8 +141,8 @@ TEST(VxVariableIdKey, ParsedBack) {
     const char* name;
   };
   const Case cases[] = {
-      {"5-global.x", 5, 2, "x"},   {"5-unknown.x", 5, 0, "x"}, {"12-job.frame", 12, 1, "frame"},
-      {"global.x", 99, 2, "x"},    {"-1-host.a", 99, 0, "1-host.a"}, {"12.x", 12, 0, ""},
+      {"5-global.x", 5, 2, "x"}, {"5-unknown.x", 5, 0, "x"},       {"12-job.frame", 12, 1, "frame"},
+      {"global.x", 99, 2, "x"},  {"-1-host.a", 99, 0, "1-host.a"}, {"12.x", 12, 0, ""},
   };
   for (const Case& c : cases) {
     VxVariableId id(99, "old");
@@ -189,9 +193,17 @@ TEST(VxVariableIdText, Parsed) {
     VxString name;
   };
   const Case cases[] = {
-      {"7_frame", 7, "frame"},   {"7", 7, ""},       {"_x", 0, "x"},         {"-1_a", -1, "a"},
-      {"12x_y", 12, "y"},        {"abc", 0, ""},     {"", 0, ""},            {"7_a_b", 7, "a_b"},
-      {"7_", 7, ""},             {"__", 0, "_"},     {"99999999999_n", INT_MAX, "n"},
+      {"7_frame", 7, "frame"},
+      {"7", 7, ""},
+      {"_x", 0, "x"},
+      {"-1_a", -1, "a"},
+      {"12x_y", 12, "y"},
+      {"abc", 0, ""},
+      {"", 0, ""},
+      {"7_a_b", 7, "a_b"},
+      {"7_", 7, ""},
+      {"__", 0, "_"},
+      {"99999999999_n", INT_MAX, "n"},
       {VxString("7_a\0b", 5), 7, VxString("a\0b", 3)},
   };
   for (const Case& c : cases) {
@@ -246,10 +258,11 @@ TEST(VxVariableIdList, FormsRoundTripAndCopy) {
   body.insert(body.end(), e.begin(), e.end());
   EXPECT_EQ(bufferOf(list), body);
   list.toText();
-  EXPECT_EQ(textOf(list), "<version>1</version>\n<object type = 'variable_id_list'>\n\t<item>\n"
-                          "\t\t<object type = 'variable_id'>\n"
-                          "\t\t\t<pid>7</pid>\n\t\t\t<name>frame</name>\n\t\t\t<cls>1</cls>\n"
-                          "\t\t</object>\n\t</item>\n</object>");
+  EXPECT_EQ(textOf(list),
+            "<version>1</version>\n<object type = 'variable_id_list'>\n\t<item>\n"
+            "\t\t<object type = 'variable_id'>\n"
+            "\t\t\t<pid>7</pid>\n\t\t\t<name>frame</name>\n\t\t\t<cls>1</cls>\n"
+            "\t\t</object>\n\t</item>\n</object>");
 
   VxVariableId* global = new VxVariableId(-1, "pass");
   global->setCls(VX_VARIABLE_GLOBAL);

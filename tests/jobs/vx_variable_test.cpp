@@ -12,31 +12,25 @@ namespace {
 
 // The elements of a new variable, in write order (52 bytes).
 const char* const kNewVariableElements =
-    "00 01 00 01 ff ff ff ff"                                       // pid -1
-    " 00 02 00 03 00 00 00 00"                                      // name ""
-    " 00 03 00 03 00 00 00 00"                                      // value ""
-    " 00 04 00 01 00 00 00 00"                                      // cls 0
-    " 00 05 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"; // last_update: class 33, 0
+    "00 01 00 01 ff ff ff ff"                                        // pid -1
+    " 00 02 00 03 00 00 00 00"                                       // name ""
+    " 00 03 00 03 00 00 00 00"                                       // value ""
+    " 00 04 00 01 00 00 00 00"                                       // cls 0
+    " 00 05 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00";  // last_update: class 33, 0
 
 // pid 12, name frame, value a&b, job scope, last_update 7 (60 bytes).
 const char* const kSampleElements =
-    "00 01 00 01 00 00 00 0c"                                       // pid 12
-    " 00 02 00 03 00 00 00 05 66 72 61 6d 65"                       // name "frame"
-    " 00 03 00 03 00 00 00 03 61 26 62"                             // value "a&b"
-    " 00 04 00 01 00 00 00 01"                                      // cls 1
-    " 00 05 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 07"; // last_update 7
+    "00 01 00 01 00 00 00 0c"                                        // pid 12
+    " 00 02 00 03 00 00 00 05 66 72 61 6d 65"                        // name "frame"
+    " 00 03 00 03 00 00 00 03 61 26 62"                              // value "a&b"
+    " 00 04 00 01 00 00 00 01"                                       // cls 1
+    " 00 05 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 07";  // last_update 7
 
 // The sample's members in the text form at depth 0.
 const char* const kSampleMembers[] = {
-    "<pid>12</pid>",
-    "<name>frame</name>",
-    "<value>a&amp;b</value>",
-    "<cls>1</cls>",
-    "<last_update>",
-    "\t<object type = 'time'>",
-    "\t\t<value>7</value>",
-    "\t</object>",
-    "</last_update>",
+    "<pid>12</pid>",        "<name>frame</name>", "<value>a&amp;b</value>",
+    "<cls>1</cls>",         "<last_update>",      "\t<object type = 'time'>",
+    "\t\t<value>7</value>", "\t</object>",        "</last_update>",
 };
 
 std::string indented(const char* const* lines, int n, int depth) {
@@ -96,10 +90,11 @@ TEST(VxVariablePack, NewVariableBodyAndDocument) {
   ASSERT_EQ(hexBytes(kNewVariableElements).size(), 52u);
   EXPECT_EQ(bufferOf(v), bodyOf(kNewVariableElements));
   v.toText();
-  EXPECT_EQ(textOf(v), "<version>1</version>\n<object type = 'variable'>\n"
-                       "\t<pid>-1</pid>\n\t<name></name>\n\t<value></value>\n\t<cls>0</cls>\n"
-                       "\t<last_update>\n\t\t<object type = 'time'>\n\t\t\t<value>0</value>\n\t\t</object>\n"
-                       "\t</last_update>\n</object>");
+  EXPECT_EQ(textOf(v),
+            "<version>1</version>\n<object type = 'variable'>\n"
+            "\t<pid>-1</pid>\n\t<name></name>\n\t<value></value>\n\t<cls>0</cls>\n"
+            "\t<last_update>\n\t\t<object type = 'time'>\n\t\t\t<value>0</value>\n\t\t</object>\n"
+            "\t</last_update>\n</object>");
 }
 
 TEST(VxVariablePack, PopulatedVariableInBothFormsAndBack) {
@@ -112,8 +107,8 @@ TEST(VxVariablePack, PopulatedVariableInBothFormsAndBack) {
   expectSameFields(fromBytes, v);
 
   v.toText();
-  EXPECT_EQ(textOf(v), "<version>1</version>\n<object type = 'variable'>\n" +
-                           indented(kSampleMembers, 9, 1) + "</object>");
+  EXPECT_EQ(textOf(v),
+            "<version>1</version>\n<object type = 'variable'>\n" + indented(kSampleMembers, 9, 1) + "</object>");
   VxVariable fromText;
   EXPECT_EQ(readText(fromText, wrapped(textOf(v))), VX_TEXT_OK);
   expectSameFields(fromText, v);
@@ -122,10 +117,10 @@ TEST(VxVariablePack, PopulatedVariableInBothFormsAndBack) {
 TEST(VxVariablePack, ReadsElementsInAnyOrder) {
   VxVariable v(VxString("kept"));
   EXPECT_EQ(readBytes(v, hexBytes("00 00 00 01"
-                                  "  00 04 00 01 00 00 01 00"         // cls 256
-                                  "  00 03 00 03 00 00 00 00"         // value "": keeps the value
-                                  "  00 02 00 03 00 00 00 01 78"      // name "x"
-                                  "  00 01 00 01 00 00 00 05")),      // pid 5
+                                  "  00 04 00 01 00 00 01 00"     // cls 256
+                                  "  00 03 00 03 00 00 00 00"     // value "": keeps the value
+                                  "  00 02 00 03 00 00 00 01 78"  // name "x"
+                                  "  00 01 00 01 00 00 00 05")),  // pid 5
             VX_BUFFER_OK);
   EXPECT_EQ(v.pid(), 5);
   EXPECT_EQ(v.cls(), VX_VARIABLE_HOST);
@@ -174,9 +169,8 @@ TEST(VxVariableScope, CodesToWords) {
     int cls;
     const char* word;
   };
-  const Case cases[] = {{0, "unknown"},  {1, "job"},       {2, "global"},  {3, "unknown"},
-                        {255, "unknown"}, {256, "host"},   {257, "scoped"}, {258, "unknown"},
-                        {-1, "unknown"}, {INT_MIN, "unknown"}};
+  const Case cases[] = {{0, "unknown"}, {1, "job"},      {2, "global"},    {3, "unknown"},  {255, "unknown"},
+                        {256, "host"},  {257, "scoped"}, {258, "unknown"}, {-1, "unknown"}, {INT_MIN, "unknown"}};
   for (const Case& c : cases) {
     EXPECT_STREQ(variableScopeWord(c.cls).value(), c.word) << c.cls;
     VxVariable v;
@@ -190,9 +184,9 @@ TEST(VxVariableScope, WordsToCodes) {
     VxString word;
     int cls;
   };
-  const Case cases[] = {{"host", 256},   {"scoped", 257}, {"global", 2}, {"job", 1},
-                        {"unknown", 0},  {"", 0},         {"HOST", 0},   {"Job", 0},
-                        {"jobs", 0},     {"glob", 0},     {" job", 0},   {VxString("job\0", 4), 0}};
+  const Case cases[] = {{"host", 256},  {"scoped", 257}, {"global", 2}, {"job", 1},
+                        {"unknown", 0}, {"", 0},         {"HOST", 0},   {"Job", 0},
+                        {"jobs", 0},    {"glob", 0},     {" job", 0},   {VxString("job\0", 4), 0}};
   for (const Case& c : cases) {
     VxVariable v;
     v.setCls(77);
@@ -211,9 +205,12 @@ TEST(VxVariableKey, Written) {
     const char* key;
   };
   const Case cases[] = {
-      {12, VX_VARIABLE_JOB, "frame", "12-job.frame"},   {12, VX_VARIABLE_GLOBAL, "frame", "global.frame"},
-      {5, VX_VARIABLE_GLOBAL, "x", "global.x"},         {-1, VX_VARIABLE_HOST, "a", "-1-host.a"},
-      {7, VX_VARIABLE_SCOPED, "", "7-scoped."},         {5, 3, "x", "5-unknown.x"},
+      {12, VX_VARIABLE_JOB, "frame", "12-job.frame"},
+      {12, VX_VARIABLE_GLOBAL, "frame", "global.frame"},
+      {5, VX_VARIABLE_GLOBAL, "x", "global.x"},
+      {-1, VX_VARIABLE_HOST, "a", "-1-host.a"},
+      {7, VX_VARIABLE_SCOPED, "", "7-scoped."},
+      {5, 3, "x", "5-unknown.x"},
       {0, VX_VARIABLE_UNKNOWN, "a.b-c", "0-unknown.a.b-c"},
   };
   for (const Case& c : cases) {
@@ -270,8 +267,7 @@ TEST(VxVariableKey, Parsed) {
 }
 
 TEST(VxVariableKey, RoundTripsForEveryScope) {
-  for (int cls : {VX_VARIABLE_UNKNOWN, VX_VARIABLE_JOB, VX_VARIABLE_GLOBAL, VX_VARIABLE_HOST,
-                  VX_VARIABLE_SCOPED}) {
+  for (int cls : {VX_VARIABLE_UNKNOWN, VX_VARIABLE_JOB, VX_VARIABLE_GLOBAL, VX_VARIABLE_HOST, VX_VARIABLE_SCOPED}) {
     VxVariable v(31);
     v.setCls(cls);
     v.setName("out.dir-2");
@@ -357,17 +353,19 @@ TEST(VxVariableHash, NewHashAndOneEntryInBothForms) {
   VxVariable v = sample();
   ASSERT_TRUE(hash.insert(new VxVariable(v), v.key()));
   hash.toBuffer();
-  Bytes body = hexBytes("00 00 00 01  00 01 00 01 00 00 00 01"
-                        "  00 0a 00 03 00 00 00 0c 31 32 2d 6a 6f 62 2e 66 72 61 6d 65"  // key 12-job.frame
-                        "  00 1e 00 04 00 00 00 78 00 00 00 3c");                         // variable, 60 bytes
+  Bytes body = hexBytes(
+      "00 00 00 01  00 01 00 01 00 00 00 01"
+      "  00 0a 00 03 00 00 00 0c 31 32 2d 6a 6f 62 2e 66 72 61 6d 65"  // key 12-job.frame
+      "  00 1e 00 04 00 00 00 78 00 00 00 3c");                        // variable, 60 bytes
   const Bytes e = hexBytes(kSampleElements);
   body.insert(body.end(), e.begin(), e.end());
   EXPECT_EQ(bufferOf(hash), body);
 
   hash.toText();
-  EXPECT_EQ(textOf(hash), "<version>1</version>\n<object type = 'variable_hash'>\n"
-                          "\t<key>12-job.frame</key>\n\t<element>\n\t\t<object type = 'variable'>\n" +
-                              indented(kSampleMembers, 9, 3) + "\t\t</object>\n\t</element>\n</object>");
+  EXPECT_EQ(textOf(hash),
+            "<version>1</version>\n<object type = 'variable_hash'>\n"
+            "\t<key>12-job.frame</key>\n\t<element>\n\t\t<object type = 'variable'>\n" +
+                indented(kSampleMembers, 9, 3) + "\t\t</object>\n\t</element>\n</object>");
 }
 
 TEST(VxVariableHash, PopulatedHashRoundTripsInBothForms) {

@@ -152,8 +152,8 @@ TEST(VxWorkIdPack, NewReferenceBodyAndDocument) {
   VxWorkId id;
   id.toBuffer();
   EXPECT_EQ(bufferOf(id), hexBytes("00 00 00 01"
-                                   "  00 01 00 01 ff ff ff ff"    // id -1
-                                   "  00 02 00 03 00 00 00 00"    // name ""
+                                   "  00 01 00 01 ff ff ff ff"     // id -1
+                                   "  00 02 00 03 00 00 00 00"     // name ""
                                    "  00 03 00 01 ff ff ff ff"));  // work_id -1
   id.toText();
   EXPECT_EQ(textOf(id),
@@ -165,10 +165,11 @@ TEST(VxWorkIdPack, PopulatedReferenceInBothForms) {
   VxWorkId id(12, "a&b:1");
   id.setWorkId(300);
   id.toBuffer();
-  const Bytes body = hexBytes("00 00 00 01"
-                              "  00 01 00 01 00 00 00 0c"                   // id 12
-                              "  00 02 00 03 00 00 00 05 61 26 62 3a 31"    // name "a&b:1"
-                              "  00 03 00 01 00 00 01 2c");                 // work_id 300
+  const Bytes body = hexBytes(
+      "00 00 00 01"
+      "  00 01 00 01 00 00 00 0c"                 // id 12
+      "  00 02 00 03 00 00 00 05 61 26 62 3a 31"  // name "a&b:1"
+      "  00 03 00 01 00 00 01 2c");               // work_id 300
   EXPECT_EQ(bufferOf(id), body);
   VxWorkId fromBytes;
   EXPECT_EQ(readBytes(fromBytes, body), VX_BUFFER_OK);
@@ -204,11 +205,11 @@ TEST(VxWorkIdList, TwoReferencesInBothForms) {
   list.toBuffer();
   const Bytes body = hexBytes(
       "00 00 00 01"
-      "  00 01 00 01 00 00 00 02"                                                  // count 2
-      "  00 0a 00 04 00 00 00 3b 00 00 00 1c"                                      // item: class 59, 28 bytes
-      "    00 01 00 01 00 00 00 0c  00 02 00 03 00 00 00 04 31 2d 31 30"           //   12, "1-10"
-      "    00 03 00 01 00 00 00 03"                                                //   3
-      "  00 0a 00 04 00 00 00 3b 00 00 00 18"                                      // item: class 59, 24 bytes
+      "  00 01 00 01 00 00 00 02"                                                        // count 2
+      "  00 0a 00 04 00 00 00 3b 00 00 00 1c"                                            // item: class 59, 28 bytes
+      "    00 01 00 01 00 00 00 0c  00 02 00 03 00 00 00 04 31 2d 31 30"                 //   12, "1-10"
+      "    00 03 00 01 00 00 00 03"                                                      //   3
+      "  00 0a 00 04 00 00 00 3b 00 00 00 18"                                            // item: class 59, 24 bytes
       "    00 01 00 01 ff ff ff ff  00 02 00 03 00 00 00 00  00 03 00 01 ff ff ff ff");  // -1, "", -1
   EXPECT_EQ(bufferOf(list), body);
 

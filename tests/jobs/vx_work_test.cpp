@@ -12,24 +12,24 @@ namespace {
 
 // The elements of a new work item, in write order (216 bytes).
 const char* const kNewWorkElements =
-    "00 01 00 03 00 00 00 00"                                 // name ""
-    " 00 02 00 01 ff ff ff ff"                                // sub_id -1
-    " 00 03 00 03 00 00 00 00"                                // host ""
-    " 00 04 00 04 00 00 00 02 00 00 00 08 00 01 00 01 00 00 00 00"  // status: class 2, value 0
-    " 00 05 00 04 00 00 00 0d 00 00 00 08 00 01 00 01 00 00 00 00"  // address: class 13, value 0
-    " 00 06 00 01 ff ff ff ff"                                // pid -1
-    " 00 07 00 03 00 00 00 00"                                // data ""
-    " 00 08 00 01 ff ff ff ff"                                // id -1
-    " 00 09 00 03 00 00 00 00"                                // result ""
-    " 00 0a 00 01 00 00 00 00"                                // retry 0
-    " 00 0b 00 01 00 00 00 00"                                // count 0
-    " 00 0c 00 03 00 00 00 00"                                // dependency ""
-    " 00 0d 00 01 00 00 00 00"                                // percent 0
-    " 00 0e 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"  // last_update: class 33, value 0
-    " 00 0f 00 01 00 00 00 00"                                // seq 0
-    " 00 10 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"  // time_start
-    " 00 11 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"  // time_complete
-    " 00 12 00 04 00 00 00 9b 00 00 00 08 00 01 00 03 00 00 00 00"; // mac_address: class 155, value ""
+    "00 01 00 03 00 00 00 00"                                        // name ""
+    " 00 02 00 01 ff ff ff ff"                                       // sub_id -1
+    " 00 03 00 03 00 00 00 00"                                       // host ""
+    " 00 04 00 04 00 00 00 02 00 00 00 08 00 01 00 01 00 00 00 00"   // status: class 2, value 0
+    " 00 05 00 04 00 00 00 0d 00 00 00 08 00 01 00 01 00 00 00 00"   // address: class 13, value 0
+    " 00 06 00 01 ff ff ff ff"                                       // pid -1
+    " 00 07 00 03 00 00 00 00"                                       // data ""
+    " 00 08 00 01 ff ff ff ff"                                       // id -1
+    " 00 09 00 03 00 00 00 00"                                       // result ""
+    " 00 0a 00 01 00 00 00 00"                                       // retry 0
+    " 00 0b 00 01 00 00 00 00"                                       // count 0
+    " 00 0c 00 03 00 00 00 00"                                       // dependency ""
+    " 00 0d 00 01 00 00 00 00"                                       // percent 0
+    " 00 0e 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"   // last_update: class 33, value 0
+    " 00 0f 00 01 00 00 00 00"                                       // seq 0
+    " 00 10 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"   // time_start
+    " 00 11 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"   // time_complete
+    " 00 12 00 04 00 00 00 9b 00 00 00 08 00 01 00 03 00 00 00 00";  // mac_address: class 155, value ""
 
 // The members of a new work item in the text form, at depth 0.
 const char* const kNewWorkMembers[] = {
@@ -165,9 +165,9 @@ TEST(VxWorkPack, NewItemDocument) {
 TEST(VxWorkPack, ReadsElementsInAnyOrder) {
   VxWork w;
   EXPECT_EQ(readBytes(w, hexBytes("00 00 00 01"
-                                  "  00 06 00 01 00 00 04 d2"                        // pid 1234
-                                  "  00 0f 00 01 00 00 00 03"                        // seq 3
-                                  "  00 01 00 03 00 00 00 04 31 2d 31 30")),        // name "1-10"
+                                  "  00 06 00 01 00 00 04 d2"                 // pid 1234
+                                  "  00 0f 00 01 00 00 00 03"                 // seq 3
+                                  "  00 01 00 03 00 00 00 04 31 2d 31 30")),  // name "1-10"
             VX_BUFFER_OK);
   EXPECT_STREQ(w.idString().value(), "1234:1-10");
   EXPECT_EQ(w.seq(), 3);
@@ -253,7 +253,7 @@ TEST(VxWorkFields, PidModulo) {
     int remainder;
   };
   const Case cases[] = {
-      {1234, 10, 4}, {-1234, 10, -4}, {1234, -10, 4}, {-1, 3, -1},      {6, 3, 0},
+      {1234, 10, 4}, {-1234, 10, -4}, {1234, -10, 4},   {-1, 3, -1},      {6, 3, 0},
       {7, 0, 0},     {INT_MIN, 0, 0}, {INT_MIN, -1, 0}, {INT_MAX, -1, 0}, {INT_MIN, 7, -2},
   };
   for (const Case& c : cases) {
@@ -278,10 +278,9 @@ TEST(VxWorkFields, StatusPredicates) {
       {VX_STATUS_WAITING, &VxWork::isWaiting},     {VX_STATUS_BADLOGIN, nullptr},
       {VX_STATUS_RUNNING, &VxWork::isRunning},     {7, nullptr},
   };
-  const Predicate words[] = {&VxWork::hasNoStatus, &VxWork::isComplete,  &VxWork::isWarning,
-                             &VxWork::isFailed,    &VxWork::isKilled,    &VxWork::isBlocked,
-                             &VxWork::isSuspended, &VxWork::isPending,   &VxWork::isWaiting,
-                             &VxWork::isRunning};
+  const Predicate words[] = {&VxWork::hasNoStatus, &VxWork::isComplete, &VxWork::isWarning,   &VxWork::isFailed,
+                             &VxWork::isKilled,    &VxWork::isBlocked,  &VxWork::isSuspended, &VxWork::isPending,
+                             &VxWork::isWaiting,   &VxWork::isRunning};
   for (const Case& c : cases) {
     VxWork w;
     w.setStatus(VxStatus(c.code));

@@ -99,7 +99,7 @@ TEST(VxExprValue, Conversions) {
       {"'12abc'", 12, 12.0f, "12abc"},
       {"''", 0, 0.0f, ""},
       {"'x'", 0, 0.0f, "x"},
-      {"3000000000.5", INT_MAX, 3e9f, "3000000000.000000"},      // saturates, never undefined
+      {"3000000000.5", INT_MAX, 3e9f, "3000000000.000000"},  // saturates, never undefined
       {"-3000000000.5", INT_MIN, -3e9f, "-3000000000.000000"},
       {"'99999999999'", INT_MAX, 1e11f, "99999999999"},
   };
@@ -208,7 +208,7 @@ TEST(VxExprValue, BinaryOperatorsByKind) {
       {"has", "a,b,c", "b", "int 1"},
       {"has", "a,b,c", "d", "int 0"},
       {"in", "'\"a,b\"'", "'\"a,b\",c'", "int 1"},  // a quoted piece stays whole
-      {"or", "x", "y", "int 0"},  // texts have no "or"
+      {"or", "x", "y", "int 0"},                    // texts have no "or"
       {"<", "a", "b", "int 0"},
       {"+", "a", "1", "int 0"},
       {"<>", "a", "b", "int 0"},

@@ -112,29 +112,29 @@ TEST(VxExpressionParse, AnswersAndTreesOfOddInput) {
       {"a + b * c", VX_EXPRESSION_INFIX, true, "(+ a (* b c))"},
       {"a < b and c > d", VX_EXPRESSION_INFIX, true, "(and (< a b) (> c d))"},
       {"a = b ; c", VX_EXPRESSION_INFIX, true, "(= a (; b c))"},  // ";" binds tightest
-      {"in in x", VX_EXPRESSION_INFIX, true, "(in in x)"},       // a binary word in operand place
-      {"a +", VX_EXPRESSION_INFIX, true, "(+ _ a)"},             // a missing operand goes unnoticed
-      {"( a", VX_EXPRESSION_INFIX, true, "(( _ a)"},             // an unclosed "(" is a node
-      {"a ? b : c", VX_EXPRESSION_INFIX, false, "a"},            // "?" is an operand
+      {"in in x", VX_EXPRESSION_INFIX, true, "(in in x)"},        // a binary word in operand place
+      {"a +", VX_EXPRESSION_INFIX, true, "(+ _ a)"},              // a missing operand goes unnoticed
+      {"( a", VX_EXPRESSION_INFIX, true, "(( _ a)"},              // an unclosed "(" is a node
+      {"a ? b : c", VX_EXPRESSION_INFIX, false, "a"},             // "?" is an operand
       {"a : c", VX_EXPRESSION_INFIX, true, "(: a c)"},
       {"not not a", VX_EXPRESSION_INFIX, true, "(not (not a))"},
-      {"a not b", VX_EXPRESSION_INFIX, false, "a"},              // "not" after an operand is still unary...
-      {"= a", VX_EXPRESSION_INFIX, false, "="},                  // ...but a binary word there is an operand
+      {"a not b", VX_EXPRESSION_INFIX, false, "a"},  // "not" after an operand is still unary...
+      {"= a", VX_EXPRESSION_INFIX, false, "="},      // ...but a binary word there is an operand
       {"a b", VX_EXPRESSION_INFIX, false, "a"},
       {"f(x)", VX_EXPRESSION_INFIX, false, "f"},
-      {"a =~ b", VX_EXPRESSION_INFIX, false, "a"},               // "=~" never comes out of the tokeniser
+      {"a =~ b", VX_EXPRESSION_INFIX, false, "a"},  // "=~" never comes out of the tokeniser
       {"a -- b", VX_EXPRESSION_INFIX, true, "(- a (-- b))"},
       {"a b -", VX_EXPRESSION_POSTFIX, true, "(- a b)"},
       {"a not", VX_EXPRESSION_POSTFIX, true, "(not a)"},
-      {"a -", VX_EXPRESSION_POSTFIX, false, "(- _ a)"},          // short of the second operand
-      {"-", VX_EXPRESSION_POSTFIX, true, "(- _ _)"},             // no operand at all: no failure
+      {"a -", VX_EXPRESSION_POSTFIX, false, "(- _ a)"},  // short of the second operand
+      {"-", VX_EXPRESSION_POSTFIX, true, "(- _ _)"},     // no operand at all: no failure
       {"a b", VX_EXPRESSION_POSTFIX, false, "a"},
-      {"( a )", VX_EXPRESSION_POSTFIX, false, "("},              // parentheses are operands here
+      {"( a )", VX_EXPRESSION_POSTFIX, false, "("},  // parentheses are operands here
       {"- a b", VX_EXPRESSION_PREFIX, true, "(- a b)"},
       {"not a", VX_EXPRESSION_PREFIX, true, "(not a)"},
       {"- a", VX_EXPRESSION_PREFIX, false, "(- a _)"},
       {"-", VX_EXPRESSION_PREFIX, false, "(- _ _)"},
-      {"a b", VX_EXPRESSION_PREFIX, false, "b"},                 // read from the last token
+      {"a b", VX_EXPRESSION_PREFIX, false, "b"},  // read from the last token
   };
   for (const auto& c : cases) {
     const Parsed p = parsed(c.text, c.form);

@@ -161,7 +161,7 @@ TEST(VxExpression, DefaultResolverLetsOperandsStandForThemselves) {
     const char* value;
     bool selected;
   } cases[] = {
-      {"12", "int 12", false},     {"1.5", "float 1.5", false}, {"abc", "text abc", false},
+      {"12", "int 12", false},       {"1.5", "float 1.5", false},         {"abc", "text abc", false},
       {"blehx", "text blehx", true}, {"a.bleh.b", "text a.bleh.b", true}, {"Bleh", "text Bleh", false},
   };
   for (const auto& c : cases) {

@@ -389,11 +389,9 @@ TEST(VxOptionParserDeathTest, HelpAndVersionEndTheProcess) {
     bool handlers;
     const char* output;
   } cases[] = {
-      {{"-h"}, true, "^HELP$"},
-      {{"--help", "file"}, true, "^HELP$"},
-      {{"-vers"}, true, "^VERSION$"},
-      {{"-version", "-help"}, true, "^HELP$"},  // help first
-      {{"-help"}, false, "^$"},                 // no handler: still status 0
+      {{"-h"}, true, "^HELP$"},       {{"--help", "file"}, true, "^HELP$"},
+      {{"-vers"}, true, "^VERSION$"}, {{"-version", "-help"}, true, "^HELP$"},  // help first
+      {{"-help"}, false, "^$"},                                                 // no handler: still status 0
       {{"-version"}, false, "^$"},
   };
   for (const auto& c : cases) {

@@ -45,10 +45,9 @@ TEST(VxOption, MatchLength) {
     const char* text;
     int length;
   } cases[] = {
-      {"verbose", "v", 1},        {"verbose", "verb", 4}, {"verbose", "verbose", 7},
-      {"verbose", "verbosex", 0}, {"verbose", "", 0},     {"verbose", "erb", 0},
-      {"verbose", "Verb", 0},     {"verbose", "vx", 0},   {"", "", 0},
-      {"", "a", 0},
+      {"verbose", "v", 1}, {"verbose", "verb", 4}, {"verbose", "verbose", 7}, {"verbose", "verbosex", 0},
+      {"verbose", "", 0},  {"verbose", "erb", 0},  {"verbose", "Verb", 0},    {"verbose", "vx", 0},
+      {"", "", 0},         {"", "a", 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(VxOption(VX_OPTION_FLAG, c.name).matchLength(c.text), c.length) << c.name << " / " << c.text;

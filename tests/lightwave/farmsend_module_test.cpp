@@ -32,9 +32,8 @@ TEST_P(LwModuleTest, ExportsTheDescriptorAlone) {
   void* library = dlopen(GetParam().path, RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(dlsym(library, "_mod_descrip"), host_.descriptor());
-  for (const char* name : {"_Z19activateSubmitPaneliPFPvPKciES_S_", "activateSubmitPanel",
-                           "_Z8vxSubmitP9VxJobListS0_", "_Z11vxLastErrorv", "vxFormatData",
-                           "_Z16vxCreateDataNodev", "_ZN5VxJobC1Ev", "_ZTV5VxJob"})
+  for (const char* name : {"_Z19activateSubmitPaneliPFPvPKciES_S_", "activateSubmitPanel", "_Z8vxSubmitP9VxJobListS0_",
+                           "_Z11vxLastErrorv", "vxFormatData", "_Z16vxCreateDataNodev", "_ZN5VxJobC1Ev", "_ZTV5VxJob"})
     EXPECT_EQ(dlsym(library, name), nullptr) << name;
   dlclose(library);
 }

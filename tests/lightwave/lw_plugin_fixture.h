@@ -31,9 +31,7 @@ inline const LwDeliverable kLwDeliverables[] = {
     {"farmsendcompat", LW_FARMSENDCOMPAT_PATH, 8, 5},
 };
 
-inline std::string lwDeliverableName(const testing::TestParamInfo<LwDeliverable>& info) {
-  return info.param.name;
-}
+inline std::string lwDeliverableName(const testing::TestParamInfo<LwDeliverable>& info) { return info.param.name; }
 
 // Sets (or, for null, unsets) an environment variable for the life of the object, then puts back
 // what was there.
@@ -78,10 +76,12 @@ class LwFarm {
     std::filesystem::create_directories(dir_ + "/common/Zint/Vexa");
     std::filesystem::create_directories(dir_ + "/system");
     std::filesystem::create_directories(dir_ + "/home");
-    const std::pair<const char*, std::string> set[] = {
-        {"VX_COMMON_DATA_DIR", dir_ + "/common"}, {"VX_SYSTEM_DIR", dir_ + "/system"},
-        {"TMPDIR", dir_},                        {"HOME", dir_ + "/home"},
-        {"XDG_DATA_HOME", dir_ + "/home"},       {"VX_SUPERVISOR", kSupervisor}};
+    const std::pair<const char*, std::string> set[] = {{"VX_COMMON_DATA_DIR", dir_ + "/common"},
+                                                       {"VX_SYSTEM_DIR", dir_ + "/system"},
+                                                       {"TMPDIR", dir_},
+                                                       {"HOME", dir_ + "/home"},
+                                                       {"XDG_DATA_HOME", dir_ + "/home"},
+                                                       {"VX_SUPERVISOR", kSupervisor}};
     for (const auto& variable : set)
       env_.push_back(std::make_unique<LwScopedEnv>(variable.first, variable.second.c_str()));
     for (const char* name : {"VX_DOMAIN", "VX_DIR", "VXPATH", "VXJOBID", "VXPGRPID", "VXSUBID"})

@@ -31,8 +31,8 @@ TEST(LwTestHostProgram, SubmitsThroughTheDeliverableAndPrintsTheLogLine) {
   LwFarm farm;
   ASSERT_TRUE(farm.start({VxStandInReply::okJobs()}));
   HostRun run = runHost(std::string(LW_FARMSEND_PATH) +
-                    " --scene /scenes/shot.lws --frames 1 20 1 --set 'Frames Per Segment=5' --set Cpus=2"
-                    " --press Submit --press Submit --press Close");
+                        " --scene /scenes/shot.lws --frames 1 20 1 --set 'Frames Per Segment=5' --set Cpus=2"
+                        " --press Submit --press Submit --press Close");
   EXPECT_EQ(run.out, "start-up: 4\nactivation: 0\nLog: Submitted job(s): 1 \nLog: Submitted job(s): 2 \n");
   EXPECT_EQ(run.status, 0);
   ASSERT_TRUE(farm.standIn().waitForRequests(2, 10000));

@@ -26,9 +26,9 @@ TEST_P(LwPanelTest, OtherInterfaceVersionsAreRefusedBeforeAnyLookup) {
 
 TEST_P(LwPanelTest, LooksUpSixGlobalsInOrderAndStoresTheLookup) {
   ASSERT_EQ(host_.activate(), 0);
-  std::vector<std::pair<std::string, int>> expected = {
-      {"Info Messages 2", 0}, {"Directory Info", 0},  {"LW Scene Info 4", 0},
-      {"LWPanelServices", 0}, {"RasterServices", 0}, {"Product Info", 0}};
+  std::vector<std::pair<std::string, int>> expected = {{"Info Messages 2", 0}, {"Directory Info", 0},
+                                                       {"LW Scene Info 4", 0}, {"LWPanelServices", 0},
+                                                       {"RasterServices", 0},  {"Product Info", 0}};
   EXPECT_EQ(host_.lookups(), expected);
   EXPECT_EQ(host_.storedGlobal(), LwTestHost::globalFunction());
 }
@@ -129,8 +129,7 @@ TEST_P(LwPanelTest, PanelAttributesValuesAndButtons) {
     const char* label;
     int value;
   } sliders[] = {{"Frames Per Segment", 10}, {"Priority", -1}, {"Cpus", 0}, {"Pid", -1}, {"Pgrp", -1}};
-  for (const auto& slider : sliders)
-    EXPECT_EQ(panel.find(slider.label)->intValue, slider.value) << slider.label;
+  for (const auto& slider : sliders) EXPECT_EQ(panel.find(slider.label)->intValue, slider.value) << slider.label;
   EXPECT_EQ(panel.find("Range")->textValue, "1-100x5");
   EXPECT_EQ(panel.find("Log")->heightAttribute, 40);
   for (const char* text : {"Config Dir", "Content Dir", "Name", "Cluster", "Hosts", "Groups", "Requirements",
@@ -148,9 +147,8 @@ TEST_P(LwPanelTest, DefaultRangeFromTheScene) {
     int first, last, step;
     const char* range;
   } cases[] = {
-      {1, 1, 1, "1"},         {1, 100, 1, "1-100"}, {1, 100, 5, "1-100x5"}, {1, 240, 2, "1-240x2"},
-      {10, 5, 1, "10"},       {10, 5, 3, "10"},     {5, 5, 4, "5"},         {1, 100, 0, "1-100"},
-      {-20, -10, 1, "-20--10"}, {0, 24, -2, "0-24"},
+      {1, 1, 1, "1"},   {1, 100, 1, "1-100"}, {1, 100, 5, "1-100x5"}, {1, 240, 2, "1-240x2"},   {10, 5, 1, "10"},
+      {10, 5, 3, "10"}, {5, 5, 4, "5"},       {1, 100, 0, "1-100"},   {-20, -10, 1, "-20--10"}, {0, 24, -2, "0-24"},
   };
   for (const auto& c : cases) {
     LwTestHost host;
@@ -200,9 +198,7 @@ class LwSubmitTest : public LwPluginTest {
     for (int i = 0; i < job.agenda().count(); ++i) names.push_back(str(job.agenda().get(i)->name()));
     return names;
   }
-  std::string appVersion() const {
-    return std::to_string(GetParam().major) + "." + std::to_string(GetParam().minor);
-  }
+  std::string appVersion() const { return std::to_string(GetParam().major) + "." + std::to_string(GetParam().minor); }
 
   LwFarm farm_;
 };
@@ -210,24 +206,23 @@ class LwSubmitTest : public LwPluginTest {
 TEST_P(LwSubmitTest, SubmitsTheJobBuiltFromThePanel) {
   ASSERT_TRUE(farm_.start({VxStandInReply::okJobs()}));
   host_.setScene("C:\\scenes\\shot(1)=a.lws", 1, 240, 1);
-  const std::pair<const char*, const char*> typed[] = {
-      {"Config Dir", "C:\\lw\\config"},
-      {"Content Dir", "D:\\content"},
-      {"Range", "1-10"},
-      {"Frames Per Segment", "3"},
-      {"Name", "shot one"},
-      {"Priority", "50"},
-      {"Cpus", "50"},
-      {"Cluster", "/lw"},
-      {"Hosts", "h1,h2"},
-      {"Groups", "render"},
-      {"Requirements", "mem>1"},
-      {"Reservations", "host.processors=1"},
-      {"Restrictions", "/lw/*"},
-      {"Pid", "12"},
-      {"Pgrp", "13"},
-      {"User", "artist"},
-      {"Domain", "studio"}};
+  const std::pair<const char*, const char*> typed[] = {{"Config Dir", "C:\\lw\\config"},
+                                                       {"Content Dir", "D:\\content"},
+                                                       {"Range", "1-10"},
+                                                       {"Frames Per Segment", "3"},
+                                                       {"Name", "shot one"},
+                                                       {"Priority", "50"},
+                                                       {"Cpus", "50"},
+                                                       {"Cluster", "/lw"},
+                                                       {"Hosts", "h1,h2"},
+                                                       {"Groups", "render"},
+                                                       {"Requirements", "mem>1"},
+                                                       {"Reservations", "host.processors=1"},
+                                                       {"Restrictions", "/lw/*"},
+                                                       {"Pid", "12"},
+                                                       {"Pgrp", "13"},
+                                                       {"User", "artist"},
+                                                       {"Domain", "studio"}};
   for (const auto& value : typed) host_.type(value.first, value.second);
   host_.press("Submit");
   ASSERT_EQ(host_.activate(), 0);
@@ -249,7 +244,8 @@ TEST_P(LwSubmitTest, SubmitsTheJobBuiltFromThePanel) {
   EXPECT_EQ(str(job->user()), "artist");
   EXPECT_EQ(str(job->domain()), "studio");
   EXPECT_EQ(str(job->data()), R"x((=(sceneFile=C:\\scenes\\shot\(1\)\=a.lws)(configDir=C:\\lw\\config))x"
-                              R"x((contentDir=D:\\content)(appversion=)x" + appVersion() + "))");
+                              R"x((contentDir=D:\\content)(appversion=)x" +
+                                  appVersion() + "))");
   EXPECT_EQ(agendaOf(*job), (Strings{"1-3", "4-6", "7-9", "10"}));
 }
 
@@ -300,9 +296,9 @@ TEST_P(LwSubmitTest, RangeWithoutFramesIsNotSubmitted) {
     host_.press("Submit");
   }
   ASSERT_EQ(host_.activate(), 0);
-  EXPECT_EQ(host_.logLines(), (Strings{"ERROR: the range \"\" holds no frames",
-                                       "ERROR: the range \"abc\" holds no frames",
-                                       "ERROR: the range \" , \" holds no frames"}));
+  EXPECT_EQ(host_.logLines(),
+            (Strings{"ERROR: the range \"\" holds no frames", "ERROR: the range \"abc\" holds no frames",
+                     "ERROR: the range \" , \" holds no frames"}));
   EXPECT_EQ(farm_.standIn().exchangeCount(), 0);
 }
 

@@ -33,7 +33,9 @@ TEST(VxBigInt, HexTexts) {
       {VxBigInt(-1), "ffffffff"},  // an int's bits as one unsigned limb
       {hex("0x1F"), "0000001f"},
       {hex("-ff"), "000000ff"},  // '-' is skipped, never a sign
-      {hex("DEAD beef 0123"), "0000dead" "beef0123"},
+      {hex("DEAD beef 0123"),
+       "0000dead"
+       "beef0123"},
       {hex("0000000000000000000000007"), "00000007"},
   };
   for (const auto& c : cases) EXPECT_EQ(hexOf(c.value), c.text) << "[" << c.text << "]";
@@ -88,7 +90,7 @@ TEST(VxBigInt, SignedArithmetic) {
   EXPECT_EQ(m5.compare(m3), -1);
   EXPECT_EQ(m3.compare(VxBigInt(0)), -1);
   const VxBigInt signedZero = m5 + VxBigInt(5);
-  EXPECT_EQ(hexOf(signedZero), "-0");  // the flag stays ...
+  EXPECT_EQ(hexOf(signedZero), "-0");             // the flag stays ...
   EXPECT_EQ(signedZero.compare(VxBigInt(0)), 0);  // ... but it compares as zero
   EXPECT_TRUE(signedZero.isZero());
 }
@@ -160,8 +162,8 @@ TEST(VxPrimes, SmallPrimesAndSearch) {
     bool prime;
   };
   const std::vector<Case> cases = {
-      {0, false}, {1, false}, {2, true}, {3, true}, {4, false}, {5, true}, {7, true}, {9, false},
-      {1223, true}, {1229, true}, {561, false}, {1000003, true}, {1000001, false}, {-1, false},
+      {0, false}, {1, false},   {2, true},    {3, true},    {4, false},      {5, true},        {7, true},
+      {9, false}, {1223, true}, {1229, true}, {561, false}, {1000003, true}, {1000001, false}, {-1, false},
   };
   for (const auto& c : cases) EXPECT_EQ(isProbablePrime(VxBigInt(c.n)), c.prime) << c.n;
   EXPECT_FALSE(isProbablePrime(negative("7")));

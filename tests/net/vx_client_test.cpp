@@ -535,9 +535,24 @@ TEST_F(VxClientTest, TheCacheFileIsUsedOnlyWhenFreshPrivateAndNewerThanVxConf) {
   };
   const Case cases[] = {
       {"fresh", [&] { writeCache("127.0.0.65"); }, true},
-      {"590 seconds old", [&] { writeCache("127.0.0.65"); age(cachePath(), 590); }, true},
-      {"600 seconds old", [&] { writeCache("127.0.0.65"); age(cachePath(), 600); }, false},
-      {"older than vx.conf", [&] { writeCache("127.0.0.65"); age(cachePath(), 1001); }, false},
+      {"590 seconds old",
+       [&] {
+         writeCache("127.0.0.65");
+         age(cachePath(), 590);
+       },
+       true},
+      {"600 seconds old",
+       [&] {
+         writeCache("127.0.0.65");
+         age(cachePath(), 600);
+       },
+       false},
+      {"older than vx.conf",
+       [&] {
+         writeCache("127.0.0.65");
+         age(cachePath(), 1001);
+       },
+       false},
       // Only root can give a file away; others skip this case.
       {"another user's",
        [&] {

@@ -86,9 +86,9 @@ TEST(UncompressBuffer, RefusesEveryStreamZlibRefuses) {
     Bytes stream;
   } cases[] = {
       {"header check bits wrong", hexBytes("78 02") + rest},
-      {"compression method 7", hexBytes("77 09") + rest},                          // 0x7709 % 31 == 0
-      {"window above 32 KiB", hexBytes("88 1C") + rest},                           // 0x881C % 31 == 0
-      {"preset dictionary asked for", hexBytes("78 20 00 00 00 01") + rest},       // 0x7820 % 31 == 0
+      {"compression method 7", hexBytes("77 09") + rest},                     // 0x7709 % 31 == 0
+      {"window above 32 KiB", hexBytes("88 1C") + rest},                      // 0x881C % 31 == 0
+      {"preset dictionary asked for", hexBytes("78 20 00 00 00 01") + rest},  // 0x7820 % 31 == 0
       {"reserved block type", hexBytes("78 01 07") + Bytes(rest.begin() + 1, rest.end())},
       {"stored length and complement disagree", hexBytes("78 01 01 03 00 FC FE 61 62 63 02 4D 01 27")},
       {"no final block", hexBytes("78 01 00 03 00 FC FF 61 62 63 02 4D 01 27")},
@@ -160,7 +160,7 @@ TEST(CompressBuffer, ZlibReadsBackEveryStreamWrittenAtAboutZlibsOwnSize) {
 TEST(UncompressBuffer, ReadsWhatZlibWritesAtEveryLevel) {
   for (int level : {Z_DEFAULT_COMPRESSION, Z_NO_COMPRESSION, Z_BEST_SPEED, Z_BEST_COMPRESSION}) {
     for (size_t n : kSizes) {
-      if (n == 0) continue;  // no frame announces an empty payload
+      if (n == 0) continue;                                                   // no frame announces an empty payload
       if (n > (size_t(1) << 20) && level != Z_DEFAULT_COMPRESSION) continue;  // one large body per level is enough
       for (Kind kind : kKinds) {
         const Bytes bytes = body(n, kind);

@@ -396,8 +396,8 @@ TEST(ConnectionTcp, AnEmptyPayloadGoesOutAndIsRefused) {
   const int sent = c.send("", 0);
   ASSERT_GT(sent, 0);
   const Bytes frame = arrived.get_future().get();
-  EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 9), hexBytes("02") + bigEndian(static_cast<uint32_t>(sent)) +
-                                                         hexBytes("00 00 00 00"));
+  EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 9),
+            hexBytes("02") + bigEndian(static_cast<uint32_t>(sent)) + hexBytes("00 00 00 00"));
   EXPECT_EQ(zlibReads(Bytes(frame.begin() + 9, frame.end()), 0), Bytes());
   Received got(c);
   EXPECT_FALSE(got.ok());
@@ -466,7 +466,8 @@ TEST(ConnectionTcp, MisbehavingPeersGiveTheirNumberedErrors) {
       {"version 255", hexBytes("FF 00 00 00 0E"), VX_ERROR_TCP_VERSION, "tcp comm version doesn't match - version: -1"},
       {"version 1", hexBytes("01") + Bytes(kAbcFrame.begin() + 1, kAbcFrame.end()), VX_ERROR_TCP_VERSION,
        "tcp comm version doesn't match - version: 1"},
-      {"version byte then closed", hexBytes("02"), VX_ERROR_TCP_READ_LENGTH, "couldn't read tcp comm length: Connection reset by peer"},
+      {"version byte then closed", hexBytes("02"), VX_ERROR_TCP_READ_LENGTH,
+       "couldn't read tcp comm length: Connection reset by peer"},
       {"half a length then closed", hexBytes("02 00 00"), VX_ERROR_TCP_READ_LENGTH,
        "couldn't read tcp comm length: Connection reset by peer"},
       {"raw length cut short", hexBytes("02 00 00 00 0E 00"), VX_ERROR_TCP_READ_LENGTH,
@@ -479,19 +480,20 @@ TEST(ConnectionTcp, MisbehavingPeersGiveTheirNumberedErrors) {
        "unable to allocate memory for network connection"},
       {"raw length above the cap", hexBytes("02 00 00 00 0E 10 00 00 01") + abc, VX_ERROR_CONNECTION_MEMORY,
        "unable to allocate memory for network connection"},
-      {"compressed length beyond zlib's bound for R", hexBytes("02 00 00 00 40 00 00 00 03") + noise(64), VX_ERROR_UNCOMPRESS,
-       "unable to uncompress data"},
-      {"raw length beyond 1032 times the compressed length", hexBytes("02 00 00 00 0E 01 00 00 00") + abc, VX_ERROR_UNCOMPRESS,
-       "unable to uncompress data"},
-      {"half the body then closed", Bytes(kAbcFrame.begin(), kAbcFrame.begin() + 16), VX_ERROR_STREAM_TRANSFER, "general error"},
+      {"compressed length beyond zlib's bound for R", hexBytes("02 00 00 00 40 00 00 00 03") + noise(64),
+       VX_ERROR_UNCOMPRESS, "unable to uncompress data"},
+      {"raw length beyond 1032 times the compressed length", hexBytes("02 00 00 00 0E 01 00 00 00") + abc,
+       VX_ERROR_UNCOMPRESS, "unable to uncompress data"},
+      {"half the body then closed", Bytes(kAbcFrame.begin(), kAbcFrame.begin() + 16), VX_ERROR_STREAM_TRANSFER,
+       "general error"},
       {"damaged zlib", damaged, VX_ERROR_UNCOMPRESS, "unable to uncompress data"},
       {"zlib header check bits wrong", hexBytes("02 00 00 00 0E 00 00 00 03 78 02") + Bytes(abc.begin() + 2, abc.end()),
        VX_ERROR_UNCOMPRESS, "unable to uncompress data"},
       {"zlib stream asking for a preset dictionary",
-       hexBytes("02 00 00 00 12 00 00 00 03 78 20 00 00 00 01") + Bytes(abc.begin() + 2, abc.end()), VX_ERROR_UNCOMPRESS,
-       "unable to uncompress data"},
-      {"zlib match before the start", hexBytes("02 00 00 00 09 00 00 00 03 78 01 03 02 00 00 03 00 01"), VX_ERROR_UNCOMPRESS,
-       "unable to uncompress data"},
+       hexBytes("02 00 00 00 12 00 00 00 03 78 20 00 00 00 01") + Bytes(abc.begin() + 2, abc.end()),
+       VX_ERROR_UNCOMPRESS, "unable to uncompress data"},
+      {"zlib match before the start", hexBytes("02 00 00 00 09 00 00 00 03 78 01 03 02 00 00 03 00 01"),
+       VX_ERROR_UNCOMPRESS, "unable to uncompress data"},
       {"body gives fewer bytes than R", hexBytes("02 00 00 00 0E 00 00 00 04") + abc, VX_ERROR_UNCOMPRESS,
        "unable to uncompress data"},
       {"body gives more bytes than R", hexBytes("02 00 00 00 0E 00 00 00 02") + abc, VX_ERROR_UNCOMPRESS,
@@ -549,7 +551,8 @@ TEST(ConnectionTcp, ASendThatCannotGoOnTimesOut) {
     int transport;
     VxConnectionError error;
     const char* message;
-  } cases[] = {{VX_TRANSPORT_TCP, VX_ERROR_TCP_SEND_TIMED_OUT, "tcp send socket timed out"}, {VX_TRANSPORT_RAW_TCP, VX_ERROR_RAW_TCP_SEND_TIMED_OUT, "raw tcp send socket timed out"}};
+  } cases[] = {{VX_TRANSPORT_TCP, VX_ERROR_TCP_SEND_TIMED_OUT, "tcp send socket timed out"},
+               {VX_TRANSPORT_RAW_TCP, VX_ERROR_RAW_TCP_SEND_TIMED_OUT, "raw tcp send socket timed out"}};
   for (const auto& k : cases) {
     std::promise<void> done;
     std::shared_future<void> finished = done.get_future().share();
@@ -594,7 +597,9 @@ TEST(ConnectionTcp, SendingToAClosedPeerFailsWithoutSignal) {
     int result = 0;
     for (int i = 0; i < 100 && result >= 0; ++i) result = c.send(chars(payload), size(payload));
     EXPECT_EQ(result, -1) << transport;
-    EXPECT_EQ(c.lastError().number(), transport == VX_TRANSPORT_TCP ? VX_ERROR_TCP_SEND_VERSION : VX_ERROR_STREAM_TRANSFER) << transport;
+    EXPECT_EQ(c.lastError().number(),
+              transport == VX_TRANSPORT_TCP ? VX_ERROR_TCP_SEND_VERSION : VX_ERROR_STREAM_TRANSFER)
+        << transport;
     const std::string error = errorValue(c, "ERROR");
     EXPECT_TRUE(error == "Broken pipe" || error == "Connection reset by peer") << error;
   }
@@ -703,7 +708,8 @@ TEST(Connection, TransportNames) {
   const struct {
     int code;
     const char* name;
-  } cases[] = {{1, "tcp"}, {2, "udp"}, {4, "raw_tcp"}, {5, "ssl_tcp"}, {7, "ssl_raw_tcp"}, {6, "unknown"}, {0, "unknown"}};
+  } cases[] = {{1, "tcp"},         {2, "udp"},     {4, "raw_tcp"}, {5, "ssl_tcp"},
+               {7, "ssl_raw_tcp"}, {6, "unknown"}, {0, "unknown"}};
   for (const auto& k : cases) {
     VxConnection c(-1, k.code);
     VxString name;
@@ -977,12 +983,16 @@ TEST(Adapters, AddressOfTheLowestIndexHardwareAddressOfTheLastQualifying) {
         adapter("eth0", 2, VX_ADAPTER_ETHERNET, 0x0A000002u, "00 aa bb cc dd ee"),
         adapter("tun0", 5, VX_ADAPTER_OTHER, 0x0A080001u, "02 00 00 00 00 01"),
         adapter("wlan0", 4, VX_ADAPTER_WIRELESS, 0x0A000004u, "00 00 00 00 00 00")},
-       4, "10.0.0.2", "00:AA:BB:CC:DD:EE"},
+       4,
+       "10.0.0.2",
+       "00:AA:BB:CC:DD:EE"},
       {"wireless and ppp have bit 2, loopback has not",
        {adapter("wlan0", 7, VX_ADAPTER_WIRELESS, 0xC0A80107u, "10 20 30 40 50 60"),
         adapter("ppp0", 9, VX_ADAPTER_PPP, 0xC0A80109u, "70 80 90 A0 B0 C0"),
         adapter("lo", 8, VX_ADAPTER_LOOPBACK, 0xC0A80108u, "01 01 01 01 01 01")},
-       3, "192.168.1.7", "70:80:90:A0:B0:C0"},
+       3,
+       "192.168.1.7",
+       "70:80:90:A0:B0:C0"},
       {"no adapter", {}, 0, "0.0.0.0", "00:00:00:00:00:00"},
       {"list not readable", {}, -1, "0.0.0.0", "00:00:00:00:00:00"},
   };
@@ -1017,17 +1027,10 @@ TEST(ConnectionTcp, AThousandExchangesLeaveNoDescriptorOpen) {
           receiveFrame(s);
           switch (index % 5) {
             case 0:
-            case 1:
-              sendAll(s, reply);
-              break;
-            case 2:
-              break;  // closes without a word
-            case 3:
-              sendAll(s, hexBytes("07"));
-              break;
-            case 4:
-              sendAll(s, Bytes(reply.begin(), reply.begin() + 12));
-              break;
+            case 1: sendAll(s, reply); break;
+            case 2: break;  // closes without a word
+            case 3: sendAll(s, hexBytes("07")); break;
+            case 4: sendAll(s, Bytes(reply.begin(), reply.begin() + 12)); break;
           }
           socketClose(s);
         },

@@ -51,7 +51,8 @@ std::string postNotice(const char* triggers, int id) {
 // With `forged`, content_type (tag 4, an int) says 55, a string list.
 std::string propertiesNotice(const char* value, bool forged = false) {
   VxPropertyHash hash;
-  for (const char* name : {"a", "b", "c"}) hash.insert(new VxProperty(0, name, (std::string(value) + name).c_str()), name);
+  for (const char* name : {"a", "b", "c"})
+    hash.insert(new VxProperty(0, name, (std::string(value) + name).c_str()), name);
   delete hash.take("b");
   VxMessage message(VX_MSG_NOTIFY_PROPERTIES);
   message.setContent(&hash);

@@ -31,9 +31,9 @@ Bytes be32(uint32_t v) {
 
 // The envelope of a fresh message up to content_type, and from version on.
 const char* const kEmptyEnvelopeHead =
-    "0002 0003 00000000"                                 // user
-    "0005 0003 00000000"                                 // domain
-    "0006 0004 0000009B 00000008 0001 0003 00000000";    // mac_address: macaddress, empty value
+    "0002 0003 00000000"                               // user
+    "0005 0003 00000000"                               // domain
+    "0006 0004 0000009B 00000008 0001 0003 00000000";  // mac_address: macaddress, empty value
 const char* const kFreshTail =
     "0007 0001 00000212"   // version 530
     "0008 0003 00000000"   // vexa_domain
@@ -112,19 +112,19 @@ class VxMessageRedirect : public testing::Test {
   VxMessage reply_{VX_MSG_REPLY_REDIRECT};
   const Bytes body_ = hexBytes(
       "00000001"
-      "0001 0001 00000007"            // tag 7
-      "0002 0003 00000002 7678"       // user "vx"
-      "0005 0003 00000001 2E"         // domain "."
-      "0006 0004 0000009B 00000019"   // mac_address, 25 bytes of macaddress
+      "0001 0001 00000007"                                       // tag 7
+      "0002 0003 00000002 7678"                                  // user "vx"
+      "0005 0003 00000001 2E"                                    // domain "."
+      "0006 0004 0000009B 00000019"                              // mac_address, 25 bytes of macaddress
       "  0001 0003 00000011 30303A31423A30323A30433A30443A3045"  // "00:1B:02:0C:0D:0E"
-      "0004 0001 0000003F"            // content_type 63
-      "0003 0004 0000003F 0000001C"   // content: host_name, 28 bytes
-      "  0001 0003 00000004 73757032"  // host "sup2"
-      "  0002 0001 0000C351"           // port 50001
-      "  0003 0001 FFFFFFFF"           // id -1
-      "0007 0001 00000212"            // version 530
-      "0008 0003 00000004 6D61696E"   // vexa_domain "main"
-      "0009 0003 00000002 6575");     // vexa_region "eu"
+      "0004 0001 0000003F"                                       // content_type 63
+      "0003 0004 0000003F 0000001C"                              // content: host_name, 28 bytes
+      "  0001 0003 00000004 73757032"                            // host "sup2"
+      "  0002 0001 0000C351"                                     // port 50001
+      "  0003 0001 FFFFFFFF"                                     // id -1
+      "0007 0001 00000212"                                       // version 530
+      "0008 0003 00000004 6D61696E"                              // vexa_domain "main"
+      "0009 0003 00000002 6575");                                // vexa_region "eu"
   const std::string doc_ =
       "<version>1</version>\n"
       "<object type = 'message'>\n"
@@ -201,8 +201,8 @@ TEST(VxMessage, SubmissionWithAJobList) {
   VxMessage empty(VX_MSG_SUBMIT);
   empty.setContent(new VxJobList);
   empty.toBuffer();
-  const std::string head = std::string("00000001 0001 0001 000000C8") + kEmptyEnvelopeHead +
-                           "0004 0001 00000005";  // content_type 5
+  const std::string head =
+      std::string("00000001 0001 0001 000000C8") + kEmptyEnvelopeHead + "0004 0001 00000005";  // content_type 5
   EXPECT_EQ(bufferOf(empty), hexBytes(head + "0003 0004 00000005 00000008  0001 0001 00000000" + kFreshTail));
 
   // One job: the list's frame around the job's own elements.
@@ -219,9 +219,11 @@ TEST(VxMessage, SubmissionWithAJobList) {
   const Bytes jobElements = bufferOf(*job);
   const auto j = static_cast<uint32_t>(jobElements.size());
   const Bytes body = hexBytes(head + "0003 0004 00000005") + be32(20 + j) +
-                     hexBytes("0001 0001 00000001"             // count 1
-                              "000A 0004 00000001") +          // item: job
-                     be32(j) + jobElements + hexBytes(kFreshTail);
+                     hexBytes(
+                         "0001 0001 00000001"     // count 1
+                         "000A 0004 00000001") +  // item: job
+                     be32(j) +
+                     jobElements + hexBytes(kFreshTail);
   EXPECT_EQ(bufferOf(submit), body);
 
   VxMessage back;
@@ -286,19 +288,20 @@ TEST_F(VxMessageLogTest, ReadingContentElements) {
     const char* what;
     std::string body;
     int contentType;
-    int contentClass;    // 0: no content
-    bool restRead;       // version and vexa_domain read after the content
-    int items;           // string list items read, -1 when there is no list
+    int contentClass;  // 0: no content
+    bool restRead;     // version and vexa_domain read after the content
+    int items;         // string list items read, -1 when there is no list
     const char* log;
   };
   const Case cases[] = {
       {"string list", head + "0004 0001 00000037" + list55 + late, 55, 55, true, 1, ""},
       {"content before content_type", head + list55 + "0004 0001 00000037" + late, 55, 55, true, 1, ""},
       {"class id other than content_type is kept", head + "0004 0001 0000003F" + list55 + late, 63, 55, true, 1, ""},
-      {"unregistered class ends the body", head + "0004 0001 000003E8 0003 0004 000003E8 00000008 0001 0001 00000000" + late,
-       1000, 0, false, -1, "trying to decode unregistered class: 1000\n"},
-      {"length past the body", head + "0004 0001 00000037 0003 0004 00000037 000000FF 0001 0001 00000000" + late,
-       55, 0, false, -1, ""},
+      {"unregistered class ends the body",
+       head + "0004 0001 000003E8 0003 0004 000003E8 00000008 0001 0001 00000000" + late, 1000, 0, false, -1,
+       "trying to decode unregistered class: 1000\n"},
+      {"length past the body", head + "0004 0001 00000037 0003 0004 00000037 000000FF 0001 0001 00000000" + late, 55, 0,
+       false, -1, ""},
       {"negative length", head + "0004 0001 00000037 0003 0004 00000037 FFFFFFF8 0001 0001 00000000" + late, 55, 0,
        false, -1, ""},
       {"body ends inside the content", head + "0004 0001 00000037 0003 0004 00000037 00000010 0001 0001 00000001 000A",
@@ -310,14 +313,13 @@ TEST_F(VxMessageLogTest, ReadingContentElements) {
       {"elements not filling the length",
        head + "0004 0001 00000037 0003 0004 00000037 0000000A 0001 0001 00000000 0000" + late, 55, 55, true, 0, ""},
       {"nested object past its parent",
-       head + "0004 0001 00000037 0003 0004 00000037 00000010 0009 0004 00000001 00000009 0001 0001 00000000" +
-           late,
+       head + "0004 0001 00000037 0003 0004 00000037 00000010 0009 0004 00000001 00000009 0001 0001 00000000" + late,
        55, 55, false, 0, ""},  // the 4 bytes the content's length leaves out end the message's run
-      {"unknown element type", head + "0004 0001 00000037 0003 0004 00000037 00000008 0001 0009 00000000" + late,
-       55, 55, true, 0, ""},
+      {"unknown element type", head + "0004 0001 00000037 0003 0004 00000037 00000008 0001 0009 00000000" + late, 55,
+       55, true, 0, ""},
       {"second content replaces the first",
-       head + "0004 0001 00000037" + list55 + "0003 0004 00000034 00000008 0001 0003 00000000" + late, 55, 52, true,
-       -1, ""},
+       head + "0004 0001 00000037" + list55 + "0003 0004 00000034 00000008 0001 0003 00000000" + late, 55, 52, true, -1,
+       ""},
   };
   for (const Case& c : cases) {
     VxMessage m;
@@ -366,11 +368,11 @@ TEST(VxMessage, ContentElementsOfEveryKindPassThrough) {
   const Bytes body = hexBytes(std::string("00000001 0001 0001 00000001") + kEmptyEnvelopeHead +
                               "0004 0001 000000AA"
                               "0003 0004 000000AA 00000034"
-                              "  0005 0002 41"                                // char 'A'
-                              "  0006 0006 02"                                // bool
+                              "  0005 0002 41"                                             // char 'A'
+                              "  0006 0006 02"                                             // bool
                               "  0008 0004 00000021 0000000C 0001 0003 00000004 61626364"  // nested
-                              "  0001 0003 00000002 6F6B"                     // values "ok"
-                              "  0002 0005 DEADBEEF"                          // unsigned int
+                              "  0001 0003 00000002 6F6B"                                  // values "ok"
+                              "  0002 0005 DEADBEEF"                                       // unsigned int
                               "0007 0001 00000211 0008 0003 00000001 78");
   VxMessage m;
   ASSERT_EQ(readBytes(m, body), VX_BUFFER_OK);

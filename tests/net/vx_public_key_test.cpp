@@ -58,7 +58,7 @@ TEST(VxKeyPair, EqualPrimesMakeNoKey) {
   EXPECT_FALSE(key.create("A", "B"));
   EXPECT_TRUE(key.modulus().isZero());
   EXPECT_FALSE(key.create("same seed text!!", "same seed text!!"));
-  EXPECT_FALSE(key.create("", ""));  // both 0: the search still ends, at 1229
+  EXPECT_FALSE(key.create("", ""));                        // both 0: the search still ends, at 1229
   EXPECT_TRUE(key.decryptText("00000001").length() == 0);  // a pair not made deciphers nothing
 }
 
@@ -66,10 +66,17 @@ TEST(VxKeyPair, EqualPrimesMakeNoKey) {
 TEST(VxKeyPair, KnownKeyAndBlock) {
   VxKeyPair key;
   ASSERT_TRUE(key.create("vexa seed number", "second seed text"));
-  EXPECT_EQ(hexOf(key.p()), "7365636f" "6e642073" "65656420" "74657899");  // "second seed text" + 0x25
-  EXPECT_EQ(hexOf(key.q()), "76657861" "20736565" "64206e75" "6d62660f");  // "vexa seed number" + 0x9d
-  EXPECT_EQ(hexOf(key.modulus()),
-            "355e7918e6804e1c0ea2a643ec0c28c816ee811c465fb39c20236b658f9106f7");
+  EXPECT_EQ(hexOf(key.p()),
+            "7365636f"
+            "6e642073"
+            "65656420"
+            "74657899");  // "second seed text" + 0x25
+  EXPECT_EQ(hexOf(key.q()),
+            "76657861"
+            "20736565"
+            "64206e75"
+            "6d62660f");  // "vexa seed number" + 0x9d
+  EXPECT_EQ(hexOf(key.modulus()), "355e7918e6804e1c0ea2a643ec0c28c816ee811c465fb39c20236b658f9106f7");
   EXPECT_EQ(key.exponent(), VxBigInt(50003));
   EXPECT_EQ(str(key.encryptText("secret password!")),
             "0d1355d50e6946280338a6fe9a8f43c4e1027b1d362d0bac5d2caac632632646");

@@ -319,9 +319,9 @@ TEST_F(VxServerTest, AddressReport) {
   ASSERT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_UDP));
   testing::internal::CaptureStdout();
   server.printAddresses();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "INFO: opened address: 127.0.0.41 port: " +
-                                                        std::to_string(server.port(0)) +
-                                                        " type: udp.\nINFO: mac address: 00:00:00:00:00:00\n");  // no adapters
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "INFO: opened address: 127.0.0.41 port: " + std::to_string(server.port(0)) +
+                " type: udp.\nINFO: mac address: 00:00:00:00:00:00\n");  // no adapters
 }
 
 // Sends the log to weekly files of `base`, keeping two, writes four of them with distinct times
@@ -336,8 +336,8 @@ int pruneWeeklyLogs(const std::string& base) {
     fs::last_write_time(name, fs::file_time_type::clock::now() - std::chrono::hours(100 - i));
   }
   server.removeOldLogs();
-  const bool kept = !fs::exists(base + ".7") && !fs::exists(base + ".3") && fs::exists(base + ".40") &&
-                    fs::exists(base + ".12");
+  const bool kept =
+      !fs::exists(base + ".7") && !fs::exists(base + ".3") && fs::exists(base + ".40") && fs::exists(base + ".12");
   return kept && server.logPath() == VxString(base.c_str()) ? 0 : 1;
 }
 

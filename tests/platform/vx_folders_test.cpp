@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // A fresh directory of this test's own, removed with everything in it at the end.
 class ScratchDir {
  public:
@@ -76,10 +75,7 @@ TEST(VxFolders, SystemDirectoryIsRelocatedByItsVariable) {
     const char* value;  // null: unset
     const char* dir;
   } cases[] = {
-      {nullptr, "/etc"},
-      {"", "/etc"},
-      {"/srv/farm/etc", "/srv/farm/etc"},
-      {"/srv/farm/etc//", "/srv/farm/etc"},
+      {nullptr, "/etc"}, {"", "/etc"}, {"/srv/farm/etc", "/srv/farm/etc"}, {"/srv/farm/etc//", "/srv/farm/etc"},
       {"/", ""},
   };
   for (const auto& c : cases) {
@@ -136,9 +132,14 @@ TEST(VxFolders, AnInstalledFolderSetStandsInForThePlatform) {
   ScopedEnv system("VX_SYSTEM_DIR", "/srv/etc");
   ScopedEnv tmp("TMPDIR", "/srv/tmp");
   {
-    VxFolderSet set{"C:\\WINDOWS", 5, "C:\\Documents and Settings\\All Users\\Application Data",
-                    "C:\\Documents and Settings\\ann\\Local Settings\\Application Data", "C:\\TEMP\\", '\\',
-                    "C:\\Program Files", "C:\\Program Files"};
+    VxFolderSet set{"C:\\WINDOWS",
+                    5,
+                    "C:\\Documents and Settings\\All Users\\Application Data",
+                    "C:\\Documents and Settings\\ann\\Local Settings\\Application Data",
+                    "C:\\TEMP\\",
+                    '\\',
+                    "C:\\Program Files",
+                    "C:\\Program Files"};
     installFolderSet(set);
     set.systemDirectory = "changed after installing";  // the installed set is a copy
   }
@@ -153,12 +154,16 @@ TEST(VxFolders, AnInstalledFolderSetStandsInForThePlatform) {
     const char* path;
     const char* dir;
   } temps[] = {
-      {"C:\\TEMP\\", "C:\\TEMP"}, {"C:\\TEMP", "C:\\TEMP"}, {"C:/TEMP/", "C:/TEMP"},
-      {"C:\\TEMP\\\\", "C:\\TEMP\\"}, {"\\", ""},        {"", ""},
+      {"C:\\TEMP\\", "C:\\TEMP"},
+      {"C:\\TEMP", "C:\\TEMP"},
+      {"C:/TEMP/", "C:/TEMP"},
+      {"C:\\TEMP\\\\", "C:\\TEMP\\"},
+      {"\\", ""},
+      {"", ""},
   };
   for (const auto& t : temps) {
-    installFolderSet(
-        VxFolderSet{"C:\\WINDOWS", 6, "C:\\ProgramData", "C:\\Local", t.path, '\\', "C:\\Program Files", "C:\\Program Files"});
+    installFolderSet(VxFolderSet{"C:\\WINDOWS", 6, "C:\\ProgramData", "C:\\Local", t.path, '\\', "C:\\Program Files",
+                                 "C:\\Program Files"});
     EXPECT_STREQ(temporaryDirectory().value(), t.dir) << t.path;
   }
 

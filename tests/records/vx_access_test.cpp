@@ -46,15 +46,15 @@ TEST(VxAccess, NewEntryBody) {
   EXPECT_EQ(str(fresh.typeName()), "access");
   fresh.toBuffer();
   EXPECT_EQ(bufferOf(fresh), hexBytes("00 00 00 01"
-                                      "  00 05 00 03 00 00 00 00"  // groups
-                                      "  00 08 00 03 00 00 00 00"  // sudo_job_filter
-                                      "  00 06 00 03 00 00 00 00"  // sudo_user_filter
-                                      "  00 01 00 03 00 00 00 00"  // name
-                                      "  00 02 00 01 00 00 00 00"  // access 0
+                                      "  00 05 00 03 00 00 00 00"              // groups
+                                      "  00 08 00 03 00 00 00 00"              // sudo_job_filter
+                                      "  00 06 00 03 00 00 00 00"              // sudo_user_filter
+                                      "  00 01 00 03 00 00 00 00"              // name
+                                      "  00 02 00 01 00 00 00 00"              // access 0
                                       "  00 07 00 04 00 00 00 66 00 00 00 08"  // group_access (102), 8 bytes
                                       "    00 01 00 01 00 00 00 00"            //   count 0
                                       "  00 09 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"  // lastupdate
-                                      "  00 08 00 01 00 00 00 01"));  // valid 1
+                                      "  00 08 00 01 00 00 00 01"));                                   // valid 1
 
   const VxAccessList list;
   EXPECT_EQ(list.classId(), 96);
@@ -66,18 +66,18 @@ TEST(VxAccess, PopulatedEntryInBothForms) {
   access.toBuffer();
   const Bytes body = hexBytes(
       "00 00 00 01"
-      "  00 05 00 03 00 00 00 03 61 2C 62"     // groups a,b
-      "  00 08 00 03 00 00 00 01 6A"           // sudo_job_filter j
-      "  00 06 00 03 00 00 00 01 75"           // sudo_user_filter u
-      "  00 01 00 03 00 00 00 03 61 6E 6E"     // name ann
-      "  00 02 00 01 00 00 00 03"              // access 3
-      "  00 07 00 04 00 00 00 66 00 00 00 4C"  // group_access (102), 76 bytes
-      "    00 01 00 01 00 00 00 01"            //   count 1
-      "    00 0A 00 04 00 00 00 65 00 00 00 38"  //   item (101), 56 bytes
-      "      00 05 00 03 00 00 00 03 61 6E 6E"   //     user ann
-      "      00 01 00 03 00 00 00 01 61"         //     name a
-      "      00 02 00 01 00 00 00 01"            //     access 1
-      "      00 03 00 01 00 00 00 01"            //     valid 1
+      "  00 05 00 03 00 00 00 03 61 2C 62"                                 // groups a,b
+      "  00 08 00 03 00 00 00 01 6A"                                       // sudo_job_filter j
+      "  00 06 00 03 00 00 00 01 75"                                       // sudo_user_filter u
+      "  00 01 00 03 00 00 00 03 61 6E 6E"                                 // name ann
+      "  00 02 00 01 00 00 00 03"                                          // access 3
+      "  00 07 00 04 00 00 00 66 00 00 00 4C"                              // group_access (102), 76 bytes
+      "    00 01 00 01 00 00 00 01"                                        //   count 1
+      "    00 0A 00 04 00 00 00 65 00 00 00 38"                            //   item (101), 56 bytes
+      "      00 05 00 03 00 00 00 03 61 6E 6E"                             //     user ann
+      "      00 01 00 03 00 00 00 01 61"                                   //     name a
+      "      00 02 00 01 00 00 00 01"                                      //     access 1
+      "      00 03 00 01 00 00 00 01"                                      //     valid 1
       "      00 04 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"  // lastupdate 0
       "  00 09 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 01 2C"      // lastupdate 300
       "  00 08 00 01 00 00 00 05");                                        // valid 5

@@ -56,14 +56,14 @@ TEST(VxAssignment, NewAssignmentWritesFourteenElementsInTagOrder) {
   a.toBuffer();
   const Bytes body = bufferOf(a);
   const std::vector<VxTopElement> expected = {
-      {1, VX_TYPE_OBJECT, 1},   {2, VX_TYPE_OBJECT, 4},    {3, VX_TYPE_INT, 0},       {4, VX_TYPE_INT, 0},
-      {5, VX_TYPE_OBJECT, 42},  {6, VX_TYPE_INT, 0},       {7, VX_TYPE_INT, 0},       {8, VX_TYPE_OBJECT, 70},
-      {9, VX_TYPE_BOOL, 0},     {10, VX_TYPE_OBJECT, 33},  {11, VX_TYPE_OBJECT, 122}, {12, VX_TYPE_OBJECT, 13},
-      {13, VX_TYPE_INT, 0},     {14, VX_TYPE_INT, 0},
+      {1, VX_TYPE_OBJECT, 1},  {2, VX_TYPE_OBJECT, 4},   {3, VX_TYPE_INT, 0},       {4, VX_TYPE_INT, 0},
+      {5, VX_TYPE_OBJECT, 42}, {6, VX_TYPE_INT, 0},      {7, VX_TYPE_INT, 0},       {8, VX_TYPE_OBJECT, 70},
+      {9, VX_TYPE_BOOL, 0},    {10, VX_TYPE_OBJECT, 33}, {11, VX_TYPE_OBJECT, 122}, {12, VX_TYPE_OBJECT, 13},
+      {13, VX_TYPE_INT, 0},    {14, VX_TYPE_INT, 0},
   };
   EXPECT_EQ(topElements(body), expected);
   // The tail, by hand: the empty work hash, develop, time_start, the empty variable hash.
-  EXPECT_TRUE(containsRun(body, hexBytes("00 07 00 01 00 00 00 00"            // errpos 0
+  EXPECT_TRUE(containsRun(body, hexBytes("00 07 00 01 00 00 00 00"              // errpos 0
                                          "00 08 00 04 00 00 00 46 00 00 00 08"  // work: a work_hash
                                          "  00 01 00 01 00 00 00 00"            //   count 0
                                          "00 09 00 06 00"                       // develop false
@@ -71,8 +71,8 @@ TEST(VxAssignment, NewAssignmentWritesFourteenElementsInTagOrder) {
                                          "  00 01 00 01 00 00 00 00"            //   value 0
                                          "00 0B 00 04 00 00 00 7A 00 00 00 08"  // variable: a variable_hash
                                          "  00 01 00 01 00 00 00 00")));        //   count 0
-  EXPECT_TRUE(containsRun(body, hexBytes("00 0D 00 01 00 00 00 00"     // outstartpos 0
-                                         "00 0E 00 01 00 00 00 00")));  // errstartpos 0
+  EXPECT_TRUE(containsRun(body, hexBytes("00 0D 00 01 00 00 00 00"              // outstartpos 0
+                                         "00 0E 00 01 00 00 00 00")));          // errstartpos 0
 }
 
 TEST(VxAssignment, CopiesSkipTheHashesTheStartTimeAndTheLocalFields) {

@@ -21,7 +21,8 @@ std::string newCommand(const char* action = "00 00 00 00") {
              "  00 06 00 01 00 00 00 00"                                      // limit 0
              "  00 07 00 06 01"                                               // background true
              "  00 08 00 01 ") +                                              // action
-         action + "  00 09 00 04 00 00 00 C6 00 00 00 08 00 01 00 01 00 00 00 00";  // callback_id_list: none
+         action +
+         "  00 09 00 04 00 00 00 C6 00 00 00 08 00 01 00 01 00 00 00 00";  // callback_id_list: none
 }
 
 TEST(VxCommandPack, NewCommandsBytes) {

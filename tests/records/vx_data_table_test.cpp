@@ -78,8 +78,10 @@ TEST(VxDataTable, CellOperations) {
        {"r"},
        {"c"}},
       {"add stops at the int bounds",
-       {{false, "hi", "c", "2147483647", 0}, {true, "hi", "c", nullptr, 1},
-        {false, "lo", "c", "-2147483648", 0}, {true, "lo", "c", nullptr, -1}},
+       {{false, "hi", "c", "2147483647", 0},
+        {true, "hi", "c", nullptr, 1},
+        {false, "lo", "c", "-2147483648", 0},
+        {true, "lo", "c", nullptr, -1}},
        {{"hi", "c", "2147483647"}, {"lo", "c", "-2147483648"}},
        {"hi", "lo"},
        {"c"}},
@@ -97,7 +99,8 @@ TEST(VxDataTable, CellOperations) {
       EXPECT_TRUE(stored) << c.label;
     }
     for (const Cell& cell : c.cells)
-      EXPECT_EQ(str(table.cell(cell.row, cell.column)), cell.text) << c.label << ": " << cell.row << " / " << cell.column;
+      EXPECT_EQ(str(table.cell(cell.row, cell.column)), cell.text)
+          << c.label << ": " << cell.row << " / " << cell.column;
     EXPECT_EQ(rows(table), c.rows) << c.label;
     EXPECT_EQ(columns(table), c.columns) << c.label;
   }

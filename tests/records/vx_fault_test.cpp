@@ -11,16 +11,16 @@ namespace {
 
 // The elements of a new fault, in write order.
 const char* const kNewFault =
-    "  00 01 00 04 00 00 00 AF 00 00 00 28"    // error: err, 40 bytes
-    "    00 01 00 01 00 00 00 00"              //   number 0
-    "    00 02 00 04 00 00 00 62 00 00 00 14"  //   values: macro, 20 bytes
+    "  00 01 00 04 00 00 00 AF 00 00 00 28"                              // error: err, 40 bytes
+    "    00 01 00 01 00 00 00 00"                                        //   number 0
+    "    00 02 00 04 00 00 00 62 00 00 00 14"                            //   values: macro, 20 bytes
     "      00 01 00 04 00 00 00 38 00 00 00 08 00 01 00 01 00 00 00 00"  // no values
-    "  00 02 00 04 00 00 00 12 00 00 00 08"    // job_id_list, 8 bytes
-    "    00 01 00 01 00 00 00 00"              //   count 0
-    "  00 03 00 04 00 00 00 3C 00 00 00 08"    // work_id_list (tag 3), 8 bytes
-    "    00 01 00 01 00 00 00 00"              //   count 0
-    "  00 03 00 04 00 00 00 40 00 00 00 08"    // hostname_list (tag 3 as well), 8 bytes
-    "    00 01 00 01 00 00 00 00";             //   count 0
+    "  00 02 00 04 00 00 00 12 00 00 00 08"                              // job_id_list, 8 bytes
+    "    00 01 00 01 00 00 00 00"                                        //   count 0
+    "  00 03 00 04 00 00 00 3C 00 00 00 08"                              // work_id_list (tag 3), 8 bytes
+    "    00 01 00 01 00 00 00 00"                                        //   count 0
+    "  00 03 00 04 00 00 00 40 00 00 00 08"                              // hostname_list (tag 3 as well), 8 bytes
+    "    00 01 00 01 00 00 00 00";                                       //   count 0
 
 VxFault sampleFault() {
   VxFault fault;

@@ -16,9 +16,9 @@ TEST(VxField, TextRuleTakesOneLeadingSign) {
     const char* name;
   };
   const Case cases[] = {
-      {"~render", '~', "render"}, {"render", 0, "render"}, {"=", '=', ""},   {"==x", '=', "=x"},
-      {"", 0, ""},                {">5", '>', "5"},        {"<5", '<', "5"}, {"%a", '%', "a"},
-      {"*", '*', ""},             {"a~b", 0, "a~b"},       {" =x", 0, " =x"}, {"!x", 0, "!x"},
+      {"~render", '~', "render"}, {"render", 0, "render"}, {"=", '=', ""},   {"==x", '=', "=x"}, {"", 0, ""},
+      {">5", '>', "5"},           {"<5", '<', "5"},        {"%a", '%', "a"}, {"*", '*', ""},     {"a~b", 0, "a~b"},
+      {" =x", 0, " =x"},          {"!x", 0, "!x"},
   };
   for (const Case& c : cases) {
     const VxField field{VxString(c.text)};

@@ -84,14 +84,14 @@ TEST(VxFilterPack, WorkedExampleInBothForms) {
   filter.toBuffer();
   const Bytes body = hexBytes(
       "00 00 00 01"
-      "  00 01 00 03 00 00 00 03 6C 65 6E"     // name len
-      "  00 03 00 06 01"                       // neg true
-      "  00 04 00 04 00 00 00 17 00 00 00 22"  // fields: field_list, 34 bytes
-      "    00 01 00 01 00 00 00 01"            //   count 1
+      "  00 01 00 03 00 00 00 03 6C 65 6E"       // name len
+      "  00 03 00 06 01"                         // neg true
+      "  00 04 00 04 00 00 00 17 00 00 00 22"    // fields: field_list, 34 bytes
+      "    00 01 00 01 00 00 00 01"              //   count 1
       "    00 0A 00 04 00 00 00 16 00 00 00 0E"  // item: field, 14 bytes
-      "      00 01 00 03 00 00 00 01 39"       //     name 9
-      "      00 02 00 02 7E"                   //     sign ~
-      "  00 05 00 02 3C");                     // sign <
+      "      00 01 00 03 00 00 00 01 39"         //     name 9
+      "      00 02 00 02 7E"                     //     sign ~
+      "  00 05 00 02 3C");                       // sign <
   EXPECT_EQ(bufferOf(filter), body);
 
   for (VxForm form : kBothForms) {

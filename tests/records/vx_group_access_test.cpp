@@ -29,10 +29,10 @@ TEST(VxGroupAccess, NewEntryBody) {
   EXPECT_EQ(fresh.valid(), 1);
   fresh.toBuffer();
   EXPECT_EQ(bufferOf(fresh), hexBytes("00 00 00 01"
-                                      "  00 05 00 03 00 00 00 00"  // user
-                                      "  00 01 00 03 00 00 00 00"  // name
-                                      "  00 02 00 01 00 00 00 00"  // access 0
-                                      "  00 03 00 01 00 00 00 01"  // valid 1
+                                      "  00 05 00 03 00 00 00 00"                                         // user
+                                      "  00 01 00 03 00 00 00 00"                                         // name
+                                      "  00 02 00 01 00 00 00 00"                                         // access 0
+                                      "  00 03 00 01 00 00 00 01"                                         // valid 1
                                       "  00 04 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"));  // lastupdate
 }
 
@@ -43,10 +43,10 @@ TEST(VxGroupAccess, PopulatedEntryInBothForms) {
   g.toBuffer();
   const Bytes body = hexBytes(
       "00 00 00 01"
-      "  00 05 00 03 00 00 00 03 61 6E 6E"                           // user ann
-      "  00 01 00 03 00 00 00 07 61 72 74 69 73 74 73"               // name artists
-      "  00 02 00 01 00 00 00 03"                                    // access 3
-      "  00 03 00 01 00 00 00 00"                                    // valid 0
+      "  00 05 00 03 00 00 00 03 61 6E 6E"                               // user ann
+      "  00 01 00 03 00 00 00 07 61 72 74 69 73 74 73"                   // name artists
+      "  00 02 00 01 00 00 00 03"                                        // access 3
+      "  00 03 00 01 00 00 00 00"                                        // valid 0
       "  00 04 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 01 2C");  // lastupdate 300
   EXPECT_EQ(bufferOf(g), body);
   VxGroupAccess back;
@@ -94,9 +94,15 @@ TEST(VxGroupAccessText, ReadsAtTheFirstColonAndKeepsTheRest) {
     int access;
     const char* group;
   } cases[] = {
-      {"3:artists", 3, "artists"}, {"artists", 0, ""},  {"7", 7, ""},
-      {":x", 0, "x"},              {"", 0, ""},         {"12:a:b", 12, "a:b"},
-      {"x3:g", 0, "g"},            {"4x:g", 4, "g"},    {"99999999999:g", 2147483647, "g"},
+      {"3:artists", 3, "artists"},
+      {"artists", 0, ""},
+      {"7", 7, ""},
+      {":x", 0, "x"},
+      {"", 0, ""},
+      {"12:a:b", 12, "a:b"},
+      {"x3:g", 0, "g"},
+      {"4x:g", 4, "g"},
+      {"99999999999:g", 2147483647, "g"},
   };
   for (const auto& c : cases) {
     VxGroupAccess g = entry("ann", "old", 99);

@@ -10,9 +10,9 @@
 namespace {
 
 std::string fieldsOf(const VxHostStats& s) {
-  return str(s.macAddress().text()) + " " + std::to_string(s.userLoad()) + " " + std::to_string(s.systemLoad()) +
-         " " + std::to_string(s.userMemory()) + " " + std::to_string(s.systemMemory()) + " " +
-         std::to_string(s.userSwap()) + " " + std::to_string(s.systemSwap());
+  return str(s.macAddress().text()) + " " + std::to_string(s.userLoad()) + " " + std::to_string(s.systemLoad()) + " " +
+         std::to_string(s.userMemory()) + " " + std::to_string(s.systemMemory()) + " " + std::to_string(s.userSwap()) +
+         " " + std::to_string(s.systemSwap());
 }
 
 TEST(VxHostStats, NewRecordBody) {
@@ -43,14 +43,14 @@ TEST(VxHostStats, PopulatedRecordInBothForms) {
   stats.toBuffer();
   const Bytes body = hexBytes(
       "00 00 00 01"
-      "  00 01 00 04 00 00 00 9B 00 00 00 19"  // mac_address (155), 25 bytes
+      "  00 01 00 04 00 00 00 9B 00 00 00 19"                                           // mac_address (155), 25 bytes
       "    00 01 00 03 00 00 00 11 30 30 3A 31 42 3A 30 32 3A 30 43 3A 30 44 3A 30 45"  // 00:1B:02:0C:0D:0E
-      "  00 02 00 01 00 00 00 01"   // user_load 1
-      "  00 03 00 01 00 00 00 02"   // system_load 2
-      "  00 04 00 01 00 00 00 03"   // user_memory 3
-      "  00 05 00 01 00 00 00 04"   // system_memory 4
-      "  00 06 00 01 00 00 00 05"   // user_swap 5
-      "  00 07 00 01 FF FF FF FA");  // system_swap -6
+      "  00 02 00 01 00 00 00 01"                                                       // user_load 1
+      "  00 03 00 01 00 00 00 02"                                                       // system_load 2
+      "  00 04 00 01 00 00 00 03"                                                       // user_memory 3
+      "  00 05 00 01 00 00 00 04"                                                       // system_memory 4
+      "  00 06 00 01 00 00 00 05"                                                       // user_swap 5
+      "  00 07 00 01 FF FF FF FA");                                                     // system_swap -6
   EXPECT_EQ(bufferOf(stats), body);
   VxHostStats back;
   ASSERT_EQ(readBytes(back, body), VX_BUFFER_OK);

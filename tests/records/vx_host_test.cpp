@@ -13,43 +13,62 @@ namespace {
 
 // The elements of a new host, in write order.
 const char* const kNewHostElements =
-    "00 02 00 03 00 00 00 00"                                       // name ""
-    " 00 03 00 04 00 00 00 0D 00 00 00 08 00 01 00 01 00 00 00 00"  // address: class 13, value 0
+    "00 02 00 03 00 00 00 00"                                        // name ""
+    " 00 03 00 04 00 00 00 0D 00 00 00 08 00 01 00 01 00 00 00 00"   // address: class 13, value 0
     " 00 05 00 03 00 00 00 00"                                       // cluster ""
-    " 00 06 00 04 00 00 00 08 00 00 00 08 00 01 00 01 00 00 00 00"  // state: class 8, value 0
+    " 00 06 00 04 00 00 00 08 00 00 00 08 00 01 00 01 00 00 00 00"   // state: class 8, value 0
     " 00 07 00 03 00 00 00 00"                                       // resources ""
     " 00 0C 00 01 00 00 00 00"                                       // flags 0
     " 00 0D 00 03 00 00 00 00"                                       // properties ""
     " 00 0E 00 03 00 00 00 00"                                       // stats ""
     " 00 0F 00 03 00 00 00 00"                                       // restrictions ""
     " 00 10 00 03 00 00 00 00"                                       // groups ""
-    " 00 11 00 04 00 00 00 06 00 00 00 08 00 01 00 01 00 00 00 00"  // subjobs: class 6, count 0
+    " 00 11 00 04 00 00 00 06 00 00 00 08 00 01 00 01 00 00 00 00"   // subjobs: class 6, count 0
     " 00 12 00 03 00 00 00 00"                                       // locks ""
     " 00 13 00 03 00 00 00 00"                                       // reason ""
     " 00 14 00 03 00 00 00 00"                                       // description ""
-    " 00 15 00 04 00 00 00 9B 00 00 00 08 00 01 00 03 00 00 00 00"  // mac_address: class 155, ""
+    " 00 15 00 04 00 00 00 9B 00 00 00 08 00 01 00 03 00 00 00 00"   // mac_address: class 155, ""
     " 00 16 00 03 00 00 00 00"                                       // job_types ""
-    " 00 17 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"; // last_update: class 33, 0
+    " 00 17 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00";  // last_update: class 33, 0
 
 // The members of a new host in the text form, at depth 0.
 const char* const kNewHostMembers[] = {
     "<name></name>",
-    "<address>", "\t<object type = 'address'>", "\t\t<value>0</value>", "\t</object>", "</address>",
+    "<address>",
+    "\t<object type = 'address'>",
+    "\t\t<value>0</value>",
+    "\t</object>",
+    "</address>",
     "<cluster></cluster>",
-    "<state>", "\t<object type = 'state'>", "\t\t<value>0</value>", "\t</object>", "</state>",
+    "<state>",
+    "\t<object type = 'state'>",
+    "\t\t<value>0</value>",
+    "\t</object>",
+    "</state>",
     "<resources></resources>",
     "<flags>0</flags>",
     "<properties></properties>",
     "<stats></stats>",
     "<restrictions></restrictions>",
     "<groups></groups>",
-    "<subjobs>", "\t<object type = 'subjob_list'>", "\t</object>", "</subjobs>",
+    "<subjobs>",
+    "\t<object type = 'subjob_list'>",
+    "\t</object>",
+    "</subjobs>",
     "<locks></locks>",
     "<reason></reason>",
     "<description></description>",
-    "<mac_address>", "\t<object type = 'macaddress'>", "\t\t<value></value>", "\t</object>", "</mac_address>",
+    "<mac_address>",
+    "\t<object type = 'macaddress'>",
+    "\t\t<value></value>",
+    "\t</object>",
+    "</mac_address>",
     "<job_types></job_types>",
-    "<last_update>", "\t<object type = 'time'>", "\t\t<value>0</value>", "\t</object>", "</last_update>",
+    "<last_update>",
+    "\t<object type = 'time'>",
+    "\t\t<value>0</value>",
+    "\t</object>",
+    "</last_update>",
 };
 
 std::string newHostMembers(int depth) {

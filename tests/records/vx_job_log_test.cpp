@@ -65,8 +65,8 @@ TEST(VxJobLogPaths, TheTreeUnderARoot) {
   };
   for (const Case& c : cases) EXPECT_EQ(str(c.path), c.expected) << c.label;
 
-  const char* extensions[] = {"", "out", "err", "sts", "", "", "", "", "hst", "qja", "acc", "cb", "", "xja", "mail",
-                              "map", ""};
+  const char* extensions[] = {"",    "out", "err", "sts", "",    "",     "",    "", "hst",
+                              "qja", "acc", "cb",  "",    "xja", "mail", "map", ""};
   for (int type = 0; type <= 16; ++type) EXPECT_EQ(str(logTypeExtension(type)), extensions[type]) << type;
   EXPECT_EQ(str(logTypeExtension(VX_LOG_HOST_HST)), "");
 }
@@ -310,7 +310,8 @@ TEST_F(VxJobLogTree, LimitedLoadsKeepToTheLimitAndSaySo) {
 
 TEST_F(VxJobLogTree, ADirectoryGivesTheSubjobFilesOfOneType) {
   createJobLogDirs(root_, 57);
-  for (const char* name : {"57_0.err", "57_12.err", "57.err", "570_1.err", "57_1.out", "57_x.err", "57_3.", "57_4.errs"})
+  for (const char* name :
+       {"57_0.err", "57_12.err", "57.err", "570_1.err", "57_1.out", "57_x.err", "57_3.", "57_4.errs"})
     write(VxString((str(jobLogDir(root_, 57)) + "/" + name).c_str()), name);
   VxLogList list;
   list.loadDirectory(root_, 57, VX_LOG_ERR);
@@ -463,12 +464,12 @@ TEST(VxHistoryPack, WorkedExampleInBothForms) {
   h.toBuffer();
   const Bytes body = hexBytes(
       "00 00 00 01"
-      "  00 01 00 01 00 00 00 39"                 // job_id 57
-      "  00 02 00 01 FF FF FF FF"                 // sub_id -1
-      "  00 04 00 04 00 00 00 21 00 00 00 08"     // stamp: a time (33) of 8 bytes
-      "    00 01 00 01 00 00 00 10"               //   value 16
-      "  00 03 00 03 00 00 00 02 6F 6B"           // comment ok
-      "  00 05 00 03 00 00 00 04 35 37 3A 32");   // work_id 57:2
+      "  00 01 00 01 00 00 00 39"                // job_id 57
+      "  00 02 00 01 FF FF FF FF"                // sub_id -1
+      "  00 04 00 04 00 00 00 21 00 00 00 08"    // stamp: a time (33) of 8 bytes
+      "    00 01 00 01 00 00 00 10"              //   value 16
+      "  00 03 00 03 00 00 00 02 6F 6B"          // comment ok
+      "  00 05 00 03 00 00 00 04 35 37 3A 32");  // work_id 57:2
   EXPECT_EQ(bufferOf(h), body);
   for (VxForm form : kBothForms) {
     VxHistory back;

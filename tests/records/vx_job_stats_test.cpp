@@ -36,14 +36,14 @@ TEST(VxJobStats, NewRecordBody) {
   EXPECT_EQ(str(fresh.typeName()), "job_stats");
   fresh.toBuffer();
   EXPECT_EQ(bufferOf(fresh), hexBytes("00 00 00 01"
-                                      "  00 01 00 01 FF FF FF FF"  // job_id -1
-                                      "  00 02 00 01 FF FF FF FF"  // sub_id -1
-                                      "  00 03 00 01 00 00 00 00"  // threads 0
+                                      "  00 01 00 01 FF FF FF FF"                                      // job_id -1
+                                      "  00 02 00 01 FF FF FF FF"                                      // sub_id -1
+                                      "  00 03 00 01 00 00 00 00"                                      // threads 0
                                       "  00 04 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"  // start (33) 0
                                       "  00 05 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"  // end (33) 0
-                                      "  00 06 00 01 00 00 00 00"     // max_memory 0
-                                      "  00 07 00 01 00 00 00 00"     // max_swap 0
-                                      "  00 08 00 03 00 00 00 00"));  // host, empty
+                                      "  00 06 00 01 00 00 00 00"                                      // max_memory 0
+                                      "  00 07 00 01 00 00 00 00"                                      // max_swap 0
+                                      "  00 08 00 03 00 00 00 00"));                                   // host, empty
 }
 
 TEST(VxJobStats, PopulatedRecordInBothForms) {
@@ -51,14 +51,14 @@ TEST(VxJobStats, PopulatedRecordInBothForms) {
   stats.toBuffer();
   const Bytes body = hexBytes(
       "00 00 00 01"
-      "  00 01 00 01 00 00 04 D2"                                    // job_id 1234
-      "  00 02 00 01 00 00 00 03"                                    // sub_id 3
-      "  00 03 00 01 00 00 00 08"                                    // threads 8
+      "  00 01 00 01 00 00 04 D2"                                      // job_id 1234
+      "  00 02 00 01 00 00 00 03"                                      // sub_id 3
+      "  00 03 00 01 00 00 00 08"                                      // threads 8
       "  00 04 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 64"  // start 100
       "  00 05 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 A0"  // end 160
-      "  00 06 00 01 00 00 08 00"                                    // max_memory 2048
-      "  00 07 00 01 00 00 02 00"                                    // max_swap 512
-      "  00 08 00 03 00 00 00 09 72 65 6E 64 65 72 2D 30 37");       // host render-07
+      "  00 06 00 01 00 00 08 00"                                      // max_memory 2048
+      "  00 07 00 01 00 00 02 00"                                      // max_swap 512
+      "  00 08 00 03 00 00 00 09 72 65 6E 64 65 72 2D 30 37");         // host render-07
   EXPECT_EQ(bufferOf(stats), body);
   VxJobStats back;
   ASSERT_EQ(readBytes(back, body), VX_BUFFER_OK);
@@ -128,7 +128,7 @@ TEST(VxJobStatsText, SummaryLineInUtc) {
     int start, end;
     const char* piece;
   } cases[] = {
-      {100, 0, "\ttime: [-100 s] -100\t"},          // no end yet
+      {100, 0, "\ttime: [-100 s] -100\t"},  // no end yet
       {0, 7200, "\ttime: [2.0 h] 7200\t"},
       {0, 150, "\ttime: [2.5 m] 150\t"},
       {INT_MIN, INT_MAX, "\ttime: [596523.2 h] 4294967295\t"},  // far apart, without overflow

@@ -74,8 +74,7 @@ TEST(VxMonitorCreate, KindWordsAndArguments) {
 
 TEST(VxMonitorCreate, DefinitionTextsReadBackEqual) {
   const char* definitions[] = {
-      "value 5", "value 'a b'", "screensaver 5", "watchdog 30", "loadmonitor 'in use|free|90'",
-      "loadmonitor a|b|7",
+      "value 5", "value 'a b'", "screensaver 5", "watchdog 30", "loadmonitor 'in use|free|90'", "loadmonitor a|b|7",
   };
   for (const char* d : definitions) {
     const std::unique_ptr<VxMonitor> monitor = VxMonitor::create(VxString(d));
@@ -102,12 +101,8 @@ TEST(VxMonitorCreate, ArgumentsWithCommasQuotesAndBracesReadBackWhole) {
     const char* definition;
   };
   const Case cases[] = {
-      {"a,b", "value 'a,b'"},
-      {"it's", "value 'it\\'s'"},
-      {"say \"hi\"", "value 'say \"hi\"'"},
-      {"{x}", "value '{x}'"},
-      {"a b\\c", "value 'a b\\\\c'"},
-      {"a b", "value 'a b'"},    // as before
+      {"a,b", "value 'a,b'"},   {"it's", "value 'it\\'s'"},     {"say \"hi\"", "value 'say \"hi\"'"},
+      {"{x}", "value '{x}'"},   {"a b\\c", "value 'a b\\\\c'"}, {"a b", "value 'a b'"},  // as before
       {"c:\\x", "value c:\\x"},  // a bare word keeps its backslash
   };
   for (const Case& c : cases) {
@@ -230,14 +225,9 @@ TEST(VxWeekCalendar, ConfigurationWalk) {
     const char* cell;
   };
   const Case cases[] = {
-      {"9 a b c d e f g", 6, 9, "g"},
-      {"9 a b 10 c", 2, 9, "10"},         // cells may be integers
-      {"9 a b 10 c", 3, 9, "c"},
-      {"9 a b 10 c", 0, 10, ""},
-      {"x 9 'on call' y", 0, 9, "on call"},
-      {"x 9 'on call' y", 1, 9, "y"},
-      {"23 a", 0, 23, "a"},
-      {"0 a", 0, 0, "a"},
+      {"9 a b c d e f g", 6, 9, "g"}, {"9 a b 10 c", 2, 9, "10"},  // cells may be integers
+      {"9 a b 10 c", 3, 9, "c"},      {"9 a b 10 c", 0, 10, ""},  {"x 9 'on call' y", 0, 9, "on call"},
+      {"x 9 'on call' y", 1, 9, "y"}, {"23 a", 0, 23, "a"},       {"0 a", 0, 0, "a"},
   };
   for (const Case& c : cases) {
     VxWeekCalendar calendar;

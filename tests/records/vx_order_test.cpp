@@ -94,9 +94,9 @@ TEST(VxAdminOrderPack, RepeatedTagsAreToldApartByType) {
   // The four elements of tags 2 and 3, worked out by hand, in the order they are written.
   const Bytes body = bufferOf(admin);
   const Bytes text = hexBytes("00 02 00 03 00 00 00 05 68 6F 73 74 41");  // text hostA
-  const Bytes action = hexBytes("00 03 00 01 00 00 00 03");              // action 3
-  const Bytes value = hexBytes("00 02 00 01 00 00 00 07");               // value 7
-  const Bytes user = hexBytes("00 03 00 03 00 00 00 03 61 6E 6E");       // user_name ann
+  const Bytes action = hexBytes("00 03 00 01 00 00 00 03");               // action 3
+  const Bytes value = hexBytes("00 02 00 01 00 00 00 07");                // value 7
+  const Bytes user = hexBytes("00 03 00 03 00 00 00 03 61 6E 6E");        // user_name ann
   size_t at = 0;
   for (const Bytes* element : {&text, &action, &value, &user}) {
     const auto found = std::search(body.begin() + static_cast<long>(at), body.end(), element->begin(), element->end());
@@ -123,10 +123,10 @@ TEST(VxAdminOrderPack, RepeatedTagsAreToldApartByType) {
   // Against a run in the other order: each element still finds its member by type.
   const Bytes swapped = hexBytes(
       "00 00 00 01"
-      "  00 03 00 03 00 00 00 01 75"   // user_name u
-      "  00 02 00 01 FF FF FF FE"      // value -2
-      "  00 03 00 01 00 00 00 04"      // action 4
-      "  00 02 00 03 00 00 00 01 74"); // text t
+      "  00 03 00 03 00 00 00 01 75"    // user_name u
+      "  00 02 00 01 FF FF FF FE"       // value -2
+      "  00 03 00 01 00 00 00 04"       // action 4
+      "  00 02 00 03 00 00 00 01 74");  // text t
   VxAdminOrder other;
   ASSERT_EQ(readBytes(other, swapped), VX_BUFFER_OK);
   EXPECT_EQ(str(other.userName()), "u");

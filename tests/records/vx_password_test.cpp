@@ -31,11 +31,11 @@ TEST(VxPassword, NewEntryBody) {
   EXPECT_EQ(str(fresh.typeName()), "password");
   fresh.toBuffer();
   EXPECT_EQ(bufferOf(fresh), hexBytes("00 00 00 01"
-                                      "  00 01 00 03 00 00 00 00"  // user
-                                      "  00 02 00 03 00 00 00 00"  // domain
-                                      "  00 03 00 03 00 00 00 00"  // password
-                                      "  00 04 00 01 00 00 00 00"  // verified 0
-                                      "  00 05 00 01 00 00 00 00"  // valid 0
+                                      "  00 01 00 03 00 00 00 00"                                         // user
+                                      "  00 02 00 03 00 00 00 00"                                         // domain
+                                      "  00 03 00 03 00 00 00 00"                                         // password
+                                      "  00 04 00 01 00 00 00 00"                                         // verified 0
+                                      "  00 05 00 01 00 00 00 00"                                         // valid 0
                                       "  00 06 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"));  // lastupdate
 
   const VxPasswordList list;
@@ -49,11 +49,11 @@ TEST(VxPassword, PopulatedEntryInBothFormsStaysSecure) {
   p.toBuffer();
   const Bytes body = hexBytes(
       "00 00 00 01"
-      "  00 01 00 03 00 00 00 03 61 6E 6E"                           // user ann
-      "  00 02 00 03 00 00 00 01 2E"                                 // domain .
-      "  00 03 00 03 00 00 00 06 73 33 63 72 26 74"                  // password s3cr&t
-      "  00 04 00 01 00 00 00 01"                                    // verified 1
-      "  00 05 00 01 00 00 00 02"                                    // valid 2
+      "  00 01 00 03 00 00 00 03 61 6E 6E"                               // user ann
+      "  00 02 00 03 00 00 00 01 2E"                                     // domain .
+      "  00 03 00 03 00 00 00 06 73 33 63 72 26 74"                      // password s3cr&t
+      "  00 04 00 01 00 00 00 01"                                        // verified 1
+      "  00 05 00 01 00 00 00 02"                                        // valid 2
       "  00 06 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 01 2C");  // lastupdate 300
   EXPECT_EQ(bufferOf(p), body);
   VxPassword back;

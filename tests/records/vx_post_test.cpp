@@ -55,10 +55,10 @@ TEST(VxPostPack, NewPostBody) {
   VxPost fresh;
   fresh.toBuffer();
   EXPECT_EQ(bufferOf(fresh), hexBytes("00 00 00 01"
-                                      "  00 02 00 01 FF FF FF FF"  // pid -1
-                                      "  00 01 00 01 FF FF FF FF"  // id -1
-                                      "  00 04 00 01 FF FF FF FF"  // port -1
-                                      "  00 05 00 03 00 00 00 00"  // triggers, empty
+                                      "  00 02 00 01 FF FF FF FF"              // pid -1
+                                      "  00 01 00 01 FF FF FF FF"              // id -1
+                                      "  00 04 00 01 FF FF FF FF"              // port -1
+                                      "  00 05 00 03 00 00 00 00"              // triggers, empty
                                       "  00 03 00 04 00 00 00 0D 00 00 00 08"  // address (13), 8 bytes
                                       "    00 01 00 01 00 00 00 00"));         //   value 0
 }

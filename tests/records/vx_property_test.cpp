@@ -21,8 +21,8 @@ TEST(VxPropertyText, ReadsAndWrites) {
     const char* text;
     int cls;
     const char* name;
-    const char* value;     // read into a property whose value was "old"
-    const char* written;   // its property text
+    const char* value;    // read into a property whose value was "old"
+    const char* written;  // its property text
   };
   const Case cases[] = {
       {"host.site=north", VX_RESOURCE_HOST, "site", "north", "host.site=north"},

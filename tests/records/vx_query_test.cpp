@@ -30,18 +30,18 @@ TEST(VxQueryPack, WritesFieldsBeforeFilters) {
 TEST(VxQueryPack, ReadsTheListsInEitherOrder) {
   const Bytes filtersFirst = hexBytes(
       "00 00 00 01"
-      "  00 01 00 04 00 00 00 15 00 00 00 3D"    // filter_list, 61 bytes
-      "    00 01 00 01 00 00 00 01"              //   count 1
-      "    00 0A 00 04 00 00 00 14 00 00 00 29"  //   item: filter, 41 bytes
-      "      00 01 00 03 00 00 00 03 70 6F 73"   //     name pos
-      "      00 03 00 06 00"                     //     neg false
+      "  00 01 00 04 00 00 00 15 00 00 00 3D"                              // filter_list, 61 bytes
+      "    00 01 00 01 00 00 00 01"                                        //   count 1
+      "    00 0A 00 04 00 00 00 14 00 00 00 29"                            //   item: filter, 41 bytes
+      "      00 01 00 03 00 00 00 03 70 6F 73"                             //     name pos
+      "      00 03 00 06 00"                                               //     neg false
       "      00 04 00 04 00 00 00 17 00 00 00 08 00 01 00 01 00 00 00 00"  // fields: none
-      "      00 05 00 02 3D"                     //     sign =
-      "  00 02 00 04 00 00 00 17 00 00 00 22"    // field_list, 34 bytes
-      "    00 01 00 01 00 00 00 01"              //   count 1
-      "    00 0A 00 04 00 00 00 16 00 00 00 0E"  //   item: field, 14 bytes
-      "      00 01 00 03 00 00 00 01 78"         //     name x
-      "      00 02 00 02 00");                   //     sign 0
+      "      00 05 00 02 3D"                                               //     sign =
+      "  00 02 00 04 00 00 00 17 00 00 00 22"                              // field_list, 34 bytes
+      "    00 01 00 01 00 00 00 01"                                        //   count 1
+      "    00 0A 00 04 00 00 00 16 00 00 00 0E"                            //   item: field, 14 bytes
+      "      00 01 00 03 00 00 00 01 78"                                   //     name x
+      "      00 02 00 02 00");                                             //     sign 0
   VxQuery query;
   ASSERT_EQ(readBytes(query, filtersFirst), VX_BUFFER_OK);
   ASSERT_EQ(query.filterList().count(), 1);

@@ -115,10 +115,9 @@ TEST(VxResourceReservation, AvailabilityTable) {
     int available;
   };
   const Case cases[] = {
-      {"host.cpus=1", 1, 1},    {"host.cpus=2", 1, 0},     {"host.cpus=4", 1, 0},
-      {"host.cpus=5", 0, 0},    {"host.cpus=1-5", 1, 1},   {"host.cpus=2-5", 1, 0},
-      {"host.cpus=1+", 1, 1},   {"host.cpus=1*", 1, 0},    {"host.cpus=all", 1, 0},
-      {"global.cpus=1", 0, 0},  {"unlimited.cpus", 0, 0},  {"host.cpus=0", 1, 1},
+      {"host.cpus=1", 1, 1},   {"host.cpus=2", 1, 0},   {"host.cpus=4", 1, 0},    {"host.cpus=5", 0, 0},
+      {"host.cpus=1-5", 1, 1}, {"host.cpus=2-5", 1, 0}, {"host.cpus=1+", 1, 1},   {"host.cpus=1*", 1, 0},
+      {"host.cpus=all", 1, 0}, {"global.cpus=1", 0, 0}, {"unlimited.cpus", 0, 0}, {"host.cpus=0", 1, 1},
   };
   const VxResource cpus(VX_RESOURCE_HOST, VxString("cpus"), 4, 3);
   for (const Case& c : cases) {
@@ -141,13 +140,10 @@ TEST(VxResourceReservation, ReserveAndReleaseCount) {
     int usedAfterRelease;  // release of the same reservation after that
   };
   const Case cases[] = {
-      {"host.cpus=2", 5, 3},   // reserve does not check
-      {"host.cpus=1-5", 4, 3}, // up to 5 of the one free unit
-      {"host.cpus=2-5", 4, 2}, // release gives back count, not what was taken
-      {"host.cpus=1+", 4, 3},
-      {"host.cpus=1*", 4, 3},
-      {"host.cpus=all", 4, 3},
-      {"host.cpus=9", 12, 3},
+      {"host.cpus=2", 5, 3},    // reserve does not check
+      {"host.cpus=1-5", 4, 3},  // up to 5 of the one free unit
+      {"host.cpus=2-5", 4, 2},  // release gives back count, not what was taken
+      {"host.cpus=1+", 4, 3},  {"host.cpus=1*", 4, 3}, {"host.cpus=all", 4, 3}, {"host.cpus=9", 12, 3},
   };
   for (const Case& c : cases) {
     VxResource cpus(VX_RESOURCE_HOST, VxString("cpus"), 4, 3);
@@ -274,7 +270,7 @@ TEST(VxResourcePack, WorkedExampleInBothForms) {
   hash.setText(VxString("host.a=1/2"));
   hash.toBuffer();
   EXPECT_EQ(bufferOf(hash), hexBytes("00 00 00 01"
-                                     "  00 01 00 01 00 00 00 01"                   // count 1
+                                     "  00 01 00 01 00 00 00 01"                    // count 1
                                      "  00 0A 00 03 00 00 00 06 68 6F 73 74 2E 61"  // key host.a
                                      "  00 1E 00 04 00 00 00 0A 00 00 00 21"        // value: resource, 33 bytes
                                      "    00 01 00 03 00 00 00 01 61"               //   name a

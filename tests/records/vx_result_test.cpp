@@ -18,8 +18,8 @@ const char* const kNewResult =
     "    00 01 00 01 00 00 00 00"                                    //   number 0
     "    00 02 00 04 00 00 00 62 00 00 00 14"                        //   values: macro, 20 bytes
     "      00 01 00 04 00 00 00 38 00 00 00 08 00 01 00 01 00 00 00 00"
-    "  00 05 00 04 00 00 00 40 00 00 00 08 00 01 00 01 00 00 00 00"  // hostname_list: none
-    "  00 06 00 04 00 00 00 C6 00 00 00 08 00 01 00 01 00 00 00 00"; // callback_id_list: none
+    "  00 05 00 04 00 00 00 40 00 00 00 08 00 01 00 01 00 00 00 00"   // hostname_list: none
+    "  00 06 00 04 00 00 00 C6 00 00 00 08 00 01 00 01 00 00 00 00";  // callback_id_list: none
 
 TEST(VxResultPack, NewRecordsWriteEveryListInTableOrder) {
   VxResult result;
@@ -100,15 +100,15 @@ TEST(VxAdminResultPack, HostNamesAndUsersUnderOneTagComeBackInBothForms) {
 TEST(VxAdminResultPack, RoutesTag5ByClassIdInAnyOrder) {
   const Bytes body = hexBytes(
       "00 00 00 01"
-      "  00 05 00 04 00 00 00 37 00 00 00 11"  // user_list, 17 bytes
-      "    00 01 00 01 00 00 00 01"            //   count 1
-      "    00 0A 00 03 00 00 00 01 61"         //   item a
-      "  00 05 00 04 00 00 00 40 00 00 00 2D"  // hostname_list, 45 bytes
-      "    00 01 00 01 00 00 00 01"            //   count 1
-      "    00 0A 00 04 00 00 00 3F 00 00 00 19"  // item: host_name, 25 bytes
-      "      00 01 00 03 00 00 00 01 68"       //     host h
-      "      00 02 00 01 00 00 00 07"          //     port 7
-      "      00 03 00 01 FF FF FF FF"          //     id -1
+      "  00 05 00 04 00 00 00 37 00 00 00 11"                            // user_list, 17 bytes
+      "    00 01 00 01 00 00 00 01"                                      //   count 1
+      "    00 0A 00 03 00 00 00 01 61"                                   //   item a
+      "  00 05 00 04 00 00 00 40 00 00 00 2D"                            // hostname_list, 45 bytes
+      "    00 01 00 01 00 00 00 01"                                      //   count 1
+      "    00 0A 00 04 00 00 00 3F 00 00 00 19"                          // item: host_name, 25 bytes
+      "      00 01 00 03 00 00 00 01 68"                                 //     host h
+      "      00 02 00 01 00 00 00 07"                                    //     port 7
+      "      00 03 00 01 FF FF FF FF"                                    //     id -1
       "  00 06 00 04 00 00 00 C6 00 00 00 08 00 01 00 01 00 00 00 00");  // callback_id_list: none
   VxAdminResult admin;
   ASSERT_EQ(readBytes(admin, body), VX_BUFFER_OK);

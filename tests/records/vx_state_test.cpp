@@ -34,8 +34,12 @@ TEST(VxStateText, ValuesToWords) {
     const char* word;
     bool active;
   } cases[] = {
-      {VX_STATE_NONE, "none", false}, {VX_STATE_ACTIVE, "active", true}, {VX_STATE_PANIC, "panic", false},
-      {VX_STATE_DOWN, "down", false}, {3, "none", false},                 {-1, "none", false},
+      {VX_STATE_NONE, "none", false},
+      {VX_STATE_ACTIVE, "active", true},
+      {VX_STATE_PANIC, "panic", false},
+      {VX_STATE_DOWN, "down", false},
+      {3, "none", false},
+      {-1, "none", false},
       {0x100, "none", false},
   };
   for (const auto& c : cases) {
@@ -50,10 +54,9 @@ TEST(VxStateText, WordsToValues) {
     const char* word;
     int value;
   } cases[] = {
-      {"down", VX_STATE_DOWN}, {"active", VX_STATE_ACTIVE}, {"panic", VX_STATE_PANIC},
-      {"none", VX_STATE_NONE}, {"Down", VX_STATE_NONE},     {"ACTIVE", VX_STATE_NONE},
-      {"", VX_STATE_NONE},     {"activ", VX_STATE_NONE},    {"active ", VX_STATE_NONE},
-      {"257", VX_STATE_NONE},
+      {"down", VX_STATE_DOWN},    {"active", VX_STATE_ACTIVE}, {"panic", VX_STATE_PANIC}, {"none", VX_STATE_NONE},
+      {"Down", VX_STATE_NONE},    {"ACTIVE", VX_STATE_NONE},   {"", VX_STATE_NONE},       {"activ", VX_STATE_NONE},
+      {"active ", VX_STATE_NONE}, {"257", VX_STATE_NONE},
   };
   for (const auto& c : cases) {
     VxState state(VX_STATE_PANIC);

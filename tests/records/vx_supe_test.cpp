@@ -14,8 +14,8 @@ std::string fieldsOf(const VxSupe& s) {
   VxString address;
   s.address().toText(address);
   return str(s.name()) + " " + str(address) + " " + str(s.state().text()) + " " + std::to_string(s.flags()) + " " +
-         std::to_string(s.id()) + " " + std::to_string(s.lastsync().seconds()) + " " + std::to_string(s.total()) +
-         " " + str(s.domain()) + " " + str(s.region());
+         std::to_string(s.id()) + " " + std::to_string(s.lastsync().seconds()) + " " + std::to_string(s.total()) + " " +
+         str(s.domain()) + " " + str(s.region());
 }
 
 VxSupe populated() {
@@ -35,15 +35,15 @@ VxSupe populated() {
 // The body of populated(), one element per line.
 const char* const kPopulatedBody =
     "00 00 00 01"
-    "  00 01 00 03 00 00 00 03 73 76 31"                           // name sv1
+    "  00 01 00 03 00 00 00 03 73 76 31"                             // name sv1
     "  00 02 00 04 00 00 00 0D 00 00 00 08 00 01 00 01 0A 00 00 05"  // address (13): 10.0.0.5
     "  00 03 00 04 00 00 00 08 00 00 00 08 00 01 00 01 00 00 00 01"  // state (8): active
-    "  00 04 00 01 00 00 00 03"                                    // flags 3
-    "  00 05 00 01 00 00 00 04"                                    // id 4
+    "  00 04 00 01 00 00 00 03"                                      // flags 3
+    "  00 05 00 01 00 00 00 04"                                      // id 4
     "  00 06 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 01 2C"  // lastsync (33): 300
-    "  00 07 00 01 00 00 00 0C"                                    // total 12
-    "  00 08 00 03 00 00 00 04 66 61 72 6D"                        // domain farm
-    "  00 09 00 03 00 00 00 02 65 75";                             // region eu
+    "  00 07 00 01 00 00 00 0C"                                      // total 12
+    "  00 08 00 03 00 00 00 04 66 61 72 6D"                          // domain farm
+    "  00 09 00 03 00 00 00 02 65 75";                               // region eu
 
 TEST(VxSupe, NewEntryAndCopies) {
   const VxSupe fresh;
@@ -66,15 +66,15 @@ TEST(VxSupePack, NewEntryBody) {
   VxSupe fresh;
   fresh.toBuffer();
   EXPECT_EQ(bufferOf(fresh), hexBytes("00 00 00 01"
-                                      "  00 01 00 03 00 00 00 00"                                    // name
+                                      "  00 01 00 03 00 00 00 00"                                      // name
                                       "  00 02 00 04 00 00 00 0D 00 00 00 08 00 01 00 01 00 00 00 00"  // address 0
                                       "  00 03 00 04 00 00 00 08 00 00 00 08 00 01 00 01 00 00 00 00"  // state none
-                                      "  00 04 00 01 00 00 00 00"                                    // flags 0
-                                      "  00 05 00 01 FF FF FF FF"                                    // id -1
+                                      "  00 04 00 01 00 00 00 00"                                      // flags 0
+                                      "  00 05 00 01 FF FF FF FF"                                      // id -1
                                       "  00 06 00 04 00 00 00 21 00 00 00 08 00 01 00 01 00 00 00 00"  // lastsync 0
-                                      "  00 07 00 01 00 00 00 00"                                    // total 0
-                                      "  00 08 00 03 00 00 00 00"                                    // domain
-                                      "  00 09 00 03 00 00 00 00"));                                 // region
+                                      "  00 07 00 01 00 00 00 00"                                      // total 0
+                                      "  00 08 00 03 00 00 00 00"                                      // domain
+                                      "  00 09 00 03 00 00 00 00"));                                   // region
 }
 
 TEST(VxSupePack, PopulatedEntryInBothForms) {

@@ -33,22 +33,22 @@ TEST(VxSync, NewSnapshotWritesTwelveElementsWithItsCountersZero) {
   sync.toBuffer();
   const Bytes body = bufferOf(sync);
   const std::vector<VxTopElement> expected = {
-      {1, VX_TYPE_OBJECT, 5},    {2, VX_TYPE_OBJECT, 12},   {10, VX_TYPE_OBJECT, 33}, {11, VX_TYPE_OBJECT, 174},
-      {12, VX_TYPE_INT, 0},      {14, VX_TYPE_INT, 0},      {15, VX_TYPE_INT, 0},     {16, VX_TYPE_OBJECT, 51},
-      {17, VX_TYPE_OBJECT, 96},  {18, VX_TYPE_OBJECT, 102}, {20, VX_TYPE_OBJECT, 183}, {21, VX_TYPE_INT, 0},
+      {1, VX_TYPE_OBJECT, 5},   {2, VX_TYPE_OBJECT, 12},   {10, VX_TYPE_OBJECT, 33},  {11, VX_TYPE_OBJECT, 174},
+      {12, VX_TYPE_INT, 0},     {14, VX_TYPE_INT, 0},      {15, VX_TYPE_INT, 0},      {16, VX_TYPE_OBJECT, 51},
+      {17, VX_TYPE_OBJECT, 96}, {18, VX_TYPE_OBJECT, 102}, {20, VX_TYPE_OBJECT, 183}, {21, VX_TYPE_INT, 0},
   };
   EXPECT_EQ(topElements(body), expected);
   EXPECT_TRUE(containsRun(body, hexBytes("00 00 00 01"
-                                         "00 01 00 04 00 00 00 05 00 00 00 08"    // jobs: a job_list
-                                         "  00 01 00 01 00 00 00 00")));          //   count 0
-  EXPECT_TRUE(containsRun(body, hexBytes("00 0B 00 04 00 00 00 AE 00 00 00 08"    // jobids: a job_id_hash
-                                         "  00 01 00 01 00 00 00 00"              //   count 0
-                                         "00 0C 00 01 00 00 00 00"                // server_id 0
-                                         "00 0E 00 01 00 00 00 00"                // max_jobid 0
-                                         "00 0F 00 01 00 00 00 00")));            // content 0
-  EXPECT_TRUE(containsRun(body, hexBytes("00 14 00 04 00 00 00 B7 00 00 00 08"    // passwords: a password_list
-                                         "  00 01 00 01 00 00 00 00"              //   count 0
-                                         "00 15 00 01 00 00 00 00")));            // mode 0
+                                         "00 01 00 04 00 00 00 05 00 00 00 08"  // jobs: a job_list
+                                         "  00 01 00 01 00 00 00 00")));        //   count 0
+  EXPECT_TRUE(containsRun(body, hexBytes("00 0B 00 04 00 00 00 AE 00 00 00 08"  // jobids: a job_id_hash
+                                         "  00 01 00 01 00 00 00 00"            //   count 0
+                                         "00 0C 00 01 00 00 00 00"              // server_id 0
+                                         "00 0E 00 01 00 00 00 00"              // max_jobid 0
+                                         "00 0F 00 01 00 00 00 00")));          // content 0
+  EXPECT_TRUE(containsRun(body, hexBytes("00 14 00 04 00 00 00 B7 00 00 00 08"  // passwords: a password_list
+                                         "  00 01 00 01 00 00 00 00"            //   count 0
+                                         "00 15 00 01 00 00 00 00")));          // mode 0
 }
 
 void fill(VxSync& sync) {
@@ -137,9 +137,7 @@ TEST(VxSyncCopy, IsDeepAndEveryJobIdEntryStaysFindable) {
   assigned.setMode(1);
   assigned = source;
   expectFilled(assigned, "assigned");
-  {
-    VxSync gone(source);
-  }
+  { VxSync gone(source); }
   expectFilled(source, "source after its copy is gone");
 
   // Keys of one probe run: the first key's entry is removed, which leaves a mark in its slot that

@@ -31,9 +31,7 @@ inline Bytes bufferOf(const VxPack& record) {
   return Bytes(p, p + record.bufferLength());
 }
 
-inline std::string textOf(const VxPack& record) {
-  return std::string(record.buffer(), record.bufferLength());
-}
+inline std::string textOf(const VxPack& record) { return std::string(record.buffer(), record.bufferLength()); }
 
 inline int readBytes(VxPack& record, const Bytes& bytes) {
   return record.fromBuffer(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));

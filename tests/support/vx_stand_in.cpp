@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr int kSlice = 20;                       // ms between looks at the stop flag
+constexpr int kSlice = 20;                            // ms between looks at the stop flag
 constexpr uint32_t kLoopbackBroadcast = 0x7FFFFFFFu;  // 127.255.255.255
-constexpr int kDatagramRoom = 65536;             // one more than the largest datagram read whole
-constexpr uint32_t kUnknownClassId = 1000;       // a class id no record has
+constexpr int kDatagramRoom = 65536;                  // one more than the largest datagram read whole
+constexpr uint32_t kUnknownClassId = 1000;            // a class id no record has
 
 bool isLoopback(uint32_t address) { return (address >> 24) == 127; }
 
@@ -84,9 +84,7 @@ VxStandInReply VxStandInReply::error(const VxString& text) {
 
 VxStandInReply VxStandInReply::refuse() { return VxStandInReply(kRefuse, VxStandInBytes()); }
 
-VxStandInReply VxStandInReply::closeEarly(int bytes) {
-  return VxStandInReply(kCloseEarly, VxStandInBytes(), bytes);
-}
+VxStandInReply VxStandInReply::closeEarly(int bytes) { return VxStandInReply(kCloseEarly, VxStandInBytes(), bytes); }
 
 VxStandInReply VxStandInReply::stall() { return VxStandInReply(kStall, VxStandInBytes()); }
 
@@ -124,18 +122,10 @@ VxStandInReply VxStandInReply::damagedContent(ContentDamage damage) {
   const size_t lengthAt = at + 8;
   const uint32_t length = bigEndianAt(body, lengthAt);
   switch (damage) {
-    case kContentTruncated:
-      body.resize(lengthAt + 4 + length / 2);
-      break;
-    case kContentPastTheEnd:
-      putBigEndian(body, lengthAt, static_cast<uint32_t>(body.size()));
-      break;
-    case kContentNegative:
-      putBigEndian(body, lengthAt, 0xFFFFFFF0u);
-      break;
-    case kContentUnknownClass:
-      putBigEndian(body, classAt, kUnknownClassId);
-      break;
+    case kContentTruncated: body.resize(lengthAt + 4 + length / 2); break;
+    case kContentPastTheEnd: putBigEndian(body, lengthAt, static_cast<uint32_t>(body.size())); break;
+    case kContentNegative: putBigEndian(body, lengthAt, 0xFFFFFFF0u); break;
+    case kContentUnknownClass: putBigEndian(body, classAt, kUnknownClassId); break;
   }
   return VxStandInReply(kMessage, std::move(body));
 }
@@ -167,9 +157,8 @@ bool VxStandIn::start(const char* address, int port, bool datagrams) {
 
   listener_ = socketOpenStream();
   uint32_t bound = 0;
-  bool ok = listener_ != VX_NO_SOCKET && socketSetReuseAddress(listener_) &&
-            socketBind(listener_, address_, port) && socketListen(listener_, 64) &&
-            socketLocalName(listener_, bound, port_);
+  bool ok = listener_ != VX_NO_SOCKET && socketSetReuseAddress(listener_) && socketBind(listener_, address_, port) &&
+            socketListen(listener_, 64) && socketLocalName(listener_, bound, port_);
   // A connection that goes away between poll and accept must not leave the accept waiting.
   ok = ok && fcntl(listener_, F_SETFL, fcntl(listener_, F_GETFL) | O_NONBLOCK) == 0;
   if (ok && datagrams) {
@@ -217,7 +206,7 @@ const VxStandInRequest& VxStandIn::request(int index) const {
 bool VxStandIn::waitForRequests(int n, int milliseconds) const {
   std::unique_lock<std::mutex> lock(mutex_);
   return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                            [this, n] { return static_cast<int>(requests_.size()) >= n; });
+                           [this, n] { return static_cast<int>(requests_.size()) >= n; });
 }
 
 bool VxStandIn::waitForFinished(int n, int milliseconds) const {
@@ -359,7 +348,8 @@ void VxStandIn::serveStream(int socket, uint32_t from, int fromPort, const VxSta
   if (whole) {
     request->body.resize(static_cast<size_t>(r));
     uLongf n = static_cast<uLongf>(r);
-    const int result = uncompress(request->body.data(), &n, frame.data() + VX_FRAME_HEADER_LENGTH, static_cast<uLong>(z));
+    const int result =
+        uncompress(request->body.data(), &n, frame.data() + VX_FRAME_HEADER_LENGTH, static_cast<uLong>(z));
     request->complete = result == Z_OK && n == static_cast<uLongf>(r);
     if (!request->complete) request->body.clear();
   }
@@ -378,18 +368,14 @@ void VxStandIn::serveStream(int socket, uint32_t from, int fromPort, const VxSta
     }
     case VxStandInReply::kCloseEarly: {
       const VxStandInBytes answer = okFrame();
-      const size_t n = reply.count() < 0 ? answer.size() / 2 : std::min(answer.size(), static_cast<size_t>(reply.count()));
+      const size_t n =
+          reply.count() < 0 ? answer.size() / 2 : std::min(answer.size(), static_cast<size_t>(reply.count()));
       sendAll(socket, answer.data(), n);
       break;
     }
-    case VxStandInReply::kStall:
-      drainUntilClosed(socket);
-      break;
-    case VxStandInReply::kDamaged:
-      sendAll(socket, reply.body().data(), reply.body().size());
-      break;
-    case VxStandInReply::kRefuse:
-      break;
+    case VxStandInReply::kStall: drainUntilClosed(socket); break;
+    case VxStandInReply::kDamaged: sendAll(socket, reply.body().data(), reply.body().size()); break;
+    case VxStandInReply::kRefuse: break;
   }
 }
 
@@ -409,7 +395,8 @@ bool VxStandIn::serveDatagram(int socket) {
   if (datagram.size() > VX_DATAGRAM_HEADER_LENGTH && datagram[0] == VX_FRAME_VERSION) {
     const int32_t n = static_cast<int32_t>(bigEndianAt(datagram, 1));
     if (n > 0 && static_cast<size_t>(n) <= datagram.size() - VX_DATAGRAM_HEADER_LENGTH) {
-      request->body.assign(datagram.begin() + VX_DATAGRAM_HEADER_LENGTH, datagram.begin() + VX_DATAGRAM_HEADER_LENGTH + n);
+      request->body.assign(datagram.begin() + VX_DATAGRAM_HEADER_LENGTH,
+                           datagram.begin() + VX_DATAGRAM_HEADER_LENGTH + n);
       request->complete = true;
       request->readResult = request->message.fromBuffer(reinterpret_cast<const char*>(request->body.data()), n);
     }

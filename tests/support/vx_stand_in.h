@@ -93,10 +93,10 @@ class VxStandInReply {
 
   // Ok with a job list of one job (id 1) as content, its content element damaged as told.
   enum ContentDamage {
-    kContentTruncated,      // the body ends inside the content element
-    kContentPastTheEnd,     // the content's length runs past the end of the body
-    kContentNegative,       // the content's length is negative
-    kContentUnknownClass,   // the content's class id is one the class factory does not build
+    kContentTruncated,     // the body ends inside the content element
+    kContentPastTheEnd,    // the content's length runs past the end of the body
+    kContentNegative,      // the content's length is negative
+    kContentUnknownClass,  // the content's class id is one the class factory does not build
   };
   static VxStandInReply damagedContent(ContentDamage damage);
 
@@ -107,8 +107,7 @@ class VxStandInReply {
   int count() const { return count_; }
 
  private:
-  VxStandInReply(Kind kind, VxStandInBytes body, int count = 0)
-      : kind_(kind), body_(std::move(body)), count_(count) {}
+  VxStandInReply(Kind kind, VxStandInBytes body, int count = 0) : kind_(kind), body_(std::move(body)), count_(count) {}
 
   Kind kind_;
   VxStandInBytes body_;
@@ -117,14 +116,14 @@ class VxStandInReply {
 
 // What the stand-in received in one exchange.
 struct VxStandInRequest {
-  int transport = 0;           // VX_TRANSPORT_TCP or VX_TRANSPORT_UDP
-  uint32_t peerAddress = 0;    // host order
+  int transport = 0;         // VX_TRANSPORT_TCP or VX_TRANSPORT_UDP
+  uint32_t peerAddress = 0;  // host order
   int peerPort = 0;
-  VxStandInBytes frame;        // the bytes as they came: header and zlib stream, or the datagram
-  VxStandInBytes body;         // the message body they carry; empty when the frame was unreadable
-  bool complete = false;       // the frame was read whole and its body recovered
-  int readResult = -1;         // VxPack::fromBuffer of the body into `message`; -1: not read
-  VxMessage message;           // the decoded request
+  VxStandInBytes frame;   // the bytes as they came: header and zlib stream, or the datagram
+  VxStandInBytes body;    // the message body they carry; empty when the frame was unreadable
+  bool complete = false;  // the frame was read whole and its body recovered
+  int readResult = -1;    // VxPack::fromBuffer of the body into `message`; -1: not read
+  VxMessage message;      // the decoded request
 };
 
 class VxStandIn {

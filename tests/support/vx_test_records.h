@@ -50,8 +50,8 @@ class TestItem : public VxRecord<TestItem> {
   static constexpr const char* kTypeName = "item";
   static const VxMembers<TestItem>& members() {
     static const VxMembers<TestItem> m = {
-        vxMember<&TestItem::name>("name", 1),     vxMember<&TestItem::id>("id", 2),
-        vxMember<&TestItem::host>("host", 3),     vxMember<&TestItem::status>("status", 4),
+        vxMember<&TestItem::name>("name", 1),       vxMember<&TestItem::id>("id", 2),
+        vxMember<&TestItem::host>("host", 3),       vxMember<&TestItem::status>("status", 4),
         vxMember<&TestItem::started>("started", 5),
     };
     return m;
@@ -76,10 +76,10 @@ class TestRecord : public VxRecord<TestRecord> {
   static constexpr const char* kTypeName = "sample";
   static const VxMembers<TestRecord>& members() {
     static const VxMembers<TestRecord> m = {
-        vxMember<&TestRecord::name>("name", 2),   vxMember<&TestRecord::count>("count", 1),
-        vxMember<&TestRecord::flag>("flag", 3),   vxMember<&TestRecord::sign>("sign", 4),
-        vxMember<&TestRecord::when>("when", 7),   vxMember<&TestRecord::words>("words", 5),
-        vxMember<&TestRecord::times>("times", 6), vxMember<&TestRecord::options>("options", 8),
+        vxMember<&TestRecord::name>("name", 2),      vxMember<&TestRecord::count>("count", 1),
+        vxMember<&TestRecord::flag>("flag", 3),      vxMember<&TestRecord::sign>("sign", 4),
+        vxMember<&TestRecord::when>("when", 7),      vxMember<&TestRecord::words>("words", 5),
+        vxMember<&TestRecord::times>("times", 6),    vxMember<&TestRecord::options>("options", 8),
         vxMember<&TestRecord::byName>("by_name", 9), vxMember<&TestRecord::numbers>("numbers", 10),
     };
     return m;

@@ -107,8 +107,8 @@ std::string dotted(uint32_t address) {
 
 void print(int number, const VxStandInRequest& request) {
   std::printf("request %d: %s from %s:%d, frame %zu bytes, message body %zu bytes\n", number,
-              VxConnection::transportText(request.transport), dotted(request.peerAddress).c_str(),
-              request.peerPort, request.frame.size(), request.body.size());
+              VxConnection::transportText(request.transport), dotted(request.peerAddress).c_str(), request.peerPort,
+              request.frame.size(), request.body.size());
   if (!request.complete) {
     std::printf("(the frame could not be read)\n\n");
   } else if (request.readResult != VX_BUFFER_OK) {

@@ -10,7 +10,7 @@
 struct LwTestHost::Control {
   LwControl slots;  // the handle the plug-in holds
   Panel* panel;
-  int index;  // into panel->record.controls
+  int index;              // into panel->record.controls
   void* event = nullptr;  // the event routine, as the plug-in set it
 };
 
@@ -155,9 +155,7 @@ void LwTestHost::setProduct(int major, int minor) { product_ = lwProductInfo(maj
 
 void LwTestHost::refuseGlobal(const std::string& name) { refused_.insert(name); }
 
-void LwTestHost::type(const std::string& label, const std::string& value) {
-  actions_.push_back({false, label, value});
-}
+void LwTestHost::type(const std::string& label, const std::string& value) { actions_.push_back({false, label, value}); }
 
 void LwTestHost::press(const std::string& label) { actions_.push_back({true, label, ""}); }
 
@@ -176,9 +174,7 @@ int LwTestHost::activate(int version) {
   return result;
 }
 
-const LwPanelRecord& LwTestHost::panel() const {
-  return panels_.empty() ? lastPanel_ : panels_.back()->record;
-}
+const LwPanelRecord& LwTestHost::panel() const { return panels_.empty() ? lastPanel_ : panels_.back()->record; }
 
 LwGlobalFunc LwTestHost::globalFunction() { return lookup; }
 
@@ -320,9 +316,7 @@ LwControl* LwTestHost::addControl(LwPanel* handle, const char* type, LwControlDe
       record.width = desc->button.width;
       record.height = desc->button.height;
       break;
-    default:
-      record.width = desc->width.width;
-      break;
+    default: record.width = desc->width.width; break;
   }
   panel->record.controls.push_back(record);
   auto control = std::make_unique<Control>();
@@ -389,15 +383,9 @@ void LwTestHost::setControl(LwControl* handle, int tag, LwValue* value) {
     return;
   }
   switch (tag) {
-    case kLwControlX:
-      record.x = value->intValue.value;
-      break;
-    case kLwControlY:
-      record.y = value->intValue.value;
-      break;
-    case kLwControlHeight:
-      record.heightAttribute = value->intValue.value;
-      break;
+    case kLwControlX: record.x = value->intValue.value; break;
+    case kLwControlY: record.y = value->intValue.value; break;
+    case kLwControlHeight: record.heightAttribute = value->intValue.value; break;
     case kLwControlValue:
       if (record.type == kLwButtonControl) {
         host->fault(where + ": a button has no value");
@@ -419,9 +407,7 @@ void LwTestHost::setControl(LwControl* handle, int tag, LwValue* value) {
       record.hasUserData = true;
       record.userData = value->pointerValue.pointer;
       break;
-    default:
-      host->fault(where + ": tag not served");
-      return;
+    default: host->fault(where + ": tag not served"); return;
   }
   if (tag == kLwControlEvent) control->event = value->pointerValue.pointer;
 }

@@ -45,8 +45,8 @@ struct LwControlRecord {
   std::vector<std::string> lines;  // text-control descriptors
   std::optional<int> x;
   std::optional<int> y;
-  std::optional<int> heightAttribute;  // tag kLwControlHeight
-  std::optional<int> intValue;         // sliders
+  std::optional<int> heightAttribute;    // tag kLwControlHeight
+  std::optional<int> intValue;           // sliders
   std::optional<std::string> textValue;  // edit, directory, info and text controls
   bool hasEvent = false;
   bool hasUserData = false;

@@ -31,8 +31,8 @@ int usage() {
 void printControl(const LwControlRecord& control) {
   std::string name = control.label;
   if (!control.lines.empty()) name = "text \"" + control.lines[0] + "\"";
-  std::printf("%2d %-18s %-24s x %3d y %3d kind %2d width %2d", control.order, control.type.c_str(),
-              name.c_str(), control.x.value_or(-1), control.y.value_or(-1), control.kind, control.width);
+  std::printf("%2d %-18s %-24s x %3d y %3d kind %2d width %2d", control.order, control.type.c_str(), name.c_str(),
+              control.x.value_or(-1), control.y.value_or(-1), control.kind, control.width);
   if (control.kind == kLwDescRange) std::printf(" range %d..%d", control.min, control.max);
   if (control.kind == kLwDescButton) std::printf(" height %d", control.height);
   if (control.heightAttribute) std::printf(" shown height %d", *control.heightAttribute);
