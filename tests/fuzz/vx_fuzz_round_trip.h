@@ -1,0 +1,33 @@
+// The round trip the record fuzz targets check: whatever a record read from a message body is
+// written in the tagged form, read into a fresh record and written again, which must give the
+// same bytes; its text document, where the reader takes it, must read back into a record that
+// writes those bytes too.
+#pragma once
+
+#include <string>
+
+#include "vx_bytes.h"
+#include "vx_fuzz_check.h"
+
+template <class R>
+void fuzzRoundTrip(const char* bytes, int length) {
+  R read;
+  read.fromBuffer(bytes, length);
+  read.toBuffer();
+  FUZZ_CHECK(!read.packFailed());
+  const std::string tagged = textOf(read);
+
+  R fromBinary;
+  FUZZ_CHECK(fromBinary.fromBuffer(read.buffer(), read.bufferLength()) == VX_BUFFER_OK);
+  fromBinary.toBuffer();
+  FUZZ_CHECK(textOf(fromBinary) == tagged);
+
+  read.toText();
+  FUZZ_CHECK(!read.packFailed());
+  R fromText;
+  const int code = readText(fromText, wrapped(textOf(read)));
+  FUZZ_CHECK(code == VX_TEXT_OK || code == VX_TEXT_PARSE);
+  if (code != VX_TEXT_OK) return;
+  fromText.toBuffer();
+  FUZZ_CHECK(textOf(fromText) == tagged);
+}
