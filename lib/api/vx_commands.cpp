@@ -148,28 +148,30 @@ bool vxJobCommand(VxCommand& command, VxResult& result) { return vxCommand(comma
 
 bool vxWorkCommand(VxCommand& command, VxResult& result) { return vxCommand(command, result); }
 
-bool vxRunJobCommand(int code, VxCommand& command, VxJobIdList& ids) {
+namespace {
+
+// Runs the command under `code` and moves the ids of the result's `list` into `ids`.
+template <class L>
+bool runCommand(int code, VxCommand& command, L& (VxResult::*list)(), L& ids) {
   command.setAction(code);
   VxResult result;
   const bool answered = vxCommand(command, result);
-  moveListItems(result.jobIdList(), ids);
+  moveListItems((result.*list)(), ids);
   return answered;
+}
+
+}  // namespace
+
+bool vxRunJobCommand(int code, VxCommand& command, VxJobIdList& ids) {
+  return runCommand(code, command, &VxResult::jobIdList, ids);
 }
 
 bool vxRunWorkCommand(int code, VxCommand& command, VxWorkIdList& ids) {
-  command.setAction(code);
-  VxResult result;
-  const bool answered = vxCommand(command, result);
-  moveListItems(result.workIdList(), ids);
-  return answered;
+  return runCommand(code, command, &VxResult::workIdList, ids);
 }
 
 bool vxRunCallbackCommand(int code, VxCommand& command, VxCallbackIdList& ids) {
-  command.setAction(code);
-  VxResult result;
-  const bool answered = vxCommand(command, result);
-  moveListItems(result.callbackIdList(), ids);
-  return answered;
+  return runCommand(code, command, &VxResult::callbackIdList, ids);
 }
 
 bool vxJobCommandCode(int code, VxCommand& command, VxJobIdList& ids) { return vxRunJobCommand(code, command, ids); }
