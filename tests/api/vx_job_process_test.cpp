@@ -360,9 +360,8 @@ TEST_F(VxJobProcessTest, WithoutAWorkerAddressTheWorkerIsLocal) {
 TEST_F(VxJobProcessTest, JobStatusEndsTheProcessOnShutdownAndWhenTheWorkerStaysSilent) {
   assign();
   setClientSleep(printSleep);
-  // The child is forked while no other thread of this process runs, or while the stand-in's
-  // serving thread only waits for a connection: a thread caught inside an allocation or a lock at
-  // the fork would leave that lock held for ever in the child.
+  // The child is forked while no other thread of this process runs: the stand-in listens before the
+  // fork and starts its serving thread after it.
   {
     SCOPED_TRACE("silent worker");
     const std::string lastLine = "the worker seems dead...  I'm exiting now. \n";
@@ -386,12 +385,14 @@ TEST_F(VxJobProcessTest, JobStatusEndsTheProcessOnShutdownAndWhenTheWorkerStaysS
     SCOPED_TRACE("shutdown order");
     const std::string lastLine = "received order to shutdown.\n";
     VxStandIn worker({VxStandInReply::message(VX_MSG_REPLY_SHUTDOWN)});
-    ASSERT_TRUE(worker.start(kWorker));
+    ASSERT_TRUE(worker.listen(kWorker));
     useWorker(kWorker, worker.port());
-    const VxChildRun run = runInChild([] {
-      vxReportJobStatus(VxStatus(VX_STATUS_COMPLETE));
-      return 0;  // never reached: the call ends the process
-    });
+    const VxChildRun run = runInChild(
+        [] {
+          vxReportJobStatus(VxStatus(VX_STATUS_COMPLETE));
+          return 0;  // never reached: the call ends the process
+        },
+        [&] { worker.startServing(); });
     EXPECT_EQ(run.exitCode, VX_JOB_EXIT_CODE);
     EXPECT_EQ(run.err, lastLine);
     EXPECT_EQ(run.out, lastLine);

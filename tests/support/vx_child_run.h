@@ -5,20 +5,31 @@
 //   const VxChildRun run = runInChild([] { vxSendJobStatus(&subjob); return 0; });
 //   EXPECT_EQ(run.exitCode, 1);
 //
-// Only the forking thread lives on in the child: a stand-in's serving thread stays in the parent
-// and goes on answering (and recording) what the child sends. The body's result is the child's
+// Only the forking thread lives on in the child, and a thread that held a lock at the fork (one
+// just starting, say) leaves it held there for ever. So fork while no other thread runs: a stand-in
+// the child talks to listens before the fork and starts serving in `afterFork`, which the parent
+// runs once the child is on its way.
+//
+//   worker.listen("127.0.0.71");
+//   const VxChildRun run = runInChild([] { ...; return 0; }, [&] { worker.startServing(); });
+//
+// A child that has not ended after kChildLimitMs is killed (signal SIGKILL), so a hang fails the
+// test instead of stalling the run. The body's result is the child's
 // exit code when it returns; the child then ends with _exit, running no destructors of the parent's
 // objects. Under the sanitizers, their notes ("==<pid>==...", such as the leak check's remark that
 // the parent's threads are gone) are left out of `err`; a leak still shows as the exit code.
 #pragma once
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <thread>
 
 struct VxChildRun {
   int exitCode = -1;  // -1 when the child did not exit by itself
@@ -48,7 +59,25 @@ inline std::string withoutSanitizerNotes(const std::string& text) {
   return kept;
 }
 
-inline VxChildRun runInChild(const std::function<int()>& body) {
+constexpr int kChildLimitMs = 60000;
+
+// Waits for the child, killing it once it has run past the limit.
+inline int waitForChild(pid_t child) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kChildLimitMs);
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) return status;
+    if (done < 0) return -1;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      return waitpid(child, &status, 0) == child ? status : -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+inline VxChildRun runInChild(const std::function<int()>& body, const std::function<void()>& afterFork = {}) {
   VxChildRun run;
   std::cout.flush();
   std::cerr.flush();
@@ -66,10 +95,11 @@ inline VxChildRun runInChild(const std::function<int()>& body) {
     std::fflush(nullptr);
     _exit(code);
   }
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child) {
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  if (child > 0) {
+    if (afterFork) afterFork();
+    const int status = waitForChild(child);
+    if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (status != -1 && WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   }
   run.out = readWholeStream(out);
   run.err = withoutSanitizerNotes(readWholeStream(err));

@@ -149,7 +149,13 @@ VxStandInBytes VxStandIn::frameOf(const VxStandInBytes& body) {
 }
 
 bool VxStandIn::start(const char* address, int port, bool datagrams) {
-  if (thread_.joinable() || address == nullptr) return false;
+  if (!listen(address, port, datagrams)) return false;
+  startServing();
+  return true;
+}
+
+bool VxStandIn::listen(const char* address, int port, bool datagrams) {
+  if (thread_.joinable() || listener_ != VX_NO_SOCKET || address == nullptr) return false;
   const VxString text(address);
   if (!isDottedQuad(text)) return false;
   address_ = static_cast<uint32_t>(VxAddress(text).value());
@@ -174,9 +180,13 @@ bool VxStandIn::start(const char* address, int port, bool datagrams) {
     port_ = 0;
     return false;
   }
+  return true;
+}
+
+void VxStandIn::startServing() {
+  if (thread_.joinable() || listener_ == VX_NO_SOCKET) return;
   stopping_ = false;
   thread_ = std::thread([this] { serve(); });
-  return true;
 }
 
 void VxStandIn::stop() {

@@ -138,6 +138,10 @@ class VxStandIn {
   // serving thread; with `datagrams`, also answers datagrams at that port. False when the address
   // is not in 127.0.0.0/8, a socket could not be bound, or the stand-in runs already.
   bool start(const char* address, int port = 0, bool datagrams = false);
+  // The two halves of start, for a test that forks: listen before the fork (connections wait in
+  // the backlog), start the thread after it, so the child never inherits a lock that thread held.
+  bool listen(const char* address, int port = 0, bool datagrams = false);
+  void startServing();
   // Ends the thread and closes the sockets; recorded requests stay.
   void stop();
 
