@@ -16,17 +16,15 @@ const ClassWord kClassWords[] = {
     {"license", VX_RESOURCE_LICENSE},     {"scoped", VX_RESOURCE_SCOPED}, {"scopedlicense", VX_RESOURCE_SCOPEDLICENSE},
 };
 
-// Replaces `out` with the item texts joined with ","; an empty slot (a hash key inserted without
-// a value) is skipped.
-void joinTexts(const VxBaseList<VxReservation>& items, VxString& out) {
-  out.clear();
-  VxString item;
+// The item texts joined with ","; an empty slot (a hash key inserted without a value) is skipped.
+VxString joinTexts(const VxBaseList<VxReservation>& items) {
+  VxString out;
   for (int i = 0; i < items.count(); ++i) {
     if (items.get(i) == nullptr) continue;
     if (out.length() > 0) out.appendChar(',');
-    items.get(i)->toText(item);
-    out.append(item);
+    out.append(items.get(i)->text());
   }
+  return out;
 }
 
 }  // namespace
@@ -57,11 +55,11 @@ void VxReservation::setKey(const VxString& key) {
   name_ = after;
 }
 
-void VxReservation::toText(VxString& out) const {
-  out = key();
+VxString VxReservation::text() const {
+  VxString out = key();
   // Unlimited items carry no counts; an unknown class writes nothing after its name either, so
   // that its text reads back to the same key.
-  if (cls_ < VX_RESOURCE_HOST || cls_ > VX_RESOURCE_SCOPEDLICENSE) return;
+  if (cls_ < VX_RESOURCE_HOST || cls_ > VX_RESOURCE_SCOPEDLICENSE) return out;
   out.appendChar('=');
   out.appendInt(count_);
   if (maximum_ == -1) {
@@ -72,9 +70,10 @@ void VxReservation::toText(VxString& out) const {
     out.appendChar('-');
     out.appendInt(maximum_);
   }
+  return out;
 }
 
-void VxReservation::fromText(const VxString& text) {
+void VxReservation::setText(const VxString& text) {
   VxStringList tokens;
   splitExpressionTokens(text, tokens);
   const int n = tokens.count();
@@ -102,9 +101,9 @@ void VxReservation::fromText(const VxString& text) {
   }
 }
 
-void VxReservationList::toText(VxString& out) const { joinTexts(*this, out); }
+VxString VxReservationList::text() const { return joinTexts(*this); }
 
-void VxReservationList::fromText(const VxString& text) {
+void VxReservationList::setText(const VxString& text) {
   clear();
   VxStringList pieces;
   splitQuotedList(text, pieces);
@@ -114,14 +113,15 @@ void VxReservationList::fromText(const VxString& text) {
   }
 }
 
-void VxReservationHash::toText(VxString& out) const {
+VxString VxReservationHash::text() const {
   VxBaseList<VxReservation> entries;
   values(entries);
-  joinTexts(entries, out);
+  VxString out = joinTexts(entries);
   entries.release();  // the hash's own reservations, borrowed
+  return out;
 }
 
-void VxReservationHash::fromText(const VxString& text) {
+void VxReservationHash::setText(const VxString& text) {
   clear();
   VxStringList pieces;
   splitQuotedList(text, pieces);

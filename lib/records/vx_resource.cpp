@@ -46,7 +46,7 @@ VxString joinedValues(const VxResourceHash& hash, ResourceForm form) {
 template <class Step>
 bool eachReservation(const VxResourceHash& hash, const VxString& reservations, Step step) {
   VxReservationList list;
-  list.fromText(reservations);
+  list.setText(reservations);
   for (int i = 0; i < list.count(); ++i) {
     const VxReservation& reservation = *list.get(i);
     if (!step(reservation, hash.find(reservation.key()))) return false;

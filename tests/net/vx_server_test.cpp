@@ -55,11 +55,7 @@ class RecordingServer : public VxServer {
   }
 };
 
-std::string dotted(uint32_t address) {
-  VxString text;
-  VxAddress(static_cast<int>(address)).toText(text);
-  return text.value();
-}
+std::string dotted(uint32_t address) { return VxAddress(static_cast<int>(address)).text().value(); }
 
 // A packed message of that tag and user, without hardware address and without farm domain
 // unless given.
