@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "vx_process_env.h"
 
@@ -37,6 +38,29 @@ bool writeAll(int fd, const char* bytes, int length) {
     length -= static_cast<int>(n);
   }
   return true;
+}
+
+constexpr int kChunk = 4096;
+
+// Appends a run of file bytes in text mode. `pendingCr` carries a CR that ended the previous run,
+// so a CR LF split between two runs still reads as one LF.
+void appendTextRun(VxString& out, const char* bytes, int n, bool& pendingCr) {
+  int start = 0;
+  if (pendingCr && n > 0) {
+    if (bytes[0] != '\n') out.appendChar('\r');
+    pendingCr = false;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (bytes[i] != '\r') continue;
+    out.appendBytes(bytes + start, i - start);
+    start = i + 1;
+    if (i + 1 == n) {
+      pendingCr = true;
+    } else if (bytes[i + 1] != '\n') {
+      out.appendChar('\r');
+    }
+  }
+  out.appendBytes(bytes + start, n - start);
 }
 
 // The permission bits a file created now gets: 0666 less the umask (022 when it cannot be read).
@@ -91,6 +115,41 @@ bool changeMode(const char* path, int mode, int* error) {
 }
 
 int changeWorkingDirectory(const char* path) { return chdir(path) == 0 ? 0 : -1; }
+
+bool readFileBytes(const char* path, VxString& out) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  VxString bytes;
+  bytes.setSecure(out.isSecure());
+  char chunk[kChunk];
+  bool whole = true;
+  size_t n;
+  while (whole && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    const int before = bytes.length();
+    whole = bytes.appendBytes(chunk, static_cast<int>(n)).length() == before + static_cast<int>(n);
+  }
+  std::fclose(f);
+  if (!whole) return false;
+  out = std::move(bytes);
+  return true;
+}
+
+bool readFileTextMode(const char* path, VxString& out) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  VxString read;
+  read.setSecure(out.isSecure());
+  char chunk[kChunk];
+  bool pendingCr = false;
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) appendTextRun(read, chunk, static_cast<int>(n), pendingCr);
+  if (pendingCr) read.appendChar('\r');
+  const bool failed = std::ferror(f) != 0;  // a directory, or a read error part of the way
+  std::fclose(f);
+  if (failed) return false;
+  out = std::move(read);
+  return true;
+}
 
 bool replaceFile(const char* path, const char* bytes, int length, int* error) {
   if (path == nullptr || *path == '\0' || length < 0 || (bytes == nullptr && length > 0)) {
