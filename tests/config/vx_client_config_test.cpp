@@ -69,12 +69,12 @@ TEST_F(VxClientConfigTest, NoFileAndNoEnvironmentGiveTheDefaults) {
   EXPECT_EQ(str(config.supervisorText()), "");
   EXPECT_EQ(str(config.domain()), "");
   EXPECT_EQ(str(config.region()), "");
-  EXPECT_EQ(config.workerPort(), 50011);
-  EXPECT_EQ(config.supervisorPort(), 50001);
-  EXPECT_EQ(config.supervisorSubPort(), 50002);
-  EXPECT_EQ(config.supervisorHttpPort(), 44444);
-  EXPECT_EQ(config.clientTimeout(), 600000);
-  EXPECT_EQ(config.clientJobFlags(), 8);
+  EXPECT_EQ(config.workerPort(), configDefaultInt(VX_DEFAULT_WORKER_PORT));
+  EXPECT_EQ(config.supervisorPort(), configDefaultInt(VX_DEFAULT_SUPERVISOR_PORT));
+  EXPECT_EQ(config.supervisorSubPort(), configDefaultInt(VX_DEFAULT_SUPERVISOR_SUB_PORT));
+  EXPECT_EQ(config.supervisorHttpPort(), configDefaultInt(VX_DEFAULT_SUPERVISOR_HTTP_PORT));
+  EXPECT_EQ(config.clientTimeout(), configDefaultInt(VX_DEFAULT_CLIENT_TIMEOUT));
+  EXPECT_EQ(config.clientJobFlags(), configDefaultInt(VX_DEFAULT_CLIENT_JOB_FLAGS));
   EXPECT_EQ(config.clientFlags(), 0);
   EXPECT_EQ(str(config.supervisorLogpath()), dataRoot_ + "/logs");
   EXPECT_EQ(str(config.workerLogpath()), dataRoot_ + "/logs");
@@ -156,11 +156,11 @@ TEST_F(VxClientConfigTest, IntegerKeysTakeTheirDefaultUnlessInRange) {
     int fallback;
   };
   const Key keys[] = {
-      {"client_timeout", &VxClientConfig::clientTimeout, 600000},
-      {"worker_port", &VxClientConfig::workerPort, 50011},
-      {"supervisor_port", &VxClientConfig::supervisorPort, 50001},
-      {"supervisor_sub_port", &VxClientConfig::supervisorSubPort, 50002},
-      {"supervisor_http_port", &VxClientConfig::supervisorHttpPort, 44444},
+      {"client_timeout", &VxClientConfig::clientTimeout, configDefaultInt(VX_DEFAULT_CLIENT_TIMEOUT)},
+      {"worker_port", &VxClientConfig::workerPort, configDefaultInt(VX_DEFAULT_WORKER_PORT)},
+      {"supervisor_port", &VxClientConfig::supervisorPort, configDefaultInt(VX_DEFAULT_SUPERVISOR_PORT)},
+      {"supervisor_sub_port", &VxClientConfig::supervisorSubPort, configDefaultInt(VX_DEFAULT_SUPERVISOR_SUB_PORT)},
+      {"supervisor_http_port", &VxClientConfig::supervisorHttpPort, configDefaultInt(VX_DEFAULT_SUPERVISOR_HTTP_PORT)},
   };
   struct Value {
     const char* text;  // null: the key is absent
@@ -272,7 +272,7 @@ TEST_F(VxClientConfigTest, EachConstructionReadsTheSourcesAnew) {
   EXPECT_EQ(str(second.region()), "");
   EXPECT_EQ(hostsOf(second), Hosts{"later"});
   fs::remove(dataRoot_ + "/vx.conf");
-  EXPECT_EQ(VxClientConfig().supervisorPort(), 50001);
+  EXPECT_EQ(VxClientConfig().supervisorPort(), configDefaultInt(VX_DEFAULT_SUPERVISOR_PORT));
 }
 
 TEST_F(VxClientConfigTest, InstallDirectoryFromVxDirThenTheKey) {
