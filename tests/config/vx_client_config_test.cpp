@@ -12,6 +12,7 @@
 #include "vx_config_defaults.h"
 #include "vx_folders.h"
 #include "vx_scoped_env.h"
+#include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
 namespace {
@@ -34,17 +35,13 @@ class VxClientConfigTest : public testing::Test {
   void SetUp() override {
     restoreFolderSet();
     resetInstallDirectory();
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_ccfg_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    common_.set((dir_ + "/common").c_str());
-    system_.set((dir_ + "/system").c_str());
+    ASSERT_TRUE(folders_.make("vx_ccfg"));
+    dir_ = folders_.dir();
     dataRoot_ = dir_ + "/common/Zint/Vexa";
-    fs::create_directories(dataRoot_);
   }
   void TearDown() override {
     resetInstallDirectory();
-    fs::remove_all(dir_);
+    folders_.remove();
   }
 
   // Replaces vx.conf with `text`.
@@ -55,8 +52,7 @@ class VxClientConfigTest : public testing::Test {
 
   std::string dir_;
   std::string dataRoot_;
-  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
-  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
+  VxTempFolders folders_;
   ScopedEnv supervisor_{"VX_SUPERVISOR", nullptr};
   ScopedEnv domain_{"VX_DOMAIN", nullptr};
   ScopedEnv vxDir_{"VX_DIR", nullptr};
