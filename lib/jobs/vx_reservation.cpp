@@ -1,5 +1,6 @@
 #include "vx_reservation.h"
 
+#include "vx_comma_items.h"
 #include "vx_string_list.h"
 #include "vx_tokenizer.h"
 
@@ -17,14 +18,9 @@ const ClassWord kClassWords[] = {
 };
 
 // The item texts joined with ","; an empty slot (a hash key inserted without a value) is skipped.
+// No item text is empty: each holds at least its key's ".".
 VxString joinTexts(const VxBaseList<VxReservation>& items) {
-  VxString out;
-  for (int i = 0; i < items.count(); ++i) {
-    if (items.get(i) == nullptr) continue;
-    if (out.length() > 0) out.appendChar(',');
-    out.append(items.get(i)->text());
-  }
-  return out;
+  return vxJoinedItems(items, [](const VxReservation& item) { return item.text(); });
 }
 
 }  // namespace
@@ -39,20 +35,6 @@ int VxReservation::classFromWord(const VxString& word) {
   for (const ClassWord& c : kClassWords)
     if (word.equals(VxString(c.word))) return c.cls;
   return VX_RESOURCE_UNKNOWN;
-}
-
-VxString VxReservation::key() const {
-  VxString key(classWord(cls_));
-  key.appendChar('.');
-  key.append(name_);
-  return key;
-}
-
-void VxReservation::setKey(const VxString& key) {
-  VxString before, after;
-  splitAtDot(key, before, after);
-  setClsFromText(before);
-  name_ = after;
 }
 
 VxString VxReservation::text() const {
@@ -103,15 +85,7 @@ void VxReservation::setText(const VxString& text) {
 
 VxString VxReservationList::text() const { return joinTexts(*this); }
 
-void VxReservationList::setText(const VxString& text) {
-  clear();
-  VxStringList pieces;
-  splitQuotedList(text, pieces);
-  for (int i = 0; i < pieces.count(); ++i) {
-    auto* item = new VxReservation(*pieces.get(i));
-    if (!append(item)) delete item;
-  }
-}
+void VxReservationList::setText(const VxString& text) { vxSetItemsFromCommaList(*this, text); }
 
 VxString VxReservationHash::text() const {
   VxBaseList<VxReservation> entries;

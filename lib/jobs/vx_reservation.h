@@ -22,6 +22,7 @@
 // writes the comma-list text.
 #pragma once
 
+#include "vx_class_key.h"
 #include "vx_record.h"
 #include "vx_string.h"
 #include "vx_typed_hash.h"
@@ -80,10 +81,10 @@ class VxReservation : public VxRecord<VxReservation> {
   void setClsFromText(const VxString& word) { cls_ = classFromWord(word); }
 
   // The class word, ".", the name: the identity of the reservation (host.processors).
-  VxString key() const;
+  VxString key() const { return vxClassKey(*this); }
   // Splits at the first ".": the part before sets the class, the part after becomes the name
   // (empty when there is no ".").
-  void setKey(const VxString& key);
+  void setKey(const VxString& key) { vxSetClassKey(*this, key); }
 
   // The item text: host.processors=2+, global.x=1-4, unlimited.x, unknown.x.
   VxString text() const;

@@ -58,19 +58,6 @@ bool eachReservation(const VxResourceHash& hash, const VxString& reservations, S
 
 int VxResource::available() const { return saturated(static_cast<int64_t>(total_) - used_); }
 
-VxString VxResource::key() const {
-  VxString key = clsText();
-  key.appendChar('.').append(name_);
-  return key;
-}
-
-void VxResource::setKey(const VxString& key) {
-  VxString before, after;
-  splitAtDot(key, before, after);
-  setClsFromText(before);
-  name_ = after;
-}
-
 VxString VxResource::text() const {
   if (cls_ == VX_RESOURCE_UNLIMITED) return key();
   if (!isCounted(cls_)) return VxString();
