@@ -63,6 +63,22 @@ void appendTextRun(VxString& out, const char* bytes, int n, bool& pendingCr) {
   out.appendBytes(bytes + start, n - start);
 }
 
+// Reads the whole file into `read`, handing each chunk to `take(read, chunk, n)`, which answers
+// false when the bytes could not be held. False when the file cannot be opened, a read fails (a
+// directory, say) or a chunk was not taken.
+template <class Take>
+bool readChunks(const char* path, VxString& read, Take take) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  char chunk[kChunk];
+  bool taken = true;
+  size_t n;
+  while (taken && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) taken = take(read, chunk, static_cast<int>(n));
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  return taken && !failed;
+}
+
 // The permission bits a file created now gets: 0666 less the umask (022 when it cannot be read).
 int newFileMode() {
   int mask = 022;
@@ -117,37 +133,28 @@ bool changeMode(const char* path, int mode, int* error) {
 int changeWorkingDirectory(const char* path) { return chdir(path) == 0 ? 0 : -1; }
 
 bool readFileBytes(const char* path, VxString& out) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return false;
   VxString bytes;
   bytes.setSecure(out.isSecure());
-  char chunk[kChunk];
-  bool whole = true;
-  size_t n;
-  while (whole && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-    const int before = bytes.length();
-    whole = bytes.appendBytes(chunk, static_cast<int>(n)).length() == before + static_cast<int>(n);
-  }
-  std::fclose(f);
+  const bool whole = readChunks(path, bytes, [](VxString& read, const char* chunk, int n) {
+    const int before = read.length();
+    return read.appendBytes(chunk, n).length() == before + n;
+  });
   if (!whole) return false;
   out = std::move(bytes);
   return true;
 }
 
 bool readFileTextMode(const char* path, VxString& out) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return false;
-  VxString read;
-  read.setSecure(out.isSecure());
-  char chunk[kChunk];
+  VxString text;
+  text.setSecure(out.isSecure());
   bool pendingCr = false;
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) appendTextRun(read, chunk, static_cast<int>(n), pendingCr);
-  if (pendingCr) read.appendChar('\r');
-  const bool failed = std::ferror(f) != 0;  // a directory, or a read error part of the way
-  std::fclose(f);
-  if (failed) return false;
-  out = std::move(read);
+  const bool whole = readChunks(path, text, [&pendingCr](VxString& read, const char* chunk, int n) {
+    appendTextRun(read, chunk, n, pendingCr);
+    return true;
+  });
+  if (!whole) return false;
+  if (pendingCr) text.appendChar('\r');
+  out = std::move(text);
   return true;
 }
 

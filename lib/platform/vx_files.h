@@ -45,11 +45,11 @@ bool changeMode(const char* path, int mode, int* error = nullptr);
 // chdir: 0 on success, -1 on failure.
 int changeWorkingDirectory(const char* path);
 
-// Replace `out` with the whole file. readFileBytes takes the bytes as they stand: false, with `out`
-// unchanged, when the file cannot be opened or its bytes cannot be held. readFileTextMode reads in
-// text mode, as a Windows program's text-mode read does: a CR LF pair reads as one LF, every other
-// byte (a lone CR, bytes of 0x80 and above) as it stands; false, with `out` unchanged, when the
-// file cannot be opened or read (a directory, say). Both keep the secure flag of `out`.
+// Replace `out` with the whole file: readFileBytes with the bytes as they stand, readFileTextMode
+// in text mode, as a Windows program's text-mode read does (a CR LF pair reads as one LF, every
+// other byte, a lone CR and bytes of 0x80 and above included, as it stands). False, with `out`
+// unchanged, when the file cannot be opened or read (a directory, say), and for readFileBytes also
+// when its bytes cannot be held. Both keep the secure flag of `out`.
 bool readFileBytes(const char* path, VxString& out);
 bool readFileTextMode(const char* path, VxString& out);
 
