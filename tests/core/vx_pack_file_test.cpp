@@ -10,24 +10,13 @@
 #include "vx_folders.h"
 #include "vx_log_stream.h"
 #include "vx_pack.h"
+#include "vx_raw_file.h"
 #include "vx_path_limit.h"
 #include "vx_test_records.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string rawFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeRaw(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 TestRecord sampleRecord() {
   TestRecord r;
