@@ -31,8 +31,7 @@ bool ask(Peer peer, const VxString& host, int port, VxString& version) {
   if (!delivered) return false;
   if (!vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr) || reply.tag() != VX_MSG_REPLY_OK) return false;
 
-  VxString text;
-  reply.senderAddress().toText(text);
+  VxString text = reply.senderAddress().text();
   if (reply.content() == nullptr) {
     text.append(peer == kSupervisor ? kSupervisorWithoutIntro : kPeerWithoutIntro);
   } else if (const VxPack* error = replyContent(reply, VxError::kClassId)) {

@@ -45,12 +45,6 @@ bool listHasHost(const VxHostNameList& list, const VxString& host) {
   return false;
 }
 
-VxString dottedText(const VxAddress& address) {
-  VxString text;
-  address.toText(text);
-  return text;
-}
-
 // The clock query of the farm time: request 107, the given host first when there is one.
 VxTimeReply queryTime(const VxString& host, VxTime& supervisorTime) {
   VxMessage request(VX_MSG_QUERY_TIME);
@@ -231,7 +225,7 @@ VxString VxClient::discoverAndRemember(int port) {
   request.setContent(new VxDomain(config_.domain(), config_.region()));
   VxMessage reply;
   if (!discoverSupervisor(port, request, reply)) return VxString();
-  const VxString found = dottedText(reply.senderAddress());
+  const VxString found = reply.senderAddress().text();
   if (!listHasHost(supervisorList(), found)) {
     auto* entry = new VxHostName(found);
     if (!supervisorList().append(entry)) delete entry;
@@ -452,7 +446,7 @@ bool VxClient::listSupervisors(VxHostNameList& list, bool probe) {
     VxMessage answer;
     answer.fromBuffer(bytes, length);
     delete[] bytes;
-    const VxString sender = dottedText(connection.peerAddress());
+    const VxString sender = connection.peerAddress().text();
     const VxPack* domain = contentOf(answer, VxDomain::kClassId);
     if (domain != nullptr && !listHasHost(list, sender)) {
       auto* entry = new VxHostName(sender, 0, static_cast<const VxDomain*>(domain)->id());

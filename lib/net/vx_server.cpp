@@ -102,15 +102,12 @@ bool VxServer::serveMessage(VxConnection& connection, int clientFlags) {
     if (connection.transport() != VX_TRANSPORT_UDP) {
       VxMessage refusal(VX_MSG_REPLY_FAILED);
       reply(refusal, connection);
-      VxString peer;
-      connection.peerAddress().toText(peer);
-      logLine(VX_LOG_WARNING, "WARNING: ignoring undefined domain communication - ", peer);
+      logLine(VX_LOG_WARNING, "WARNING: ignoring undefined domain communication - ", connection.peerAddress().text());
     }
     return false;
   }
   if (message.macAddress().isZero()) {
-    VxString hex;
-    connection.peerAddress().toHexText(hex);
+    const VxString hex = connection.peerAddress().hexText();
     message.setMacAddress(VxMacaddress(VxString("EE:EE:").append(hex.replaceAll(".", ":"))));
   }
   connection.setPeerVersion(message.version());
@@ -151,10 +148,8 @@ bool VxServer::pollOnce(VxAddress& peer) {
 void VxServer::printAddresses() {
   if ((logMask() & VX_LOG_INFO) == 0) return;
   for (int i = 0; i < count(); ++i) {
-    VxString dotted;
-    VxAddress(static_cast<int>(address(i))).toText(dotted);
     VxString line("INFO: opened address: ");
-    line.append(dotted).appendText(" port: ").appendInt(port(i));
+    line.append(VxAddress(static_cast<int>(address(i))).text()).appendText(" port: ").appendInt(port(i));
     line.appendText(" type: ").appendText(transportName(i)).appendText(".");
     logLine(VX_LOG_INFO, line);
   }
