@@ -4,6 +4,7 @@
 
 #include "vx_client.h"
 #include "vx_connection.h"
+#include "vx_guard.h"
 #include "vx_job_process.h"
 #include "vx_mediator.h"
 #include "vx_message.h"
@@ -45,9 +46,9 @@ void awaitPost(VxMediator& mediator, int seconds) {
 
 }  // namespace
 
-bool vxPost(VxPack& list) { return toSupervisor(VX_MSG_POST, list); }
+static bool postList(VxPack& list) { return toSupervisor(VX_MSG_POST, list); }
 
-bool vxWaitForEvent(const VxString& triggers, int seconds) {
+static bool waitForEvent(const VxString& triggers, int seconds) {
   VxMediator mediator;  // closes its port whenever the call returns
   mediator.setSelectTimeout(eventSelectTimeout);
   if (!mediator.addAndOpen(0, 0, VX_TRANSPORT_UDP)) return false;
@@ -71,7 +72,7 @@ bool vxWaitForEvent(const VxString& triggers, int seconds) {
   return toSupervisor(VX_MSG_UNPOST, withdrawn);
 }
 
-bool vxExecuteEvents(const VxString& events) {
+static bool executeEvents(const VxString& events) {
   VxStringList list;
   list.append(new VxString(events));
   VxClient client;  // its own time-out
@@ -91,4 +92,15 @@ int setEventSelectTimeout(int milliseconds) {
   const int old = eventSelectTimeout;
   eventSelectTimeout = milliseconds < 0 ? 0 : milliseconds;
   return old;
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+bool vxPost(VxPack& list) {
+  return vxGuarded(false, [&] { return postList(list); });
+}
+bool vxWaitForEvent(const VxString& triggers, int seconds) {
+  return vxGuarded(false, [&] { return waitForEvent(triggers, seconds); });
+}
+bool vxExecuteEvents(const VxString& events) {
+  return vxGuarded(false, [&] { return executeEvents(events); });
 }

@@ -5,6 +5,7 @@
 #include "vx_address.h"
 #include "vx_client.h"
 #include "vx_commands.h"
+#include "vx_guard.h"
 #include "vx_list_ops.h"
 #include "vx_message.h"
 #include "vx_property.h"
@@ -61,12 +62,20 @@ bool isFieldSeparator(char c) { return c == '\t' || c == ',' || c == '\n'; }
 
 }  // namespace
 
-bool vxOrder1031(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_ORDER_1031, o, hosts, kListFromOlder); }
-bool vxOrder1030(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_ORDER_1030, o, hosts, kListFromOlder); }
-bool vxHostOrder(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_HOST_ORDER, o, hosts, kListFromOlder); }
-bool vxOrder1019(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_ORDER_1019, o, hosts, kResultAlways); }
+static bool order1031(VxOrder& o, VxHostNameList& hosts) {
+  return sendOrder(VX_MSG_ORDER_1031, o, hosts, kListFromOlder);
+}
+static bool order1030(VxOrder& o, VxHostNameList& hosts) {
+  return sendOrder(VX_MSG_ORDER_1030, o, hosts, kListFromOlder);
+}
+static bool sendHostOrder(VxOrder& o, VxHostNameList& hosts) {
+  return sendOrder(VX_MSG_HOST_ORDER, o, hosts, kListFromOlder);
+}
+static bool order1019(VxOrder& o, VxHostNameList& hosts) {
+  return sendOrder(VX_MSG_ORDER_1019, o, hosts, kResultAlways);
+}
 
-bool vxHostOrderByName(const VxString& orderText, const VxString& host) {
+static bool hostOrderByName(const VxString& orderText, const VxString& host) {
   VxOrder hostOrder;
   hostOrder.setText(orderText);
   auto* filter =
@@ -76,19 +85,19 @@ bool vxHostOrderByName(const VxString& orderText, const VxString& host) {
   return vxHostOrder(hostOrder, hosts);
 }
 
-bool vxSetWorkerResources(const VxString& resources, const VxString& host) {
+static bool setWorkerResources(const VxString& resources, const VxString& host) {
   VxResourceList list;
   list.setText(resources);
   return toWorker(VX_MSG_SET_WORKER_RESOURCES, list, host);
 }
 
-bool vxSetWorkerProperties(const VxString& properties, const VxString& host) {
+static bool setWorkerProperties(const VxString& properties, const VxString& host) {
   VxPropertyList list;
   list.setText(properties);
   return toWorker(VX_MSG_SET_WORKER_PROPERTIES, list, host);
 }
 
-VxFilter* vxMakeFieldFilter(const VxString& name, const VxString& fieldText) {
+static VxFilter* makeFieldFilter(const VxString& name, const VxString& fieldText) {
   if (fieldText.length() == 0) return nullptr;
   auto* filter = new (std::nothrow) VxFilter(name);
   if (filter == nullptr) return nullptr;
@@ -104,4 +113,30 @@ VxFilter* vxMakeFieldFilter(const VxString& name, const VxString& fieldText) {
     start = i + 1;
   }
   return filter;
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+bool vxOrder1031(VxOrder& o, VxHostNameList& hosts) {
+  return vxGuarded(false, [&] { return order1031(o, hosts); });
+}
+bool vxOrder1030(VxOrder& o, VxHostNameList& hosts) {
+  return vxGuarded(false, [&] { return order1030(o, hosts); });
+}
+bool vxHostOrder(VxOrder& o, VxHostNameList& hosts) {
+  return vxGuarded(false, [&] { return sendHostOrder(o, hosts); });
+}
+bool vxOrder1019(VxOrder& o, VxHostNameList& hosts) {
+  return vxGuarded(false, [&] { return order1019(o, hosts); });
+}
+bool vxHostOrderByName(const VxString& orderText, const VxString& host) {
+  return vxGuarded(false, [&] { return hostOrderByName(orderText, host); });
+}
+bool vxSetWorkerResources(const VxString& resources, const VxString& host) {
+  return vxGuarded(false, [&] { return setWorkerResources(resources, host); });
+}
+bool vxSetWorkerProperties(const VxString& properties, const VxString& host) {
+  return vxGuarded(false, [&] { return setWorkerProperties(properties, host); });
+}
+VxFilter* vxMakeFieldFilter(const VxString& name, const VxString& fieldText) {
+  return vxGuarded<VxFilter*>(nullptr, [&] { return makeFieldFilter(name, fieldText); });
 }

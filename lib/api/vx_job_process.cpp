@@ -7,6 +7,7 @@
 
 #include "vx_client.h"
 #include "vx_env.h"
+#include "vx_guard.h"
 #include "vx_int_hash.h"
 #include "vx_job_id.h"
 #include "vx_message.h"
@@ -113,7 +114,7 @@ bool handOutDevelopWork(VxWork& work) {
 
 }  // namespace
 
-void vxInitJob() {
+static void initJob() {
   VxClient client;
   vxSetUpClient(client);
 
@@ -156,7 +157,7 @@ void vxInitJob() {
   replaceAssignment(assignment, true);
 }
 
-VxJob* vxLoadDevJob(const VxString& file) {
+static VxJob* loadDevJob(const VxString& file) {
   std::cout << "loading development environment. using file: " << file << std::endl;
   developWorkIndex = 0;
   auto* assignment = new (std::nothrow) VxAssignment;
@@ -221,7 +222,7 @@ VxSubjob* vxCurrentSubjob() {
   return &currentAssignment->subjob();
 }
 
-bool vxSendJobStatus(const VxSubjob* subjob) {
+static bool sendJobStatus(const VxSubjob* subjob) {
   if (currentAssignment == nullptr || subjob == nullptr) {
     printBoth("unable to report job...  assignment not available.");
     return false;
@@ -265,13 +266,13 @@ bool vxSendJobStatus(const VxSubjob* subjob) {
   endProcess();
 }
 
-bool vxReportJobStatus(const VxStatus& status) {
+static bool reportJobStatus(const VxStatus& status) {
   VxSubjob subjob;
   subjob.setStatus(status);
   return vxSendJobStatus(&subjob);
 }
 
-bool vxRequestWork(VxWork* work) {
+static bool requestWork(VxWork* work) {
   if (work == nullptr) return false;
   if (developMode) return handOutDevelopWork(*work);
 
@@ -323,7 +324,7 @@ bool vxRequestWork(VxWork* work) {
   return true;
 }
 
-bool vxReportWork(VxWork* work) {
+static bool reportWork(VxWork* work) {
   if (work == nullptr) return false;
   if (developMode) {
     printBoth("dev - reporting status on work: ", work->name(), " - ", work->status());
@@ -363,4 +364,24 @@ bool vxReportWork(VxWork* work) {
   }
   printBoth("ERROR unable to report on work: ", work->pid(), ".", work->subId(), " - ", work->status());
   return false;
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+void vxInitJob() {
+  vxGuarded([&] { initJob(); });
+}
+VxJob* vxLoadDevJob(const VxString& file) {
+  return vxGuarded<VxJob*>(nullptr, [&] { return loadDevJob(file); });
+}
+bool vxSendJobStatus(const VxSubjob* subjob) {
+  return vxGuarded(false, [&] { return sendJobStatus(subjob); });
+}
+bool vxReportJobStatus(const VxStatus& status) {
+  return vxGuarded(false, [&] { return reportJobStatus(status); });
+}
+bool vxRequestWork(VxWork* work) {
+  return vxGuarded(false, [&] { return requestWork(work); });
+}
+bool vxReportWork(VxWork* work) {
+  return vxGuarded(false, [&] { return reportWork(work); });
 }

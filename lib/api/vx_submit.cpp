@@ -68,7 +68,7 @@ bool vxSubmit(VxJobList* jobs, VxJobList* submitted) {
   return vxGuarded(false, [&] { return submitJobs(jobs, submitted); });
 }
 
-bool vxSubmitGraph(VxJobGraph* graph, VxJobGraph* submitted) {
+static bool submitGraph(VxJobGraph* graph, VxJobGraph* submitted) {
   if (graph == nullptr || submitted == nullptr) {
     vxLastError().setNumber(VX_ERROR_UNSPECIFIED);
     return false;
@@ -94,4 +94,9 @@ bool vxSubmitGraph(VxJobGraph* graph, VxJobGraph* submitted) {
   if (!delivered) return false;
   if (!vxCheckReply(reply, VX_CHECK_ERROR | VX_CHECK_CONTENT, VxJobGraph::kClassId, "list")) return false;
   return takeReplyRecord(reply, *submitted);
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+bool vxSubmitGraph(VxJobGraph* graph, VxJobGraph* submitted) {
+  return vxGuarded(false, [&] { return submitGraph(graph, submitted); });
 }

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "vx_client.h"
+#include "vx_guard.h"
 #include "vx_job_process.h"
 #include "vx_message.h"
 #include "vx_reply.h"
@@ -45,7 +46,7 @@ bool exchange(int type, VxPack& record, Keeper keeper, VxMessage& reply) {
 
 }  // namespace
 
-bool vxSetVariable(VxVariable& variable) {
+static bool setVariable(VxVariable& variable) {
   if (variable.pid() < 0) variable.setPid(vxCurrentJobId());
   const Keeper keeper = keeperOf(variable.cls(), false);
   if (keeper == kNobody) {
@@ -56,7 +57,7 @@ bool vxSetVariable(VxVariable& variable) {
   return exchange(VX_MSG_SET_VARIABLE, variable, keeper, reply);
 }
 
-bool vxGetVariable(VxVariableId& id, VxVariable& variable) {
+static bool getVariable(VxVariableId& id, VxVariable& variable) {
   if (id.pid() < 0) id.setPid(vxCurrentJobId());
   const Keeper keeper = keeperOf(id.cls(), false);
   if (keeper == kNobody) return false;
@@ -65,10 +66,21 @@ bool vxGetVariable(VxVariableId& id, VxVariable& variable) {
   return takeReplyRecord(reply, variable);
 }
 
-bool vxDeleteVariable(VxVariableId& id) {
+static bool deleteVariable(VxVariableId& id) {
   if (id.pid() < 0) id.setPid(vxCurrentJobId());
   const Keeper keeper = keeperOf(id.cls(), true);
   if (keeper == kNobody) return false;
   VxMessage reply;
   return exchange(VX_MSG_DELETE_VARIABLE, id, keeper, reply);
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+bool vxSetVariable(VxVariable& variable) {
+  return vxGuarded(false, [&] { return setVariable(variable); });
+}
+bool vxGetVariable(VxVariableId& id, VxVariable& variable) {
+  return vxGuarded(false, [&] { return getVariable(id, variable); });
+}
+bool vxDeleteVariable(VxVariableId& id) {
+  return vxGuarded(false, [&] { return deleteVariable(id); });
 }
