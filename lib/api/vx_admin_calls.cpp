@@ -24,9 +24,8 @@ bool ask(int type, VxPack& content, VxMessage& reply, const char* unreachable) {
   VxClient client;
   vxSetUpClient(client);
   VxMessage request(type);
-  request.setContent(&content);
+  const VxLentContent lent(request, &content);  // the record stays the caller's, whatever happened
   const bool delivered = client.sendToSupervisor(request, reply);
-  request.clearContent();  // the record stays the caller's, whatever happened
   if (!delivered && unreachable != nullptr) std::cerr << unreachable << std::endl;
   return delivered;
 }

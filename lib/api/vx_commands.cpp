@@ -87,9 +87,8 @@ bool exchange(int type, VxPack& content, VxResult& result) {
   vxSetUpClient(client);
   VxMessage request(type);
   VxMessage reply;
-  request.setContent(&content);
+  const VxLentContent lent(request, &content);  // the record stays the caller's, whatever happened
   const bool delivered = client.sendToSupervisor(request, reply);
-  request.clearContent();  // the record stays the caller's, whatever happened
   if (!delivered) return false;
   return takeCommandReply(reply, result);
 }

@@ -24,9 +24,8 @@ bool toSupervisor(int type, VxPack& content) {
   vxSetUpClient(client);
   VxMessage request(type);
   VxMessage reply;
-  request.setContent(&content);
+  const VxLentContent lent(request, &content);  // the record stays the caller's, whatever happened
   const bool delivered = client.sendToSupervisor(request, reply);
-  request.clearContent();  // the record stays the caller's, whatever happened
   if (!delivered) return false;
   return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
 }
@@ -79,9 +78,8 @@ static bool executeEvents(const VxString& events) {
   client.setSupervisor(vxHost());
   VxMessage request(VX_MSG_EXECUTE_EVENTS);
   VxMessage reply;
-  request.setContent(&list);
+  const VxLentContent lent(request, &list);
   const bool delivered = client.sendToSupervisor(request, reply);
-  request.clearContent();
   if (!delivered) return false;
   if (vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr) && reply.tag() == VX_MSG_REPLY_OK) return true;
   std::cerr << "ERROR: couldn't execute event(s)." << std::endl;

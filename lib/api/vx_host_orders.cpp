@@ -29,9 +29,8 @@ bool sendOrder(int type, VxOrder& order, VxHostNameList& hosts, OlderPeers older
   client.setSupervisor(vxHost());  // the client keeps its own time-out
   VxMessage request(type);
   VxMessage reply;
-  request.setContent(&order);
+  const VxLentContent lent(request, &order);  // the order stays the caller's, whatever happened
   const bool delivered = client.sendToSupervisor(request, reply);
-  request.clearContent();  // the order stays the caller's, whatever happened
   if (!delivered) return false;
   if (!vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr)) return false;
 
@@ -51,9 +50,8 @@ bool toWorker(int type, VxPack& list, const VxString& host) {
   VxClient client;  // its own time-out
   VxMessage request(type);
   VxMessage reply;
-  request.setContent(&list);
+  const VxLentContent lent(request, &list);
   const bool delivered = client.sendToWorker(host, request, reply);
-  request.clearContent();
   if (!delivered) return false;
   return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
 }

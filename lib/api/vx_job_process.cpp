@@ -76,9 +76,8 @@ void confirmWork(VxClient& client, VxWork& work) {
   for (int attempt = 0; attempt < VX_WORK_TRIES; ++attempt) {
     const int wait = drawWait(VX_WORK_CONFIRM_WAITS) + VX_WORK_CONFIRM_BASE_WAIT;
     VxMessage reply;
-    request.setContent(&work);
+    const VxLentContent lent(request, &work);  // the item stays the caller's
     const bool delivered = client.sendToSupervisorSubPort(request, reply);
-    request.setContent(nullptr);  // the item stays the caller's
     if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) return;
     if (delivered) {
       if (warnsOn(attempt)) printBoth("WARNING: work status resent (supervisor down?): ", attempt, " tries.");
@@ -130,9 +129,8 @@ static void initJob() {
   const VxString worker = localWorker(client);
   bool answered = false;
   for (int attempt = 0; attempt < VX_INIT_JOB_TRIES; ++attempt) {
-    request.setContent(&id);
+    const VxLentContent lent(request, &id);  // the id is this call's own
     const bool delivered = client.sendToWorker(worker, request, reply);
-    request.setContent(nullptr);  // the id is this call's own
     if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) {
       answered = true;
       break;
@@ -244,9 +242,8 @@ static bool sendJobStatus(const VxSubjob* subjob) {
   int wait = drawWait(VX_JOB_STATUS_FIRST_WAITS);
   for (int attempt = 0; attempt < VX_JOB_STATUS_TRIES; ++attempt) {
     VxMessage reply;
-    request.setContent(&report);
+    const VxLentContent lent(request, &report);  // the report is this call's own
     const bool delivered = client.sendToWorker(worker, request, reply);
-    request.setContent(nullptr);  // the report is this call's own
     if (delivered && reply.tag() == VX_MSG_REPLY_SHUTDOWN) {
       printBoth("received order to shutdown.");
       endProcess();
@@ -287,9 +284,8 @@ static bool requestWork(VxWork* work) {
   bool answered = false;
   for (int attempt = 0; attempt < VX_WORK_TRIES; ++attempt) {
     const int wait = drawWait(VX_WORK_REQUEST_WAITS) + VX_WORK_REQUEST_BASE_WAIT;
-    request.setContent(&id);
+    const VxLentContent lent(request, &id);  // the id is this call's own
     const bool delivered = client.sendToSupervisorSubPort(request, reply);
-    request.setContent(nullptr);  // the id is this call's own
     if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) {
       answered = true;
       break;
@@ -347,9 +343,8 @@ static bool reportWork(VxWork* work) {
 
   for (int attempt = 0; attempt < VX_WORK_TRIES; ++attempt) {
     VxMessage reply;
-    request.setContent(work);
+    const VxLentContent lent(request, work);  // the item stays the caller's
     const bool delivered = client.sendToSupervisorSubPort(request, reply);
-    request.setContent(nullptr);  // the item stays the caller's
     if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) {
       flushAll();
       return true;

@@ -18,9 +18,8 @@ template <class Take>
 bool askLogs(VxClient& client, int type, VxCommand& command, Take take) {
   VxMessage request(type);
   VxMessage reply;
-  request.setContent(&command);
+  const VxLentContent lent(request, &command);  // the command stays the caller's, whatever happened
   const bool delivered = client.sendToSupervisor(request, reply);
-  request.clearContent();  // the command stays the caller's, whatever happened
   if (!delivered) return false;
   if (!vxCheckReply(reply, VX_CHECK_TAGS | VX_CHECK_CONTENT, VxLogList::kClassId, "list")) return false;
   take(*static_cast<VxLogList*>(replyContent(reply, VxLogList::kClassId)));

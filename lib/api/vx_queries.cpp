@@ -27,10 +27,9 @@ bool ask(int type, VxPack* content, VxMessage& reply, const char* unreachable, c
   VxClient client;
   if (patience == kLibraryTimeout) vxSetUpClient(client);
   VxMessage request(type);
-  request.setContent(content);
+  const VxLentContent lent(request, content);  // the record stays the caller's, whatever happened
   const bool delivered =
       worker != nullptr ? client.sendToWorker(*worker, request, reply) : client.sendToSupervisor(request, reply);
-  request.clearContent();  // the record stays the caller's, whatever happened
   if (!delivered && unreachable != nullptr) std::cerr << unreachable << std::endl;
   return delivered;
 }

@@ -39,9 +39,8 @@ bool submitJobs(VxJobList* jobs, VxJobList* submitted) {
     return true;
   }
 
-  request.setContent(jobs);
+  const VxLentContent lent(request, jobs);  // the list stays the caller's, whatever happened
   const bool delivered = client.sendToSupervisor(request, reply);
-  request.clearContent();  // the list stays the caller's, whatever happened
 
   if (!delivered) {
     vxLastError() = client.lastError();
@@ -87,9 +86,8 @@ static bool submitGraph(VxJobGraph* graph, VxJobGraph* submitted) {
     if (VxJobNode* node = nodes.get(i)) vxPrepareSubmittedJob(&node->job(), env, searchText);
   }
 
-  request.setContent(graph);
+  const VxLentContent lent(request, graph);  // the graph stays the caller's, whatever happened
   const bool delivered = client.sendToSupervisor(request, reply);
-  request.clearContent();  // the graph stays the caller's, whatever happened
 
   if (!delivered) return false;
   if (!vxCheckReply(reply, VX_CHECK_ERROR | VX_CHECK_CONTENT, VxJobGraph::kClassId, "list")) return false;

@@ -30,7 +30,7 @@ bool exchange(int type, VxPack& record, Keeper keeper, VxMessage& reply) {
   VxClient client;
   vxSetUpClient(client);
   VxMessage request(type);
-  request.setContent(&record);
+  const VxLentContent lent(request, &record);  // the record stays the caller's, whatever happened
   bool delivered = false;
   if (keeper == kSupervisor) {
     delivered = client.sendToSupervisor(request, reply);
@@ -39,7 +39,6 @@ bool exchange(int type, VxPack& record, Keeper keeper, VxMessage& reply) {
     if (worker.length() == 0) worker = VX_LOCAL_WORKER_HOST;
     delivered = client.sendToWorker(worker, request, reply);
   }
-  request.clearContent();  // the record stays the caller's, whatever happened
   if (!delivered) return false;
   return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
 }
