@@ -7,6 +7,7 @@
 #include "vx_client.h"
 #include "vx_flags.h"
 #include "vx_guard.h"
+#include "vx_list_ops.h"
 #include "vx_message.h"
 #include "vx_order.h"
 #include "vx_public_key.h"
@@ -38,7 +39,7 @@ bool manage(int action, const VxString& method, int value, const VxString* group
   order.setValue(value);
   if (group != nullptr) order.setGroup(*group);
   for (int i = 0; i < users.count(); ++i) {
-    if (const VxString* user = users.get(i)) order.userList().append(new VxString(*user));
+    if (const VxString* user = users.get(i)) appendOwned(order.userList(), new VxString(*user));
   }
   VxMessage reply;
   if (!ask(VX_MSG_ADMIN_ORDER, order, reply, nullptr)) return false;
@@ -50,8 +51,8 @@ bool supervisorFlag(const char* verb, const VxString& flags) {
   const int bits = supervisorModeFromString(flags);
   if (bits == 0) return false;
   VxStringList words;
-  words.append(new VxString(verb));
-  words.append(new VxString(bits));
+  appendOwned(words, new VxString(verb));
+  appendOwned(words, new VxString(bits));
   VxMessage reply;
   if (!ask(VX_MSG_SUPERVISOR_FLAG, words, reply, kNoSupervisor)) return false;
   return vxCheckReply(reply, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, 0, nullptr);
@@ -95,7 +96,7 @@ bool vxManageGroupAlias(const VxString& method, int value, const VxString& group
 
 static bool adminWord(const VxString& word) {
   VxStringList words;
-  words.append(new VxString(word));
+  appendOwned(words, new VxString(word));
   VxMessage reply;
   if (!ask(VX_MSG_ADMIN_WORD, words, reply, kNoSupervisor)) return false;
   return vxCheckReply(reply, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, 0, nullptr);

@@ -7,6 +7,7 @@
 #include "vx_guard.h"
 #include "vx_job_process.h"
 #include "vx_mediator.h"
+#include "vx_list_ops.h"
 #include "vx_message.h"
 #include "vx_reply.h"
 #include "vx_settings.h"
@@ -73,7 +74,7 @@ static bool waitForEvent(const VxString& triggers, int seconds) {
 
 static bool executeEvents(const VxString& events) {
   VxStringList list;
-  list.append(new VxString(events));
+  appendOwned(list, new VxString(events));
   VxClient client;  // its own time-out
   client.setSupervisor(vxHost());
   VxMessage request(VX_MSG_EXECUTE_EVENTS);

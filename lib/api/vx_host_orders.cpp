@@ -1,5 +1,6 @@
 #include "vx_host_orders.h"
 
+#include <memory>
 #include <new>
 
 #include "vx_address.h"
@@ -97,7 +98,7 @@ static bool setWorkerProperties(const VxString& properties, const VxString& host
 
 static VxFilter* makeFieldFilter(const VxString& name, const VxString& fieldText) {
   if (fieldText.length() == 0) return nullptr;
-  auto* filter = new (std::nothrow) VxFilter(name);
+  std::unique_ptr<VxFilter> filter(new (std::nothrow) VxFilter(name));  // deleted when a field fails
   if (filter == nullptr) return nullptr;
   const char* text = fieldText.value();
   const int n = fieldText.length();
@@ -110,7 +111,7 @@ static VxFilter* makeFieldFilter(const VxString& name, const VxString& fieldText
     }
     start = i + 1;
   }
-  return filter;
+  return filter.release();
 }
 
 // The public calls: no exception leaves them (vx_guard.h).

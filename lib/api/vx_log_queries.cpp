@@ -7,6 +7,7 @@
 #include "vx_guard.h"
 #include "vx_job_log_tree.h"
 #include "vx_log_files.h"
+#include "vx_list_ops.h"
 #include "vx_message.h"
 #include "vx_reply.h"
 #include "vx_settings.h"
@@ -70,7 +71,7 @@ bool queryPaged(int type, int logType, VxCommand& command, VxLogList& logs) {
     command.filterList().append(filter);
   }
   auto* length = new VxFilter("len");
-  length->fields().append(new VxField(VxString(VX_LOG_SLICE)));
+  appendOwned(length->fields(), new VxField(VxString(VX_LOG_SLICE)));
   command.filterList().append(length);
 
   for (;;) {

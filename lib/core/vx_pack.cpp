@@ -485,7 +485,11 @@ void XMLCALL characterData(void* data, const XML_Char* text, int length) {
 
 int VxPack::readTextDocument(const char* text, int length) {
   TextParse parse;
-  parse.stack.append(new VxPackNode);
+  auto* root = new VxPackNode;
+  if (!parse.stack.append(root)) {
+    delete root;
+    return VX_TEXT_NO_PARSER;
+  }
   parse.parser = XML_ParserCreate(nullptr);
   if (parse.parser == nullptr) return VX_TEXT_NO_PARSER;
   XML_SetUserData(parse.parser, &parse);
@@ -498,15 +502,15 @@ int VxPack::readTextDocument(const char* text, int length) {
   if (parse.failure) std::rethrow_exception(parse.failure);
   if (status != XML_STATUS_OK || parse.tooDeep) return VX_TEXT_PARSE;  // the stack deletes its nodes
   if (parse.stack.count() != 1) return VX_TEXT_NO_PARSER;
-  const std::unique_ptr<VxPackNode> root(parse.stack.pop());
+  const std::unique_ptr<VxPackNode> document(parse.stack.pop());
   int result = VX_TEXT_OK;
-  const VxString* version = root->string(VxString("version"));
+  const VxString* version = document->string(VxString("version"));
   if (version == nullptr)
     result = VX_TEXT_NO_VERSION;
   else if (version->toInt() != 1)
     result = VX_TEXT_VERSION;
   else
-    unpackFromNode(root->object(kUndefObj));
+    unpackFromNode(document->object(kUndefObj));
   if (result == VX_TEXT_OK && budget.spent) result = VX_TEXT_BUDGET;
   return result;
 }
@@ -579,10 +583,16 @@ VxString* VxPackNode::freeName(const VxString& name, bool forObjects) {
 }
 
 void VxPackNode::fileObject(const VxString& name, VxPackNode* child) {
-  objects_.insertOwned(child, freeName(name, true));
+  std::unique_ptr<VxPackNode> owned(child);  // deleted when no name can be made for it
+  VxString* key = freeName(name, true);
+  objects_.insertOwned(owned.release(), key);
 }
 
-void VxPackNode::fileString(const VxString& name, VxString* text) { strings_.insertOwned(text, freeName(name, false)); }
+void VxPackNode::fileString(const VxString& name, VxString* text) {
+  std::unique_ptr<VxString> owned(text);  // deleted when no name can be made for it
+  VxString* key = freeName(name, false);
+  strings_.insertOwned(owned.release(), key);
+}
 
 // Reading a body or a document may allocate beyond what its input sizes: a failure there stops the
 // reading as the read budget does (the records keep what was read before), with the out-of-memory

@@ -267,9 +267,10 @@ class VxGuardCallsTest : public testing::Test {
 
 }  // namespace
 
-// Every public call of each api file, with the n-th allocation failing: no exception leaves the
-// call, and where a plain new failed (one that throws) the call returns its failure value with
-// the out-of-memory error. Failed nothrow allocations take their own fallbacks.
+// Public calls of each api file, with the n-th allocation failing: no exception leaves the call,
+// and where a plain new failed (one that throws) the call returns its failure value with the
+// out-of-memory error. Failed nothrow allocations take their own fallbacks. Under the leak checker
+// nothing an interrupted call had built is lost.
 TEST_F(VxGuardCallsTest, AFailedAllocationFailsEveryPublicCall) {
   const std::string logFile = dir_ + "/tmp/out.log";
   std::ofstream(logFile, std::ios::binary) << "line one\nline two\n";
@@ -427,9 +428,6 @@ TEST_F(VxGuardCallsTest, AFailedAllocationFailsEveryPublicCall) {
   const bool quiet = std::getenv("VX_GUARD_SHOW") == nullptr;  // what the calls print, on demand
   if (quiet) testing::internal::CaptureStdout();
   if (quiet) testing::internal::CaptureStderr();
-#ifdef VX_TEST_LSAN
-  __lsan_disable();  // an interrupted call may lose what it had built so far
-#endif
   for (const GuardCase& c : cases) {
     VxStandIn standIn({c.answer()});
     ASSERT_TRUE(standIn.start(kStandIn)) << c.label;
@@ -475,9 +473,6 @@ TEST_F(VxGuardCallsTest, AFailedAllocationFailsEveryPublicCall) {
     }
     EXPECT_EQ(outOfMemory > 0, c.plainNew) << c.label << ": " << total << " allocations";
   }
-#ifdef VX_TEST_LSAN
-  __lsan_enable();
-#endif
   VxAssignment plain;  // a plain assignment ends the development mode vxLoadDevJob began
   vxSetAssignment(&plain);
   vxSetAssignment(nullptr);
