@@ -46,7 +46,7 @@ enum VxBufferResult {
   VX_BUFFER_SHORT = 1,    // fewer than 4 bytes
   VX_BUFFER_EMPTY = 2,    // the version and nothing after it
   VX_BUFFER_VERSION = 3,  // the version is not 1
-  VX_BUFFER_BUDGET = 4,   // the records built passed the read budget; reading stopped there
+  VX_BUFFER_BUDGET = 4,   // the records built passed the read budget, or memory ran out; reading stopped there
 };
 
 // fromText results.
@@ -56,7 +56,23 @@ enum VxTextResult {
   VX_TEXT_VERSION = 3,
   VX_TEXT_PARSE = 4,  // the text is not a well-formed document, or nests too deeply
   VX_TEXT_NO_PARSER = 5,
-  VX_TEXT_BUDGET = 6,  // the records built passed the read budget; reading stopped there
+  VX_TEXT_BUDGET = 6,  // the records built passed the read budget, or memory ran out; reading stopped there
+};
+
+// Sets `slot` to `value` for a scope and puts the earlier value back when the scope ends, by an
+// exception too: a read or a pack that an allocation failure interrupts leaves no record holding a
+// cursor, a node or a buffer that is not its own.
+template <class T>
+class VxScopedSet {
+ public:
+  VxScopedSet(T*& slot, T* value) : slot_(slot), outer_(slot) { slot_ = value; }
+  ~VxScopedSet() { slot_ = outer_; }
+  VxScopedSet(const VxScopedSet&) = delete;
+  VxScopedSet& operator=(const VxScopedSet&) = delete;
+
+ private:
+  T*& slot_;
+  T* outer_;
 };
 
 class VxPackNode;
@@ -157,10 +173,10 @@ class VxPack : public VxBase {
     putBig32(p + 4, static_cast<uint32_t>(record.T::classId()));
     const int start = out_->len;
     VxPack& nested = record;
-    VxPackBuffer* own = nested.out_;  // lent this buffer for the call
-    nested.out_ = out_;
-    record.T::packTagged();
-    nested.out_ = own;
+    {
+      const VxScopedSet<VxPackBuffer> lent(nested.out_, out_);  // lent this buffer for the call
+      record.T::packTagged();
+    }
     if (!out_->failed) putBig32(out_->buf + start - 4, static_cast<uint32_t>(out_->len - start));
   }
   void packBool(int tag, bool value) {
@@ -252,10 +268,10 @@ class VxPack : public VxBase {
     cursor.left = n;
     cursor.budget = c->budget;
     VxPack& nested = record;
-    VxReadCursor* outer = nested.in_;
-    nested.in_ = &cursor;
-    record.T::unpackRun();
-    nested.in_ = outer;
+    {
+      const VxScopedSet<VxReadCursor> reading(nested.in_, &cursor);
+      record.T::unpackRun();
+    }
     c->rd += 8 + n;
     c->left -= 8 + n;
     c->found = true;
@@ -372,8 +388,9 @@ class VxPack : public VxBase {
   void closeMember(const char* name);
   bool growTo(int64_t size);
   void discardRun() { in_->left = 0; }
-  void lendBuffer(VxPack& record);
   void readElements(const char* bytes, int length, VxReadBudget* budget);
+  int readBufferBody(const char* bytes, int length);
+  int readTextDocument(const char* text, int length);
 
   // Write state: owned, or the parent's while a nested record packs into it.
   VxPackBuffer* out_ = nullptr;

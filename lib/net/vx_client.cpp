@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <memory>
 
 #include "vx_config_defaults.h"
 #include "vx_connection.h"
@@ -119,9 +120,10 @@ bool VxClient::exchange(VxConnection& connection, const VxString& host, VxMessag
     lastError_ = connection.lastError();
     return false;
   }
+  std::unique_ptr<char[]> received(bytes);  // freed when reading the reply fails too
   reply.fromBuffer(bytes, length);
   reply.setSenderAddress(connection.peerAddress());
-  delete[] bytes;
+  received.reset();
   connection.close();
   return true;
 }
@@ -345,9 +347,10 @@ bool VxClient::discoverSupervisor(int port, VxMessage& request, VxMessage& reply
     lastError_ = connection.lastError();
     return false;
   }
+  std::unique_ptr<char[]> received(bytes);  // freed when reading the reply fails too
   reply.fromBuffer(bytes, length);
   reply.setSenderAddress(connection.peerAddress());
-  delete[] bytes;
+  received.reset();
   connection.close();
   switch (reply.tag()) {
     case VX_MSG_REPLY_BUSY:
@@ -378,10 +381,11 @@ bool VxClient::discoverAllSupervisors(int port, VxMessage& request, VxBaseList<V
     int length = 0;
     while (char* bytes = connection.receive(length)) {
       answered = true;
+      std::unique_ptr<char[]> received(bytes);  // freed when reading the reply fails too
       auto* message = new VxMessage;
       message->fromBuffer(bytes, length);
       message->setSenderAddress(connection.peerAddress());
-      delete[] bytes;
+      received.reset();
       if (message->tag() != VX_MSG_REPLY_FAILED && message->tag() != VX_MSG_REPLY_BUSY && replies.append(message)) {
         ++collected;
       } else {
@@ -443,9 +447,10 @@ bool VxClient::listSupervisors(VxHostNameList& list, bool probe) {
     int length = 0;
     char* bytes = connection.receive(length);
     if (bytes == nullptr) continue;
+    std::unique_ptr<char[]> received(bytes);  // freed when reading the reply fails too
     VxMessage answer;
     answer.fromBuffer(bytes, length);
-    delete[] bytes;
+    received.reset();
     const VxString sender = connection.peerAddress().text();
     const VxPack* domain = contentOf(answer, VxDomain::kClassId);
     if (domain != nullptr && !listHasHost(list, sender)) {
