@@ -1,11 +1,13 @@
 #include "vx_pack.h"
 
-#include <expat.h>
-
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <utility>
+
+#include "vx_pack_node.h"
 
 namespace {
 
@@ -402,91 +404,30 @@ void VxPack::printText() {
 
 namespace {
 
-struct TextParse {
-  XML_Parser parser;
-  VxReadBudget* budget = nullptr;
-  VxPackNodeStack stack;
-  int depth = 0;
-  bool tooDeep = false;
-};
-
-const VxString kUndefObj("undef_obj");
-
-void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char**) {
-  auto* parse = static_cast<TextParse*>(data);
-  if (std::strcmp(name, "object") == 0) {
-    if (++parse->depth > VxPack::kMaxTextDepth) {
-      parse->tooDeep = true;
-      XML_StopParser(parse->parser, XML_FALSE);
-      return;
-    }
-    auto* node = new VxPackNode;
-    node->budget = parse->budget;
-    if (!parse->stack.append(node)) {
-      delete node;
-      XML_StopParser(parse->parser, XML_FALSE);
-    }
-    return;
-  }
-  VxPackNode* top = parse->stack.get(parse->stack.count() - 1);
-  if (top == nullptr) return;
-  top->name.assignText(name);
-  top->text.clear();
+// As VxString::toInt and toFloat, over a parsed text.
+int textToInt(const VxPackEntry& e) {
+  if (e.textLength == 0) return 0;
+  const long v = std::strtol(e.text, nullptr, 10);
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
 }
 
-void XMLCALL endElement(void* data, const XML_Char* name) {
-  auto* parse = static_cast<TextParse*>(data);
-  if (std::strcmp(name, "object") == 0) {
-    --parse->depth;
-    VxPackNode* done = parse->stack.pop();
-    VxPackNode* top = parse->stack.get(parse->stack.count() - 1);
-    if (top == nullptr) {
-      delete done;
-      return;
-    }
-    top->fileObject(top->name, done);
-    return;
-  }
-  VxPackNode* top = parse->stack.get(parse->stack.count() - 1);
-  if (top == nullptr) return;
-  top->fileString(top->name, new VxString(top->text));
-  top->text.clear();
-  top->name = kUndefObj;
-}
-
-void XMLCALL characterData(void* data, const XML_Char* text, int length) {
-  auto* parse = static_cast<TextParse*>(data);
-  if (VxPackNode* top = parse->stack.get(parse->stack.count() - 1)) top->text.appendBytes(text, length);
-}
+double textToFloat(const VxPackEntry& e) { return e.textLength == 0 ? 0.0 : std::strtod(e.text, nullptr); }
 
 }  // namespace
 
 int VxPack::fromText(const char* text, int length) {
-  TextParse parse;
-  parse.parser = XML_ParserCreate(nullptr);
-  if (parse.parser == nullptr) return VX_TEXT_NO_PARSER;
-  XML_SetUserData(parse.parser, &parse);
-  XML_SetElementHandler(parse.parser, startElement, endElement);
-  XML_SetCharacterDataHandler(parse.parser, characterData);
   VxReadBudget budget = budgetFor(length);
-  parse.budget = &budget;
-  parse.stack.append(new VxPackNode);
-  const XML_Status status = XML_Parse(parse.parser, text ? text : "", text && length > 0 ? length : 0, XML_TRUE);
-  XML_ParserFree(parse.parser);
-  if (status != XML_STATUS_OK || parse.tooDeep) return VX_TEXT_PARSE;  // the stack deletes its nodes
-  if (parse.stack.count() != 1) return VX_TEXT_NO_PARSER;
-  VxPackNode* root = parse.stack.pop();
-  int result = VX_TEXT_OK;
-  const VxString* version = root->string(VxString("version"));
-  if (version == nullptr)
-    result = VX_TEXT_NO_VERSION;
-  else if (version->toInt() != 1)
-    result = VX_TEXT_VERSION;
-  else
-    unpackFromNode(root->object(kUndefObj));
-  delete root;
-  if (result == VX_TEXT_OK && budget.spent) result = VX_TEXT_BUDGET;
-  return result;
+  VxPackTree tree;
+  const VxTextResult parsed = tree.parse(text, length, &budget);
+  if (parsed != VX_TEXT_OK) return parsed;
+  const VxPackNode* root = tree.root();
+  const VxPackEntry* version = root->text("version");
+  if (version == nullptr) return VX_TEXT_NO_VERSION;
+  if (textToInt(*version) != 1) return VX_TEXT_VERSION;
+  unpackFromNode(root->object(VxPackTree::kAfterMember));
+  return budget.spent ? VX_TEXT_BUDGET : VX_TEXT_OK;
 }
 
 void VxPack::unpackFromNode(VxPackNode* node) {
@@ -499,67 +440,43 @@ void VxPack::unpackFromNode(VxPackNode* node) {
 
 bool VxPack::hasNamed(const char* name) const {
   if (node_ == nullptr) return false;
-  return node_->object(name) != nullptr || node_->string(name) != nullptr;
+  return node_->object(name) != nullptr || node_->text(name) != nullptr;
 }
 
+// As an assignment of the parsed text as a plain string: a secure string gives up its flag.
 void VxPack::unpackNamedString(const char* name, VxString& value) {
   if (node_ == nullptr) return;
-  if (const VxString* text = node_->string(name)) value.assign(*text);
+  const VxPackEntry* e = node_->text(name);
+  if (e == nullptr) return;
+  if (value.isSecure())
+    value.assign(VxString(e->text, e->textLength));
+  else if (e->textLength > 0)
+    value.assignBytes(e->text, e->textLength);
+  else
+    value.clear();
 }
 
 void VxPack::unpackNamedInt(const char* name, int32_t& value) {
   if (node_ == nullptr) return;
-  if (const VxString* text = node_->string(name)) value = text->toInt();
+  if (const VxPackEntry* e = node_->text(name)) value = textToInt(*e);
 }
 
 void VxPack::unpackNamedBool(const char* name, bool& value) {
   if (node_ == nullptr) return;
-  if (const VxString* text = node_->string(name)) value = text->toInt() != 0;
+  if (const VxPackEntry* e = node_->text(name)) value = textToInt(*e) != 0;
 }
 
 void VxPack::unpackNamedChar(const char* name, char& value) {
   if (node_ == nullptr) return;
-  if (const VxString* text = node_->string(name)) value = static_cast<char>(text->toInt());
+  if (const VxPackEntry* e = node_->text(name)) value = static_cast<char>(textToInt(*e));
 }
 
 void VxPack::unpackNamedFloat(const char* name, float& value) {
   if (node_ == nullptr) return;
-  if (const VxString* text = node_->string(name)) value = static_cast<float>(text->toFloat());
+  if (const VxPackEntry* e = node_->text(name)) value = static_cast<float>(textToFloat(*e));
 }
 
 void VxPack::unpackNamedObject(const char* name, VxPack& record) {
   if (node_ == nullptr) return;
   record.unpackFromNode(node_->object(name));
 }
-
-// ---------------------------------------------------------------------------------------------
-// Parse nodes
-
-VxPackNode::~VxPackNode() { delete lastNumber_; }
-
-VxString* VxPackNode::freeName(const VxString& name, bool forObjects) {
-  const bool taken = forObjects ? objects_.find(name) != nullptr : strings_.find(name) != nullptr;
-  if (!taken) return new VxString(name);
-  // name, name1, name2 ...: every number up to the last one given is taken already.
-  if (lastNumber_ == nullptr) lastNumber_ = new VxBaseHash<int>;
-  VxString memo(forObjects ? "o" : "s");
-  memo.append(name);
-  int number = lastNumber_->find(memo);
-  for (;;) {
-    ++number;
-    auto* candidate = new VxString(name);
-    candidate->appendInt(number);
-    const bool used = forObjects ? objects_.find(*candidate) != nullptr : strings_.find(*candidate) != nullptr;
-    if (!used) {
-      lastNumber_->insert(number, memo);
-      return candidate;
-    }
-    delete candidate;
-  }
-}
-
-void VxPackNode::fileObject(const VxString& name, VxPackNode* child) {
-  objects_.insertOwned(child, freeName(name, true));
-}
-
-void VxPackNode::fileString(const VxString& name, VxString* text) { strings_.insertOwned(text, freeName(name, false)); }

@@ -60,8 +60,6 @@ enum VxTextResult {
 };
 
 class VxPackNode;
-class VxPackNodeHash : public VxBaseHash<VxPackNode> {};
-class VxPackNodeStack : public VxBaseList<VxPackNode> {};
 
 // The write state of a record that packs for itself: its bytes, and the text depth. A nested
 // record packed by its parent borrows the parent's.
@@ -380,32 +378,4 @@ class VxPack : public VxBase {
   // Read cursor over a borrowed run while unpackElements reads it; null otherwise.
   VxReadCursor* in_ = nullptr;
   VxPackNode* node_ = nullptr;
-};
-
-// A node of the text reader's parse tree: the named members of one object.
-class VxPackNode : public VxBase {
- public:
-  static constexpr int kClassId = 156;
-  int classId() const override { return kClassId; }
-  ~VxPackNode() override;
-
-  VxPackNode* object(const VxString& name) const { return objects_.find(name); }
-  VxString* string(const VxString& name) const { return strings_.find(name); }
-  VxPackNode* object(const char* name) const { return objects_.findBytes(name, static_cast<int>(std::strlen(name))); }
-  VxString* string(const char* name) const { return strings_.findBytes(name, static_cast<int>(std::strlen(name))); }
-  // File a child or a text under `name`, numbered name1, name2 ... when the name is taken.
-  void fileObject(const VxString& name, VxPackNode* child);
-  void fileString(const VxString& name, VxString* text);
-
-  VxString text;                   // character data being collected
-  VxString name;                   // name of the member element being read
-  VxReadBudget* budget = nullptr;  // the budget of the read that built the node
-
- private:
-  VxString* freeName(const VxString& name, bool forObjects);
-
-  VxPackNodeHash objects_;
-  VxBaseHash<VxString> strings_;
-  // Last number given to each name, so numbering a long run of one name stays linear.
-  VxBaseHash<int>* lastNumber_ = nullptr;
 };
