@@ -275,9 +275,87 @@ void VxPack::skipElement() {
 // ---------------------------------------------------------------------------------------------
 // Text form: writing
 
+namespace {
+
+constexpr int kTabRun = 16;
+constexpr char kTabs[kTabRun + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+// Spare room a whole line asks for beyond its own bytes: its tabs and words are copied in runs
+// of up to kTabRun and 8 bytes.
+constexpr int64_t kLineSlack = 2 * kTabRun;
+constexpr char kObjectOpen[] = "<object type = '";
+constexpr int kObjectOpenLength = sizeof kObjectOpen - 1;
+constexpr char kObjectClose[] = "</object>\n";
+constexpr int kObjectCloseLength = sizeof kObjectClose - 1;
+
+// The characters appendEscaped replaces, as bits of a mask over the first 64 codes.
+constexpr uint64_t kEscapedMask = (uint64_t{1} << '&') | (uint64_t{1} << '<') | (uint64_t{1} << '>') | (uint64_t{1} << '\r');
+
+bool needsEscaping(const char* text, int n) {
+  for (int i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 64 && ((kEscapedMask >> c) & 1) != 0) return true;
+  }
+  return false;
+}
+
+// memcpy without a call for the short runs a line holds; reads exactly n bytes.
+char* putRun(char* to, const char* from, int n) {
+  if (n >= 8 && n <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 16) {
+    std::memcpy(to, from, n);
+  } else {
+    for (int i = 0; i < n; ++i) to[i] = from[i];
+  }
+  return to + n;
+}
+
+// `depth` tabs; writes up to kTabRun - 1 bytes beyond them.
+char* putTabs(char* to, int depth) {
+  for (; depth >= kTabRun; depth -= kTabRun, to += kTabRun) std::memcpy(to, kTabs, kTabRun);
+  if (depth > 0) {
+    std::memcpy(to, kTabs, kTabRun);
+    to += depth;
+  }
+  return to;
+}
+
+int tabCount(int depth) { return depth > 0 ? depth : 0; }
+
+// The decimal text of `value`, as "%d" writes it; its length.
+int formatInt(int32_t value, char* out) {
+  char digits[12];
+  int n = 0;
+  uint32_t v = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  int length = 0;
+  if (value < 0) out[length++] = '-';
+  while (n > 0) out[length++] = digits[--n];
+  return length;
+}
+
+}  // namespace
+
 void VxPack::appendTabs() {
-  static const char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-  for (int d = output().depth; d > 0; d -= 16) appendTextRun(tabs, d < 16 ? d : 16);
+  for (int d = output().depth; d > 0; d -= kTabRun) appendTextRun(kTabs, d < kTabRun ? d : kTabRun);
+}
+
+char* VxPack::lineRoom(int64_t n) {
+  VxPackBuffer* out = out_;
+  if (out == nullptr || out->len + n + kLineSlack > out->cap) return nullptr;
+  return out->buf + out->len;
+}
+
+void VxPack::endLine(char* end) {
+  *end = '\0';
+  out_->len = static_cast<int>(end - out_->buf);
 }
 
 // "&", "<" and ">" become entity references, so that every value reads back as written; a
@@ -314,24 +392,48 @@ void VxPack::closeMember(const char* name) {
   appendTextRun(">\n", 2);
 }
 
+// Written whole when the buffer holds the line, else piece by piece as openMember, the value
+// and closeMember would: the buffer grows at the same byte either way.
+void VxPack::packNamedRun(const char* name, int nameLength, const char* value, int n) {
+  const int depth = out_ ? out_->depth : 0;
+  if (char* p = lineRoom(tabCount(depth) + 2 * static_cast<int64_t>(nameLength) + n + 6)) {
+    p = putTabs(p, depth);
+    *p++ = '<';
+    p = putRun(p, name, nameLength);
+    *p++ = '>';
+    p = putRun(p, value, n);
+    *p++ = '<';
+    *p++ = '/';
+    p = putRun(p, name, nameLength);
+    *p++ = '>';
+    *p++ = '\n';
+    return endLine(p);
+  }
+  openMember(name);
+  appendTextRun(value, n);
+  closeMember(name);
+}
+
 void VxPack::packNamedString(const char* name, const VxString& value) {
+  if (!needsEscaping(value.value(), value.length()))
+    return packNamedRun(name, static_cast<int>(std::strlen(name)), value.value(), value.length());
   openMember(name);
   appendEscaped(value.value(), value.length());
   closeMember(name);
 }
 
 void VxPack::packNamedText(const char* name, const char* value) {
+  const int n = value ? static_cast<int>(std::strlen(value)) : 0;
+  if (!needsEscaping(value, n)) return packNamedRun(name, static_cast<int>(std::strlen(name)), value ? value : "", n);
   openMember(name);
-  if (value) appendEscaped(value, static_cast<int>(std::strlen(value)));
+  appendEscaped(value, n);
   closeMember(name);
 }
 
 void VxPack::packNamedInt(const char* name, int32_t value) {
   char text[16];
-  const int n = std::snprintf(text, sizeof text, "%d", value);
-  openMember(name);
-  appendTextRun(text, n);
-  closeMember(name);
+  const int n = formatInt(value, text);
+  packNamedRun(name, static_cast<int>(std::strlen(name)), text, n);
 }
 
 void VxPack::packNamedBool(const char* name, bool value) { packNamedInt(name, value ? 1 : 0); }
@@ -341,9 +443,8 @@ void VxPack::packNamedChar(const char* name, char value) { packNamedInt(name, st
 void VxPack::packNamedFloat(const char* name, float value) {
   char text[64];
   const int n = std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-  openMember(name);
-  appendTextRun(text, n < static_cast<int>(sizeof text) ? n : static_cast<int>(sizeof text) - 1);
-  closeMember(name);
+  packNamedRun(name, static_cast<int>(std::strlen(name)), text,
+               n < static_cast<int>(sizeof text) ? n : static_cast<int>(sizeof text) - 1);
 }
 
 void VxPack::toNestedText(int depth) {
@@ -355,7 +456,7 @@ void VxPack::appendNestedText(int depth) {
   VxPackBuffer& out = output();
   out.depth = depth;
   appendTabs();
-  appendTextRun("<object type = '", 16);
+  appendTextRun(kObjectOpen, kObjectOpenLength);
   const VxString type = typeName();
   appendTextRun(type.value(), type.length());
   appendTextRun("'>\n", 3);
@@ -363,28 +464,71 @@ void VxPack::appendNestedText(int depth) {
   packNamed();
   out_->depth = depth;
   appendTabs();
-  appendTextRun("</object>\n", 10);
+  appendTextRun(kObjectClose, kObjectCloseLength);
 }
 
+// The member line and the object line that open the block go out whole when the buffer holds
+// both, as do the two that close it; else piece by piece, as the member and appendNestedText
+// would write them.
 void VxPack::packNamedObject(const char* name, VxPack& record) {
-  openMember(name);
-  appendTextRun("\n", 1);
-  // The nested record moves the depth of the buffer it borrows; this record's own depth comes
-  // back with it.
-  const int depth = out_->depth;
+  const int depth = output().depth;
+  const int nameLength = static_cast<int>(std::strlen(name));
+  const VxString type = record.typeName();
+  const int64_t head = tabCount(depth) + nameLength + 3 + tabCount(depth + 1) + kObjectOpenLength + type.length() + 3;
+  if (char* p = lineRoom(head)) {
+    p = putTabs(p, depth);
+    *p++ = '<';
+    p = putRun(p, name, nameLength);
+    *p++ = '>';
+    *p++ = '\n';
+    p = putTabs(p, depth + 1);
+    p = putRun(p, kObjectOpen, kObjectOpenLength);
+    p = putRun(p, type.value(), type.length());
+    *p++ = '\'';
+    *p++ = '>';
+    *p++ = '\n';
+    endLine(p);
+  } else {
+    openMember(name);
+    appendTextRun("\n", 1);
+    out_->depth = depth + 1;
+    appendTabs();
+    appendTextRun(kObjectOpen, kObjectOpenLength);
+    appendTextRun(type.value(), type.length());
+    appendTextRun("'>\n", 3);
+  }
+  // The nested record writes into this buffer, lent to it for the call, and moves its depth.
+  out_->depth = depth + 2;
   lendBuffer(record);
-  record.appendNestedText(depth + 1);
+  record.packNamed();
   lendBuffer(record);
+  const int64_t tail = tabCount(depth + 1) + kObjectCloseLength + tabCount(depth) + nameLength + 4;
+  if (char* p = lineRoom(tail)) {
+    p = putTabs(p, depth + 1);
+    p = putRun(p, kObjectClose, kObjectCloseLength);
+    p = putTabs(p, depth);
+    *p++ = '<';
+    *p++ = '/';
+    p = putRun(p, name, nameLength);
+    *p++ = '>';
+    *p++ = '\n';
+    endLine(p);
+  } else {
+    out_->depth = depth + 1;
+    appendTabs();
+    appendTextRun(kObjectClose, kObjectCloseLength);
+    out_->depth = depth;
+    appendTabs();
+    closeMember(name);
+  }
   out_->depth = depth;
-  appendTabs();
-  closeMember(name);
 }
 
 void VxPack::toText() {
   startOutput();
   out_->depth = 0;
   packNamedText("version", "1");
-  appendTextRun("<object type = '", 16);
+  appendTextRun(kObjectOpen, kObjectOpenLength);
   const VxString type = typeName();
   appendTextRun(type.value(), type.length());
   appendTextRun("'>\n", 3);
