@@ -326,6 +326,39 @@ char* putTabs(char* to, int depth) {
 
 int tabCount(int depth) { return depth > 0 ? depth : 0; }
 
+// Where a text line of n bytes goes when the buffer holds it as it is, with room to spare for
+// whole-word copies; null when it must be written piece by piece, as the growth rule says.
+char* lineRoom(VxPackBuffer* out, int64_t n) {
+  if (out == nullptr || out->len + n + kLineSlack > out->cap) return nullptr;
+  return out->buf + out->len;
+}
+
+// Ends the line lineRoom gave at `end`.
+void endLine(VxPackBuffer* out, char* end) {
+  *end = '\0';
+  out->len = static_cast<int>(end - out->buf);
+}
+
+// The member line tabs <name>value</name> when the buffer holds it; false, with nothing
+// written, when it does not.
+bool putMemberLine(VxPackBuffer* out, const char* name, int nameLength, const char* value, int n) {
+  const int depth = out ? out->depth : 0;
+  char* p = lineRoom(out, tabCount(depth) + 2 * static_cast<int64_t>(nameLength) + n + 6);
+  if (p == nullptr) return false;
+  p = putTabs(p, depth);
+  *p++ = '<';
+  p = putRun(p, name, nameLength);
+  *p++ = '>';
+  p = putRun(p, value, n);
+  *p++ = '<';
+  *p++ = '/';
+  p = putRun(p, name, nameLength);
+  *p++ = '>';
+  *p++ = '\n';
+  endLine(out, p);
+  return true;
+}
+
 // The decimal text of `value`, as "%d" writes it; its length.
 int formatInt(int32_t value, char* out) {
   char digits[12];
@@ -345,17 +378,6 @@ int formatInt(int32_t value, char* out) {
 
 void VxPack::appendTabs() {
   for (int d = output().depth; d > 0; d -= kTabRun) appendTextRun(kTabs, d < kTabRun ? d : kTabRun);
-}
-
-char* VxPack::lineRoom(int64_t n) {
-  VxPackBuffer* out = out_;
-  if (out == nullptr || out->len + n + kLineSlack > out->cap) return nullptr;
-  return out->buf + out->len;
-}
-
-void VxPack::endLine(char* end) {
-  *end = '\0';
-  out_->len = static_cast<int>(end - out_->buf);
 }
 
 // "&", "<" and ">" become entity references, so that every value reads back as written; a
@@ -394,29 +416,21 @@ void VxPack::closeMember(const char* name) {
 
 // Written whole when the buffer holds the line, else piece by piece as openMember, the value
 // and closeMember would: the buffer grows at the same byte either way.
+// Written whole when the buffer holds the line, else piece by piece as openMember, the value
+// and closeMember would: the buffer grows at the same byte either way.
 void VxPack::packNamedRun(const char* name, int nameLength, const char* value, int n) {
-  const int depth = out_ ? out_->depth : 0;
-  if (char* p = lineRoom(tabCount(depth) + 2 * static_cast<int64_t>(nameLength) + n + 6)) {
-    p = putTabs(p, depth);
-    *p++ = '<';
-    p = putRun(p, name, nameLength);
-    *p++ = '>';
-    p = putRun(p, value, n);
-    *p++ = '<';
-    *p++ = '/';
-    p = putRun(p, name, nameLength);
-    *p++ = '>';
-    *p++ = '\n';
-    return endLine(p);
-  }
+  if (putMemberLine(out_, name, nameLength, value, n)) return;
   openMember(name);
   appendTextRun(value, n);
   closeMember(name);
 }
 
 void VxPack::packNamedString(const char* name, const VxString& value) {
-  if (!needsEscaping(value.value(), value.length()))
-    return packNamedRun(name, static_cast<int>(std::strlen(name)), value.value(), value.length());
+  const int nameLength = static_cast<int>(std::strlen(name));
+  if (!needsEscaping(value.value(), value.length())) {
+    if (putMemberLine(out_, name, nameLength, value.value(), value.length())) return;
+    return packNamedRun(name, nameLength, value.value(), value.length());
+  }
   openMember(name);
   appendEscaped(value.value(), value.length());
   closeMember(name);
@@ -433,7 +447,8 @@ void VxPack::packNamedText(const char* name, const char* value) {
 void VxPack::packNamedInt(const char* name, int32_t value) {
   char text[16];
   const int n = formatInt(value, text);
-  packNamedRun(name, static_cast<int>(std::strlen(name)), text, n);
+  const int nameLength = static_cast<int>(std::strlen(name));
+  if (!putMemberLine(out_, name, nameLength, text, n)) packNamedRun(name, nameLength, text, n);
 }
 
 void VxPack::packNamedBool(const char* name, bool value) { packNamedInt(name, value ? 1 : 0); }
@@ -475,7 +490,7 @@ void VxPack::packNamedObject(const char* name, VxPack& record) {
   const int nameLength = static_cast<int>(std::strlen(name));
   const VxString type = record.typeName();
   const int64_t head = tabCount(depth) + nameLength + 3 + tabCount(depth + 1) + kObjectOpenLength + type.length() + 3;
-  if (char* p = lineRoom(head)) {
+  if (char* p = lineRoom(out_, head)) {
     p = putTabs(p, depth);
     *p++ = '<';
     p = putRun(p, name, nameLength);
@@ -487,7 +502,7 @@ void VxPack::packNamedObject(const char* name, VxPack& record) {
     *p++ = '\'';
     *p++ = '>';
     *p++ = '\n';
-    endLine(p);
+    endLine(out_, p);
   } else {
     openMember(name);
     appendTextRun("\n", 1);
@@ -499,11 +514,11 @@ void VxPack::packNamedObject(const char* name, VxPack& record) {
   }
   // The nested record writes into this buffer, lent to it for the call, and moves its depth.
   out_->depth = depth + 2;
-  lendBuffer(record);
+  std::swap(out_, record.out_);
   record.packNamed();
-  lendBuffer(record);
+  std::swap(out_, record.out_);
   const int64_t tail = tabCount(depth + 1) + kObjectCloseLength + tabCount(depth) + nameLength + 4;
-  if (char* p = lineRoom(tail)) {
+  if (char* p = lineRoom(out_, tail)) {
     p = putTabs(p, depth + 1);
     p = putRun(p, kObjectClose, kObjectCloseLength);
     p = putTabs(p, depth);
@@ -512,7 +527,7 @@ void VxPack::packNamedObject(const char* name, VxPack& record) {
     p = putRun(p, name, nameLength);
     *p++ = '>';
     *p++ = '\n';
-    endLine(p);
+    endLine(out_, p);
   } else {
     out_->depth = depth + 1;
     appendTabs();

@@ -368,11 +368,6 @@ class VxPack : public VxBase {
   void appendEscaped(const char* text, int n);
   void openMember(const char* name);
   void closeMember(const char* name);
-  // Where a text line of n bytes goes when the buffer holds it as it is, with room to spare for
-  // whole-word copies; null when it must be written piece by piece, as the growth rule says.
-  char* lineRoom(int64_t n);
-  // Ends the line lineRoom gave at `end`.
-  void endLine(char* end);
   // A member line whose value needs no escaping.
   void packNamedRun(const char* name, int nameLength, const char* value, int n);
   bool growTo(int64_t size);
