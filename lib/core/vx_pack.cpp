@@ -563,9 +563,25 @@ void VxPack::printText() {
 
 namespace {
 
+// Digits an int holds whatever they are.
+constexpr int kPlainDigits = 9;
+
 // As VxString::toInt and toFloat, over a parsed text.
 int textToInt(const VxPackEntry& e) {
   if (e.textLength == 0) return 0;
+  // Most texts are plain decimals, read here as strtol reads them.
+  const char* p = e.text;
+  const int sign = p[0] == '-' ? 1 : 0;
+  if (e.textLength - sign >= 1 && e.textLength - sign <= kPlainDigits) {
+    int value = 0;
+    int i = sign;
+    for (; i < e.textLength; ++i) {
+      const unsigned digit = static_cast<unsigned char>(p[i]) - static_cast<unsigned>('0');
+      if (digit > 9) break;
+      value = 10 * value + static_cast<int>(digit);
+    }
+    if (i == e.textLength) return sign ? -value : value;
+  }
   const long v = std::strtol(e.text, nullptr, 10);
   if (v > INT_MAX) return INT_MAX;
   if (v < INT_MIN) return INT_MIN;

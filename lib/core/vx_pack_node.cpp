@@ -47,9 +47,8 @@ uint32_t hashName(const char* name, int length, int32_t number, bool object) {
   return object ? h ^ kObjectSalt : h;
 }
 
-// Whether the entry is filed under `name` followed by `number` (none when 0).
-bool filedAs(const VxPackEntry& e, const char* name, int length, int32_t number) {
-  if (e.number == 0 && number == 0) return e.nameLength == length && std::memcmp(e.name, name, length) == 0;
+// Whether the entry, filed under a number, is filed as `name` followed by `number` (none when 0).
+bool numberedAs(const VxPackEntry& e, const char* name, int length, int32_t number) {
   char mine[12], theirs[12];
   const int m = e.number > 0 ? decimal(e.number, mine) : 0;
   const int t = number > 0 ? decimal(number, theirs) : 0;
@@ -61,6 +60,22 @@ bool filedAs(const VxPackEntry& e, const char* name, int length, int32_t number)
   }
   return true;
 }
+
+// Whether the entry is filed under `name` followed by `number` (none when 0).
+inline bool filedAs(const VxPackEntry& e, const char* name, int length, int32_t number) {
+  if (e.number == 0 && number == 0) return e.nameLength == length && std::memcmp(e.name, name, length) == 0;
+  return numberedAs(e, name, length, number);
+}
+
+// Whether a start or end tag names an object block.
+inline bool isObjectTag(const char* name) {
+  return name[0] == 'o' && name[1] == 'b' && name[2] == 'j' && name[3] == 'e' && name[4] == 'c' && name[5] == 't' &&
+         name[6] == '\0';
+}
+
+// The blocks take runs of bytes at this alignment, or 1 for texts and names.
+constexpr int64_t kAlign = alignof(VxPackEntry) > alignof(uint64_t) ? alignof(VxPackEntry) : alignof(uint64_t);
+static_assert(alignof(VxPackNode) <= kAlign, "nodes sit at the blocks' alignment");
 
 // The entry among `entries` of that kind and name, through the index of `mask + 1` slots; -1 when
 // none is.
@@ -194,6 +209,18 @@ struct VxPackTree::Builder {
   Builder& operator=(const Builder&) = delete;
 
   bool stopped() const { return failed || tooDeep; }
+
+  // n bytes of the tree, aligned to `align` (1 or kAlign); null when they cannot be had.
+  void* take(int64_t n, int64_t align) {
+    char* p = tree.free_;
+    if (align > 1) p += -reinterpret_cast<uintptr_t>(p) & static_cast<uintptr_t>(align - 1);
+    if (tree.free_ != nullptr && (p - tree.free_) + n <= tree.left_) {
+      tree.left_ -= (p - tree.free_) + n;
+      tree.free_ = p + n;
+      return p;
+    }
+    return tree.allocate(n, align);
+  }
   void fail() {
     failed = true;
     XML_StopParser(parser, XML_FALSE);
@@ -213,7 +240,7 @@ struct VxPackTree::Builder {
   void setName(const char* name) {
     Level& level = levels[depth];
     const int64_t length = static_cast<int64_t>(std::strlen(name));
-    auto* copy = static_cast<char*>(tree.allocate(length + 1, 1));
+    auto* copy = static_cast<char*>(take(length + 1, 1));
     if (copy == nullptr) return fail();
     uint32_t h = kHashSeed;
     for (int64_t i = 0; i < length; ++i) {
@@ -236,7 +263,10 @@ struct VxPackTree::Builder {
       text = larger;
       textCapacity = capacity;
     }
-    std::memcpy(text + textLength, bytes, static_cast<size_t>(n));
+    if (n == 1)
+      text[textLength] = bytes[0];  // a line feed, most often
+    else
+      std::memcpy(text + textLength, bytes, static_cast<size_t>(n));
     textLength += n;
   }
 
@@ -312,7 +342,7 @@ struct VxPackTree::Builder {
     entry.text = "";
     entry.textLength = static_cast<int32_t>(length);
     if (length > 0) {
-      auto* copy = static_cast<char*>(tree.allocate(length + 1, 1));
+      auto* copy = static_cast<char*>(take(length + 1, 1));
       if (copy == nullptr) return fail();
       std::memcpy(copy, text + level.textStart, static_cast<size_t>(length));
       copy[length] = '\0';
@@ -328,20 +358,20 @@ struct VxPackTree::Builder {
   // The level's entries made a node of the tree; null when it cannot be had.
   VxPackNode* close(Level& level) {
     const int count = entryCount - level.entryStart;
-    auto* node = static_cast<VxPackNode*>(tree.allocate(sizeof(VxPackNode), alignof(VxPackNode)));
+    auto* node = static_cast<VxPackNode*>(take(sizeof(VxPackNode), kAlign));
     if (node == nullptr) return nullptr;
     new (node) VxPackNode;
     node->budget = budget;
     node->count_ = count;
     if (count > 0) {
-      auto* copy = static_cast<VxPackEntry*>(tree.allocate(count * sizeof(VxPackEntry), alignof(VxPackEntry)));
+      auto* copy = static_cast<VxPackEntry*>(take(count * sizeof(VxPackEntry), kAlign));
       if (copy == nullptr) return nullptr;
       std::memcpy(static_cast<void*>(copy), entries + level.entryStart, count * sizeof(VxPackEntry));
       node->entries_ = copy;
     }
     if (count > kLinearEntries) {
       const uint32_t slots = level.mask + 1;
-      auto* index = static_cast<uint64_t*>(tree.allocate(slots * sizeof(uint64_t), alignof(uint64_t)));
+      auto* index = static_cast<uint64_t*>(take(slots * sizeof(uint64_t), kAlign));
       if (index == nullptr) return nullptr;
       std::memcpy(index, level.slots, slots * sizeof(uint64_t));
       node->index_ = index;
@@ -355,7 +385,7 @@ struct VxPackTree::Builder {
   static void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char**) {
     auto* b = static_cast<Builder*>(data);
     if (b->stopped()) return;
-    if (std::strcmp(name, "object") != 0) return b->setName(name);
+    if (!isObjectTag(name)) return b->setName(name);
     if (b->depth + 1 > VxPack::kMaxTextDepth) {
       b->tooDeep = true;
       XML_StopParser(b->parser, XML_FALSE);
@@ -367,7 +397,7 @@ struct VxPackTree::Builder {
   static void XMLCALL endElement(void* data, const XML_Char* name) {
     auto* b = static_cast<Builder*>(data);
     if (b->stopped()) return;
-    if (std::strcmp(name, "object") != 0) return b->fileText();
+    if (!isObjectTag(name)) return b->fileText();
     VxPackNode* done = b->close(b->levels[b->depth]);
     if (done == nullptr) return b->fail();
     --b->depth;
