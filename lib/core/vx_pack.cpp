@@ -282,6 +282,7 @@ constexpr char kTabs[kTabRun + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 // Spare room a whole line asks for beyond its own bytes: its tabs and words are copied in runs
 // of up to kTabRun and 8 bytes.
 constexpr int64_t kLineSlack = 2 * kTabRun;
+constexpr int kWord = 16;
 constexpr char kObjectOpen[] = "<object type = '";
 constexpr int kObjectOpenLength = sizeof kObjectOpen - 1;
 constexpr char kObjectClose[] = "</object>\n";
@@ -352,7 +353,12 @@ bool putMemberLine(VxPackBuffer* out, const char* name, int nameLength, const ch
   p = putRun(p, value, n);
   *p++ = '<';
   *p++ = '/';
-  p = putRun(p, name, nameLength);
+  // The closing name comes from the opening one, in a whole word when short.
+  if (nameLength <= kWord)
+    std::memmove(p, p - n - nameLength - 3, kWord);
+  else
+    std::memmove(p, p - n - nameLength - 3, nameLength);
+  p += nameLength;
   *p++ = '>';
   *p++ = '\n';
   endLine(out, p);
