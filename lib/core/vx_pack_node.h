@@ -10,9 +10,9 @@
 // read back as item, item1, item2 ...
 //
 // The tree keeps everything in large blocks of its own and frees them with it: no allocation per
-// member or node. It takes at most kBytesPerByte times the document's bytes, plus a block; the
-// parse in progress takes as much again for the object blocks still open. A failed allocation
-// stops the parse, which then answers VX_TEXT_PARSE; nothing throws.
+// member or node. The tree and the parse in progress together take at most about kBytesPerByte
+// times the document's bytes, plus a block of 1 MiB. A failed allocation stops the parse, which
+// then answers VX_TEXT_PARSE; nothing throws.
 #pragma once
 
 #include <cstdint>
@@ -59,9 +59,10 @@ class VxPackNode {
 
 class VxPackTree {
  public:
-  // Per byte of the document, what its tree may take: a 4-byte element <a/> makes one entry of
-  // 32 bytes, its name and an index slot.
-  static constexpr int64_t kBytesPerByte = 16;
+  // Per byte of the document, what its tree and the parse may take: a 4-byte element <a/> makes
+  // an entry of 32 bytes, its name and up to four index slots of 8, and as much again while its
+  // object block is open; the character data of the open blocks is kept once more.
+  static constexpr int64_t kBytesPerByte = 48;
 
   VxPackTree() = default;
   VxPackTree(const VxPackTree&) = delete;
