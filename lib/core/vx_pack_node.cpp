@@ -38,13 +38,24 @@ int decimal(int32_t number, char* out) {
   return n;
 }
 
+// The slot hash of a name whose bytes hashed to h: mixed so that its low bits, which pick the
+// slot, depend on every bit (names that differ in a digit would otherwise crowd together).
+uint32_t slotHash(uint32_t h, bool object) {
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  h ^= h >> 16;
+  return object ? h ^ kObjectSalt : h;
+}
+
 uint32_t hashName(const char* name, int length, int32_t number, bool object) {
   uint32_t h = hashBytes(kHashSeed, name, length);
   if (number > 0) {
     char digits[12];
     h = hashBytes(h, digits, decimal(number, digits));
   }
-  return object ? h ^ kObjectSalt : h;
+  return slotHash(h, object);
 }
 
 // Whether the entry, filed under a number, is filed as `name` followed by `number` (none when 0).
@@ -315,7 +326,7 @@ struct VxPackTree::Builder {
     const VxPackEntry* mine = entries + level.entryStart;
     entry.name = level.name;
     entry.nameLength = level.nameLength;
-    uint32_t hash = object ? level.nameHash ^ kObjectSalt : level.nameHash;
+    uint32_t hash = slotHash(level.nameHash, object);
     const int bare = probe(mine, level.slots, level.mask, object, level.name, level.nameLength, 0, hash);
     if (bare >= 0) {
       // Every number up to the last one given is taken already.
