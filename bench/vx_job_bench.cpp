@@ -74,9 +74,13 @@ void BM_ExpatParse(benchmark::State& state) {
   vxSetTotals(state, static_cast<int64_t>(text.size()));
 }
 
+// The buffer grows once before the timing, as the first document of a list grows it: at 1,000
+// jobs a single iteration would time that growth (a 4x larger buffer, its fresh pages and the
+// copies), at 100 jobs it fades over the many iterations.
 void BM_PackText(benchmark::State& state) {
   VxJobList list;
   vxFillJobList(list, static_cast<int>(state.range(0)));
+  list.toText();
   for (auto _ : state) {
     list.toText();
     benchmark::DoNotOptimize(list.buffer());

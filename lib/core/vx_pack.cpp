@@ -1,8 +1,8 @@
 #include "vx_pack.h"
 
-#include <expat.h>
-
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "vx_guard.h"
+#include "vx_pack_node.h"
 
 namespace {
 
@@ -273,9 +274,115 @@ void VxPack::skipElement() {
 // ---------------------------------------------------------------------------------------------
 // Text form: writing
 
+namespace {
+
+constexpr int kTabRun = 16;
+constexpr char kTabs[kTabRun + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+// Spare room a whole line asks for beyond its own bytes: its tabs and words are copied in runs
+// of up to kTabRun and 8 bytes.
+constexpr int64_t kLineSlack = 2 * kTabRun;
+constexpr int kWord = 16;
+constexpr char kObjectOpen[] = "<object type = '";
+constexpr int kObjectOpenLength = sizeof kObjectOpen - 1;
+constexpr char kObjectClose[] = "</object>\n";
+constexpr int kObjectCloseLength = sizeof kObjectClose - 1;
+
+// The characters appendEscaped replaces, as bits of a mask over the first 64 codes.
+constexpr uint64_t kEscapedMask = (uint64_t{1} << '&') | (uint64_t{1} << '<') | (uint64_t{1} << '>') | (uint64_t{1} << '\r');
+
+bool needsEscaping(const char* text, int n) {
+  for (int i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 64 && ((kEscapedMask >> c) & 1) != 0) return true;
+  }
+  return false;
+}
+
+// memcpy without a call for the short runs a line holds; reads exactly n bytes.
+char* putRun(char* to, const char* from, int n) {
+  if (n >= 8 && n <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 16) {
+    std::memcpy(to, from, n);
+  } else {
+    for (int i = 0; i < n; ++i) to[i] = from[i];
+  }
+  return to + n;
+}
+
+// `depth` tabs; writes up to kTabRun - 1 bytes beyond them.
+char* putTabs(char* to, int depth) {
+  for (; depth >= kTabRun; depth -= kTabRun, to += kTabRun) std::memcpy(to, kTabs, kTabRun);
+  if (depth > 0) {
+    std::memcpy(to, kTabs, kTabRun);
+    to += depth;
+  }
+  return to;
+}
+
+int tabCount(int depth) { return depth > 0 ? depth : 0; }
+
+// Where a text line of n bytes goes when the buffer holds it as it is, with room to spare for
+// whole-word copies; null when it must be written piece by piece, as the growth rule says.
+char* lineRoom(VxPackBuffer* out, int64_t n) {
+  if (out == nullptr || out->len + n + kLineSlack > out->cap) return nullptr;
+  return out->buf + out->len;
+}
+
+// Ends the line lineRoom gave at `end`.
+void endLine(VxPackBuffer* out, char* end) {
+  *end = '\0';
+  out->len = static_cast<int>(end - out->buf);
+}
+
+// The member line tabs <name>value</name> when the buffer holds it; false, with nothing
+// written, when it does not.
+bool putMemberLine(VxPackBuffer* out, const char* name, int nameLength, const char* value, int n) {
+  const int depth = out ? out->depth : 0;
+  char* p = lineRoom(out, tabCount(depth) + 2 * static_cast<int64_t>(nameLength) + n + 6);
+  if (p == nullptr) return false;
+  p = putTabs(p, depth);
+  *p++ = '<';
+  p = putRun(p, name, nameLength);
+  *p++ = '>';
+  p = putRun(p, value, n);
+  *p++ = '<';
+  *p++ = '/';
+  // The closing name comes from the opening one, in a whole word when short.
+  if (nameLength <= kWord)
+    std::memmove(p, p - n - nameLength - 3, kWord);
+  else
+    std::memmove(p, p - n - nameLength - 3, nameLength);
+  p += nameLength;
+  *p++ = '>';
+  *p++ = '\n';
+  endLine(out, p);
+  return true;
+}
+
+// The decimal text of `value`, as "%d" writes it; its length.
+int formatInt(int32_t value, char* out) {
+  char digits[12];
+  int n = 0;
+  uint32_t v = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  int length = 0;
+  if (value < 0) out[length++] = '-';
+  while (n > 0) out[length++] = digits[--n];
+  return length;
+}
+
+}  // namespace
+
 void VxPack::appendTabs() {
-  static const char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-  for (int d = output().depth; d > 0; d -= 16) appendTextRun(tabs, d < 16 ? d : 16);
+  for (int d = output().depth; d > 0; d -= kTabRun) appendTextRun(kTabs, d < kTabRun ? d : kTabRun);
 }
 
 // "&", "<" and ">" become entity references, so that every value reads back as written; a
@@ -312,24 +419,41 @@ void VxPack::closeMember(const char* name) {
   appendTextRun(">\n", 2);
 }
 
+// Written whole when the buffer holds the line, else piece by piece as openMember, the value
+// and closeMember would: the buffer grows at the same byte either way.
+// Written whole when the buffer holds the line, else piece by piece as openMember, the value
+// and closeMember would: the buffer grows at the same byte either way.
+void VxPack::packNamedRun(const char* name, int nameLength, const char* value, int n) {
+  if (putMemberLine(out_, name, nameLength, value, n)) return;
+  openMember(name);
+  appendTextRun(value, n);
+  closeMember(name);
+}
+
 void VxPack::packNamedString(const char* name, const VxString& value) {
+  const int nameLength = static_cast<int>(std::strlen(name));
+  if (!needsEscaping(value.value(), value.length())) {
+    if (putMemberLine(out_, name, nameLength, value.value(), value.length())) return;
+    return packNamedRun(name, nameLength, value.value(), value.length());
+  }
   openMember(name);
   appendEscaped(value.value(), value.length());
   closeMember(name);
 }
 
 void VxPack::packNamedText(const char* name, const char* value) {
+  const int n = value ? static_cast<int>(std::strlen(value)) : 0;
+  if (!needsEscaping(value, n)) return packNamedRun(name, static_cast<int>(std::strlen(name)), value ? value : "", n);
   openMember(name);
-  if (value) appendEscaped(value, static_cast<int>(std::strlen(value)));
+  appendEscaped(value, n);
   closeMember(name);
 }
 
 void VxPack::packNamedInt(const char* name, int32_t value) {
   char text[16];
-  const int n = std::snprintf(text, sizeof text, "%d", value);
-  openMember(name);
-  appendTextRun(text, n);
-  closeMember(name);
+  const int n = formatInt(value, text);
+  const int nameLength = static_cast<int>(std::strlen(name));
+  if (!putMemberLine(out_, name, nameLength, text, n)) packNamedRun(name, nameLength, text, n);
 }
 
 void VxPack::packNamedBool(const char* name, bool value) { packNamedInt(name, value ? 1 : 0); }
@@ -339,9 +463,8 @@ void VxPack::packNamedChar(const char* name, char value) { packNamedInt(name, st
 void VxPack::packNamedFloat(const char* name, float value) {
   char text[64];
   const int n = std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-  openMember(name);
-  appendTextRun(text, n < static_cast<int>(sizeof text) ? n : static_cast<int>(sizeof text) - 1);
-  closeMember(name);
+  packNamedRun(name, static_cast<int>(std::strlen(name)), text,
+               n < static_cast<int>(sizeof text) ? n : static_cast<int>(sizeof text) - 1);
 }
 
 void VxPack::toNestedText(int depth) {
@@ -353,7 +476,7 @@ void VxPack::appendNestedText(int depth) {
   VxPackBuffer& out = output();
   out.depth = depth;
   appendTabs();
-  appendTextRun("<object type = '", 16);
+  appendTextRun(kObjectOpen, kObjectOpenLength);
   const VxString type = typeName();
   appendTextRun(type.value(), type.length());
   appendTextRun("'>\n", 3);
@@ -361,29 +484,72 @@ void VxPack::appendNestedText(int depth) {
   packNamed();
   out_->depth = depth;
   appendTabs();
-  appendTextRun("</object>\n", 10);
+  appendTextRun(kObjectClose, kObjectCloseLength);
 }
 
+// The member line and the object line that open the block go out whole when the buffer holds
+// both, as do the two that close it; else piece by piece, as the member and appendNestedText
+// would write them.
 void VxPack::packNamedObject(const char* name, VxPack& record) {
-  openMember(name);
-  appendTextRun("\n", 1);
-  // The nested record moves the depth of the buffer it borrows; this record's own depth comes
-  // back with it.
-  const int depth = out_->depth;
+  const int depth = output().depth;
+  const int nameLength = static_cast<int>(std::strlen(name));
+  const VxString type = record.typeName();
+  const int64_t head = tabCount(depth) + nameLength + 3 + tabCount(depth + 1) + kObjectOpenLength + type.length() + 3;
+  if (char* p = lineRoom(out_, head)) {
+    p = putTabs(p, depth);
+    *p++ = '<';
+    p = putRun(p, name, nameLength);
+    *p++ = '>';
+    *p++ = '\n';
+    p = putTabs(p, depth + 1);
+    p = putRun(p, kObjectOpen, kObjectOpenLength);
+    p = putRun(p, type.value(), type.length());
+    *p++ = '\'';
+    *p++ = '>';
+    *p++ = '\n';
+    endLine(out_, p);
+  } else {
+    openMember(name);
+    appendTextRun("\n", 1);
+    out_->depth = depth + 1;
+    appendTabs();
+    appendTextRun(kObjectOpen, kObjectOpenLength);
+    appendTextRun(type.value(), type.length());
+    appendTextRun("'>\n", 3);
+  }
+  // The nested record writes into this buffer, lent to it for the call, and moves its depth.
+  out_->depth = depth + 2;
   {
-    const VxScopedSet<VxPackBuffer> lent(record.out_, out_);  // this buffer for the call
-    record.appendNestedText(depth + 1);
+    const VxScopedSet<VxPackBuffer> lent(record.out_, out_);
+    record.packNamed();
+  }
+  const int64_t tail = tabCount(depth + 1) + kObjectCloseLength + tabCount(depth) + nameLength + 4;
+  if (char* p = lineRoom(out_, tail)) {
+    p = putTabs(p, depth + 1);
+    p = putRun(p, kObjectClose, kObjectCloseLength);
+    p = putTabs(p, depth);
+    *p++ = '<';
+    *p++ = '/';
+    p = putRun(p, name, nameLength);
+    *p++ = '>';
+    *p++ = '\n';
+    endLine(out_, p);
+  } else {
+    out_->depth = depth + 1;
+    appendTabs();
+    appendTextRun(kObjectClose, kObjectCloseLength);
+    out_->depth = depth;
+    appendTabs();
+    closeMember(name);
   }
   out_->depth = depth;
-  appendTabs();
-  closeMember(name);
 }
 
 void VxPack::toText() {
   startOutput();
   out_->depth = 0;
   packNamedText("version", "1");
-  appendTextRun("<object type = '", 16);
+  appendTextRun(kObjectOpen, kObjectOpenLength);
   const VxString type = typeName();
   appendTextRun(type.value(), type.length());
   appendTextRun("'>\n", 3);
@@ -403,116 +569,46 @@ void VxPack::printText() {
 
 namespace {
 
-struct TextParse {
-  XML_Parser parser;
-  VxReadBudget* budget = nullptr;
-  VxPackNodeStack stack;
-  int depth = 0;
-  bool tooDeep = false;
-  std::exception_ptr failure;  // raised by a handler; raised again once the parser is freed
-};
+// Digits an int holds whatever they are.
+constexpr int kPlainDigits = 9;
 
-// Runs a handler's work. An exception must not unwind through the parser's own frames: it stops
-// the parser and is kept for fromText to raise again.
-template <class Work>
-void handle(TextParse* parse, Work work) {
-  try {
-    work();
-  } catch (...) {
-    parse->failure = std::current_exception();
-    XML_StopParser(parse->parser, XML_FALSE);
-  }
-}
-
-const VxString kUndefObj("undef_obj");
-
-void openElement(TextParse* parse, const XML_Char* name) {
-  if (std::strcmp(name, "object") == 0) {
-    if (++parse->depth > VxPack::kMaxTextDepth) {
-      parse->tooDeep = true;
-      XML_StopParser(parse->parser, XML_FALSE);
-      return;
+// As VxString::toInt and toFloat, over a parsed text.
+int textToInt(const VxPackEntry& e) {
+  if (e.textLength == 0) return 0;
+  // Most texts are plain decimals, read here as strtol reads them.
+  const char* p = e.text;
+  const int sign = p[0] == '-' ? 1 : 0;
+  if (e.textLength - sign >= 1 && e.textLength - sign <= kPlainDigits) {
+    int value = 0;
+    int i = sign;
+    for (; i < e.textLength; ++i) {
+      const unsigned digit = static_cast<unsigned char>(p[i]) - static_cast<unsigned>('0');
+      if (digit > 9) break;
+      value = 10 * value + static_cast<int>(digit);
     }
-    auto* node = new VxPackNode;
-    node->budget = parse->budget;
-    if (!parse->stack.append(node)) {
-      delete node;
-      XML_StopParser(parse->parser, XML_FALSE);
-    }
-    return;
+    if (i == e.textLength) return sign ? -value : value;
   }
-  VxPackNode* top = parse->stack.get(parse->stack.count() - 1);
-  if (top == nullptr) return;
-  top->name.assignText(name);
-  top->text.clear();
+  const long v = std::strtol(e.text, nullptr, 10);
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
 }
 
-void closeElement(TextParse* parse, const XML_Char* name) {
-  if (std::strcmp(name, "object") == 0) {
-    --parse->depth;
-    VxPackNode* done = parse->stack.pop();
-    VxPackNode* top = parse->stack.get(parse->stack.count() - 1);
-    if (top == nullptr) {
-      delete done;
-      return;
-    }
-    top->fileObject(top->name, done);
-    return;
-  }
-  VxPackNode* top = parse->stack.get(parse->stack.count() - 1);
-  if (top == nullptr) return;
-  top->fileString(top->name, new VxString(top->text));
-  top->text.clear();
-  top->name = kUndefObj;
-}
-
-void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char**) {
-  auto* parse = static_cast<TextParse*>(data);
-  handle(parse, [&] { openElement(parse, name); });
-}
-
-void XMLCALL endElement(void* data, const XML_Char* name) {
-  auto* parse = static_cast<TextParse*>(data);
-  handle(parse, [&] { closeElement(parse, name); });
-}
-
-void XMLCALL characterData(void* data, const XML_Char* text, int length) {
-  auto* parse = static_cast<TextParse*>(data);
-  if (VxPackNode* top = parse->stack.get(parse->stack.count() - 1)) top->text.appendBytes(text, length);
-}
+double textToFloat(const VxPackEntry& e) { return e.textLength == 0 ? 0.0 : std::strtod(e.text, nullptr); }
 
 }  // namespace
 
 int VxPack::readTextDocument(const char* text, int length) {
-  TextParse parse;
-  auto* root = new VxPackNode;
-  if (!parse.stack.append(root)) {
-    delete root;
-    return VX_TEXT_NO_PARSER;
-  }
-  parse.parser = XML_ParserCreate(nullptr);
-  if (parse.parser == nullptr) return VX_TEXT_NO_PARSER;
-  XML_SetUserData(parse.parser, &parse);
-  XML_SetElementHandler(parse.parser, startElement, endElement);
-  XML_SetCharacterDataHandler(parse.parser, characterData);
   VxReadBudget budget = budgetFor(length);
-  parse.budget = &budget;
-  const XML_Status status = XML_Parse(parse.parser, text ? text : "", text && length > 0 ? length : 0, XML_TRUE);
-  XML_ParserFree(parse.parser);
-  if (parse.failure) std::rethrow_exception(parse.failure);
-  if (status != XML_STATUS_OK || parse.tooDeep) return VX_TEXT_PARSE;  // the stack deletes its nodes
-  if (parse.stack.count() != 1) return VX_TEXT_NO_PARSER;
-  const std::unique_ptr<VxPackNode> document(parse.stack.pop());
-  int result = VX_TEXT_OK;
-  const VxString* version = document->string(VxString("version"));
-  if (version == nullptr)
-    result = VX_TEXT_NO_VERSION;
-  else if (version->toInt() != 1)
-    result = VX_TEXT_VERSION;
-  else
-    unpackFromNode(document->object(kUndefObj));
-  if (result == VX_TEXT_OK && budget.spent) result = VX_TEXT_BUDGET;
-  return result;
+  VxPackTree tree;
+  const VxTextResult parsed = tree.parse(text, length, &budget);
+  if (parsed != VX_TEXT_OK) return parsed;
+  const VxPackNode* root = tree.root();
+  const VxPackEntry* version = root->text("version");
+  if (version == nullptr) return VX_TEXT_NO_VERSION;
+  if (textToInt(*version) != 1) return VX_TEXT_VERSION;
+  unpackFromNode(root->object(VxPackTree::kAfterMember));
+  return budget.spent ? VX_TEXT_BUDGET : VX_TEXT_OK;
 }
 
 void VxPack::unpackFromNode(VxPackNode* node) {
@@ -523,75 +619,45 @@ void VxPack::unpackFromNode(VxPackNode* node) {
 
 bool VxPack::hasNamed(const char* name) const {
   if (node_ == nullptr) return false;
-  return node_->object(name) != nullptr || node_->string(name) != nullptr;
+  return node_->object(name) != nullptr || node_->text(name) != nullptr;
 }
 
+// As an assignment of the parsed text as a plain string: a secure string gives up its flag.
 void VxPack::unpackNamedString(const char* name, VxString& value) {
   if (node_ == nullptr) return;
-  if (const VxString* text = node_->string(name)) value.assign(*text);
+  const VxPackEntry* e = node_->text(name);
+  if (e == nullptr) return;
+  if (value.isSecure())
+    value.assign(VxString(e->text, e->textLength));
+  else if (e->textLength > 0)
+    value.assignBytes(e->text, e->textLength);
+  else
+    value.clear();
 }
 
 void VxPack::unpackNamedInt(const char* name, int32_t& value) {
   if (node_ == nullptr) return;
-  if (const VxString* text = node_->string(name)) value = text->toInt();
+  if (const VxPackEntry* e = node_->text(name)) value = textToInt(*e);
 }
 
 void VxPack::unpackNamedBool(const char* name, bool& value) {
   if (node_ == nullptr) return;
-  if (const VxString* text = node_->string(name)) value = text->toInt() != 0;
+  if (const VxPackEntry* e = node_->text(name)) value = textToInt(*e) != 0;
 }
 
 void VxPack::unpackNamedChar(const char* name, char& value) {
   if (node_ == nullptr) return;
-  if (const VxString* text = node_->string(name)) value = static_cast<char>(text->toInt());
+  if (const VxPackEntry* e = node_->text(name)) value = static_cast<char>(textToInt(*e));
 }
 
 void VxPack::unpackNamedFloat(const char* name, float& value) {
   if (node_ == nullptr) return;
-  if (const VxString* text = node_->string(name)) value = static_cast<float>(text->toFloat());
+  if (const VxPackEntry* e = node_->text(name)) value = static_cast<float>(textToFloat(*e));
 }
 
 void VxPack::unpackNamedObject(const char* name, VxPack& record) {
   if (node_ == nullptr) return;
   record.unpackFromNode(node_->object(name));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Parse nodes
-
-VxPackNode::~VxPackNode() { delete lastNumber_; }
-
-VxString* VxPackNode::freeName(const VxString& name, bool forObjects) {
-  const bool taken = forObjects ? objects_.find(name) != nullptr : strings_.find(name) != nullptr;
-  if (!taken) return new VxString(name);
-  // name, name1, name2 ...: every number up to the last one given is taken already.
-  if (lastNumber_ == nullptr) lastNumber_ = new VxBaseHash<int>;
-  VxString memo(forObjects ? "o" : "s");
-  memo.append(name);
-  int number = lastNumber_->find(memo);
-  for (;;) {
-    ++number;
-    auto* candidate = new VxString(name);
-    candidate->appendInt(number);
-    const bool used = forObjects ? objects_.find(*candidate) != nullptr : strings_.find(*candidate) != nullptr;
-    if (!used) {
-      lastNumber_->insert(number, memo);
-      return candidate;
-    }
-    delete candidate;
-  }
-}
-
-void VxPackNode::fileObject(const VxString& name, VxPackNode* child) {
-  std::unique_ptr<VxPackNode> owned(child);  // deleted when no name can be made for it
-  VxString* key = freeName(name, true);
-  objects_.insertOwned(owned.release(), key);
-}
-
-void VxPackNode::fileString(const VxString& name, VxString* text) {
-  std::unique_ptr<VxString> owned(text);  // deleted when no name can be made for it
-  VxString* key = freeName(name, false);
-  strings_.insertOwned(owned.release(), key);
 }
 
 // Reading a body or a document may allocate beyond what its input sizes: a failure there stops the

@@ -76,8 +76,6 @@ class VxScopedSet {
 };
 
 class VxPackNode;
-class VxPackNodeHash : public VxBaseHash<VxPackNode> {};
-class VxPackNodeStack : public VxBaseList<VxPackNode> {};
 
 // The write state of a record that packs for itself: its bytes, and the text depth. A nested
 // record packed by its parent borrows the parent's.
@@ -386,6 +384,8 @@ class VxPack : public VxBase {
   void appendEscaped(const char* text, int n);
   void openMember(const char* name);
   void closeMember(const char* name);
+  // A member line whose value needs no escaping.
+  void packNamedRun(const char* name, int nameLength, const char* value, int n);
   bool growTo(int64_t size);
   void discardRun() { in_->left = 0; }
   void readElements(const char* bytes, int length, VxReadBudget* budget);
@@ -397,32 +397,4 @@ class VxPack : public VxBase {
   // Read cursor over a borrowed run while unpackElements reads it; null otherwise.
   VxReadCursor* in_ = nullptr;
   VxPackNode* node_ = nullptr;
-};
-
-// A node of the text reader's parse tree: the named members of one object.
-class VxPackNode : public VxBase {
- public:
-  static constexpr int kClassId = 156;
-  int classId() const override { return kClassId; }
-  ~VxPackNode() override;
-
-  VxPackNode* object(const VxString& name) const { return objects_.find(name); }
-  VxString* string(const VxString& name) const { return strings_.find(name); }
-  VxPackNode* object(const char* name) const { return objects_.findBytes(name, static_cast<int>(std::strlen(name))); }
-  VxString* string(const char* name) const { return strings_.findBytes(name, static_cast<int>(std::strlen(name))); }
-  // File a child or a text under `name`, numbered name1, name2 ... when the name is taken.
-  void fileObject(const VxString& name, VxPackNode* child);
-  void fileString(const VxString& name, VxString* text);
-
-  VxString text;                   // character data being collected
-  VxString name;                   // name of the member element being read
-  VxReadBudget* budget = nullptr;  // the budget of the read that built the node
-
- private:
-  VxString* freeName(const VxString& name, bool forObjects);
-
-  VxPackNodeHash objects_;
-  VxBaseHash<VxString> strings_;
-  // Last number given to each name, so numbering a long run of one name stays linear.
-  VxBaseHash<int>* lastNumber_ = nullptr;
 };

@@ -331,6 +331,37 @@ TEST(VxPackText, DuplicateNamesAreNumbered) {
   EXPECT_EQ(s.count, 3);
 }
 
+TEST(VxPackText, LongRunsOfOneNameKeepTheirNumbers) {
+  // A name taken early is passed over however long the run of one name grows: "b" is item1, and
+  // the 300 texts after it are item, item2, item3 ... in document order.
+  std::string body = "<item1>b</item1>";
+  for (int i = 0; i < 300; ++i) body += "<item>v" + std::to_string(i) + "</item>";
+  VxStringList words;
+  ASSERT_EQ(readText(words, wrapped("<version>1</version>\n<object type = 'string_list'>" + body + "</object>")),
+            VX_TEXT_OK);
+  ASSERT_EQ(words.count(), 301);
+  EXPECT_STREQ(words.get(0)->value(), "v0");
+  EXPECT_STREQ(words.get(1)->value(), "b");
+  for (int i = 2; i < 301; ++i) EXPECT_EQ(std::string(words.get(i)->value()), "v" + std::to_string(i - 1)) << i;
+
+  // Nested blocks and the blanks around them are filed apart under one name: each item reads
+  // back its own block.
+  std::string blocks;
+  for (int i = 0; i < 300; ++i) blocks += "<item>\n<object type = 'time'><value>" + std::to_string(i) + "</value></object>\n</item>";
+  TestTimeList times;
+  ASSERT_EQ(readText(times, wrapped("<version>1</version>\n<object type = 'time_list'>" + blocks + "</object>")),
+            VX_TEXT_OK);
+  ASSERT_EQ(times.count(), 300);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(times.get(i)->value, i) << i;
+
+  // The blanks around a block are the text of its member: a string member written as a block
+  // reads them.
+  Scalars s;
+  ASSERT_EQ(readText(s, wrapped("<version>1</version>\n<object><name>a<object><v>x</v></object>b</name></object>")),
+            VX_TEXT_OK);
+  EXPECT_STREQ(s.name.value(), "ab");
+}
+
 TEST(VxPackText, MissingMembersKeepTheirValues) {
   Scalars s;
   s.name = "keep";

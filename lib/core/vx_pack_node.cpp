@@ -1,0 +1,444 @@
+#include "vx_pack_node.h"
+
+#include <expat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+namespace {
+
+static_assert(std::is_trivially_copyable_v<VxPackEntry>, "entries move by memcpy");
+
+// Nodes with at most this many entries are searched entry by entry; larger ones by their index.
+constexpr int kLinearEntries = 8;
+// Entries a lookup tries from where the last one found its entry.
+constexpr int kHintWindow = 4;
+constexpr int64_t kFirstBlock = 16 * 1024;
+constexpr int64_t kLargestBlock = 1024 * 1024;
+constexpr uint32_t kFirstSlots = 16;
+constexpr uint32_t kHashSeed = 2166136261u;
+constexpr uint32_t kHashPrime = 16777619u;
+// Told into the hash of a node's name, so that a node and a text of one name take two slots.
+constexpr uint32_t kObjectSalt = 0x5bd1e995u;
+
+uint32_t hashBytes(uint32_t h, const char* bytes, int n) {
+  for (int i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * kHashPrime;
+  return h;
+}
+
+// The decimal digits of number > 0, as the name numbering writes them; their count.
+int decimal(int32_t number, char* out) {
+  char reversed[12];
+  int n = 0;
+  for (uint32_t v = static_cast<uint32_t>(number); v > 0; v /= 10) reversed[n++] = static_cast<char>('0' + v % 10);
+  for (int i = 0; i < n; ++i) out[i] = reversed[n - 1 - i];
+  return n;
+}
+
+// The slot hash of a name whose bytes hashed to h: mixed so that its low bits, which pick the
+// slot, depend on every bit (names that differ in a digit would otherwise crowd together).
+uint32_t slotHash(uint32_t h, bool object) {
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  h ^= h >> 16;
+  return object ? h ^ kObjectSalt : h;
+}
+
+uint32_t hashName(const char* name, int length, int32_t number, bool object) {
+  uint32_t h = hashBytes(kHashSeed, name, length);
+  if (number > 0) {
+    char digits[12];
+    h = hashBytes(h, digits, decimal(number, digits));
+  }
+  return slotHash(h, object);
+}
+
+// Whether the entry, filed under a number, is filed as `name` followed by `number` (none when 0).
+bool numberedAs(const VxPackEntry& e, const char* name, int length, int32_t number) {
+  char mine[12], theirs[12];
+  const int m = e.number > 0 ? decimal(e.number, mine) : 0;
+  const int t = number > 0 ? decimal(number, theirs) : 0;
+  if (e.nameLength + m != length + t) return false;
+  for (int i = 0; i < length + t; ++i) {
+    const char a = i < e.nameLength ? e.name[i] : mine[i - e.nameLength];
+    const char b = i < length ? name[i] : theirs[i - length];
+    if (a != b) return false;
+  }
+  return true;
+}
+
+// Whether the entry is filed under `name` followed by `number` (none when 0).
+inline bool filedAs(const VxPackEntry& e, const char* name, int length, int32_t number) {
+  if (e.number == 0 && number == 0) return e.nameLength == length && std::memcmp(e.name, name, length) == 0;
+  return numberedAs(e, name, length, number);
+}
+
+// Whether a start or end tag names an object block.
+inline bool isObjectTag(const char* name) {
+  return name[0] == 'o' && name[1] == 'b' && name[2] == 'j' && name[3] == 'e' && name[4] == 'c' && name[5] == 't' &&
+         name[6] == '\0';
+}
+
+// The blocks take runs of bytes at this alignment, or 1 for texts and names.
+constexpr int64_t kAlign = alignof(VxPackEntry) > alignof(uint64_t) ? alignof(VxPackEntry) : alignof(uint64_t);
+static_assert(alignof(VxPackNode) <= kAlign, "nodes sit at the blocks' alignment");
+
+// The entry among `entries` of that kind and name, through the index of `mask + 1` slots; -1 when
+// none is.
+int probe(const VxPackEntry* entries, const uint64_t* slots, uint32_t mask, bool object, const char* name, int length,
+          int32_t number, uint32_t hash) {
+  for (uint32_t s = hash & mask;; s = (s + 1) & mask) {
+    const uint64_t slot = slots[s];
+    if (slot == 0) return -1;
+    if (static_cast<uint32_t>(slot >> 32) != hash) continue;
+    const int i = static_cast<int>(static_cast<uint32_t>(slot)) - 1;
+    if (entries[i].isObject() == object && filedAs(entries[i], name, length, number)) return i;
+  }
+}
+
+void insertSlot(uint64_t* slots, uint32_t mask, uint32_t hash, int entry) {
+  uint32_t s = hash & mask;
+  while (slots[s] != 0) s = (s + 1) & mask;
+  slots[s] = (static_cast<uint64_t>(hash) << 32) | static_cast<uint32_t>(entry + 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Lookups
+
+const VxPackEntry* VxPackNode::find(bool object, const char* name) const {
+  const int length = static_cast<int>(std::strlen(name));
+  const int end = hint_ + kHintWindow < count_ ? hint_ + kHintWindow : count_;
+  for (int i = hint_; i < end; ++i) {
+    const VxPackEntry& e = entries_[i];
+    if (e.isObject() == object && filedAs(e, name, length, 0)) {
+      hint_ = i;
+      return &e;
+    }
+  }
+  int found = -1;
+  if (index_ != nullptr) {
+    found = probe(entries_, index_, mask_, object, name, length, 0, hashName(name, length, 0, object));
+  } else {
+    for (int i = 0; i < count_ && found < 0; ++i)
+      if (entries_[i].isObject() == object && filedAs(entries_[i], name, length, 0)) found = i;
+  }
+  if (found < 0) return nullptr;
+  hint_ = found;
+  return &entries_[found];
+}
+
+VxPackNode* VxPackNode::object(const char* name) const {
+  const VxPackEntry* e = find(true, name);
+  return e ? e->object : nullptr;
+}
+
+const VxPackEntry* VxPackNode::text(const char* name) const { return find(false, name); }
+
+// ---------------------------------------------------------------------------------------------
+// Blocks
+
+struct VxPackTree::Block {
+  Block* next;
+};
+
+VxPackTree::~VxPackTree() {
+  while (blocks_ != nullptr) {
+    Block* next = blocks_->next;
+    std::free(blocks_);
+    blocks_ = next;
+  }
+}
+
+void* VxPackTree::allocate(int64_t bytes, int64_t align) {
+  const int64_t skip = static_cast<int64_t>(-reinterpret_cast<uintptr_t>(free_) & (align - 1));
+  if (free_ == nullptr || skip + bytes > left_) {
+    if (nextBlock_ < kFirstBlock) nextBlock_ = kFirstBlock;
+    int64_t size = nextBlock_;
+    if (size < bytes + static_cast<int64_t>(sizeof(Block)) + align) size = bytes + sizeof(Block) + align;
+    auto* block = static_cast<Block*>(std::malloc(static_cast<size_t>(size)));
+    if (block == nullptr) return nullptr;
+    block->next = blocks_;
+    blocks_ = block;
+    free_ = reinterpret_cast<char*>(block) + sizeof(Block);
+    left_ = size - static_cast<int64_t>(sizeof(Block));
+    if (nextBlock_ < kLargestBlock) nextBlock_ *= 2;
+    return allocate(bytes, align);
+  }
+  char* p = free_ + skip;
+  free_ = p + bytes;
+  left_ -= skip + bytes;
+  return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+// An object block being read: where its entries and its character data begin on the builder's
+// stacks, the name its next member is filed under, and the index of its entries.
+struct VxPackTree::Level {
+  int entryStart = 0;
+  int64_t textStart = 0;
+  const char* name = "";
+  int nameLength = 0;
+  uint32_t nameHash = 0;  // of the name alone
+  uint64_t* slots = nullptr;  // kept for the next block at this depth
+  uint32_t slotCapacity = 0;
+  uint32_t mask = 0;  // slots in use - 1; 0 while the block has no entry
+  int used = 0;
+};
+
+struct VxPackTree::Builder {
+  VxPackTree& tree;
+  XML_Parser parser = nullptr;
+  VxReadBudget* budget = nullptr;
+  Level levels[VxPack::kMaxTextDepth + 1];
+  int depth = 0;  // object blocks open; levels[0] is the node around the document
+  bool tooDeep = false;
+  bool failed = false;
+  VxPackEntry* entries = nullptr;  // of every open block, innermost last
+  int entryCount = 0;
+  int entryCapacity = 0;
+  char* text = nullptr;  // the character data of every open block, innermost last
+  int64_t textLength = 0;
+  int64_t textCapacity = 0;
+  uint32_t afterMemberHash = hashBytes(kHashSeed, kAfterMember, static_cast<int>(std::strlen(kAfterMember)));
+
+  explicit Builder(VxPackTree& t) : tree(t) { open(levels[0]); }
+  ~Builder() {
+    for (Level& level : levels) std::free(level.slots);
+    std::free(entries);
+    std::free(text);
+  }
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
+
+  bool stopped() const { return failed || tooDeep; }
+
+  // n bytes of the tree, aligned to `align` (1 or kAlign); null when they cannot be had.
+  void* take(int64_t n, int64_t align) {
+    char* p = tree.free_;
+    if (align > 1) p += -reinterpret_cast<uintptr_t>(p) & static_cast<uintptr_t>(align - 1);
+    if (tree.free_ != nullptr && (p - tree.free_) + n <= tree.left_) {
+      tree.left_ -= (p - tree.free_) + n;
+      tree.free_ = p + n;
+      return p;
+    }
+    return tree.allocate(n, align);
+  }
+  void fail() {
+    failed = true;
+    XML_StopParser(parser, XML_FALSE);
+  }
+
+  void open(Level& level) {
+    level.entryStart = entryCount;
+    level.textStart = textLength;
+    level.name = "";
+    level.nameLength = 0;
+    level.nameHash = kHashSeed;
+    level.mask = 0;
+    level.used = 0;
+  }
+
+  // The name the next member of the innermost block is filed under, kept in the tree.
+  void setName(const char* name) {
+    Level& level = levels[depth];
+    const int64_t length = static_cast<int64_t>(std::strlen(name));
+    auto* copy = static_cast<char*>(take(length + 1, 1));
+    if (copy == nullptr) return fail();
+    uint32_t h = kHashSeed;
+    for (int64_t i = 0; i < length; ++i) {
+      copy[i] = name[i];
+      h = (h ^ static_cast<unsigned char>(name[i])) * kHashPrime;
+    }
+    copy[length] = '\0';
+    level.name = copy;
+    level.nameLength = static_cast<int>(length);
+    level.nameHash = h;
+    textLength = level.textStart;
+  }
+
+  void appendText(const char* bytes, int n) {
+    if (textLength + n > textCapacity) {
+      int64_t capacity = textCapacity > 0 ? 2 * textCapacity : 256;
+      while (capacity < textLength + n) capacity *= 2;
+      auto* larger = static_cast<char*>(std::realloc(text, static_cast<size_t>(capacity)));
+      if (larger == nullptr) return fail();
+      text = larger;
+      textCapacity = capacity;
+    }
+    if (n == 1)
+      text[textLength] = bytes[0];  // a line feed, most often
+    else
+      std::memcpy(text + textLength, bytes, static_cast<size_t>(n));
+    textLength += n;
+  }
+
+  // Room for the level's next slot; false when the larger index cannot be had.
+  bool roomForSlot(Level& level) {
+    const uint32_t slots = level.mask + 1;
+    if (level.mask != 0 && 2 * static_cast<uint64_t>(level.used + 1) <= slots) return true;
+    if (level.mask == 0) {
+      // The first slots of a block: those of the last block at this depth serve again.
+      if (level.slotCapacity < kFirstSlots) {
+        std::free(level.slots);
+        level.slotCapacity = 0;
+        level.slots = static_cast<uint64_t*>(std::malloc(kFirstSlots * sizeof(uint64_t)));
+        if (level.slots == nullptr) return false;
+        level.slotCapacity = kFirstSlots;
+      }
+      std::memset(level.slots, 0, kFirstSlots * sizeof(uint64_t));
+      level.mask = kFirstSlots - 1;
+      return true;
+    }
+    const uint32_t wanted = 2 * slots;
+    auto* larger = static_cast<uint64_t*>(std::calloc(wanted, sizeof(uint64_t)));
+    if (larger == nullptr) return false;
+    for (uint32_t s = 0; s < slots; ++s) {
+      const uint64_t slot = level.slots[s];
+      if (slot != 0) insertSlot(larger, wanted - 1, static_cast<uint32_t>(slot >> 32), static_cast<int>(slot) - 1);
+    }
+    std::free(level.slots);
+    level.slots = larger;
+    level.slotCapacity = wanted;
+    level.mask = wanted - 1;
+    return true;
+  }
+
+  // Files the entry under the level's name, or the first numbered one free in its kind.
+  void file(Level& level, VxPackEntry entry) {
+    if (!roomForSlot(level)) return fail();
+    if (entryCount == entryCapacity) {
+      const int capacity = entryCapacity > 0 ? 2 * entryCapacity : 64;
+      auto* larger = static_cast<VxPackEntry*>(std::realloc(entries, capacity * sizeof(VxPackEntry)));
+      if (larger == nullptr) return fail();
+      entries = larger;
+      entryCapacity = capacity;
+    }
+    const bool object = entry.isObject();
+    const VxPackEntry* mine = entries + level.entryStart;
+    entry.name = level.name;
+    entry.nameLength = level.nameLength;
+    uint32_t hash = slotHash(level.nameHash, object);
+    const int bare = probe(mine, level.slots, level.mask, object, level.name, level.nameLength, 0, hash);
+    if (bare >= 0) {
+      // Every number up to the last one given is taken already.
+      VxPackEntry& first = entries[level.entryStart + bare];
+      int32_t number = first.lastNumber;
+      do {
+        ++number;
+        hash = hashName(level.name, level.nameLength, number, object);
+      } while (probe(mine, level.slots, level.mask, object, level.name, level.nameLength, number, hash) >= 0);
+      first.lastNumber = number;
+      entry.number = number;
+    }
+    entries[entryCount] = entry;
+    insertSlot(level.slots, level.mask, hash, entryCount - level.entryStart);
+    ++entryCount;
+    ++level.used;
+  }
+
+  // The character data since the member element opened, filed under its name.
+  void fileText() {
+    Level& level = levels[depth];
+    const int64_t length = textLength - level.textStart;
+    VxPackEntry entry;
+    entry.text = "";
+    entry.textLength = static_cast<int32_t>(length);
+    if (length > 0) {
+      auto* copy = static_cast<char*>(take(length + 1, 1));
+      if (copy == nullptr) return fail();
+      std::memcpy(copy, text + level.textStart, static_cast<size_t>(length));
+      copy[length] = '\0';
+      entry.text = copy;
+    }
+    file(level, entry);
+    textLength = level.textStart;
+    level.name = kAfterMember;
+    level.nameLength = static_cast<int>(std::strlen(kAfterMember));
+    level.nameHash = afterMemberHash;
+  }
+
+  // The level's entries made a node of the tree; null when it cannot be had.
+  VxPackNode* close(Level& level) {
+    const int count = entryCount - level.entryStart;
+    auto* node = static_cast<VxPackNode*>(take(sizeof(VxPackNode), kAlign));
+    if (node == nullptr) return nullptr;
+    new (node) VxPackNode;
+    node->budget = budget;
+    node->count_ = count;
+    if (count > 0) {
+      auto* copy = static_cast<VxPackEntry*>(take(count * sizeof(VxPackEntry), kAlign));
+      if (copy == nullptr) return nullptr;
+      std::memcpy(static_cast<void*>(copy), entries + level.entryStart, count * sizeof(VxPackEntry));
+      node->entries_ = copy;
+    }
+    if (count > kLinearEntries) {
+      const uint32_t slots = level.mask + 1;
+      auto* index = static_cast<uint64_t*>(take(slots * sizeof(uint64_t), kAlign));
+      if (index == nullptr) return nullptr;
+      std::memcpy(index, level.slots, slots * sizeof(uint64_t));
+      node->index_ = index;
+      node->mask_ = level.mask;
+    }
+    entryCount = level.entryStart;
+    textLength = level.textStart;
+    return node;
+  }
+
+  static void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char**) {
+    auto* b = static_cast<Builder*>(data);
+    if (b->stopped()) return;
+    if (!isObjectTag(name)) return b->setName(name);
+    if (b->depth + 1 > VxPack::kMaxTextDepth) {
+      b->tooDeep = true;
+      XML_StopParser(b->parser, XML_FALSE);
+      return;
+    }
+    b->open(b->levels[++b->depth]);
+  }
+
+  static void XMLCALL endElement(void* data, const XML_Char* name) {
+    auto* b = static_cast<Builder*>(data);
+    if (b->stopped()) return;
+    if (!isObjectTag(name)) return b->fileText();
+    VxPackNode* done = b->close(b->levels[b->depth]);
+    if (done == nullptr) return b->fail();
+    --b->depth;
+    VxPackEntry entry;
+    entry.object = done;
+    entry.textLength = VxPackEntry::kObject;
+    b->file(b->levels[b->depth], entry);
+  }
+
+  static void XMLCALL characterData(void* data, const XML_Char* text, int length) {
+    auto* b = static_cast<Builder*>(data);
+    if (!b->stopped()) b->appendText(text, length);
+  }
+};
+
+VxTextResult VxPackTree::parse(const char* text, int length, VxReadBudget* budget) {
+  root_ = nullptr;
+  auto builder = std::unique_ptr<Builder>(new (std::nothrow) Builder(*this));
+  if (builder == nullptr) return VX_TEXT_PARSE;
+  Builder& b = *builder;
+  b.parser = XML_ParserCreate(nullptr);
+  if (b.parser == nullptr) return VX_TEXT_NO_PARSER;
+  b.budget = budget;
+  XML_SetUserData(b.parser, &b);
+  XML_SetElementHandler(b.parser, Builder::startElement, Builder::endElement);
+  XML_SetCharacterDataHandler(b.parser, Builder::characterData);
+  const XML_Status status = XML_Parse(b.parser, text ? text : "", text && length > 0 ? length : 0, XML_TRUE);
+  XML_ParserFree(b.parser);
+  if (status != XML_STATUS_OK || b.stopped()) return VX_TEXT_PARSE;
+  if (b.depth != 0) return VX_TEXT_NO_PARSER;
+  root_ = b.close(b.levels[0]);
+  return root_ != nullptr ? VX_TEXT_OK : VX_TEXT_PARSE;
+}

@@ -1,0 +1,94 @@
+// VxPackNode and VxPackTree: the parse tree the text reader builds from a document and the
+// records then read their members from.
+//
+// A node holds the members of one object block, in document order. A member element's character
+// data is filed as a text under the element's name; an object block nested in it as a node under
+// the same name, which therefore often has a text too (the blanks around the block): texts and
+// nodes are named apart. An object block that follows a member element closed in the same block
+// is filed under "undef_obj", one with no member element before it under "". A name filed twice
+// in one kind is filed as the first of name1, name2 ... not yet taken, so the items of a list
+// read back as item, item1, item2 ...
+//
+// The tree keeps everything in large blocks of its own and frees them with it: no allocation per
+// member or node. The tree and the parse in progress together take at most about kBytesPerByte
+// times the document's bytes, plus a block of 1 MiB. A failed allocation stops the parse, which
+// then answers VX_TEXT_PARSE; nothing throws.
+#pragma once
+
+#include <cstdint>
+
+#include "vx_pack.h"
+
+// One member of a node: a text or a nested node, under its name and number.
+struct VxPackEntry {
+  const char* name = nullptr;  // as written, NUL-terminated
+  union {
+    const char* text;  // NUL-terminated, textLength bytes
+    class VxPackNode* object;
+  };
+  int32_t nameLength = 0;
+  int32_t number = 0;      // filed under name followed by this number when above 0
+  int32_t textLength = 0;  // kObject for a node
+  int32_t lastNumber = 0;  // while its node is built: the last number given to the name filed bare
+
+  static constexpr int32_t kObject = -1;
+  bool isObject() const { return textLength == kObject; }
+};
+
+class VxPackNode {
+ public:
+  // The node filed under `name`; null when none is.
+  VxPackNode* object(const char* name) const;
+  // The text entry filed under `name` (its text and textLength); null when none is.
+  const VxPackEntry* text(const char* name) const;
+
+  VxReadBudget* budget = nullptr;  // the budget of the read that built the node
+
+ private:
+  friend class VxPackTree;
+  const VxPackEntry* find(bool object, const char* name) const;
+
+  const VxPackEntry* entries_ = nullptr;
+  int count_ = 0;
+  // With more than a few entries: slots of (name hash << 32 | entry + 1), 0 when free.
+  const uint64_t* index_ = nullptr;
+  uint32_t mask_ = 0;
+  // Where the last lookup found its entry: records read their members in about document order.
+  mutable int hint_ = 0;
+};
+
+class VxPackTree {
+ public:
+  // Per byte of the document, what its tree and the parse may take: a 4-byte element <a/> makes
+  // an entry of 32 bytes, its name and up to four index slots of 8, and as much again while its
+  // object block is open; the character data of the open blocks is kept once more.
+  static constexpr int64_t kBytesPerByte = 48;
+
+  VxPackTree() = default;
+  VxPackTree(const VxPackTree&) = delete;
+  VxPackTree& operator=(const VxPackTree&) = delete;
+  ~VxPackTree();
+
+  // Parses `length` bytes of `text` (a single element around the document) into the tree; the
+  // nodes charge `budget` as the records read from them build. VX_TEXT_OK, VX_TEXT_PARSE when the
+  // text is not well formed, nests objects deeper than VxPack::kMaxTextDepth or the tree cannot
+  // be had, VX_TEXT_NO_PARSER when expat cannot be had.
+  VxTextResult parse(const char* text, int length, VxReadBudget* budget);
+  // The node around the document's elements; null until a parse succeeded.
+  const VxPackNode* root() const { return root_; }
+
+  // The name an object block is filed under when it follows a member element.
+  static constexpr const char* kAfterMember = "undef_obj";
+
+ private:
+  struct Block;
+  struct Level;
+  struct Builder;
+
+  void* allocate(int64_t bytes, int64_t align);
+  Block* blocks_ = nullptr;
+  char* free_ = nullptr;  // in the current block
+  int64_t left_ = 0;
+  int64_t nextBlock_ = 0;
+  VxPackNode* root_ = nullptr;
+};
