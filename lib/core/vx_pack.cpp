@@ -51,17 +51,28 @@ bool VxPack::growTo(int64_t size) {
   return true;
 }
 
+bool VxPackBuffer::grow(int n) {
+  const int64_t wanted = static_cast<int64_t>(len) + n;
+  if (wanted <= cap) return true;
+  int64_t size = 4 * wanted + 16;
+  if (size > kMaxBuffer) size = kMaxBuffer;
+  char* larger = wanted > kMaxBuffer ? nullptr : new (std::nothrow) char[size];
+  if (larger == nullptr) {
+    failed = true;
+    return false;
+  }
+  if (len > 0) std::memcpy(larger, buf, len);
+  delete[] buf;
+  buf = larger;
+  cap = static_cast<int>(size);
+  return true;
+}
+
 char* VxPack::reserveSlow(int n) {
   VxPackBuffer& out = output();
-  const int64_t wanted = static_cast<int64_t>(out.len) + n;
-  if (wanted > out.cap) {
-    if (wanted > kMaxBuffer || !growTo(4 * wanted + 16)) {
-      out.failed = true;
-      return nullptr;
-    }
-  }
+  if (!out.room(n)) return nullptr;
   char* p = out.buf + out.len;
-  out.len = static_cast<int>(wanted);
+  out.len += n;
   return p;
 }
 

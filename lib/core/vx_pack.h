@@ -71,6 +71,11 @@ struct VxPackBuffer {
   int cap = 0;
   bool failed = false;
   int depth = 0;
+
+  // Room for n more bytes after len: true at once when they fit, else after growing to four times
+  // what is needed (plus 16); false, with failed set and the bytes as they were, when it cannot.
+  bool room(int n) { return static_cast<int64_t>(len) + n <= cap || grow(n); }
+  bool grow(int n);
 };
 
 // What one fromBuffer or fromText may still spend on the records it builds, in bytes.
@@ -183,6 +188,18 @@ class VxPack : public VxBase {
   }
   // Packs this record's elements into its own buffer, replacing what it held.
   void packMembers();
+
+  // For the tagged writers and readers of vx_record.h, which hand one buffer and one cursor down
+  // a record tree: each sets this record's write buffer (read cursor) and answers the one it
+  // replaces, to be set back after the call.
+  VxPackBuffer* swapPackBuffer(VxPackBuffer* out) {
+    std::swap(out_, out);
+    return out;
+  }
+  VxReadCursor* swapReadCursor(VxReadCursor* in) {
+    std::swap(in_, in);
+    return in;
+  }
 
   // Counts `bytes` of a record about to be built against the budget of the read in progress
   // (tagged or text). False once the budget is spent: the caller builds nothing more, and the
@@ -297,6 +314,10 @@ class VxPack : public VxBase {
 
  protected:
   bool readStopped() const { return in_->budget != nullptr && in_->budget->spent; }
+  // The buffer this record writes into (its own, made on first use, or the one lent to it).
+  VxPackBuffer& packBuffer() { return output(); }
+  // The cursor of the run this record reads; null outside a read.
+  VxReadCursor* readCursor() const { return in_; }
 
  private:
   static uint32_t getBig32(const unsigned char* p) {
