@@ -6,6 +6,8 @@
 // Named list classes derive from it and add only their class id and type name.
 #pragma once
 
+#include <typeinfo>
+
 #include "vx_base_list.h"
 #include "vx_element.h"
 #include "vx_pack.h"
@@ -31,7 +33,8 @@ class VxList : public VxBaseList<T>, public VxPack {
     for (int i = this->first_; i <= this->last_; ++i) {
       T& item = *this->items_[i];
       if constexpr (kRecordItems) {
-        if (typeid(item) != typeid(T)) {
+        const std::type_info& type = typeid(item);
+        if (&type != &typeid(T) && type != typeid(T)) {
           packObject(kItemTag, item);  // a derived class: its own virtual writer
           continue;
         }

@@ -190,9 +190,12 @@ void VxPack::readElements(const char* bytes, int length, VxReadBudget* budget) {
   cursor.left = (bytes != nullptr && length > 0) ? length : 0;
   cursor.budget = budget;
   VxReadCursor* outer = in_;
+  VxPackNode* outerNode = node_;  // a tagged read inside a text read charges its own budget
   in_ = &cursor;
+  node_ = nullptr;
   unpackRun();
   in_ = outer;
+  node_ = outerNode;
 }
 
 void VxPack::unpackRun() {
@@ -503,9 +506,12 @@ int VxPack::fromText(const char* text, int length) {
 void VxPack::unpackFromNode(VxPackNode* node) {
   if (node == nullptr) return;
   VxPackNode* outer = node_;
+  VxReadCursor* outerCursor = in_;  // a text read inside a tagged read charges its own budget
   node_ = node;
+  in_ = nullptr;
   unpackNamed();
   node_ = outer;
+  in_ = outerCursor;
 }
 
 bool VxPack::hasNamed(const char* name) const {

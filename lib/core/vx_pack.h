@@ -16,8 +16,8 @@
 // more on top (see VxString); those of the tagged form only their length and one. A well-formed job
 // list takes about 2n.
 //
-// The pack buffer and the read state belong to one object: copying a record copies its members,
-// never this state. A nested record writes its elements straight into its parent's buffer (lent
+// The pack buffer belongs to one object: copying a record copies its members, never the buffer;
+// the read state belongs to the read in progress on the thread. A nested record writes its elements straight into its parent's buffer (lent
 // to it for the call), so packing a parent leaves the nested records' own buffers alone.
 #pragma once
 
@@ -398,9 +398,12 @@ class VxPack : public VxBase {
 
   // Write state: owned, or the parent's while a nested record packs into it.
   VxPackBuffer* out_ = nullptr;
-  // Read cursor over a borrowed run while unpackElements reads it; null otherwise.
-  VxReadCursor* in_ = nullptr;
-  VxPackNode* node_ = nullptr;
+  // The read in progress on this thread: the cursor over the run being read (tagged form) and
+  // the parse node of the object being read (text form); each null outside such a read. A read
+  // sets them for the record it reads into and sets the outer ones back when it returns, so they
+  // are always those of the record being read, and a record costs no room for them.
+  static inline thread_local VxReadCursor* in_ = nullptr;
+  static inline thread_local VxPackNode* node_ = nullptr;
 };
 
 // A node of the text reader's parse tree: the named members of one object.

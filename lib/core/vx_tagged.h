@@ -14,26 +14,33 @@
 
 #include "vx_pack.h"
 
+// The element writers and readers are small and called per member: inlined into the table loops.
+#if defined(__GNUC__)
+#define VX_TAGGED_INLINE [[gnu::always_inline]] inline
+#else
+#define VX_TAGGED_INLINE inline
+#endif
+
 struct VxTagged {
-  static uint32_t getBig32(const unsigned char* p) {
+  VX_TAGGED_INLINE static uint32_t getBig32(const unsigned char* p) {
     return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
            (static_cast<uint32_t>(p[2]) << 8) | p[3];
   }
-  static int getBig16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
-  static void putBig32(char* p, uint32_t v) {
+  VX_TAGGED_INLINE static int getBig16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
+  VX_TAGGED_INLINE static void putBig32(char* p, uint32_t v) {
     p[0] = static_cast<char>(v >> 24);
     p[1] = static_cast<char>(v >> 16);
     p[2] = static_cast<char>(v >> 8);
     p[3] = static_cast<char>(v);
   }
-  static void putHeader(char* p, int tag, int type) {
+  VX_TAGGED_INLINE static void putHeader(char* p, int tag, int type) {
     p[0] = static_cast<char>(tag >> 8);
     p[1] = static_cast<char>(tag);
     p[2] = static_cast<char>(type >> 8);
     p[3] = static_cast<char>(type);
   }
   // memcpy without a call for the short texts most members hold.
-  static void copyBytes(char* to, const char* from, int n) {
+  VX_TAGGED_INLINE static void copyBytes(char* to, const char* from, int n) {
     if (n >= 8 && n <= 16) {
       std::memcpy(to, from, 8);
       std::memcpy(to + n - 8, from + n - 8, 8);
@@ -48,25 +55,25 @@ struct VxTagged {
   }
 
   // Writers.
-  static void writeInt(VxPackBuffer& out, int tag, int32_t value) { writeWord(out, tag, VX_TYPE_INT, value); }
-  static void writeUInt(VxPackBuffer& out, int tag, uint32_t value) { writeWord(out, tag, VX_TYPE_UINT, value); }
-  static void writeWord(VxPackBuffer& out, int tag, int type, uint32_t value) {
+  VX_TAGGED_INLINE static void writeInt(VxPackBuffer& out, int tag, int32_t value) { writeWord(out, tag, VX_TYPE_INT, value); }
+  VX_TAGGED_INLINE static void writeUInt(VxPackBuffer& out, int tag, uint32_t value) { writeWord(out, tag, VX_TYPE_UINT, value); }
+  VX_TAGGED_INLINE static void writeWord(VxPackBuffer& out, int tag, int type, uint32_t value) {
     if (!out.room(8)) return;
     char* p = out.buf + out.len;
     putHeader(p, tag, type);
     putBig32(p + 4, value);
     out.len += 8;
   }
-  static void writeByte(VxPackBuffer& out, int tag, int type, char value) {
+  VX_TAGGED_INLINE static void writeByte(VxPackBuffer& out, int tag, int type, char value) {
     if (!out.room(5)) return;
     char* p = out.buf + out.len;
     putHeader(p, tag, type);
     p[4] = value;
     out.len += 5;
   }
-  static void writeBool(VxPackBuffer& out, int tag, bool value) { writeByte(out, tag, VX_TYPE_BOOL, value ? 1 : 0); }
-  static void writeChar(VxPackBuffer& out, int tag, char value) { writeByte(out, tag, VX_TYPE_CHAR, value); }
-  static void writeBytes(VxPackBuffer& out, int tag, const char* bytes, int n) {
+  VX_TAGGED_INLINE static void writeBool(VxPackBuffer& out, int tag, bool value) { writeByte(out, tag, VX_TYPE_BOOL, value ? 1 : 0); }
+  VX_TAGGED_INLINE static void writeChar(VxPackBuffer& out, int tag, char value) { writeByte(out, tag, VX_TYPE_CHAR, value); }
+  VX_TAGGED_INLINE static void writeBytes(VxPackBuffer& out, int tag, const char* bytes, int n) {
     if (!out.room(8 + n)) return;
     char* p = out.buf + out.len;
     putHeader(p, tag, VX_TYPE_STRING);
@@ -74,12 +81,12 @@ struct VxTagged {
     copyBytes(p + 8, bytes, n);
     out.len += 8 + n;
   }
-  static void writeString(VxPackBuffer& out, int tag, const VxString& value) {
+  VX_TAGGED_INLINE static void writeString(VxPackBuffer& out, int tag, const VxString& value) {
     writeBytes(out, tag, value.value(), value.length());
   }
   // The head of a nested object (tag, type, class id and a length to be filled in): the offset
   // of its body, or -1 when the buffer could not grow.
-  static int openObject(VxPackBuffer& out, int tag, int classId) {
+  VX_TAGGED_INLINE static int openObject(VxPackBuffer& out, int tag, int classId) {
     if (!out.room(12)) return -1;
     char* p = out.buf + out.len;
     putHeader(p, tag, VX_TYPE_OBJECT);
@@ -88,13 +95,13 @@ struct VxTagged {
     return out.len;
   }
   // Fills in the length of the object whose body starts at `start`.
-  static void closeObject(VxPackBuffer& out, int start) {
+  VX_TAGGED_INLINE static void closeObject(VxPackBuffer& out, int start) {
     if (!out.failed) putBig32(out.buf + start - 4, static_cast<uint32_t>(out.len - start));
   }
 
   // Readers.
   // Reads the header of the next element; false, with the run ended, when fewer than 4 bytes are left.
-  static bool next(VxReadCursor& c) {
+  VX_TAGGED_INLINE static bool next(VxReadCursor& c) {
     if (c.left < 4) {
       c.left = 0;
       c.found = true;
@@ -107,8 +114,8 @@ struct VxTagged {
     c.found = false;
     return true;
   }
-  static bool wants(const VxReadCursor& c, int tag, int type) { return !c.found && tag == c.tag && c.type == type; }
-  static void readInt(VxReadCursor& c, int tag, int32_t& value) {
+  VX_TAGGED_INLINE static bool wants(const VxReadCursor& c, int tag, int type) { return !c.found && tag == c.tag && c.type == type; }
+  VX_TAGGED_INLINE static void readInt(VxReadCursor& c, int tag, int32_t& value) {
     if (!wants(c, tag, VX_TYPE_INT)) return;
     if (c.left < 4) {
       c.left = 0;
@@ -119,7 +126,7 @@ struct VxTagged {
     c.left -= 4;
     c.found = true;
   }
-  static void readByte(VxReadCursor& c, int tag, int type, char& value) {
+  VX_TAGGED_INLINE static void readByte(VxReadCursor& c, int tag, int type, char& value) {
     if (!wants(c, tag, type)) return;
     if (c.left < 1) {
       c.left = 0;
@@ -130,14 +137,14 @@ struct VxTagged {
     --c.left;
     c.found = true;
   }
-  static void readChar(VxReadCursor& c, int tag, char& value) { readByte(c, tag, VX_TYPE_CHAR, value); }
-  static void readBool(VxReadCursor& c, int tag, bool& value) {
+  VX_TAGGED_INLINE static void readChar(VxReadCursor& c, int tag, char& value) { readByte(c, tag, VX_TYPE_CHAR, value); }
+  VX_TAGGED_INLINE static void readBool(VxReadCursor& c, int tag, bool& value) {
     char byte = 0;
     const bool before = c.found;
     readByte(c, tag, VX_TYPE_BOOL, byte);
     if (c.found && !before) value = byte != 0;
   }
-  static void readString(VxReadCursor& c, int tag, VxString& value) {
+  VX_TAGGED_INLINE static void readString(VxReadCursor& c, int tag, VxString& value) {
     if (!wants(c, tag, VX_TYPE_STRING)) return;
     if (c.left < 4) {
       c.left = 0;
@@ -156,7 +163,7 @@ struct VxTagged {
   // When the current element is an unread nested object of `tag` and class `classId` that fits
   // the run: the cursor over its body, with the outer cursor moved past it and marked found.
   // Else false; a damaged one has ended the run.
-  static bool enterObject(VxReadCursor& c, int tag, int classId, VxReadCursor& body) {
+  VX_TAGGED_INLINE static bool enterObject(VxReadCursor& c, int tag, int classId, VxReadCursor& body) {
     if (!wants(c, tag, VX_TYPE_OBJECT)) return false;
     if (c.left < 8) {
       c.left = 0;
@@ -176,7 +183,7 @@ struct VxTagged {
     c.found = true;
     return true;
   }
-  static bool stopped(const VxReadCursor& c) { return c.budget != nullptr && c.budget->spent; }
+  VX_TAGGED_INLINE static bool stopped(const VxReadCursor& c) { return c.budget != nullptr && c.budget->spent; }
   // Steps over the current element when nothing consumed it; an element that cannot be stepped
   // over (an unsigned int, an unknown type, or one longer than the run) ends the run.
   static void skipUnread(VxReadCursor& c) {
