@@ -59,7 +59,7 @@ class VxList : public VxBaseList<T>, public VxPack {
         VxTagged::skipUnread(c);
         continue;
       }
-      if (!chargeRead(kItemCost)) break;
+      if (!VxTagged::charge(c, kItemCost)) break;
       T* item = new T();
       vxReadExact(c, kItemTag, *item);
       if ((kRecordItems && !c.found) || !this->append(item)) delete item;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -19,19 +20,61 @@ VxReadBudget budgetFor(int length) {
 
 }  // namespace
 
-void VxPack::releaseOutput() {
-  delete[] out_->buf;
-  delete out_;
-  out_ = nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Buffer
 
-VxPackBuffer& VxPack::output() {
-  if (out_ == nullptr) out_ = new VxPackBuffer;
-  return *out_;
+namespace {
+
+// Guards the lists of own buffers (VxPack::owners_).
+std::mutex& ownersLock() {
+  static std::mutex lock;
+  return lock;
 }
+
+}  // namespace
+
+const VxPackBuffer* VxPack::ownBuffer() const {
+  if (!mayOwnBuffer()) return nullptr;
+  std::lock_guard<std::mutex> hold(ownersLock());
+  for (VxPackBuffer* b = owners_[ownerSlot(this)].load(std::memory_order_relaxed); b != nullptr; b = b->nextOwned)
+    if (b->owner == this) return b;
+  return nullptr;
+}
+
+VxPackBuffer& VxPack::ownOutput() {
+  if (const VxPackBuffer* own = ownBuffer()) return *const_cast<VxPackBuffer*>(own);
+  auto* made = new VxPackBuffer;
+  made->owner = this;
+  std::lock_guard<std::mutex> hold(ownersLock());
+  std::atomic<VxPackBuffer*>& slot = owners_[ownerSlot(this)];
+  made->nextOwned = slot.load(std::memory_order_relaxed);
+  slot.store(made, std::memory_order_relaxed);
+  return *made;
+}
+
+void VxPack::releaseOutput() {
+  VxPackBuffer* gone = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(ownersLock());
+    std::atomic<VxPackBuffer*>& slot = owners_[ownerSlot(this)];
+    VxPackBuffer* before = nullptr;
+    for (VxPackBuffer* b = slot.load(std::memory_order_relaxed); b != nullptr; before = b, b = b->nextOwned) {
+      if (b->owner != this) continue;
+      if (before == nullptr)
+        slot.store(b->nextOwned, std::memory_order_relaxed);
+      else
+        before->nextOwned = b->nextOwned;
+      gone = b;
+      break;
+    }
+  }
+  if (gone == nullptr) return;
+  if (out_ == gone) out_ = nullptr;
+  delete[] gone->buf;
+  delete gone;
+}
+
+VxPackBuffer& VxPack::output() { return out_ != nullptr ? *out_ : ownOutput(); }
 
 void VxPack::startOutput() {
   VxPackBuffer& out = output();
@@ -40,7 +83,7 @@ void VxPack::startOutput() {
 }
 
 bool VxPack::growTo(int64_t size) {
-  VxPackBuffer& out = *out_;
+  VxPackBuffer& out = output();
   if (size > kMaxBuffer) size = kMaxBuffer;
   char* larger = new (std::nothrow) char[size];
   if (larger == nullptr) return false;
@@ -99,12 +142,13 @@ void VxPack::appendTextSlow(const char* text, int n) {
 // Frees the bytes; the small write state stays, so a nested record that clears the buffer it
 // borrowed leaves its parent a valid, empty one.
 void VxPack::clearBuffer() {
-  if (out_ == nullptr) return;
-  delete[] out_->buf;
-  out_->buf = nullptr;
-  out_->len = 0;
-  out_->cap = 0;
-  out_->failed = false;
+  auto* own = const_cast<VxPackBuffer*>(ownBuffer());
+  if (own == nullptr) return;
+  delete[] own->buf;
+  own->buf = nullptr;
+  own->len = 0;
+  own->cap = 0;
+  own->failed = false;
 }
 
 void VxPack::dumpBuffer() const {
@@ -120,6 +164,7 @@ void VxPack::dumpBuffer() const {
 // The nested record writes its elements straight into this buffer (lent to it for the
 // call); its length is filled in afterwards. Its own buffer is left as it was.
 void VxPack::packObject(int tag, VxPack& record) {
+  Writing writing(*this, false);
   writeHeader(tag, VX_TYPE_OBJECT);
   char* p = reserve(8);
   if (p == nullptr) return;
@@ -131,15 +176,17 @@ void VxPack::packObject(int tag, VxPack& record) {
   if (!out_->failed) putBig32(out_->buf + start - 4, static_cast<uint32_t>(out_->len - start));
 }
 
-// Swaps the write state with `record`'s: once to lend it, once more to take it back.
-void VxPack::lendBuffer(VxPack& record) { std::swap(out_, record.out_); }
+// The buffer being written is the thread's: a nested record writes into it as it stands.
+void VxPack::lendBuffer(VxPack&) {}
 
 void VxPack::packMembers() {
+  Writing writing(*this, true);
   startOutput();
   packTagged();
 }
 
 void VxPack::toBuffer() {
+  Writing writing(*this, true);
   startOutput();
   if (char* p = reserve(4)) putBig32(p, 1);
   packTagged();
@@ -359,11 +406,13 @@ void VxPack::packNamedFloat(const char* name, float value) {
 }
 
 void VxPack::toNestedText(int depth) {
+  Writing writing(*this, true);
   startOutput();
   appendNestedText(depth);
 }
 
 void VxPack::appendNestedText(int depth) {
+  Writing writing(*this, false);
   VxPackBuffer& out = output();
   out.depth = depth;
   appendTabs();
@@ -393,6 +442,7 @@ void VxPack::packNamedObject(const char* name, VxPack& record) {
 }
 
 void VxPack::toText() {
+  Writing writing(*this, true);
   startOutput();
   out_->depth = 0;
   packNamedText("version", "1");

@@ -16,11 +16,13 @@
 // more on top (see VxString); those of the tagged form only their length and one. A well-formed job
 // list takes about 2n.
 //
-// The pack buffer belongs to one object: copying a record copies its members, never the buffer;
-// the read state belongs to the read in progress on the thread. A nested record writes its elements straight into its parent's buffer (lent
+// The pack buffer belongs to one object: copying a record copies its members, never the buffer.
+// It is kept beside the records (see owners_), as is the state of the write and the read in
+// progress on a thread, so a record holds nothing for packing but its class's vtable pointer. A nested record writes its elements straight into its parent's buffer (lent
 // to it for the call), so packing a parent leaves the nested records' own buffers alone.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -59,18 +61,21 @@ enum VxTextResult {
   VX_TEXT_BUDGET = 6,  // the records built passed the read budget; reading stopped there
 };
 
+class VxPack;
 class VxPackNode;
 class VxPackNodeHash : public VxBaseHash<VxPackNode> {};
 class VxPackNodeStack : public VxBaseList<VxPackNode> {};
 
 // The write state of a record that packs for itself: its bytes, and the text depth. A nested
-// record packed by its parent borrows the parent's.
+// record packed by its parent writes into the parent's.
 struct VxPackBuffer {
   char* buf = nullptr;
   int len = 0;
   int cap = 0;
   bool failed = false;
   int depth = 0;
+  const VxPack* owner = nullptr;       // the record whose own buffer this is
+  VxPackBuffer* nextOwned = nullptr;  // the next own buffer of the same owner slot
 
   // Room for n more bytes after len: true at once when they fit, else after growing to four times
   // what is needed (plus 16); false, with failed set and the bytes as they were, when it cannot.
@@ -107,7 +112,7 @@ class VxPack : public VxBase {
   VxPack(const VxPack&) : VxBase() {}  // a copy starts with its own empty pack state
   VxPack& operator=(const VxPack&) { return *this; }
   ~VxPack() override {
-    if (out_ != nullptr) releaseOutput();
+    if (mayOwnBuffer()) releaseOutput();
   }
 
   int classId() const override { return kClassId; }
@@ -122,13 +127,25 @@ class VxPack : public VxBase {
   int fromBuffer(const char* bytes, int length);
   void toText();
   int fromText(const char* text, int length);
-  const char* buffer() const { return out_ && out_->buf ? out_->buf : ""; }
-  int bufferLength() const { return out_ ? out_->len : 0; }
-  int bufferCapacity() const { return out_ ? out_->cap : 0; }
+  const char* buffer() const {
+    const VxPackBuffer* own = ownBuffer();
+    return own && own->buf ? own->buf : "";
+  }
+  int bufferLength() const {
+    const VxPackBuffer* own = ownBuffer();
+    return own ? own->len : 0;
+  }
+  int bufferCapacity() const {
+    const VxPackBuffer* own = ownBuffer();
+    return own ? own->cap : 0;
+  }
   void clearBuffer();
   // True when a buffer could not grow (the record is larger than the form can hold); the
   // buffer then lacks what did not fit.
-  bool packFailed() const { return out_ && out_->failed; }
+  bool packFailed() const {
+    const VxPackBuffer* own = ownBuffer();
+    return own && own->failed;
+  }
   void printText();
   void dumpBuffer() const;
 
@@ -156,6 +173,7 @@ class VxPack : public VxBase {
   // as packObject, without a virtual call.
   template <class T>
   void packExactObject(int tag, T& record) {
+    Writing writing(*this, false);
     char* p = reserve(12);
     if (p == nullptr) return;
     putHeader(p, tag, VX_TYPE_OBJECT);
@@ -371,7 +389,23 @@ class VxPack : public VxBase {
     return reserveSlow(n);
   }
   char* reserveSlow(int n);
-  VxPackBuffer& output();  // this record's write state, made on first use
+  VxPackBuffer& output();     // the buffer being written on this thread, else this record's own
+  VxPackBuffer& ownOutput();  // this record's own buffer, made on first use
+  const VxPackBuffer* ownBuffer() const;  // this record's own buffer; null when it has none
+  // Makes this record's own buffer the one written on this thread for the life of the object:
+  // always (`own`), or only when none is (a block appended to what a caller writes).
+  class Writing {
+   public:
+    Writing(VxPack& record, bool own) : outer_(out_) {
+      if (own || out_ == nullptr) out_ = &record.ownOutput();
+    }
+    ~Writing() { out_ = outer_; }
+    Writing(const Writing&) = delete;
+    Writing& operator=(const Writing&) = delete;
+
+   private:
+    VxPackBuffer* outer_;
+  };
   void startOutput();      // empties the write state for a new run of packing
   void appendRaw(const char* bytes, int n);
   // Appends n text bytes and keeps a NUL after them.
@@ -396,8 +430,19 @@ class VxPack : public VxBase {
   void lendBuffer(VxPack& record);
   void readElements(const char* bytes, int length, VxReadBudget* budget);
 
-  // Write state: owned, or the parent's while a nested record packs into it.
-  VxPackBuffer* out_ = nullptr;
+  // The buffer being written on this thread: the own buffer of the record whose toBuffer,
+  // packMembers or toText runs, into which its nested records write too; null outside those.
+  static inline thread_local VxPackBuffer* out_ = nullptr;
+  // The own buffers of records, kept out of the records themselves (most never have one): per
+  // slot of the record's address the list of those whose owner falls in it. A record whose slot
+  // is empty has none, which its destructor sees without a lock.
+  static constexpr int kOwnerSlotBits = 12;
+  static inline std::atomic<VxPackBuffer*> owners_[1 << kOwnerSlotBits] = {};
+  static int ownerSlot(const VxPack* record) {
+    return static_cast<int>((static_cast<uint64_t>(reinterpret_cast<uintptr_t>(record)) * 0x9E3779B97F4A7C15ull) >>
+                            (64 - kOwnerSlotBits));
+  }
+  bool mayOwnBuffer() const { return owners_[ownerSlot(this)].load(std::memory_order_relaxed) != nullptr; }
   // The read in progress on this thread: the cursor over the run being read (tagged form) and
   // the parse node of the object being read (text form); each null outside such a read. A read
   // sets them for the record it reads into and sets the outer ones back when it returns, so they

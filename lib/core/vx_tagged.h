@@ -183,6 +183,19 @@ struct VxTagged {
     c.found = true;
     return true;
   }
+  // Counts `bytes` of a record about to be built against the budget of the read (see
+  // VxPack::chargeRead); false, with the run ended, once it is spent.
+  VX_TAGGED_INLINE static bool charge(VxReadCursor& c, int64_t bytes) {
+    VxReadBudget* budget = c.budget;
+    if (budget == nullptr) return true;
+    if (!budget->spent && bytes <= budget->left) {
+      budget->left -= bytes;
+      return true;
+    }
+    budget->spent = true;
+    c.left = 0;
+    return false;
+  }
   VX_TAGGED_INLINE static bool stopped(const VxReadCursor& c) { return c.budget != nullptr && c.budget->spent; }
   // Steps over the current element when nothing consumed it; an element that cannot be stepped
   // over (an unsigned int, an unknown type, or one longer than the run) ends the run.
