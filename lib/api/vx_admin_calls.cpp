@@ -6,6 +6,8 @@
 #include "vx_big_int.h"
 #include "vx_client.h"
 #include "vx_flags.h"
+#include "vx_guard.h"
+#include "vx_list_ops.h"
 #include "vx_message.h"
 #include "vx_order.h"
 #include "vx_public_key.h"
@@ -23,9 +25,8 @@ bool ask(int type, VxPack& content, VxMessage& reply, const char* unreachable) {
   VxClient client;
   vxSetUpClient(client);
   VxMessage request(type);
-  request.setContent(&content);
+  const VxLentContent lent(request, &content);  // the record stays the caller's, whatever happened
   const bool delivered = client.sendToSupervisor(request, reply);
-  request.clearContent();  // the record stays the caller's, whatever happened
   if (!delivered && unreachable != nullptr) std::cerr << unreachable << std::endl;
   return delivered;
 }
@@ -38,7 +39,7 @@ bool manage(int action, const VxString& method, int value, const VxString* group
   order.setValue(value);
   if (group != nullptr) order.setGroup(*group);
   for (int i = 0; i < users.count(); ++i) {
-    if (const VxString* user = users.get(i)) order.userList().append(new VxString(*user));
+    if (const VxString* user = users.get(i)) appendOwned(order.userList(), new VxString(*user));
   }
   VxMessage reply;
   if (!ask(VX_MSG_ADMIN_ORDER, order, reply, nullptr)) return false;
@@ -50,8 +51,8 @@ bool supervisorFlag(const char* verb, const VxString& flags) {
   const int bits = supervisorModeFromString(flags);
   if (bits == 0) return false;
   VxStringList words;
-  words.append(new VxString(verb));
-  words.append(new VxString(bits));
+  appendOwned(words, new VxString(verb));
+  appendOwned(words, new VxString(bits));
   VxMessage reply;
   if (!ask(VX_MSG_SUPERVISOR_FLAG, words, reply, kNoSupervisor)) return false;
   return vxCheckReply(reply, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, 0, nullptr);
@@ -59,7 +60,7 @@ bool supervisorFlag(const char* verb, const VxString& flags) {
 
 }  // namespace
 
-bool vxSetPassword(const VxString& user, const VxString& domain, const VxString& password) {
+static bool setPassword(const VxString& user, const VxString& domain, const VxString& password) {
   VxPublicKey key;
   key.modulus().fromHex(VX_PASSWORD_KEY_MODULUS);
   key.exponent().fromHex(VX_PASSWORD_KEY_EXPONENT);
@@ -77,11 +78,11 @@ bool vxSetPassword(const VxString& user, const VxString& domain, const VxString&
   return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
 }
 
-bool vxManageUser(const VxString& method, int value, const VxStringList& users) {
+static bool manageUser(const VxString& method, int value, const VxStringList& users) {
   return manage(VX_ADMIN_ORDER_ACTION_MANAGE_USER, method, value, nullptr, users);
 }
 
-bool vxManageGroup(const VxString& method, int value, const VxString& group, const VxStringList& users) {
+static bool manageGroup(const VxString& method, int value, const VxString& group, const VxStringList& users) {
   return manage(VX_ADMIN_ORDER_ACTION_MANAGE_GROUP, method, value, &group, users);
 }
 
@@ -93,9 +94,9 @@ bool vxManageGroupAlias(const VxString& method, int value, const VxString& group
   return vxManageGroup(method, value, group, users);
 }
 
-bool vxAdminWord(const VxString& word) {
+static bool adminWord(const VxString& word) {
   VxStringList words;
-  words.append(new VxString(word));
+  appendOwned(words, new VxString(word));
   VxMessage reply;
   if (!ask(VX_MSG_ADMIN_WORD, words, reply, kNoSupervisor)) return false;
   return vxCheckReply(reply, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, 0, nullptr);
@@ -107,10 +108,10 @@ bool vxResyncSupervisor() { return vxAdminWord(VX_ADMIN_WORD_RESYNC_SUPERVISOR);
 bool vxResetSupervisor() { return vxAdminWord(VX_ADMIN_WORD_RESET_SUPERVISOR); }
 bool vxBackupSupervisor() { return vxAdminWord(VX_ADMIN_WORD_BACKUP_SUPERVISOR); }
 
-bool vxSetSupervisorFlag(const VxString& flags) { return supervisorFlag("set", flags); }
-bool vxUnsetSupervisorFlag(const VxString& flags) { return supervisorFlag("unset", flags); }
+static bool setSupervisorFlag(const VxString& flags) { return supervisorFlag("set", flags); }
+static bool unsetSupervisorFlag(const VxString& flags) { return supervisorFlag("unset", flags); }
 
-bool vxRequestResult1040(VxPack& record, VxResult& result) {
+static bool requestResult1040(VxPack& record, VxResult& result) {
   VxMessage reply;
   if (!ask(VX_MSG_RESULT_1040, record, reply, kNoSupervisor)) return false;
   if (!vxCheckReply(reply, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR | VX_CHECK_CONTENT, VxResult::kClassId, "result"))
@@ -119,8 +120,34 @@ bool vxRequestResult1040(VxPack& record, VxResult& result) {
   return true;
 }
 
-bool vxHasAdminAccess() {
+static bool hasAdminAccess() {
   VxAccessList access;
   vxQueryAccess(access);
   return false;
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+bool vxSetPassword(const VxString& user, const VxString& domain, const VxString& password) {
+  return vxGuarded(false, [&] { return setPassword(user, domain, password); });
+}
+bool vxManageUser(const VxString& method, int value, const VxStringList& users) {
+  return vxGuarded(false, [&] { return manageUser(method, value, users); });
+}
+bool vxManageGroup(const VxString& method, int value, const VxString& group, const VxStringList& users) {
+  return vxGuarded(false, [&] { return manageGroup(method, value, group, users); });
+}
+bool vxAdminWord(const VxString& word) {
+  return vxGuarded(false, [&] { return adminWord(word); });
+}
+bool vxSetSupervisorFlag(const VxString& flags) {
+  return vxGuarded(false, [&] { return setSupervisorFlag(flags); });
+}
+bool vxUnsetSupervisorFlag(const VxString& flags) {
+  return vxGuarded(false, [&] { return unsetSupervisorFlag(flags); });
+}
+bool vxRequestResult1040(VxPack& record, VxResult& result) {
+  return vxGuarded(false, [&] { return requestResult1040(record, result); });
+}
+bool vxHasAdminAccess() {
+  return vxGuarded(false, [&] { return hasAdminAccess(); });
 }

@@ -1,6 +1,7 @@
 #include "vx_commands.h"
 
 #include "vx_client.h"
+#include "vx_guard.h"
 #include "vx_list_ops.h"
 #include "vx_log_stream.h"
 #include "vx_message.h"
@@ -86,9 +87,8 @@ bool exchange(int type, VxPack& content, VxResult& result) {
   vxSetUpClient(client);
   VxMessage request(type);
   VxMessage reply;
-  request.setContent(&content);
+  const VxLentContent lent(request, &content);  // the record stays the caller's, whatever happened
   const bool delivered = client.sendToSupervisor(request, reply);
-  request.clearContent();  // the record stays the caller's, whatever happened
   if (!delivered) return false;
   return takeCommandReply(reply, result);
 }
@@ -129,7 +129,7 @@ bool vxIsCommandCode(int code) {
   }
 }
 
-bool vxCommand(VxCommand& command, VxResult& result) {
+static bool runCommandOf(VxCommand& command, VxResult& result) {
   const int code = command.action();
   if (!vxIsCommandCode(code)) {
     VxLogStream& log = logStream();
@@ -162,15 +162,15 @@ bool runCommand(int code, VxCommand& command, L& (VxResult::*list)(), L& ids) {
 
 }  // namespace
 
-bool vxRunJobCommand(int code, VxCommand& command, VxJobIdList& ids) {
+static bool runJobCommand(int code, VxCommand& command, VxJobIdList& ids) {
   return runCommand(code, command, &VxResult::jobIdList, ids);
 }
 
-bool vxRunWorkCommand(int code, VxCommand& command, VxWorkIdList& ids) {
+static bool runWorkCommand(int code, VxCommand& command, VxWorkIdList& ids) {
   return runCommand(code, command, &VxResult::workIdList, ids);
 }
 
-bool vxRunCallbackCommand(int code, VxCommand& command, VxCallbackIdList& ids) {
+static bool runCallbackCommand(int code, VxCommand& command, VxCallbackIdList& ids) {
   return runCommand(code, command, &VxResult::callbackIdList, ids);
 }
 
@@ -205,28 +205,28 @@ bool vxCallbackCommand(VxCommand& command, VxCallbackIdList& ids) {
   return vxRunCallbackCommand(VX_MSG_CALLBACK_COMMAND, command, ids);
 }
 
-bool vxModifyJob(VxPack& record, VxJobIdList& ids) {
+static bool modifyJob(VxPack& record, VxJobIdList& ids) {
   VxResult result;
   const bool answered = exchange(VX_COMMAND_MODIFY_JOB, record, result);
   moveListItems(result.jobIdList(), ids);
   return answered;
 }
 
-bool vxBumpJobTop(const VxCommand& command, VxJobIdList& ids) {
+static bool bumpJobTop(const VxCommand& command, VxJobIdList& ids) {
   VxResult result;
   const bool answered = bump(command, VxBumpCommand::kTop, result);
   moveListItems(result.jobIdList(), ids);
   return answered;
 }
 
-bool vxBumpJobBottom(const VxCommand& command, VxJobIdList& ids) {
+static bool bumpJobBottom(const VxCommand& command, VxJobIdList& ids) {
   VxResult result;
   const bool answered = bump(command, VxBumpCommand::kBottom, result);
   moveListItems(result.jobIdList(), ids);
   return answered;
 }
 
-bool vxRequest1032() {
+static bool request1032() {
   VxClient client;
   vxSetUpClient(client);
   VxMessage request(VX_MSG_SIGNAL_1032);
@@ -235,8 +235,37 @@ bool vxRequest1032() {
   return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
 }
 
-int vxCommandCode(const VxString& name) {
+static int commandCode(const VxString& name) {
   for (const NamedCode& named : kNamedCodes)
     if (name.equals(VxString(named.name))) return named.code;
   return 0;
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+bool vxCommand(VxCommand& command, VxResult& result) {
+  return vxGuarded(false, [&] { return runCommandOf(command, result); });
+}
+bool vxRunJobCommand(int code, VxCommand& command, VxJobIdList& ids) {
+  return vxGuarded(false, [&] { return runJobCommand(code, command, ids); });
+}
+bool vxRunWorkCommand(int code, VxCommand& command, VxWorkIdList& ids) {
+  return vxGuarded(false, [&] { return runWorkCommand(code, command, ids); });
+}
+bool vxRunCallbackCommand(int code, VxCommand& command, VxCallbackIdList& ids) {
+  return vxGuarded(false, [&] { return runCallbackCommand(code, command, ids); });
+}
+bool vxModifyJob(VxPack& record, VxJobIdList& ids) {
+  return vxGuarded(false, [&] { return modifyJob(record, ids); });
+}
+bool vxBumpJobTop(const VxCommand& command, VxJobIdList& ids) {
+  return vxGuarded(false, [&] { return bumpJobTop(command, ids); });
+}
+bool vxBumpJobBottom(const VxCommand& command, VxJobIdList& ids) {
+  return vxGuarded(false, [&] { return bumpJobBottom(command, ids); });
+}
+bool vxRequest1032() {
+  return vxGuarded(false, [&] { return request1032(); });
+}
+int vxCommandCode(const VxString& name) {
+  return vxGuarded(0, [&] { return commandCode(name); });
 }

@@ -5,13 +5,14 @@
 #include "vx_config_defaults.h"
 #include "vx_err.h"
 #include "vx_files.h"
+#include "vx_guard.h"
 
-bool vxLoadWorkerConfig(VxConfig& config) {
+static bool loadWorkerConfig(VxConfig& config) {
   config.readFile(configDefaultString(VX_DEFAULT_WORKER_CONFIG_FILE));
   return true;
 }
 
-bool vxSaveClientConfig(const VxConfig& config) {
+static bool saveClientConfig(const VxConfig& config) {
   const VxString path = configDefaultString(VX_DEFAULT_CLIENT_CONFIG_FILE);
   const VxString text = config.writeFromTemplate(path);
   int error = 0;
@@ -21,4 +22,12 @@ bool vxSaveClientConfig(const VxConfig& config) {
   last.setValue("ERROR", std::strerror(error));
   last.setNumber(VX_ERROR_WRITE_FAILED);
   return false;
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+bool vxLoadWorkerConfig(VxConfig& config) {
+  return vxGuarded(false, [&] { return loadWorkerConfig(config); });
+}
+bool vxSaveClientConfig(const VxConfig& config) {
+  return vxGuarded(false, [&] { return saveClientConfig(config); });
 }

@@ -4,8 +4,10 @@
 
 #include "vx_client.h"
 #include "vx_connection.h"
+#include "vx_guard.h"
 #include "vx_job_process.h"
 #include "vx_mediator.h"
+#include "vx_list_ops.h"
 #include "vx_message.h"
 #include "vx_reply.h"
 #include "vx_settings.h"
@@ -23,9 +25,8 @@ bool toSupervisor(int type, VxPack& content) {
   vxSetUpClient(client);
   VxMessage request(type);
   VxMessage reply;
-  request.setContent(&content);
+  const VxLentContent lent(request, &content);  // the record stays the caller's, whatever happened
   const bool delivered = client.sendToSupervisor(request, reply);
-  request.clearContent();  // the record stays the caller's, whatever happened
   if (!delivered) return false;
   return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
 }
@@ -45,9 +46,9 @@ void awaitPost(VxMediator& mediator, int seconds) {
 
 }  // namespace
 
-bool vxPost(VxPack& list) { return toSupervisor(VX_MSG_POST, list); }
+static bool postList(VxPack& list) { return toSupervisor(VX_MSG_POST, list); }
 
-bool vxWaitForEvent(const VxString& triggers, int seconds) {
+static bool waitForEvent(const VxString& triggers, int seconds) {
   VxMediator mediator;  // closes its port whenever the call returns
   mediator.setSelectTimeout(eventSelectTimeout);
   if (!mediator.addAndOpen(0, 0, VX_TRANSPORT_UDP)) return false;
@@ -71,16 +72,15 @@ bool vxWaitForEvent(const VxString& triggers, int seconds) {
   return toSupervisor(VX_MSG_UNPOST, withdrawn);
 }
 
-bool vxExecuteEvents(const VxString& events) {
+static bool executeEvents(const VxString& events) {
   VxStringList list;
-  list.append(new VxString(events));
+  appendOwned(list, new VxString(events));
   VxClient client;  // its own time-out
   client.setSupervisor(vxHost());
   VxMessage request(VX_MSG_EXECUTE_EVENTS);
   VxMessage reply;
-  request.setContent(&list);
+  const VxLentContent lent(request, &list);
   const bool delivered = client.sendToSupervisor(request, reply);
-  request.clearContent();
   if (!delivered) return false;
   if (vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr) && reply.tag() == VX_MSG_REPLY_OK) return true;
   std::cerr << "ERROR: couldn't execute event(s)." << std::endl;
@@ -91,4 +91,15 @@ int setEventSelectTimeout(int milliseconds) {
   const int old = eventSelectTimeout;
   eventSelectTimeout = milliseconds < 0 ? 0 : milliseconds;
   return old;
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+bool vxPost(VxPack& list) {
+  return vxGuarded(false, [&] { return postList(list); });
+}
+bool vxWaitForEvent(const VxString& triggers, int seconds) {
+  return vxGuarded(false, [&] { return waitForEvent(triggers, seconds); });
+}
+bool vxExecuteEvents(const VxString& events) {
+  return vxGuarded(false, [&] { return executeEvents(events); });
 }

@@ -1,10 +1,12 @@
 #include "vx_host_orders.h"
 
+#include <memory>
 #include <new>
 
 #include "vx_address.h"
 #include "vx_client.h"
 #include "vx_commands.h"
+#include "vx_guard.h"
 #include "vx_list_ops.h"
 #include "vx_message.h"
 #include "vx_property.h"
@@ -28,9 +30,8 @@ bool sendOrder(int type, VxOrder& order, VxHostNameList& hosts, OlderPeers older
   client.setSupervisor(vxHost());  // the client keeps its own time-out
   VxMessage request(type);
   VxMessage reply;
-  request.setContent(&order);
+  const VxLentContent lent(request, &order);  // the order stays the caller's, whatever happened
   const bool delivered = client.sendToSupervisor(request, reply);
-  request.clearContent();  // the order stays the caller's, whatever happened
   if (!delivered) return false;
   if (!vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr)) return false;
 
@@ -50,9 +51,8 @@ bool toWorker(int type, VxPack& list, const VxString& host) {
   VxClient client;  // its own time-out
   VxMessage request(type);
   VxMessage reply;
-  request.setContent(&list);
+  const VxLentContent lent(request, &list);
   const bool delivered = client.sendToWorker(host, request, reply);
-  request.clearContent();
   if (!delivered) return false;
   return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
 }
@@ -61,12 +61,20 @@ bool isFieldSeparator(char c) { return c == '\t' || c == ',' || c == '\n'; }
 
 }  // namespace
 
-bool vxOrder1031(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_ORDER_1031, o, hosts, kListFromOlder); }
-bool vxOrder1030(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_ORDER_1030, o, hosts, kListFromOlder); }
-bool vxHostOrder(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_HOST_ORDER, o, hosts, kListFromOlder); }
-bool vxOrder1019(VxOrder& o, VxHostNameList& hosts) { return sendOrder(VX_MSG_ORDER_1019, o, hosts, kResultAlways); }
+static bool order1031(VxOrder& o, VxHostNameList& hosts) {
+  return sendOrder(VX_MSG_ORDER_1031, o, hosts, kListFromOlder);
+}
+static bool order1030(VxOrder& o, VxHostNameList& hosts) {
+  return sendOrder(VX_MSG_ORDER_1030, o, hosts, kListFromOlder);
+}
+static bool sendHostOrder(VxOrder& o, VxHostNameList& hosts) {
+  return sendOrder(VX_MSG_HOST_ORDER, o, hosts, kListFromOlder);
+}
+static bool order1019(VxOrder& o, VxHostNameList& hosts) {
+  return sendOrder(VX_MSG_ORDER_1019, o, hosts, kResultAlways);
+}
 
-bool vxHostOrderByName(const VxString& orderText, const VxString& host) {
+static bool hostOrderByName(const VxString& orderText, const VxString& host) {
   VxOrder hostOrder;
   hostOrder.setText(orderText);
   auto* filter =
@@ -76,21 +84,21 @@ bool vxHostOrderByName(const VxString& orderText, const VxString& host) {
   return vxHostOrder(hostOrder, hosts);
 }
 
-bool vxSetWorkerResources(const VxString& resources, const VxString& host) {
+static bool setWorkerResources(const VxString& resources, const VxString& host) {
   VxResourceList list;
   list.setText(resources);
   return toWorker(VX_MSG_SET_WORKER_RESOURCES, list, host);
 }
 
-bool vxSetWorkerProperties(const VxString& properties, const VxString& host) {
+static bool setWorkerProperties(const VxString& properties, const VxString& host) {
   VxPropertyList list;
   list.setText(properties);
   return toWorker(VX_MSG_SET_WORKER_PROPERTIES, list, host);
 }
 
-VxFilter* vxMakeFieldFilter(const VxString& name, const VxString& fieldText) {
+static VxFilter* makeFieldFilter(const VxString& name, const VxString& fieldText) {
   if (fieldText.length() == 0) return nullptr;
-  auto* filter = new (std::nothrow) VxFilter(name);
+  std::unique_ptr<VxFilter> filter(new (std::nothrow) VxFilter(name));  // deleted when a field fails
   if (filter == nullptr) return nullptr;
   const char* text = fieldText.value();
   const int n = fieldText.length();
@@ -103,5 +111,31 @@ VxFilter* vxMakeFieldFilter(const VxString& name, const VxString& fieldText) {
     }
     start = i + 1;
   }
-  return filter;
+  return filter.release();
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+bool vxOrder1031(VxOrder& o, VxHostNameList& hosts) {
+  return vxGuarded(false, [&] { return order1031(o, hosts); });
+}
+bool vxOrder1030(VxOrder& o, VxHostNameList& hosts) {
+  return vxGuarded(false, [&] { return order1030(o, hosts); });
+}
+bool vxHostOrder(VxOrder& o, VxHostNameList& hosts) {
+  return vxGuarded(false, [&] { return sendHostOrder(o, hosts); });
+}
+bool vxOrder1019(VxOrder& o, VxHostNameList& hosts) {
+  return vxGuarded(false, [&] { return order1019(o, hosts); });
+}
+bool vxHostOrderByName(const VxString& orderText, const VxString& host) {
+  return vxGuarded(false, [&] { return hostOrderByName(orderText, host); });
+}
+bool vxSetWorkerResources(const VxString& resources, const VxString& host) {
+  return vxGuarded(false, [&] { return setWorkerResources(resources, host); });
+}
+bool vxSetWorkerProperties(const VxString& properties, const VxString& host) {
+  return vxGuarded(false, [&] { return setWorkerProperties(properties, host); });
+}
+VxFilter* vxMakeFieldFilter(const VxString& name, const VxString& fieldText) {
+  return vxGuarded<VxFilter*>(nullptr, [&] { return makeFieldFilter(name, fieldText); });
 }

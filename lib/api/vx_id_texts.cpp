@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "vx_guard.h"
 #include "vx_range.h"
 
 namespace {
@@ -44,7 +45,7 @@ void appendPairs(const VxRange& outer, const VxRange& inner, List& ids) {
 
 }  // namespace
 
-int vxParseJobIds(const VxString& text, VxJobIdList& ids) {
+static int parseJobIds(const VxString& text, VxJobIdList& ids) {
   VxString jobs;
   VxString subs;
   if (!split(text, kJobSeparator, jobs, subs)) return 0;
@@ -52,7 +53,7 @@ int vxParseJobIds(const VxString& text, VxJobIdList& ids) {
   return 0;
 }
 
-int vxParseWorkIds(const VxString& text, VxWorkIdList& ids) {
+static int parseWorkIds(const VxString& text, VxWorkIdList& ids) {
   VxString jobs;
   VxString name;
   if (!split(text, kWorkSeparator, jobs, name)) return 0;
@@ -70,10 +71,21 @@ int vxParseWorkIds(const VxString& text, VxWorkIdList& ids) {
   return 0;
 }
 
-int vxParseCallbackIds(const VxString& text, VxCallbackIdList& ids) {
+static int parseCallbackIds(const VxString& text, VxCallbackIdList& ids) {
   VxString callbacks;
   VxString calls;
   if (!split(text, kCallbackSeparator, callbacks, calls)) return 0;
   appendPairs<VxCallbackId>(VxRange(callbacks), VxRange(calls), ids);
   return 0;
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+int vxParseJobIds(const VxString& text, VxJobIdList& ids) {
+  return vxGuarded(0, [&] { return parseJobIds(text, ids); });
+}
+int vxParseWorkIds(const VxString& text, VxWorkIdList& ids) {
+  return vxGuarded(0, [&] { return parseWorkIds(text, ids); });
+}
+int vxParseCallbackIds(const VxString& text, VxCallbackIdList& ids) {
+  return vxGuarded(0, [&] { return parseCallbackIds(text, ids); });
 }

@@ -4,6 +4,7 @@
 #include "vx_client_config.h"
 #include "vx_config.h"
 #include "vx_flags.h"
+#include "vx_guard.h"
 #include "vx_job_type.h"
 #include "vx_status.h"
 
@@ -47,7 +48,7 @@ void applyEnvironment(VxJob& job, const VxClientConfig& config) {
 
 }  // namespace
 
-void vxApplyJobDefaults(VxJob* job, const VxString& searchText) {
+static void applyJobDefaults(VxJob* job, const VxString& searchText) {
   if (job == nullptr) return;
   VxJobList& children = job->children();
   for (int i = 0; i < children.count(); ++i) vxApplyJobDefaults(children.get(i), searchText);
@@ -62,7 +63,7 @@ void vxApplyJobDefaults(VxJob* job, const VxString& searchText) {
   applyEnvironment(*job, config);
 }
 
-VxString vxSubmitSearchText(const VxEnv& env) {
+static VxString submitSearchText(const VxEnv& env) {
   VxString search = env.variable("VXPATH");
   VxString userFile = env.variable("HOME");
   userFile.appendText("/.vx.conf");
@@ -71,7 +72,7 @@ VxString vxSubmitSearchText(const VxEnv& env) {
   return search;
 }
 
-void vxPrepareSubmittedJob(VxJob* job, const VxEnv& env, const VxString& searchText) {
+static void prepareSubmittedJob(VxJob* job, const VxEnv& env, const VxString& searchText) {
   if (job == nullptr) return;
   const VxString jobId = env.variable("VXJOBID");
   if (jobId.length() > 0) job->setPid(jobId.toInt());
@@ -80,13 +81,30 @@ void vxPrepareSubmittedJob(VxJob* job, const VxEnv& env, const VxString& searchT
   vxApplyJobDefaults(job, searchText);
 }
 
-VxString vxJobTypeValue(const VxString& typeName, const VxString& key, bool absolute) {
+static VxString jobTypeValue(const VxString& typeName, const VxString& key, bool absolute) {
   return VxJobType(typeName).value(key, absolute);
 }
 
-uint8_t vxJobTypes(const VxString& extraPath, VxStringList* names) {
+static uint8_t jobTypes(const VxString& extraPath, VxStringList* names) {
   if (names == nullptr) return 0;
   const int before = names->count();
   listJobTypes(extraPath, *names);
   return static_cast<uint8_t>(names->count() - before);
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+void vxApplyJobDefaults(VxJob* job, const VxString& searchText) {
+  vxGuarded([&] { applyJobDefaults(job, searchText); });
+}
+VxString vxSubmitSearchText(const VxEnv& env) {
+  return vxGuarded(VxString(), [&] { return submitSearchText(env); });
+}
+void vxPrepareSubmittedJob(VxJob* job, const VxEnv& env, const VxString& searchText) {
+  vxGuarded([&] { prepareSubmittedJob(job, env, searchText); });
+}
+VxString vxJobTypeValue(const VxString& typeName, const VxString& key, bool absolute) {
+  return vxGuarded(VxString(), [&] { return jobTypeValue(typeName, key, absolute); });
+}
+uint8_t vxJobTypes(const VxString& extraPath, VxStringList* names) {
+  return vxGuarded(0, [&] { return jobTypes(extraPath, names); });
 }

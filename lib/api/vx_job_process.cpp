@@ -7,6 +7,7 @@
 
 #include "vx_client.h"
 #include "vx_env.h"
+#include "vx_guard.h"
 #include "vx_int_hash.h"
 #include "vx_job_id.h"
 #include "vx_message.h"
@@ -75,9 +76,8 @@ void confirmWork(VxClient& client, VxWork& work) {
   for (int attempt = 0; attempt < VX_WORK_TRIES; ++attempt) {
     const int wait = drawWait(VX_WORK_CONFIRM_WAITS) + VX_WORK_CONFIRM_BASE_WAIT;
     VxMessage reply;
-    request.setContent(&work);
+    const VxLentContent lent(request, &work);  // the item stays the caller's
     const bool delivered = client.sendToSupervisorSubPort(request, reply);
-    request.setContent(nullptr);  // the item stays the caller's
     if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) return;
     if (delivered) {
       if (warnsOn(attempt)) printBoth("WARNING: work status resent (supervisor down?): ", attempt, " tries.");
@@ -113,7 +113,7 @@ bool handOutDevelopWork(VxWork& work) {
 
 }  // namespace
 
-void vxInitJob() {
+static void initJob() {
   VxClient client;
   vxSetUpClient(client);
 
@@ -129,9 +129,8 @@ void vxInitJob() {
   const VxString worker = localWorker(client);
   bool answered = false;
   for (int attempt = 0; attempt < VX_INIT_JOB_TRIES; ++attempt) {
-    request.setContent(&id);
+    const VxLentContent lent(request, &id);  // the id is this call's own
     const bool delivered = client.sendToWorker(worker, request, reply);
-    request.setContent(nullptr);  // the id is this call's own
     if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) {
       answered = true;
       break;
@@ -156,7 +155,7 @@ void vxInitJob() {
   replaceAssignment(assignment, true);
 }
 
-VxJob* vxLoadDevJob(const VxString& file) {
+static VxJob* loadDevJob(const VxString& file) {
   std::cout << "loading development environment. using file: " << file << std::endl;
   developWorkIndex = 0;
   auto* assignment = new (std::nothrow) VxAssignment;
@@ -221,7 +220,7 @@ VxSubjob* vxCurrentSubjob() {
   return &currentAssignment->subjob();
 }
 
-bool vxSendJobStatus(const VxSubjob* subjob) {
+static bool sendJobStatus(const VxSubjob* subjob) {
   if (currentAssignment == nullptr || subjob == nullptr) {
     printBoth("unable to report job...  assignment not available.");
     return false;
@@ -243,9 +242,8 @@ bool vxSendJobStatus(const VxSubjob* subjob) {
   int wait = drawWait(VX_JOB_STATUS_FIRST_WAITS);
   for (int attempt = 0; attempt < VX_JOB_STATUS_TRIES; ++attempt) {
     VxMessage reply;
-    request.setContent(&report);
+    const VxLentContent lent(request, &report);  // the report is this call's own
     const bool delivered = client.sendToWorker(worker, request, reply);
-    request.setContent(nullptr);  // the report is this call's own
     if (delivered && reply.tag() == VX_MSG_REPLY_SHUTDOWN) {
       printBoth("received order to shutdown.");
       endProcess();
@@ -265,13 +263,13 @@ bool vxSendJobStatus(const VxSubjob* subjob) {
   endProcess();
 }
 
-bool vxReportJobStatus(const VxStatus& status) {
+static bool reportJobStatus(const VxStatus& status) {
   VxSubjob subjob;
   subjob.setStatus(status);
   return vxSendJobStatus(&subjob);
 }
 
-bool vxRequestWork(VxWork* work) {
+static bool requestWork(VxWork* work) {
   if (work == nullptr) return false;
   if (developMode) return handOutDevelopWork(*work);
 
@@ -286,9 +284,8 @@ bool vxRequestWork(VxWork* work) {
   bool answered = false;
   for (int attempt = 0; attempt < VX_WORK_TRIES; ++attempt) {
     const int wait = drawWait(VX_WORK_REQUEST_WAITS) + VX_WORK_REQUEST_BASE_WAIT;
-    request.setContent(&id);
+    const VxLentContent lent(request, &id);  // the id is this call's own
     const bool delivered = client.sendToSupervisorSubPort(request, reply);
-    request.setContent(nullptr);  // the id is this call's own
     if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) {
       answered = true;
       break;
@@ -323,7 +320,7 @@ bool vxRequestWork(VxWork* work) {
   return true;
 }
 
-bool vxReportWork(VxWork* work) {
+static bool reportWork(VxWork* work) {
   if (work == nullptr) return false;
   if (developMode) {
     printBoth("dev - reporting status on work: ", work->name(), " - ", work->status());
@@ -346,9 +343,8 @@ bool vxReportWork(VxWork* work) {
 
   for (int attempt = 0; attempt < VX_WORK_TRIES; ++attempt) {
     VxMessage reply;
-    request.setContent(work);
+    const VxLentContent lent(request, work);  // the item stays the caller's
     const bool delivered = client.sendToSupervisorSubPort(request, reply);
-    request.setContent(nullptr);  // the item stays the caller's
     if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) {
       flushAll();
       return true;
@@ -363,4 +359,24 @@ bool vxReportWork(VxWork* work) {
   }
   printBoth("ERROR unable to report on work: ", work->pid(), ".", work->subId(), " - ", work->status());
   return false;
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+void vxInitJob() {
+  vxGuarded([&] { initJob(); });
+}
+VxJob* vxLoadDevJob(const VxString& file) {
+  return vxGuarded<VxJob*>(nullptr, [&] { return loadDevJob(file); });
+}
+bool vxSendJobStatus(const VxSubjob* subjob) {
+  return vxGuarded(false, [&] { return sendJobStatus(subjob); });
+}
+bool vxReportJobStatus(const VxStatus& status) {
+  return vxGuarded(false, [&] { return reportJobStatus(status); });
+}
+bool vxRequestWork(VxWork* work) {
+  return vxGuarded(false, [&] { return requestWork(work); });
+}
+bool vxReportWork(VxWork* work) {
+  return vxGuarded(false, [&] { return reportWork(work); });
 }

@@ -1,5 +1,7 @@
 #include "vx_log_files.h"
 
+#include "vx_guard.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +12,7 @@ constexpr int kChunk = 65536;
 
 }  // namespace
 
-int vxReadLogFile(const VxString& path, int offset, VxString& text) {
+static int readLogFile(const VxString& path, int offset, VxString& text) {
   text.clear();
   if (offset < 0) return -1;
   std::FILE* f = std::fopen(path.value(), "rb");
@@ -47,4 +49,9 @@ int vxReadLogFile(const VxString& path, int offset, VxString& text) {
     return -1;
   }
   return position;
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+int vxReadLogFile(const VxString& path, int offset, VxString& text) {
+  return vxGuarded(-1, [&] { return readLogFile(path, offset, text); });
 }

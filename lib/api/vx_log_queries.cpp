@@ -4,8 +4,10 @@
 
 #include "vx_client.h"
 #include "vx_client_config.h"
+#include "vx_guard.h"
 #include "vx_job_log_tree.h"
 #include "vx_log_files.h"
+#include "vx_list_ops.h"
 #include "vx_message.h"
 #include "vx_reply.h"
 #include "vx_settings.h"
@@ -17,9 +19,8 @@ template <class Take>
 bool askLogs(VxClient& client, int type, VxCommand& command, Take take) {
   VxMessage request(type);
   VxMessage reply;
-  request.setContent(&command);
+  const VxLentContent lent(request, &command);  // the command stays the caller's, whatever happened
   const bool delivered = client.sendToSupervisor(request, reply);
-  request.clearContent();  // the command stays the caller's, whatever happened
   if (!delivered) return false;
   if (!vxCheckReply(reply, VX_CHECK_TAGS | VX_CHECK_CONTENT, VxLogList::kClassId, "list")) return false;
   take(*static_cast<VxLogList*>(replyContent(reply, VxLogList::kClassId)));
@@ -70,7 +71,7 @@ bool queryPaged(int type, int logType, VxCommand& command, VxLogList& logs) {
     command.filterList().append(filter);
   }
   auto* length = new VxFilter("len");
-  length->fields().append(new VxField(VxString(VX_LOG_SLICE)));
+  appendOwned(length->fields(), new VxField(VxString(VX_LOG_SLICE)));
   command.filterList().append(length);
 
   for (;;) {
@@ -95,25 +96,42 @@ bool queryPaged(int type, int logType, VxCommand& command, VxLogList& logs) {
 
 }  // namespace
 
-bool vxQueryStatusLogs(VxCommand& command, VxLogList& logs) {
+static bool queryStatusLogs(VxCommand& command, VxLogList& logs) {
   VxClient client;
   vxSetUpClient(client);
   if (readLocally(client, command, VX_LOG_STS, logs)) return true;
   return appendLogs(client, VX_MSG_QUERY_STATUS_LOG, command, logs);
 }
 
-bool vxQueryOutLog(VxCommand& command, VxLogList& logs) {
+static bool queryOutLog(VxCommand& command, VxLogList& logs) {
   return queryPaged(VX_MSG_QUERY_OUT_LOG, VX_LOG_OUT, command, logs);
 }
 
-bool vxQueryErrLog(VxCommand& command, VxLogList& logs) {
+static bool queryErrLog(VxCommand& command, VxLogList& logs) {
   return queryPaged(VX_MSG_QUERY_ERR_LOG, VX_LOG_ERR, command, logs);
 }
 
-int vxReadOutLogFile(int jobId, int subId, int offset, VxString& text) {
+static int readOutLogFile(int jobId, int subId, int offset, VxString& text) {
   return vxReadLogFile(logFilePath(VxClientConfig().workerLogpath(), jobId, subId, VX_LOG_OUT), offset, text);
 }
 
-int vxReadErrLogFile(int jobId, int subId, int offset, VxString& text) {
+static int readErrLogFile(int jobId, int subId, int offset, VxString& text) {
   return vxReadLogFile(logFilePath(VxClientConfig().workerLogpath(), jobId, subId, VX_LOG_ERR), offset, text);
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+bool vxQueryStatusLogs(VxCommand& command, VxLogList& logs) {
+  return vxGuarded(false, [&] { return queryStatusLogs(command, logs); });
+}
+bool vxQueryOutLog(VxCommand& command, VxLogList& logs) {
+  return vxGuarded(false, [&] { return queryOutLog(command, logs); });
+}
+bool vxQueryErrLog(VxCommand& command, VxLogList& logs) {
+  return vxGuarded(false, [&] { return queryErrLog(command, logs); });
+}
+int vxReadOutLogFile(int jobId, int subId, int offset, VxString& text) {
+  return vxGuarded(-1, [&] { return readOutLogFile(jobId, subId, offset, text); });
+}
+int vxReadErrLogFile(int jobId, int subId, int offset, VxString& text) {
+  return vxGuarded(-1, [&] { return readErrLogFile(jobId, subId, offset, text); });
 }

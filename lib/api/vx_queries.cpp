@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "vx_client.h"
+#include "vx_guard.h"
+#include "vx_list_ops.h"
 #include "vx_message.h"
 #include "vx_reply.h"
 #include "vx_settings.h"
@@ -26,10 +28,9 @@ bool ask(int type, VxPack* content, VxMessage& reply, const char* unreachable, c
   VxClient client;
   if (patience == kLibraryTimeout) vxSetUpClient(client);
   VxMessage request(type);
-  request.setContent(content);
+  const VxLentContent lent(request, content);  // the record stays the caller's, whatever happened
   const bool delivered =
       worker != nullptr ? client.sendToWorker(*worker, request, reply) : client.sendToSupervisor(request, reply);
-  request.clearContent();  // the record stays the caller's, whatever happened
   if (!delivered && unreachable != nullptr) std::cerr << unreachable << std::endl;
   return delivered;
 }
@@ -66,57 +67,63 @@ bool hand(int type, VxPack& record, int checks, const char* unreachable) {
 
 }  // namespace
 
-bool vxQueryJobs(VxPack& record, VxJobList& jobs) { return queryList(VX_MSG_QUERY_JOBS, &record, jobs, kNoSupervisor); }
+static bool queryJobs(VxPack& record, VxJobList& jobs) {
+  return queryList(VX_MSG_QUERY_JOBS, &record, jobs, kNoSupervisor);
+}
 
-bool vxQueryJobs1002(VxPack& record, VxJobList& jobs) { return queryList(VX_MSG_QUERY_JOBS_1002, &record, jobs); }
+static bool queryJobs1002(VxPack& record, VxJobList& jobs) { return queryList(VX_MSG_QUERY_JOBS_1002, &record, jobs); }
 
-bool vxQueryHosts(VxPack& record, VxHostList& hosts) { return queryList(VX_MSG_QUERY_HOSTS, &record, hosts); }
+static bool queryHosts(VxPack& record, VxHostList& hosts) { return queryList(VX_MSG_QUERY_HOSTS, &record, hosts); }
 
-bool vxQueryHosts1003(VxPack& record, VxHostList& hosts) { return queryList(VX_MSG_QUERY_HOSTS_1003, &record, hosts); }
+static bool queryHosts1003(VxPack& record, VxHostList& hosts) {
+  return queryList(VX_MSG_QUERY_HOSTS_1003, &record, hosts);
+}
 
-bool vxQueryHistory(VxPack& record, VxHistoryList& history) {
+static bool queryHistory(VxPack& record, VxHistoryList& history) {
   return queryList(VX_MSG_QUERY_HISTORY, &record, history);
 }
 
-bool vxQueryDuties(VxDutyList& duties) { return queryList(VX_MSG_QUERY_DUTIES, nullptr, duties, kNoSupervisor); }
+static bool queryDuties(VxDutyList& duties) { return queryList(VX_MSG_QUERY_DUTIES, nullptr, duties, kNoSupervisor); }
 
-bool vxQueryResources(VxResourceList& resources) {
+static bool queryResources(VxResourceList& resources) {
   return queryList(VX_MSG_QUERY_RESOURCES, nullptr, resources, kNoSupervisor);
 }
 
-bool vxQueryCallbacks(VxPack& list, VxCallbackList& callbacks) {
+static bool queryCallbacks(VxPack& list, VxCallbackList& callbacks) {
   return queryList(VX_MSG_QUERY_CALLBACKS, &list, callbacks);
 }
 
-bool vxQueryDataTables(VxDataTableList& tables) { return queryList(VX_MSG_QUERY_DATA_TABLES, nullptr, tables); }
+static bool queryDataTables(VxDataTableList& tables) { return queryList(VX_MSG_QUERY_DATA_TABLES, nullptr, tables); }
 
-bool vxQueryJobDataTables(VxPack& list, VxDataTableList& tables) {
+static bool queryJobDataTables(VxPack& list, VxDataTableList& tables) {
   return queryList(VX_MSG_QUERY_JOB_DATA_TABLES, &list, tables);
 }
 
-bool vxQueryAccess(VxAccessList& access) { return queryList(VX_MSG_QUERY_ACCESS, nullptr, access, kNoSupervisor); }
+static bool queryAccess(VxAccessList& access) { return queryList(VX_MSG_QUERY_ACCESS, nullptr, access, kNoSupervisor); }
 
-bool vxQuerySupervisors(VxSupeList& supervisors) { return queryList(VX_MSG_QUERY_SUPERVISORS, nullptr, supervisors); }
+static bool querySupervisors(VxSupeList& supervisors) {
+  return queryList(VX_MSG_QUERY_SUPERVISORS, nullptr, supervisors);
+}
 
-bool vxQueryStrings(const VxString& text, VxStringList& strings) {
+static bool queryStrings(const VxString& text, VxStringList& strings) {
   VxStringList question;
-  question.append(new VxString(text));
+  appendOwned(question, new VxString(text));
   return queryList(VX_MSG_QUERY_STRINGS, &question, strings);
 }
 
-bool vxQueryStrings1403(VxStringList& strings) {
+static bool queryStrings1403(VxStringList& strings) {
   return queryList(VX_MSG_QUERY_STRINGS_1403, nullptr, strings, kNoSupervisor);
 }
 
-bool vxQueryFiles(VxPack& list, VxFileList& files) {
+static bool queryFiles(VxPack& list, VxFileList& files) {
   return queryList(VX_MSG_QUERY_FILES, &list, files, kNoSupervisor);
 }
 
-bool vxSupervisorConfig(VxConfig& config) { return queryConfig(nullptr, config, kNoSupervisor); }
+static bool supervisorConfig(VxConfig& config) { return queryConfig(nullptr, config, kNoSupervisor); }
 
-bool vxWorkerConfig(const VxString& host, VxConfig& config) { return queryConfig(&host, config, kNoWorker); }
+static bool workerConfig(const VxString& host, VxConfig& config) { return queryConfig(&host, config, kNoWorker); }
 
-bool vxWorkerAssignments(const VxString& host, VxAssignmentList& assignments) {
+static bool workerAssignments(const VxString& host, VxAssignmentList& assignments) {
   VxMessage reply;
   if (!ask(VX_MSG_QUERY_ASSIGNMENTS, nullptr, reply, nullptr, &host)) {
     std::cout << "Could not talk to worker" << std::endl;
@@ -125,36 +132,113 @@ bool vxWorkerAssignments(const VxString& host, VxAssignmentList& assignments) {
   return takeList(reply, assignments);
 }
 
-bool vxWorkerAssignmentsQuiet(const VxString& host, VxAssignmentList& assignments) {
+static bool workerAssignmentsQuiet(const VxString& host, VxAssignmentList& assignments) {
   VxMessage reply;
   if (!ask(VX_MSG_QUERY_ASSIGNMENTS, nullptr, reply, nullptr, &host, kClientTimeout)) return false;
   return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr) && takeReplyList(reply, assignments);
 }
 
-bool vxWorkerHost(const VxString& host, VxHost& record) {
+static bool workerHost(const VxString& host, VxHost& record) {
   VxMessage reply;
   if (!ask(VX_MSG_QUERY_HOSTS, nullptr, reply, nullptr, &host, kClientTimeout)) return false;
   return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr) && takeReplyRecord(reply, record);
 }
 
-bool vxSendHash1004(VxPack& hash) { return hand(VX_MSG_HASH_1004, hash, VX_CHECK_TAGS, nullptr); }
+static bool sendHash1004(VxPack& hash) { return hand(VX_MSG_HASH_1004, hash, VX_CHECK_TAGS, nullptr); }
 
-bool vxSendWorkerHash1010(VxPack& hash, const VxString& host) {
+static bool sendWorkerHash1010(VxPack& hash, const VxString& host) {
   VxMessage reply;
   if (!ask(VX_MSG_WORKER_HASH_1010, &hash, reply, nullptr, &host, kClientTimeout)) return false;
   return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
 }
 
-bool vxSendList1014(VxPack& list) {
+static bool sendList1014(VxPack& list) {
   return hand(VX_MSG_LIST_1014, list, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, kNoSupervisor);
 }
 
-bool vxSendList1038(VxPack& list) {
+static bool sendList1038(VxPack& list) {
   return hand(VX_MSG_LIST_1038, list, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, kNoSupervisor);
 }
 
-bool vxSendList1001(VxPack& list) {
+static bool sendList1001(VxPack& list) {
   return hand(VX_MSG_LIST_1001, list, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, kNoSupervisor);
 }
 
 bool vxSendList1001Alias(VxPack& list) { return vxSendList1001(list); }
+
+// The public calls: no exception leaves them (vx_guard.h).
+bool vxQueryJobs(VxPack& record, VxJobList& jobs) {
+  return vxGuarded(false, [&] { return queryJobs(record, jobs); });
+}
+bool vxQueryJobs1002(VxPack& record, VxJobList& jobs) {
+  return vxGuarded(false, [&] { return queryJobs1002(record, jobs); });
+}
+bool vxQueryHosts(VxPack& record, VxHostList& hosts) {
+  return vxGuarded(false, [&] { return queryHosts(record, hosts); });
+}
+bool vxQueryHosts1003(VxPack& record, VxHostList& hosts) {
+  return vxGuarded(false, [&] { return queryHosts1003(record, hosts); });
+}
+bool vxQueryHistory(VxPack& record, VxHistoryList& history) {
+  return vxGuarded(false, [&] { return queryHistory(record, history); });
+}
+bool vxQueryDuties(VxDutyList& duties) {
+  return vxGuarded(false, [&] { return queryDuties(duties); });
+}
+bool vxQueryResources(VxResourceList& resources) {
+  return vxGuarded(false, [&] { return queryResources(resources); });
+}
+bool vxQueryCallbacks(VxPack& list, VxCallbackList& callbacks) {
+  return vxGuarded(false, [&] { return queryCallbacks(list, callbacks); });
+}
+bool vxQueryDataTables(VxDataTableList& tables) {
+  return vxGuarded(false, [&] { return queryDataTables(tables); });
+}
+bool vxQueryJobDataTables(VxPack& list, VxDataTableList& tables) {
+  return vxGuarded(false, [&] { return queryJobDataTables(list, tables); });
+}
+bool vxQueryAccess(VxAccessList& access) {
+  return vxGuarded(false, [&] { return queryAccess(access); });
+}
+bool vxQuerySupervisors(VxSupeList& supervisors) {
+  return vxGuarded(false, [&] { return querySupervisors(supervisors); });
+}
+bool vxQueryStrings(const VxString& text, VxStringList& strings) {
+  return vxGuarded(false, [&] { return queryStrings(text, strings); });
+}
+bool vxQueryStrings1403(VxStringList& strings) {
+  return vxGuarded(false, [&] { return queryStrings1403(strings); });
+}
+bool vxQueryFiles(VxPack& list, VxFileList& files) {
+  return vxGuarded(false, [&] { return queryFiles(list, files); });
+}
+bool vxSupervisorConfig(VxConfig& config) {
+  return vxGuarded(false, [&] { return supervisorConfig(config); });
+}
+bool vxWorkerConfig(const VxString& host, VxConfig& config) {
+  return vxGuarded(false, [&] { return workerConfig(host, config); });
+}
+bool vxWorkerAssignments(const VxString& host, VxAssignmentList& assignments) {
+  return vxGuarded(false, [&] { return workerAssignments(host, assignments); });
+}
+bool vxWorkerAssignmentsQuiet(const VxString& host, VxAssignmentList& assignments) {
+  return vxGuarded(false, [&] { return workerAssignmentsQuiet(host, assignments); });
+}
+bool vxWorkerHost(const VxString& host, VxHost& record) {
+  return vxGuarded(false, [&] { return workerHost(host, record); });
+}
+bool vxSendHash1004(VxPack& hash) {
+  return vxGuarded(false, [&] { return sendHash1004(hash); });
+}
+bool vxSendWorkerHash1010(VxPack& hash, const VxString& host) {
+  return vxGuarded(false, [&] { return sendWorkerHash1010(hash, host); });
+}
+bool vxSendList1014(VxPack& list) {
+  return vxGuarded(false, [&] { return sendList1014(list); });
+}
+bool vxSendList1038(VxPack& list) {
+  return vxGuarded(false, [&] { return sendList1038(list); });
+}
+bool vxSendList1001(VxPack& list) {
+  return vxGuarded(false, [&] { return sendList1001(list); });
+}

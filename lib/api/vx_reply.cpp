@@ -4,8 +4,9 @@
 
 #include "vx_err.h"
 #include "vx_error.h"
+#include "vx_guard.h"
 
-bool vxCheckReply(const VxMessage& reply, int checks, int expectedClassId, const char* objectWord) {
+static bool checkReply(const VxMessage& reply, int checks, int expectedClassId, const char* objectWord) {
   const int tag = reply.tag();
   if ((checks & (VX_CHECK_REFUSED | VX_CHECK_ACCESS_DENIED)) != 0 && tag == VX_MSG_REPLY_REFUSED) {
     if ((checks & VX_CHECK_ACCESS_DENIED) != 0) vxLastError().setNumber(VX_ERROR_ACCESS_DENIED);
@@ -46,3 +47,8 @@ void takeErrorReply(const VxMessage& reply) {
 }
 
 VxPack* replyContent(const VxMessage& reply, int classId) { return reply.contentOf(classId); }
+
+// The public calls: no exception leaves them (vx_guard.h).
+bool vxCheckReply(const VxMessage& reply, int checks, int expectedClassId, const char* objectWord) {
+  return vxGuarded(false, [&] { return checkReply(reply, checks, expectedClassId, objectWord); });
+}

@@ -9,9 +9,8 @@
 //   VxClient client;
 //   vxSetUpClient(client);                               // host setting and time-out (vx_settings.h)
 //   VxMessage request(type), reply;
-//   request.setContent(record);
+//   const VxLentContent lent(request, record);           // the record stays the caller's
 //   const bool delivered = client.sendToSupervisor(request, reply);
-//   request.setContent(nullptr);                         // the record stays the caller's
 //   if (!delivered) return false;
 //   if (!vxCheckReply(reply, VX_CHECK_TAGS | VX_CHECK_CONTENT, VxHostList::kClassId, "list"))
 //     return false;

@@ -4,10 +4,11 @@
 #include <iostream>
 
 #include "vx_connection.h"
+#include "vx_guard.h"
 #include "vx_process.h"
 #include "vx_status.h"
 
-int vxRunCommandLine(const VxString& /*ignored*/, const VxString& command) {
+static int runCommandLine(const VxString& /*ignored*/, const VxString& command) {
   netStartup();
   VxString text;
   for (int i = 0; i < command.length(); ++i) {
@@ -38,3 +39,8 @@ int vxRunCommandLine(const VxString& /*ignored*/, const VxString& command) {
 }
 
 int vxRunCommand(const VxString& command) { return vxRunCommandLine(VxString(), command); }
+
+// The public calls: no exception leaves them (vx_guard.h).
+int vxRunCommandLine(const VxString& ignored, const VxString& command) {
+  return vxGuarded(VX_STATUS_FAILED, [&] { return runCommandLine(ignored, command); });
+}

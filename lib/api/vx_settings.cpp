@@ -8,6 +8,7 @@
 #include "vx_connection.h"
 #include "vx_error.h"
 #include "vx_folders.h"
+#include "vx_guard.h"
 #include "vx_path_text.h"
 #include "vx_terminal.h"
 #include "vx_farm_clock.h"
@@ -69,7 +70,7 @@ const VxString& vxHost() { return hostSetting(); }
 
 void vxSetTimeout(int milliseconds) { timeoutOverride = milliseconds; }
 
-int vxTimeout() { return timeoutOverride > 0 ? timeoutOverride : VxClientConfig().clientTimeout(); }
+static int timeout() { return timeoutOverride > 0 ? timeoutOverride : VxClientConfig().clientTimeout(); }
 
 const VxString& vxSetTestMode(const VxString& text) {
   testModeSetting() = text;
@@ -94,26 +95,26 @@ bool vxResetLocalIds(VxJobList*, VxJobList*) {
   return true;
 }
 
-VxString& vxCurrentUser(VxString& user) {
+static VxString& currentUser(VxString& user) {
   netStartup();
   user = localUserName();
   return user;
 }
 
-VxString& vxCurrentDomain(VxString& domain) {
+static VxString& currentDomain(VxString& domain) {
   netStartup();
   domain = localLogonDomain();
   return domain;
 }
 
-VxString& vxLocalHostName(VxString& name) {
+static VxString& localHostName(VxString& name) {
   netStartup();
   name = computerName();
   if (name.length() == 0) name = "127.0.0.1";
   return name;
 }
 
-int vxSupervisorTime() {
+static int supervisorTime() {
   netStartup();
   syncTimeWithSupervisor(vxHost());
   VxTime now;
@@ -121,7 +122,7 @@ int vxSupervisorTime() {
   return now.seconds();
 }
 
-char* vxPromptHidden(const char* prompt) {
+static char* promptHidden(const char* prompt) {
   std::cout << (prompt ? prompt : "") << std::endl;
   VxString typed;
   for (;;) {
@@ -137,7 +138,7 @@ char* vxPromptHidden(const char* prompt) {
   return copy;
 }
 
-void vxSetInstallDirFromPath(const VxString& path, int n) {
+static void setInstallDirFromPath(const VxString& path, int n) {
   char separator = localSeparator();
   for (int i = path.length() - 1; i >= 0; --i) {
     if (isPathSeparator(path.charAt(i))) {
@@ -148,13 +149,13 @@ void vxSetInstallDirFromPath(const VxString& path, int n) {
   setInstallDirectory(parentDirectory(path, n, separator), 4);
 }
 
-VxString vxDumpDataTree(const VxDataNode* node, int depth) {
+static VxString dumpDataTree(const VxDataNode* node, int depth) {
   VxString text;
   dumpNode(node, depth, text);
   return text;
 }
 
-VxString vxConvertDataToXml(const VxString& text) {
+static VxString convertDataToXml(const VxString& text) {
   VxDataNode* tree = vxParseData(text.value());
   if (tree == nullptr) return VxString();
   const char* markup = vxFormatDataXml(tree);
@@ -163,7 +164,7 @@ VxString vxConvertDataToXml(const VxString& text) {
   return result;
 }
 
-VxString vxConvertDataToIndented(const VxString& text) {
+static VxString convertDataToIndented(const VxString& text) {
   VxDataNode* tree = vxParseData(text.value());
   VxString result = vxDumpDataTree(tree, 0);
   vxFreeDataNode(tree);
@@ -174,7 +175,42 @@ bool vxNoOp1() { return true; }
 
 bool vxNoOp2() { return true; }
 
-void vxSetUpClient(VxClient& client) {
+static void setUpClient(VxClient& client) {
   client.setSupervisor(vxHost());
   client.setTimeout(timeoutOverride > 0 ? timeoutOverride : client.config().clientTimeout());
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+VxString& vxCurrentUser(VxString& user) {
+  return vxGuarded<VxString&>(user, [&]() -> VxString& { return currentUser(user); });
+}
+VxString& vxCurrentDomain(VxString& domain) {
+  return vxGuarded<VxString&>(domain, [&]() -> VxString& { return currentDomain(domain); });
+}
+VxString& vxLocalHostName(VxString& name) {
+  return vxGuarded<VxString&>(name, [&]() -> VxString& { return localHostName(name); });
+}
+int vxTimeout() {
+  return vxGuarded(0, [&] { return timeout(); });
+}
+int vxSupervisorTime() {
+  return vxGuarded(0, [&] { return supervisorTime(); });
+}
+char* vxPromptHidden(const char* prompt) {
+  return vxGuarded<char*>(nullptr, [&] { return promptHidden(prompt); });
+}
+void vxSetInstallDirFromPath(const VxString& path, int n) {
+  vxGuarded([&] { setInstallDirFromPath(path, n); });
+}
+VxString vxDumpDataTree(const VxDataNode* node, int depth) {
+  return vxGuarded(VxString(), [&] { return dumpDataTree(node, depth); });
+}
+VxString vxConvertDataToXml(const VxString& text) {
+  return vxGuarded(VxString(), [&] { return convertDataToXml(text); });
+}
+VxString vxConvertDataToIndented(const VxString& text) {
+  return vxGuarded(VxString(), [&] { return convertDataToIndented(text); });
+}
+void vxSetUpClient(VxClient& client) {
+  vxGuarded([&] { setUpClient(client); });
 }

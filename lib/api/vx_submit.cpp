@@ -39,9 +39,8 @@ bool submitJobs(VxJobList* jobs, VxJobList* submitted) {
     return true;
   }
 
-  request.setContent(jobs);
+  const VxLentContent lent(request, jobs);  // the list stays the caller's, whatever happened
   const bool delivered = client.sendToSupervisor(request, reply);
-  request.clearContent();  // the list stays the caller's, whatever happened
 
   if (!delivered) {
     vxLastError() = client.lastError();
@@ -68,7 +67,7 @@ bool vxSubmit(VxJobList* jobs, VxJobList* submitted) {
   return vxGuarded(false, [&] { return submitJobs(jobs, submitted); });
 }
 
-bool vxSubmitGraph(VxJobGraph* graph, VxJobGraph* submitted) {
+static bool submitGraph(VxJobGraph* graph, VxJobGraph* submitted) {
   if (graph == nullptr || submitted == nullptr) {
     vxLastError().setNumber(VX_ERROR_UNSPECIFIED);
     return false;
@@ -87,11 +86,15 @@ bool vxSubmitGraph(VxJobGraph* graph, VxJobGraph* submitted) {
     if (VxJobNode* node = nodes.get(i)) vxPrepareSubmittedJob(&node->job(), env, searchText);
   }
 
-  request.setContent(graph);
+  const VxLentContent lent(request, graph);  // the graph stays the caller's, whatever happened
   const bool delivered = client.sendToSupervisor(request, reply);
-  request.clearContent();  // the graph stays the caller's, whatever happened
 
   if (!delivered) return false;
   if (!vxCheckReply(reply, VX_CHECK_ERROR | VX_CHECK_CONTENT, VxJobGraph::kClassId, "list")) return false;
   return takeReplyRecord(reply, *submitted);
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+bool vxSubmitGraph(VxJobGraph* graph, VxJobGraph* submitted) {
+  return vxGuarded(false, [&] { return submitGraph(graph, submitted); });
 }

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "vx_client.h"
+#include "vx_guard.h"
 #include "vx_job_process.h"
 #include "vx_message.h"
 #include "vx_reply.h"
@@ -29,7 +30,7 @@ bool exchange(int type, VxPack& record, Keeper keeper, VxMessage& reply) {
   VxClient client;
   vxSetUpClient(client);
   VxMessage request(type);
-  request.setContent(&record);
+  const VxLentContent lent(request, &record);  // the record stays the caller's, whatever happened
   bool delivered = false;
   if (keeper == kSupervisor) {
     delivered = client.sendToSupervisor(request, reply);
@@ -38,14 +39,13 @@ bool exchange(int type, VxPack& record, Keeper keeper, VxMessage& reply) {
     if (worker.length() == 0) worker = VX_LOCAL_WORKER_HOST;
     delivered = client.sendToWorker(worker, request, reply);
   }
-  request.clearContent();  // the record stays the caller's, whatever happened
   if (!delivered) return false;
   return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
 }
 
 }  // namespace
 
-bool vxSetVariable(VxVariable& variable) {
+static bool setVariable(VxVariable& variable) {
   if (variable.pid() < 0) variable.setPid(vxCurrentJobId());
   const Keeper keeper = keeperOf(variable.cls(), false);
   if (keeper == kNobody) {
@@ -56,7 +56,7 @@ bool vxSetVariable(VxVariable& variable) {
   return exchange(VX_MSG_SET_VARIABLE, variable, keeper, reply);
 }
 
-bool vxGetVariable(VxVariableId& id, VxVariable& variable) {
+static bool getVariable(VxVariableId& id, VxVariable& variable) {
   if (id.pid() < 0) id.setPid(vxCurrentJobId());
   const Keeper keeper = keeperOf(id.cls(), false);
   if (keeper == kNobody) return false;
@@ -65,10 +65,21 @@ bool vxGetVariable(VxVariableId& id, VxVariable& variable) {
   return takeReplyRecord(reply, variable);
 }
 
-bool vxDeleteVariable(VxVariableId& id) {
+static bool deleteVariable(VxVariableId& id) {
   if (id.pid() < 0) id.setPid(vxCurrentJobId());
   const Keeper keeper = keeperOf(id.cls(), true);
   if (keeper == kNobody) return false;
   VxMessage reply;
   return exchange(VX_MSG_DELETE_VARIABLE, id, keeper, reply);
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+bool vxSetVariable(VxVariable& variable) {
+  return vxGuarded(false, [&] { return setVariable(variable); });
+}
+bool vxGetVariable(VxVariableId& id, VxVariable& variable) {
+  return vxGuarded(false, [&] { return getVariable(id, variable); });
+}
+bool vxDeleteVariable(VxVariableId& id) {
+  return vxGuarded(false, [&] { return deleteVariable(id); });
 }

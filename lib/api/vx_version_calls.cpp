@@ -3,6 +3,7 @@
 #include "vx_address.h"
 #include "vx_client.h"
 #include "vx_error.h"
+#include "vx_guard.h"
 #include "vx_intro.h"
 #include "vx_message.h"
 #include "vx_reply.h"
@@ -31,8 +32,7 @@ bool ask(Peer peer, const VxString& host, int port, VxString& version) {
   if (!delivered) return false;
   if (!vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr) || reply.tag() != VX_MSG_REPLY_OK) return false;
 
-  VxString text;
-  reply.senderAddress().toText(text);
+  VxString text = reply.senderAddress().text();
   if (reply.content() == nullptr) {
     text.append(peer == kSupervisor ? kSupervisorWithoutIntro : kPeerWithoutIntro);
   } else if (const VxPack* error = replyContent(reply, VxError::kClassId)) {
@@ -50,8 +50,21 @@ bool ask(Peer peer, const VxString& host, int port, VxString& version) {
 
 }  // namespace
 
-bool vxSupervisorVersion(VxString& version) { return ask(kSupervisor, VxString(), 0, version); }
+static bool supervisorVersion(VxString& version) { return ask(kSupervisor, VxString(), 0, version); }
 
-bool vxWorkerVersion(const VxString& host, VxString& version) { return ask(kWorker, host, 0, version); }
+static bool workerVersion(const VxString& host, VxString& version) { return ask(kWorker, host, 0, version); }
 
-bool vxPeerVersion(const VxString& host, int port, VxString& version) { return ask(kAnyPeer, host, port, version); }
+static bool peerVersion(const VxString& host, int port, VxString& version) {
+  return ask(kAnyPeer, host, port, version);
+}
+
+// The public calls: no exception leaves them (vx_guard.h).
+bool vxSupervisorVersion(VxString& version) {
+  return vxGuarded(false, [&] { return supervisorVersion(version); });
+}
+bool vxWorkerVersion(const VxString& host, VxString& version) {
+  return vxGuarded(false, [&] { return workerVersion(host, version); });
+}
+bool vxPeerVersion(const VxString& host, int port, VxString& version) {
+  return vxGuarded(false, [&] { return peerVersion(host, port, version); });
+}

@@ -36,33 +36,27 @@ bool VxAddress::parse(const VxString& text) {
   return true;
 }
 
-void VxAddress::toText(VxString& out) const {
-  out.clear();
+VxString VxAddress::text() const {
+  VxString out;
   for (int i = 0; i < 4; ++i) {
     if (i > 0) out.appendChar('.');
     out.appendInt(static_cast<int>(byteOf(value_, i)));
   }
+  return out;
 }
 
-void VxAddress::toHexText(VxString& out) const {
-  out.clear();
+VxString VxAddress::hexText() const {
+  VxString out;
   for (int i = 0; i < 4; ++i) {
     if (i > 0) out.appendChar('.');
     out.appendHexByte(static_cast<unsigned char>(byteOf(value_, i)));
   }
+  return out;
 }
 
-std::ostream& operator<<(std::ostream& os, const VxAddress& address) {
-  VxString text;
-  address.toText(text);
-  return os << text;
-}
+std::ostream& operator<<(std::ostream& os, const VxAddress& address) { return os << address.text(); }
 
-VxLogStream& operator<<(VxLogStream& log, const VxAddress& address) {
-  VxString text;
-  address.toText(text);
-  return log << text;
-}
+VxLogStream& operator<<(VxLogStream& log, const VxAddress& address) { return log << address.text(); }
 
 bool isDottedQuad(const VxString& text) {
   const char* p = text.value();

@@ -47,11 +47,10 @@ class VxAddress : public VxRecord<VxAddress> {
     unset_ = true;
   }
 
-  // Replace `out` with the dotted decimal text (192.168.1.10) or the four bytes as two upper-case
-  // hexadecimal digits each (C0.A8.01.0A). Both write the value whether the address is set or not.
-  void toText(VxString& out) const;
-  void toHexText(VxString& out) const;
-  using VxPack::toText;  // the record's text document
+  // The dotted decimal text (192.168.1.10), or the four bytes as two upper-case hexadecimal digits
+  // each (C0.A8.01.0A). Both write the value whether the address is set or not.
+  VxString text() const;
+  VxString hexText() const;
 
  private:
   int value_ = 0;

@@ -337,14 +337,15 @@ bool VxConfig::writesExactly(const VxString& value) {
   return isBareWord(value) || !value.containsChar('"') || !value.containsChar('\'') || bracesBalance(value);
 }
 
-void VxConfig::toText(VxString& out) const {
-  out.clear();
+VxString VxConfig::text() const {
+  VxString out;
   for (int s = 0; s < options_.allocatedSlots(); ++s) {
     const VxString* key = options_.keyAt(s);
     if (key == nullptr) continue;
     const VxString* value = options_.valueAt(s);
     appendOption(out, *key, value ? *value : empty_);
   }
+  return out;
 }
 
 void VxConfig::dump() const {

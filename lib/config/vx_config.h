@@ -63,7 +63,7 @@ class VxConfig : public VxRecord<VxConfig> {
   bool parse();
   bool isLoaded() const { return loaded_; }
   // The text last read or given.
-  const VxString& text() const { return text_; }
+  const VxString& sourceText() const { return text_; }
 
   // The value under the key, or an empty text of this record's own when the key is absent.
   const VxString& get(const VxString& key) const;
@@ -87,12 +87,11 @@ class VxConfig : public VxRecord<VxConfig> {
   void setAddress(const VxAddress& address) { address_.copyFrom(address); }
   const VxAddress& address() const { return address_; }
 
-  // Replaces `out` with one line per option, in slot order: key, " = ", the written value and a
+  // One line per option, in slot order: key, " = ", the written value and a
   // line feed. Every value reads back as itself when writesExactly holds, else as the nearest
   // value formatValue can write; either way no option swallows or makes up another. A key that
   // no line can hold (a blank, '=', '#' or line break in it, or a leading '[') is not written.
-  void toText(VxString& out) const;
-  using VxPack::toText;  // the record's text document
+  VxString text() const;
 
   // "items: " and the number of options, then per key in ascending order its index, ": ", the
   // key, "=" and the value, each on a line of standard output.
@@ -114,14 +113,14 @@ class VxConfig : public VxRecord<VxConfig> {
   //  - options no line named follow at the end, in ascending key order, then an empty line; the
   //    marker line "# these are not included in the template" comes before them unless the
   //    template holds it already.
-  // The output reads back as exactly the options (as toText writes them), and rendering it again
+  // The output reads back as exactly the options (as text() writes them), and rendering it again
   // changes nothing. A template whose lines these rules cannot render so gives way to the
   // options' own lines in ascending key order, without the marker.
   VxString renderTemplate(const VxString& templateText) const;
   // renderTemplate over the text of the file (an empty text when it is missing). Writes nothing.
   VxString writeFromTemplate(const VxString& templatePath) const;
 
-  // The value as toText and renderTemplate write it: itself when it is a plain bare word; else
+  // The value as text() and renderTemplate write it: itself when it is a plain bare word; else
   // in braces when it holds a line break and its braces balance; else in double quotes, else in
   // single quotes, when it holds no line break and not that quote; else in balanced braces. A
   // value with a carriage return, or one whose braces do not balance and that holds a line feed

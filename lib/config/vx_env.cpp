@@ -183,8 +183,7 @@ void VxEnv::addDriveLine(const char* line, int length) {
   setMount(VxString(line, bar), VxString(line + targetStart, targetEnd - targetStart));
 }
 
-void VxEnv::toText(VxString& out) const {
-  // Built aside: `out` may be this record's own cwd or a value of it.
+VxString VxEnv::text() const {
   VxString text("umask=");
   text.appendInt(umask_);
   text.appendText("\ncwd=");
@@ -203,7 +202,7 @@ void VxEnv::toText(VxString& out) const {
     text.appendChar('=');
     text.appendIfAny(values_.get(i));
   }
-  out = std::move(text);
+  return text;
 }
 
 void splitMountTarget(const VxString& mountTarget, VxString& user, VxString& password, VxString& target) {

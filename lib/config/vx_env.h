@@ -95,9 +95,8 @@ class VxEnv : public VxRecord<VxEnv> {
   void parseDriveMap(const VxString& text);
   void parseDriveMap(const char* text, int length);
 
-  // Replaces `out` with the text form.
-  void toText(VxString& out) const;
-  using VxPack::toText;  // the record's text document
+  // The text form.
+  VxString text() const;
 
  private:
   void addDriveLine(const char* line, int length);

@@ -12,20 +12,12 @@
 
 namespace {
 
-constexpr int kChunk = 1024;
 constexpr int kDirectoryMode = 0700;
 
 std::atomic<int> tempCounter{0};
 
 // A path the system can be given: one holding a NUL byte would name a shorter path.
 bool usable(const VxString& path) { return !path.containsChar('\0'); }
-
-// False, after the MAX_PATH warning, for a path too long to examine.
-bool withinMaxPath(const VxString& path) {
-  if (path.length() < VX_MAX_PATH) return true;
-  vxLogLine("WARNING: ", path, " exceeds MAX_PATH.");
-  return false;
-}
 
 bool examine(const VxString& path, VxFileStatus& status) {
   return withinMaxPath(path) && usable(path) && statPath(path.value(), status);
@@ -41,27 +33,6 @@ void writeWith(const VxString& path, const VxString& text, const char* mode) {
   if (text.length() > 0) std::fwrite(text.value(), 1, static_cast<size_t>(text.length()), f);
   std::fflush(f);
   std::fclose(f);
-}
-
-// Appends a run of file bytes in text mode. `pendingCr` carries a CR that ended the previous run,
-// so a CR LF split between two runs still reads as one LF.
-void appendTextRun(VxString& out, const char* bytes, int n, bool& pendingCr) {
-  int start = 0;
-  if (pendingCr && n > 0) {
-    if (bytes[0] != '\n') out.appendChar('\r');
-    pendingCr = false;
-  }
-  for (int i = 0; i < n; ++i) {
-    if (bytes[i] != '\r') continue;
-    out.appendBytes(bytes + start, i - start);
-    start = i + 1;
-    if (i + 1 == n) {
-      pendingCr = true;
-    } else if (bytes[i + 1] != '\n') {
-      out.appendChar('\r');
-    }
-  }
-  out.appendBytes(bytes + start, n - start);
 }
 
 int lastSeparator(const VxString& path) {
@@ -120,20 +91,7 @@ bool canAppendFile(const VxString& path) {
 int changeDirectory(const VxString& path) { return usable(path) ? changeWorkingDirectory(path.value()) : -1; }
 
 bool readWholeFile(const VxString& path, VxString& text) {
-  if (!fileExists(path)) return false;
-  std::FILE* f = openFile(path, "rb");
-  if (f == nullptr) return false;
-  VxString read;
-  char chunk[kChunk];
-  bool pendingCr = false;
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) appendTextRun(read, chunk, static_cast<int>(n), pendingCr);
-  if (pendingCr) read.appendChar('\r');
-  const bool failed = std::ferror(f) != 0;  // a directory, or a read error part of the way
-  std::fclose(f);
-  if (failed) return false;
-  text.assignBytes(read.value(), read.length());  // keeps the caller's secure flag
-  return true;
+  return fileExists(path) && readFileTextMode(path.value(), text);
 }
 
 VxString readFileText(const VxString& path) {

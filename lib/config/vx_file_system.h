@@ -20,10 +20,8 @@
 
 #include <cstdint>
 
+#include "vx_path_limit.h"
 #include "vx_string.h"
-
-// The length from which the attribute tests refuse a path.
-constexpr int VX_MAX_PATH = 260;
 
 // True when the path exists (a file, a directory or anything else; a symbolic link is followed).
 bool fileExists(const VxString& path);

@@ -158,10 +158,10 @@ void VxPathmap::parse(const char* text, int length) {
   parse(VxString(text, length));
 }
 
-void VxPathmap::toText(VxString& out) const {
-  out.clear();
-  out.appendText("[direct]\n");
+VxString VxPathmap::text() const {
+  VxString out("[direct]\n");
   appendEntries(direct_map_, out);
   out.appendText("[logical]\n");
   appendEntries(logical_map_, out);
+  return out;
 }

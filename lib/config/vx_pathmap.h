@@ -71,10 +71,9 @@ class VxPathmap : public VxRecord<VxPathmap> {
   // The same over `length` bytes of `text`; nothing for a null text or a length below 1.
   void parse(const char* text, int length);
 
-  // Replaces `out` with the text form: "[direct]\n", a line key=value per direct entry, then
+  // The text form: "[direct]\n", a line key=value per direct entry, then
   // "[logical]\n" and the logical entries, each map in slot order (see the top of this file).
-  void toText(VxString& out) const;
-  using VxPack::toText;  // the record's text document
+  VxString text() const;
 
  private:
   VxStringHash logical_map_;

@@ -89,7 +89,7 @@ class VxBaseHash {
   }
 
   // Stores `value` under a copy of `key`; see insertOwned.
-  bool insert(Value value, const VxString& key) { return insertOwned(value, new VxString(key)); }
+  bool insert(Value value, const VxString& key) { return insertOwned(value, new (std::nothrow) VxString(key)); }
 
   // Takes ownership of `value` and `key` and stores the pair, replacing (and deleting) the value
   // and key of an equal key. False when the key is null or no place can be found within the
@@ -145,7 +145,10 @@ class VxBaseHash {
   void copyKeys(VxBaseList<VxString>& list) const {
     list.clear();
     for (int s = 0; s < allocatedSlots(); ++s)
-      if (const VxString* k = keyAt(s)) list.append(new VxString(*k));
+      if (const VxString* k = keyAt(s)) {
+        auto* copy = new (std::nothrow) VxString(*k);
+        if (copy != nullptr && !list.append(copy)) delete copy;
+      }
   }
 
   // Fills `list` with the hash's own values in slot order (borrowed: release the list).

@@ -4,9 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <utility>
+
+#include "vx_guard.h"
 
 namespace {
 
@@ -170,14 +174,9 @@ void VxPack::packObject(int tag, VxPack& record) {
   if (p == nullptr) return;
   putBig32(p, static_cast<uint32_t>(record.classId()));
   const int start = out_->len;
-  lendBuffer(record);
-  record.packTagged();
-  lendBuffer(record);
+  record.packTagged();  // into this buffer, the thread's
   if (!out_->failed) putBig32(out_->buf + start - 4, static_cast<uint32_t>(out_->len - start));
 }
-
-// The buffer being written is the thread's: a nested record writes into it as it stands.
-void VxPack::lendBuffer(VxPack&) {}
 
 void VxPack::packMembers() {
   Writing writing(*this, true);
@@ -195,7 +194,7 @@ void VxPack::toBuffer() {
 // ---------------------------------------------------------------------------------------------
 // Tagged form: reading
 
-int VxPack::fromBuffer(const char* bytes, int length) {
+int VxPack::readBufferBody(const char* bytes, int length) {
   if (bytes == nullptr || length < 4) return VX_BUFFER_SHORT;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes);
   // The record's own buffer is freed in every case below; after reading, since the bytes may be
@@ -236,13 +235,9 @@ void VxPack::readElements(const char* bytes, int length, VxReadBudget* budget) {
   cursor.rd = reinterpret_cast<const unsigned char*>(bytes);
   cursor.left = (bytes != nullptr && length > 0) ? length : 0;
   cursor.budget = budget;
-  VxReadCursor* outer = in_;
-  VxPackNode* outerNode = node_;  // a tagged read inside a text read charges its own budget
-  in_ = &cursor;
-  node_ = nullptr;
+  const VxScopedSet<VxReadCursor> reading(in_, &cursor);
+  const VxScopedSet<VxPackNode> notText(node_, nullptr);  // a tagged read inside a text read charges its own budget
   unpackRun();
-  in_ = outer;
-  node_ = outerNode;
 }
 
 void VxPack::unpackRun() {
@@ -433,9 +428,7 @@ void VxPack::packNamedObject(const char* name, VxPack& record) {
   // The nested record moves the depth of the buffer it borrows; this record's own depth comes
   // back with it.
   const int depth = out_->depth;
-  lendBuffer(record);
-  record.appendNestedText(depth + 1);
-  lendBuffer(record);
+  record.appendNestedText(depth + 1);  // into this buffer, the thread's
   out_->depth = depth;
   appendTabs();
   closeMember(name);
@@ -472,12 +465,24 @@ struct TextParse {
   VxPackNodeStack stack;
   int depth = 0;
   bool tooDeep = false;
+  std::exception_ptr failure;  // raised by a handler; raised again once the parser is freed
 };
+
+// Runs a handler's work. An exception must not unwind through the parser's own frames: it stops
+// the parser and is kept for fromText to raise again.
+template <class Work>
+void handle(TextParse* parse, Work work) {
+  try {
+    work();
+  } catch (...) {
+    parse->failure = std::current_exception();
+    XML_StopParser(parse->parser, XML_FALSE);
+  }
+}
 
 const VxString kUndefObj("undef_obj");
 
-void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char**) {
-  auto* parse = static_cast<TextParse*>(data);
+void openElement(TextParse* parse, const XML_Char* name) {
   if (std::strcmp(name, "object") == 0) {
     if (++parse->depth > VxPack::kMaxTextDepth) {
       parse->tooDeep = true;
@@ -498,8 +503,7 @@ void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char**) {
   top->text.clear();
 }
 
-void XMLCALL endElement(void* data, const XML_Char* name) {
-  auto* parse = static_cast<TextParse*>(data);
+void closeElement(TextParse* parse, const XML_Char* name) {
   if (std::strcmp(name, "object") == 0) {
     --parse->depth;
     VxPackNode* done = parse->stack.pop();
@@ -518,6 +522,16 @@ void XMLCALL endElement(void* data, const XML_Char* name) {
   top->name = kUndefObj;
 }
 
+void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char**) {
+  auto* parse = static_cast<TextParse*>(data);
+  handle(parse, [&] { openElement(parse, name); });
+}
+
+void XMLCALL endElement(void* data, const XML_Char* name) {
+  auto* parse = static_cast<TextParse*>(data);
+  handle(parse, [&] { closeElement(parse, name); });
+}
+
 void XMLCALL characterData(void* data, const XML_Char* text, int length) {
   auto* parse = static_cast<TextParse*>(data);
   if (VxPackNode* top = parse->stack.get(parse->stack.count() - 1)) top->text.appendBytes(text, length);
@@ -525,8 +539,13 @@ void XMLCALL characterData(void* data, const XML_Char* text, int length) {
 
 }  // namespace
 
-int VxPack::fromText(const char* text, int length) {
+int VxPack::readTextDocument(const char* text, int length) {
   TextParse parse;
+  auto* root = new VxPackNode;
+  if (!parse.stack.append(root)) {
+    delete root;
+    return VX_TEXT_NO_PARSER;
+  }
   parse.parser = XML_ParserCreate(nullptr);
   if (parse.parser == nullptr) return VX_TEXT_NO_PARSER;
   XML_SetUserData(parse.parser, &parse);
@@ -534,34 +553,29 @@ int VxPack::fromText(const char* text, int length) {
   XML_SetCharacterDataHandler(parse.parser, characterData);
   VxReadBudget budget = budgetFor(length);
   parse.budget = &budget;
-  parse.stack.append(new VxPackNode);
   const XML_Status status = XML_Parse(parse.parser, text ? text : "", text && length > 0 ? length : 0, XML_TRUE);
   XML_ParserFree(parse.parser);
+  if (parse.failure) std::rethrow_exception(parse.failure);
   if (status != XML_STATUS_OK || parse.tooDeep) return VX_TEXT_PARSE;  // the stack deletes its nodes
   if (parse.stack.count() != 1) return VX_TEXT_NO_PARSER;
-  VxPackNode* root = parse.stack.pop();
+  const std::unique_ptr<VxPackNode> document(parse.stack.pop());
   int result = VX_TEXT_OK;
-  const VxString* version = root->string(VxString("version"));
+  const VxString* version = document->string(VxString("version"));
   if (version == nullptr)
     result = VX_TEXT_NO_VERSION;
   else if (version->toInt() != 1)
     result = VX_TEXT_VERSION;
   else
-    unpackFromNode(root->object(kUndefObj));
-  delete root;
+    unpackFromNode(document->object(kUndefObj));
   if (result == VX_TEXT_OK && budget.spent) result = VX_TEXT_BUDGET;
   return result;
 }
 
 void VxPack::unpackFromNode(VxPackNode* node) {
   if (node == nullptr) return;
-  VxPackNode* outer = node_;
-  VxReadCursor* outerCursor = in_;  // a text read inside a tagged read charges its own budget
-  node_ = node;
-  in_ = nullptr;
+  const VxScopedSet<VxPackNode> reading(node_, node);
+  const VxScopedSet<VxReadCursor> notTagged(in_, nullptr);  // a text read inside a tagged read charges its own budget
   unpackNamed();
-  node_ = outer;
-  in_ = outerCursor;
 }
 
 bool VxPack::hasNamed(const char* name) const {
@@ -626,7 +640,24 @@ VxString* VxPackNode::freeName(const VxString& name, bool forObjects) {
 }
 
 void VxPackNode::fileObject(const VxString& name, VxPackNode* child) {
-  objects_.insertOwned(child, freeName(name, true));
+  std::unique_ptr<VxPackNode> owned(child);  // deleted when no name can be made for it
+  VxString* key = freeName(name, true);
+  objects_.insertOwned(owned.release(), key);
 }
 
-void VxPackNode::fileString(const VxString& name, VxString* text) { strings_.insertOwned(text, freeName(name, false)); }
+void VxPackNode::fileString(const VxString& name, VxString* text) {
+  std::unique_ptr<VxString> owned(text);  // deleted when no name can be made for it
+  VxString* key = freeName(name, false);
+  strings_.insertOwned(owned.release(), key);
+}
+
+// Reading a body or a document may allocate beyond what its input sizes: a failure there stops the
+// reading as the read budget does (the records keep what was read before), with the out-of-memory
+// error as the last error.
+int VxPack::fromBuffer(const char* bytes, int length) {
+  return vxGuarded(static_cast<int>(VX_BUFFER_BUDGET), [&] { return readBufferBody(bytes, length); });
+}
+
+int VxPack::fromText(const char* text, int length) {
+  return vxGuarded(static_cast<int>(VX_TEXT_BUDGET), [&] { return readTextDocument(text, length); });
+}

@@ -48,7 +48,7 @@ enum VxBufferResult {
   VX_BUFFER_SHORT = 1,    // fewer than 4 bytes
   VX_BUFFER_EMPTY = 2,    // the version and nothing after it
   VX_BUFFER_VERSION = 3,  // the version is not 1
-  VX_BUFFER_BUDGET = 4,   // the records built passed the read budget; reading stopped there
+  VX_BUFFER_BUDGET = 4,   // the records built passed the read budget, or memory ran out; reading stopped there
 };
 
 // fromText results.
@@ -58,7 +58,23 @@ enum VxTextResult {
   VX_TEXT_VERSION = 3,
   VX_TEXT_PARSE = 4,  // the text is not a well-formed document, or nests too deeply
   VX_TEXT_NO_PARSER = 5,
-  VX_TEXT_BUDGET = 6,  // the records built passed the read budget; reading stopped there
+  VX_TEXT_BUDGET = 6,  // the records built passed the read budget, or memory ran out; reading stopped there
+};
+
+// Sets `slot` to `value` for a scope and puts the earlier value back when the scope ends, by an
+// exception too: a read or a pack that an allocation failure interrupts leaves no record holding a
+// cursor, a node or a buffer that is not its own.
+template <class T>
+class VxScopedSet {
+ public:
+  VxScopedSet(T*& slot, T* value) : slot_(slot), outer_(slot) { slot_ = value; }
+  ~VxScopedSet() { slot_ = outer_; }
+  VxScopedSet(const VxScopedSet&) = delete;
+  VxScopedSet& operator=(const VxScopedSet&) = delete;
+
+ private:
+  T*& slot_;
+  T* outer_;
 };
 
 class VxPack;
@@ -179,11 +195,7 @@ class VxPack : public VxBase {
     putHeader(p, tag, VX_TYPE_OBJECT);
     putBig32(p + 4, static_cast<uint32_t>(record.T::classId()));
     const int start = out_->len;
-    VxPack& nested = record;
-    VxPackBuffer* own = nested.out_;  // lent this buffer for the call
-    nested.out_ = out_;
-    record.T::packTagged();
-    nested.out_ = own;
+    record.T::packTagged();  // into this buffer, the thread's
     if (!out_->failed) putBig32(out_->buf + start - 4, static_cast<uint32_t>(out_->len - start));
   }
   void packBool(int tag, bool value) {
@@ -208,16 +220,10 @@ class VxPack : public VxBase {
   void packMembers();
 
   // For the tagged writers and readers of vx_record.h, which hand one buffer and one cursor down
-  // a record tree: each sets this record's write buffer (read cursor) and answers the one it
-  // replaces, to be set back after the call.
-  VxPackBuffer* swapPackBuffer(VxPackBuffer* out) {
-    std::swap(out_, out);
-    return out;
-  }
-  VxReadCursor* swapReadCursor(VxReadCursor* in) {
-    std::swap(in_, in);
-    return in;
-  }
+  // a record tree: the buffer written (the cursor read) on this thread while the object answered
+  // lives; the one before is set back when it ends, by an exception too.
+  static VxScopedSet<VxPackBuffer> writingInto(VxPackBuffer& out) { return VxScopedSet<VxPackBuffer>(out_, &out); }
+  static VxScopedSet<VxReadCursor> readingFrom(VxReadCursor& in) { return VxScopedSet<VxReadCursor>(in_, &in); }
 
   // Counts `bytes` of a record about to be built against the budget of the read in progress
   // (tagged or text). False once the budget is spent: the caller builds nothing more, and the
@@ -286,11 +292,10 @@ class VxPack : public VxBase {
     cursor.rd = c->rd + 8;
     cursor.left = n;
     cursor.budget = c->budget;
-    VxPack& nested = record;
-    VxReadCursor* outer = nested.in_;
-    nested.in_ = &cursor;
-    record.T::unpackRun();
-    nested.in_ = outer;
+    {
+      const VxScopedSet<VxReadCursor> reading(in_, &cursor);
+      record.T::unpackRun();
+    }
     c->rd += 8 + n;
     c->left -= 8 + n;
     c->found = true;
@@ -427,8 +432,9 @@ class VxPack : public VxBase {
   void closeMember(const char* name);
   bool growTo(int64_t size);
   void discardRun() { in_->left = 0; }
-  void lendBuffer(VxPack& record);
   void readElements(const char* bytes, int length, VxReadBudget* budget);
+  int readBufferBody(const char* bytes, int length);
+  int readTextDocument(const char* text, int length);
 
   // The buffer being written on this thread: the own buffer of the record whose toBuffer,
   // packMembers or toText runs, into which its nested records write too; null outside those.

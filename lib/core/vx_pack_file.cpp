@@ -1,10 +1,15 @@
 // Record files: one form of one record per file, with nothing before or after it.
 #include <cstdio>
 
-#include "vx_file_system.h"
+#include "vx_files.h"
 #include "vx_pack.h"
+#include "vx_path_limit.h"
 
 namespace {
+
+// A path a file is read from: one of VX_MAX_PATH or more is refused with its warning, and one
+// holding a NUL byte names no file.
+bool readablePath(const VxString& path) { return withinMaxPath(path) && !path.containsChar('\0'); }
 
 // Writes the record's buffer to a new or truncated file. 0 when the file cannot be opened or not
 // every byte reached it (a short write or a failing close, as on a full disk), so that a caller
@@ -33,7 +38,7 @@ int VxPack::writeBufferFile(const VxString& path) {
 
 int VxPack::readTextFile(const VxString& path) {
   VxString text;
-  if (!readWholeFile(path, text)) return 0;
+  if (!readablePath(path) || !readFileTextMode(path.value(), text)) return 0;
   VxString document("<pack>\n");
   document.append(text).appendText("\n</pack>");
   if (document.length() != text.length() + 15) return 0;  // too large to hold
@@ -41,18 +46,7 @@ int VxPack::readTextFile(const VxString& path) {
 }
 
 int VxPack::readBufferFile(const VxString& path) {
-  if (!fileExists(path) || path.containsChar('\0')) return 0;
-  std::FILE* f = std::fopen(path.value(), "rb");
-  if (f == nullptr) return 0;
   VxString bytes;
-  char chunk[4096];
-  bool whole = true;
-  size_t n;
-  while (whole && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-    const int before = bytes.length();
-    whole = bytes.appendBytes(chunk, static_cast<int>(n)).length() == before + static_cast<int>(n);
-  }
-  std::fclose(f);
-  if (!whole) return 0;
+  if (!readablePath(path) || !readFileBytes(path.value(), bytes)) return 0;
   return fromBuffer(bytes.value(), bytes.length()) == VX_BUFFER_OK ? bytes.length() : 0;
 }

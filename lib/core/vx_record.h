@@ -152,9 +152,8 @@ struct VxTableTagged {
         case VxMemberKind::kString: VxTagged::writeString(out, m.tag, r.*m.stringAt); break;
         case VxMemberKind::kTagged: m.write(out, r, m.tag); break;
         case VxMemberKind::kOwn: {
-          VxPackBuffer* own = r.swapPackBuffer(&out);
+          const auto writing = VxPack::writingInto(out);
           m.pack(r, m.tag);
-          r.swapPackBuffer(own);
           break;
         }
       }
@@ -172,9 +171,8 @@ struct VxTableTagged {
         case VxMemberKind::kString: VxTagged::readString(c, tag, r.*m.stringAt); break;
         case VxMemberKind::kTagged: m.read(c, r, tag); break;
         case VxMemberKind::kOwn: {
-          VxReadCursor* own = r.swapReadCursor(&c);
+          const auto reading = VxPack::readingFrom(c);
           m.unpack(r, tag);
-          r.swapReadCursor(own);
           break;
         }
       }
@@ -246,9 +244,8 @@ std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteElement(VxPackBuffer& out,
   if constexpr (VxTaggedByTable<T>::value) {
     VxTableTagged::write(out, record, T::members());
   } else {
-    VxPackBuffer* own = record.swapPackBuffer(&out);
+    const auto writing = VxPack::writingInto(out);
     record.T::packTagged();
-    record.swapPackBuffer(own);
   }
   VxTagged::closeObject(out, start);
 }
@@ -260,8 +257,7 @@ std::enable_if_t<std::is_base_of_v<VxPack, T>> vxReadExact(VxReadCursor& c, int 
   if constexpr (VxTaggedByTable<T>::value) {
     VxTableTagged::read(body, record);
   } else {
-    VxReadCursor* own = record.swapReadCursor(&body);
+    const auto reading = VxPack::readingFrom(body);
     record.T::unpackRun();
-    record.swapReadCursor(own);
   }
 }

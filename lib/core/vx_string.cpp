@@ -12,16 +12,6 @@ namespace {
 
 constexpr int kMinAlloc = 16;
 
-// A new buffer of at least 16 bytes (of exactly `size` when `exact`); null when the size does not fit an
-// int32 or memory is short.
-char* newBuffer(int64_t size, int32_t* allocated, bool exact = false) {
-  if (size < kMinAlloc && !exact) size = kMinAlloc;
-  if (size > INT32_MAX) return nullptr;
-  char* b = new (std::nothrow) char[static_cast<size_t>(size)];
-  if (b) *allocated = static_cast<int32_t>(size);
-  return b;
-}
-
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 unsigned hexDigit(unsigned char c) {
@@ -42,45 +32,72 @@ void wipeBytes(void* p, int n) {
   __asm__ __volatile__("" : : "r"(p) : "memory");
 }
 
-VxString::VxString(const char* bytes, int n) { assignBytes(bytes, n); }
+VxString::VxString(const char* bytes, int n) : VxString() { assignBytes(bytes, n); }
 
-VxString::VxString(const char* text) { assignText(text); }
+VxString::VxString(const char* text) : VxString() { assignText(text); }
 
-VxString::VxString(const VxString& other) : VxBase() { copyFrom(other); }
+VxString::VxString(const VxString& other) : VxString() { copyFrom(other); }
 
-VxString::VxString(VxString&& other) noexcept
-    : VxBase(), buf_(other.buf_), len_(other.len_), alloc_(other.alloc_), secure_(other.secure_) {
-  other.buf_ = nullptr;
-  other.len_ = 0;
-  other.alloc_ = 0;
-}
+VxString::VxString(VxString&& other) noexcept : VxString() { takeFrom(other); }
 
-VxString::VxString(int value) { assignInt(value); }
+VxString::VxString(int value) : VxString() { assignInt(value); }
 
-VxString::VxString(float value) { assignFloat(value); }
+VxString::VxString(float value) : VxString() { assignFloat(value); }
 
 VxString::~VxString() {
-  if (buf_) release(buf_, alloc_);
+  if (alloc_ != 0) release();
 }
 
 VxString& VxString::operator=(VxString&& other) noexcept {
   if (this != &other) {
-    if (buf_) release(buf_, alloc_);
-    buf_ = other.buf_;
-    len_ = other.len_;
-    alloc_ = other.alloc_;
-    secure_ = other.secure_;
-    other.buf_ = nullptr;
-    other.len_ = 0;
-    other.alloc_ = 0;
+    if (alloc_ != 0) release();
+    takeFrom(other);
   }
   return *this;
 }
 
-void VxString::release(char* buf, int size) const {
-  if (secure_) wipeBytes(buf, size);
-  if (releaseHook) releaseHook(buf, size);
-  delete[] buf;
+// This string holds no buffer. Takes the other's heap block, or a copy of its inline bytes (whose
+// buffer the other then releases); the other is left null with its secure flag.
+void VxString::takeFrom(VxString& other) {
+  len_ = other.len_;
+  alloc_ = other.alloc_;
+  secure_ = other.secure_;
+  if (other.onHeap()) {
+    buf_ = other.buf_;
+  } else {
+    buf_ = inline_;
+    std::memcpy(inline_, other.inline_, kInlineSize);
+    if (other.alloc_ != 0) other.release();
+  }
+  other.buf_ = other.inline_;
+  other.inline_[0] = '\0';
+  other.len_ = 0;
+  other.alloc_ = 0;
+}
+
+// Releases the buffer held (alloc_ > 0); the caller then points buf_ at what replaces it.
+void VxString::release() {
+  if (secure_) wipe();
+  if (releaseHook) releaseHook(buf_, static_cast<int>(alloc_));
+  if (onHeap()) delete[] buf_;
+}
+
+// A buffer for `size` bytes (at least 16 unless `exact`): the inline one when that size fits it (only
+// asked for while this string has no heap block), else a new heap block. Null when the size does not fit
+// an int32 or memory is short.
+char* VxString::obtain(int64_t size, int32_t* allocated, bool exact) {
+  if (size < kMinAlloc && !exact) size = kMinAlloc;
+  if (size > INT32_MAX) return nullptr;
+  char* b = size <= kInlineSize ? inline_ : new (std::nothrow) char[static_cast<size_t>(size)];
+  if (b) *allocated = static_cast<int32_t>(size);
+  return b;
+}
+
+// Switches to a new heap block from obtain, already filled; the old buffer goes.
+void VxString::adopt(char* block, int32_t allocated) {
+  if (alloc_ != 0) release();
+  buf_ = block;
+  alloc_ = static_cast<uint32_t>(allocated);
 }
 
 VxString& VxString::copyFrom(const VxString& other) {
@@ -99,12 +116,15 @@ VxString& VxString::copyFrom(const VxString& other) {
 bool VxString::assignRaw(const char* bytes, int64_t n, bool exact) {
   if (alloc_ < n + 1) {
     int32_t allocated = 0;
-    char* b = exact ? newBuffer(n + 1, &allocated, true) : newBuffer(4 * n + 4, &allocated);
+    char* b = exact ? obtain(n + 1, &allocated, true) : obtain(4 * n + 4, &allocated);
     if (!b) return false;
-    std::memcpy(b, bytes, static_cast<size_t>(n));
-    if (buf_) release(buf_, alloc_);
-    buf_ = b;
-    alloc_ = allocated;
+    if (b == buf_) {  // a larger size within the inline buffer
+      std::memmove(buf_, bytes, static_cast<size_t>(n));
+      alloc_ = static_cast<uint32_t>(allocated);
+    } else {
+      std::memcpy(b, bytes, static_cast<size_t>(n));
+      adopt(b, allocated);
+    }
   } else {
     std::memmove(buf_, bytes, static_cast<size_t>(n));
   }
@@ -154,13 +174,16 @@ bool VxString::appendRaw(const char* bytes, int64_t n) {
   const int64_t newLen = len_ + n;
   if (alloc_ < newLen + 1) {
     int32_t allocated = 0;
-    char* b = newBuffer(4 * newLen + 4, &allocated);
+    char* b = obtain(4 * newLen + 4, &allocated);
     if (!b) return false;
-    if (len_ > 0) std::memcpy(b, buf_, static_cast<size_t>(len_));
-    std::memcpy(b + len_, bytes, static_cast<size_t>(n));
-    if (buf_) release(buf_, alloc_);
-    buf_ = b;
-    alloc_ = allocated;
+    if (b == buf_) {  // a larger size within the inline buffer
+      std::memmove(buf_ + len_, bytes, static_cast<size_t>(n));
+      alloc_ = static_cast<uint32_t>(allocated);
+    } else {
+      if (len_ > 0) std::memcpy(b, buf_, static_cast<size_t>(len_));
+      std::memcpy(b + len_, bytes, static_cast<size_t>(n));
+      adopt(b, allocated);
+    }
   } else {
     std::memmove(buf_ + len_, bytes, static_cast<size_t>(n));
   }
@@ -182,12 +205,14 @@ VxString& VxString::appendBytes(const char* bytes, int n) {
 
 void VxString::growAndAppendChar(char c) {
   int32_t allocated = 0;
-  char* b = newBuffer(4 * static_cast<int64_t>(len_) + 8, &allocated);
+  char* b = obtain(4 * static_cast<int64_t>(len_) + 8, &allocated);
   if (!b) return;
-  if (len_ > 0) std::memcpy(b, buf_, static_cast<size_t>(len_));
-  if (buf_) release(buf_, alloc_);
-  buf_ = b;
-  alloc_ = allocated;
+  if (b == buf_) {
+    alloc_ = static_cast<uint32_t>(allocated);
+  } else {
+    if (len_ > 0) std::memcpy(b, buf_, static_cast<size_t>(len_));
+    adopt(b, allocated);
+  }
   buf_[len_++] = c;
   buf_[len_] = '\0';
 }
@@ -237,8 +262,10 @@ char* VxString::duplicate() const {
   return copy;
 }
 
+// Inline, the whole of inline_ goes: a string that gave up its buffer (moved out of, or grown to the heap)
+// and took it up again may hold older bytes beyond its size there.
 void VxString::wipe() {
-  if (buf_) wipeBytes(buf_, alloc_);
+  if (alloc_ != 0) wipeBytes(buf_, onHeap() ? static_cast<int>(alloc_) : kInlineSize);
 }
 
 bool VxString::hasNewline() const {

@@ -1,10 +1,13 @@
 // VxString: the library's counted byte string.
 //
-// A string holds any bytes (NUL included when stored as a byte run) plus a terminating NUL. It has no heap
-// buffer until the first assignment or append that needs one; from then on the buffer only grows (by four
-// times the needed length, at least 16 bytes; to the exact length for assignExact) and `clear` keeps it
-// for reuse. A secure string zeroes its
-// whole buffer before every release, on growth and on destruction.
+// A string holds any bytes (NUL included when stored as a byte run) plus a terminating NUL. It has no buffer
+// until the first assignment or append that needs one; from then on the buffer only grows (to four times
+// the needed length, at least 16 bytes; to the exact length for assignExact) and `clear` keeps it for
+// reuse. `allocatedSize` is that size, whatever holds the bytes: a buffer of up to kInlineSize bytes lives
+// inside the object (a string read whole of up to 23 bytes, or an assigned one of up to 5, needs no heap
+// block), a larger one on the heap. Moving a string takes over its heap block, or copies its inline bytes.
+// A secure string zeroes its whole buffer, inline or heap, before every release: on growth out of it, on
+// destruction, when moved over and when its inline bytes are moved out.
 //
 // Nothing here throws: a null pointer given to a text or byte operation is a no-op, a position out of range
 // reads as 0 and is not written, and a failed allocation (or a size beyond what an int32 holds) leaves the
@@ -20,8 +23,10 @@
 class VxString : public VxBase {
  public:
   static constexpr int kClassId = 72;
+  // The largest buffer held inside the object.
+  static constexpr int kInlineSize = 24;
 
-  VxString() = default;
+  VxString() : alloc_(0), secure_(0) {}
   VxString(const char* bytes, int n);
   VxString(const char* text);  // implicit: a text stands in for a string anywhere
   VxString(const VxString& other);
@@ -74,9 +79,9 @@ class VxString : public VxBase {
   VxString& appendHexByte(unsigned char byte);
 
   // Access.
-  const char* value() const { return buf_ ? buf_ : &empty_; }
+  const char* value() const { return buf_; }
   int length() const { return len_; }
-  bool isNull() const { return buf_ == nullptr; }
+  bool isNull() const { return alloc_ == 0; }
   int allocatedSize() const { return alloc_; }
   char charAt(int pos) const { return pos >= 0 && pos < len_ ? buf_[pos] : '\0'; }
   void setCharAt(int pos, char c) {
@@ -87,14 +92,14 @@ class VxString : public VxBase {
   // Length 0; the buffer stays, its old bytes too.
   void clear() {
     len_ = 0;
-    if (buf_) buf_[0] = '\0';
+    buf_[0] = '\0';
   }
   // Zeroes the whole buffer; the length stays.
   void wipe();
 
-  bool isSecure() const { return secure_; }
+  bool isSecure() const { return secure_ != 0; }
   VxString& setSecure(bool secure) {
-    secure_ = secure;
+    secure_ = secure ? 1 : 0;
     return *this;
   }
 
@@ -132,7 +137,9 @@ class VxString : public VxBase {
   // Debug dump of size, length and text to standard output.
   void print() const;
 
-  // Test seam: when set, called with every buffer just before it is released.
+  // Test seam: when set, called with every buffer (and its allocatedSize) just before it is released: a heap
+  // block before it is freed, the inline buffer when the string leaves it, is destroyed, is moved over or
+  // has its bytes moved out. Growth within the inline buffer releases nothing.
   static void (*releaseHook)(const char* buf, int size);
 
  private:
@@ -140,13 +147,18 @@ class VxString : public VxBase {
   bool appendRaw(const char* bytes, int64_t n);
   void growAndAppendChar(char c);
   bool matchesAt(int pos, const VxString& pattern) const;
-  void release(char* buf, int size) const;
+  char* obtain(int64_t size, int32_t* allocated, bool exact = false);
+  void adopt(char* block, int32_t allocated);
+  void release();
+  void takeFrom(VxString& other);
+  bool onHeap() const { return buf_ != inline_; }
 
-  char* buf_ = nullptr;
+  // The bytes: inline_ or a heap block. A null string points at inline_, whose first byte is then 0.
+  char* buf_ = inline_;
   int32_t len_ = 0;
-  char empty_ = '\0';
-  int32_t alloc_ = 0;
-  bool secure_ = false;
+  uint32_t alloc_ : 31;  // the buffer's size; 0 while null. Above kInlineSize exactly when on the heap
+  uint32_t secure_ : 1;
+  char inline_[kInlineSize] = {};
 };
 
 inline bool operator==(const VxString& a, const VxString& b) { return a.equals(b); }

@@ -201,7 +201,7 @@ bool VxJob::isElite() const { return (flags_ & VX_JOB_FLAG_ELITE) != 0; }
 
 bool VxJob::reservesMultipleProcessors() const {
   VxReservationHash reservations;
-  reservations.fromText(reservations_);
+  reservations.setText(reservations_);
   const VxReservation* processors = reservations.find(VxString("host.processors"));
   return processors != nullptr && processors->count() >= 2;
 }

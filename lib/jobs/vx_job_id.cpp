@@ -5,8 +5,8 @@
 #include "vx_log_stream.h"
 #include "vx_remainder.h"
 
-void VxJobId::toText(VxString& out) const {
-  out.clear();
+VxString VxJobId::text() const {
+  VxString out;
   out.appendInt(id_);
   if (subId_ == kAllSubjobs) {
     out.appendText(".*");
@@ -14,9 +14,10 @@ void VxJobId::toText(VxString& out) const {
     out.appendChar('.');
     out.appendInt(subId_);
   }
+  return out;
 }
 
-void VxJobId::fromText(const VxString& text) {
+void VxJobId::setText(const VxString& text) {
   const char* bytes = text.value();
   const int n = text.length();
   int dot = 0;
@@ -30,14 +31,6 @@ void VxJobId::fromText(const VxString& text) {
 
 int VxJobId::idModulo(int n) const { return vxRemainder(id_, n); }
 
-std::ostream& operator<<(std::ostream& os, const VxJobId& id) {
-  VxString text;
-  id.toText(text);
-  return os << text;
-}
+std::ostream& operator<<(std::ostream& os, const VxJobId& id) { return os << id.text(); }
 
-VxLogStream& operator<<(VxLogStream& log, const VxJobId& id) {
-  VxString text;
-  id.toText(text);
-  return log << text;
-}
+VxLogStream& operator<<(VxLogStream& log, const VxJobId& id) { return log << id.text(); }

@@ -36,8 +36,8 @@ class VxJobId : public VxRecord<VxJobId> {
   VxJobId() = default;
   explicit VxJobId(int id) : id_(id) {}
   VxJobId(int id, int subId) : id_(id), subId_(subId) {}
-  // fromText of the text.
-  explicit VxJobId(const VxString& text) { fromText(text); }
+  // setText of the text.
+  explicit VxJobId(const VxString& text) { setText(text); }
   // Copies id and sub_id; the pack state stays each record's own.
   VxJobId(const VxJobId& other) = default;
   VxJobId& operator=(const VxJobId& other) = default;
@@ -48,16 +48,14 @@ class VxJobId : public VxRecord<VxJobId> {
   void setId(int id) { id_ = id; }
   void setSubId(int subId) { subId_ = subId; }
 
-  // Replaces `out` with the short text (12, 12.*, 12.3).
-  void toText(VxString& out) const;
+  // The short text (12, 12.*, 12.3).
+  VxString text() const;
   // Reads a short text; it never fails. The bytes before the first "." (all of the text when
   // there is none) give id through VxString::toInt, so an empty or non-numeric start gives 0. The
   // bytes after that "." give sub_id: -1 when there are none, -2 for exactly "*", else their
   // VxString::toInt (0 when not numeric). 12 -> (12, -1), 12.3 -> (12, 3), 12.* -> (12, -2),
   // 12. -> (12, -1), 12.x -> (12, 0). The text is read by its length, never past it.
-  void fromText(const VxString& text);
-  using VxPack::fromText;  // the record's text document
-  using VxPack::toText;
+  void setText(const VxString& text);
 
   // id % n with the sign of id; 0 when n is 0 (and for -1, where INT_MIN % -1 would overflow and
   // every remainder is 0 anyway).

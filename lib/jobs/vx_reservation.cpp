@@ -1,5 +1,6 @@
 #include "vx_reservation.h"
 
+#include "vx_comma_items.h"
 #include "vx_string_list.h"
 #include "vx_tokenizer.h"
 
@@ -16,17 +17,10 @@ const ClassWord kClassWords[] = {
     {"license", VX_RESOURCE_LICENSE},     {"scoped", VX_RESOURCE_SCOPED}, {"scopedlicense", VX_RESOURCE_SCOPEDLICENSE},
 };
 
-// Replaces `out` with the item texts joined with ","; an empty slot (a hash key inserted without
-// a value) is skipped.
-void joinTexts(const VxBaseList<VxReservation>& items, VxString& out) {
-  out.clear();
-  VxString item;
-  for (int i = 0; i < items.count(); ++i) {
-    if (items.get(i) == nullptr) continue;
-    if (out.length() > 0) out.appendChar(',');
-    items.get(i)->toText(item);
-    out.append(item);
-  }
+// The item texts joined with ","; an empty slot (a hash key inserted without a value) is skipped.
+// No item text is empty: each holds at least its key's ".".
+VxString joinTexts(const VxBaseList<VxReservation>& items) {
+  return vxJoinedItems(items, [](const VxReservation& item) { return item.text(); });
 }
 
 }  // namespace
@@ -43,25 +37,11 @@ int VxReservation::classFromWord(const VxString& word) {
   return VX_RESOURCE_UNKNOWN;
 }
 
-VxString VxReservation::key() const {
-  VxString key(classWord(cls_));
-  key.appendChar('.');
-  key.append(name_);
-  return key;
-}
-
-void VxReservation::setKey(const VxString& key) {
-  VxString before, after;
-  splitAtDot(key, before, after);
-  setClsFromText(before);
-  name_ = after;
-}
-
-void VxReservation::toText(VxString& out) const {
-  out = key();
+VxString VxReservation::text() const {
+  VxString out = key();
   // Unlimited items carry no counts; an unknown class writes nothing after its name either, so
   // that its text reads back to the same key.
-  if (cls_ < VX_RESOURCE_HOST || cls_ > VX_RESOURCE_SCOPEDLICENSE) return;
+  if (cls_ < VX_RESOURCE_HOST || cls_ > VX_RESOURCE_SCOPEDLICENSE) return out;
   out.appendChar('=');
   out.appendInt(count_);
   if (maximum_ == -1) {
@@ -72,9 +52,10 @@ void VxReservation::toText(VxString& out) const {
     out.appendChar('-');
     out.appendInt(maximum_);
   }
+  return out;
 }
 
-void VxReservation::fromText(const VxString& text) {
+void VxReservation::setText(const VxString& text) {
   VxStringList tokens;
   splitExpressionTokens(text, tokens);
   const int n = tokens.count();
@@ -102,26 +83,19 @@ void VxReservation::fromText(const VxString& text) {
   }
 }
 
-void VxReservationList::toText(VxString& out) const { joinTexts(*this, out); }
+VxString VxReservationList::text() const { return joinTexts(*this); }
 
-void VxReservationList::fromText(const VxString& text) {
-  clear();
-  VxStringList pieces;
-  splitQuotedList(text, pieces);
-  for (int i = 0; i < pieces.count(); ++i) {
-    auto* item = new VxReservation(*pieces.get(i));
-    if (!append(item)) delete item;
-  }
-}
+void VxReservationList::setText(const VxString& text) { vxSetItemsFromCommaList(*this, text); }
 
-void VxReservationHash::toText(VxString& out) const {
+VxString VxReservationHash::text() const {
   VxBaseList<VxReservation> entries;
   values(entries);
-  joinTexts(entries, out);
+  VxString out = joinTexts(entries);
   entries.release();  // the hash's own reservations, borrowed
+  return out;
 }
 
-void VxReservationHash::fromText(const VxString& text) {
+void VxReservationHash::setText(const VxString& text) {
   clear();
   VxStringList pieces;
   splitQuotedList(text, pieces);

@@ -22,6 +22,7 @@
 // writes the comma-list text.
 #pragma once
 
+#include "vx_class_key.h"
 #include "vx_record.h"
 #include "vx_string.h"
 #include "vx_typed_hash.h"
@@ -60,8 +61,8 @@ class VxReservation : public VxRecord<VxReservation> {
   // Empty name, count 1, class unknown, maximum 0.
   VxReservation() = default;
   VxReservation(int cls, const VxString& name, int count) : name_(name), count_(count), cls_(cls) {}
-  // A default reservation on which fromText ran.
-  explicit VxReservation(const VxString& text) { fromText(text); }
+  // A default reservation on which setText ran.
+  explicit VxReservation(const VxString& text) { setText(text); }
   VxReservation(const VxReservation& other) = default;
   // Copies name, count, cls and maximum; the pack state stays this record's own.
   VxReservation& operator=(const VxReservation& other) = default;
@@ -80,17 +81,15 @@ class VxReservation : public VxRecord<VxReservation> {
   void setClsFromText(const VxString& word) { cls_ = classFromWord(word); }
 
   // The class word, ".", the name: the identity of the reservation (host.processors).
-  VxString key() const;
+  VxString key() const { return vxClassKey(*this); }
   // Splits at the first ".": the part before sets the class, the part after becomes the name
   // (empty when there is no ".").
-  void setKey(const VxString& key);
+  void setKey(const VxString& key) { vxSetClassKey(*this, key); }
 
-  // Replaces `out` with the item text: host.processors=2+, global.x=1-4, unlimited.x, unknown.x.
-  void toText(VxString& out) const;
+  // The item text: host.processors=2+, global.x=1-4, unlimited.x, unknown.x.
+  VxString text() const;
   // Reads one item text; see the top of this file for what each class reads.
-  void fromText(const VxString& text);
-  using VxPack::fromText;  // the record's text document
-  using VxPack::toText;
+  void setText(const VxString& text);
 
   // Host, scoped and scopedlicense reservations concern one host.
   bool isHostBound() const {
@@ -111,13 +110,11 @@ class VxReservationList : public VxTypedList<VxReservationList, VxReservation> {
   static constexpr int kClassId = 28;
   static constexpr const char* kTypeName = "reservation_list";
 
-  // Replaces `out` with every item's text in list order, joined with "," (empty for no items).
-  void toText(VxString& out) const;
+  // Every item's text in list order, joined with "," (empty for no items).
+  VxString text() const;
   // Replaces the items by one new reservation per piece of the comma list (splitQuotedList: pieces
   // trimmed, empty pieces kept as default reservations, a final "," adding nothing).
-  void fromText(const VxString& text);
-  using VxPack::fromText;  // the list's text document
-  using VxPack::toText;
+  void setText(const VxString& text);
 };
 
 class VxReservationHash : public VxTypedHash<VxReservationHash, VxReservation> {
@@ -125,11 +122,9 @@ class VxReservationHash : public VxTypedHash<VxReservationHash, VxReservation> {
   static constexpr int kClassId = 68;
   static constexpr const char* kTypeName = "reservation_hash";
 
-  // Replaces `out` with every entry's text in slot order, joined with "," (empty for no entries).
-  void toText(VxString& out) const;
-  // Replaces the entries by the pieces of the comma list as VxReservationList::fromText reads
+  // Every entry's text in slot order, joined with "," (empty for no entries).
+  VxString text() const;
+  // Replaces the entries by the pieces of the comma list as VxReservationList::setText reads
   // them, each stored under its key; a later piece with an equal key replaces the earlier one.
-  void fromText(const VxString& text);
-  using VxPack::fromText;  // the hash's text document
-  using VxPack::toText;
+  void setText(const VxString& text);
 };

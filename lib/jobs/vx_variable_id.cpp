@@ -14,16 +14,17 @@ VxString VxVariableId::key() const {
   return text;
 }
 
-void VxVariableId::toText(VxString& out) const {
-  out.clear();
+VxString VxVariableId::text() const {
+  VxString out;
   out.appendInt(pid_);
   if (name_.length() > 0) {
     out.appendChar('_');
     out.append(name_);
   }
+  return out;
 }
 
-void VxVariableId::fromText(const VxString& text) {
+void VxVariableId::setText(const VxString& text) {
   const char* p = text.value();
   const int n = text.length();
   int cut = 0;
@@ -35,14 +36,6 @@ void VxVariableId::fromText(const VxString& text) {
   name_ = rest;  // an earlier name never survives into the new one
 }
 
-std::ostream& operator<<(std::ostream& os, const VxVariableId& id) {
-  VxString text;
-  id.toText(text);
-  return os << text;
-}
+std::ostream& operator<<(std::ostream& os, const VxVariableId& id) { return os << id.text(); }
 
-VxLogStream& operator<<(VxLogStream& log, const VxVariableId& id) {
-  VxString text;
-  id.toText(text);
-  return log << text;
-}
+VxLogStream& operator<<(VxLogStream& log, const VxVariableId& id) { return log << id.text(); }

@@ -36,8 +36,8 @@ class VxVariableId : public VxRecord<VxVariableId> {
   VxVariableId() = default;
   explicit VxVariableId(int pid) : pid_(pid) {}
   VxVariableId(int pid, const VxString& name) : pid_(pid), name_(name) {}
-  // fromText of a reference text.
-  explicit VxVariableId(const VxString& text) { fromText(text); }
+  // setText of a reference text.
+  explicit VxVariableId(const VxString& text) { setText(text); }
   VxVariableId(const VxVariableId& other) = default;
   // Copies pid, name and cls; the pack state stays this record's own.
   VxVariableId& operator=(const VxVariableId& other) = default;
@@ -60,16 +60,14 @@ class VxVariableId : public VxRecord<VxVariableId> {
   // Reads a key text (parseVariableKey).
   void setKey(const VxString& key) { parseVariableKey(key, pid_, cls_, name_); }
 
-  // Replaces `out` with the reference text: the pid, then "_" and the name when the name is not
-  // empty (7, 7_frame, -1_a).
-  void toText(VxString& out) const;
+  // The reference text: the pid, then "_" and the name when the name is not empty (7, 7_frame,
+  // -1_a).
+  VxString text() const;
   // Reads a reference text. What comes before the first "_" (the whole text without one) gives
   // the pid as VxString::toInt reads it (0 when it is not a number, 12 from 12x); everything after
   // that "_", later "_" included, becomes the name (empty without one). cls is left alone. 7_frame gives pid 7
   // and the name frame, _x pid 0 and the name x.
-  void fromText(const VxString& text);
-  using VxPack::fromText;  // the record's text document
-  using VxPack::toText;
+  void setText(const VxString& text);
 
  private:
   int pid_ = -1;

@@ -4,16 +4,17 @@
 
 #include "vx_log_stream.h"
 
-void VxWorkId::toText(VxString& out) const {
-  out.clear();
+VxString VxWorkId::text() const {
+  VxString out;
   out.appendInt(id_);
   if (name_.length() > 0) {
     out.appendChar(':');
     out.append(name_);
   }
+  return out;
 }
 
-void VxWorkId::fromText(const VxString& text) {
+void VxWorkId::setText(const VxString& text) {
   const char* bytes = text.value();
   const int n = text.length();
   int colon = 0;
@@ -24,14 +25,6 @@ void VxWorkId::fromText(const VxString& text) {
   if (colon + 1 < n) name_.appendBytes(bytes + colon + 1, n - colon - 1);
 }
 
-std::ostream& operator<<(std::ostream& os, const VxWorkId& id) {
-  VxString text;
-  id.toText(text);
-  return os << text;
-}
+std::ostream& operator<<(std::ostream& os, const VxWorkId& id) { return os << id.text(); }
 
-VxLogStream& operator<<(VxLogStream& log, const VxWorkId& id) {
-  VxString text;
-  id.toText(text);
-  return log << text;
-}
+VxLogStream& operator<<(VxLogStream& log, const VxWorkId& id) { return log << id.text(); }

@@ -33,8 +33,8 @@ class VxWorkId : public VxRecord<VxWorkId> {
   VxWorkId() = default;
   explicit VxWorkId(int id) : id_(id) {}
   VxWorkId(int id, const VxString& name) : id_(id), name_(name) {}
-  // fromText of the text on a new reference: work_id -1, the name what follows the first ":".
-  explicit VxWorkId(const VxString& text) { fromText(text); }
+  // setText of the text on a new reference: work_id -1, the name what follows the first ":".
+  explicit VxWorkId(const VxString& text) { setText(text); }
   // Copies id, name and work_id; the pack state stays each record's own.
   VxWorkId(const VxWorkId& other) = default;
   VxWorkId& operator=(const VxWorkId& other) = default;
@@ -47,15 +47,13 @@ class VxWorkId : public VxRecord<VxWorkId> {
   void setName(const VxString& name) { name_ = name; }
   void setWorkId(int workId) { workId_ = workId; }
 
-  // Replaces `out` with the short text (12, 12:frame_0001).
-  void toText(VxString& out) const;
+  // The short text (12, 12:frame_0001).
+  VxString text() const;
   // Reads a short text; it never fails. The bytes before the first ":" (all of the text when
   // there is none) give id through VxString::toInt (0 when not numeric); every byte after that
   // ":", further ":" included, becomes the name (empty without a ":"). work_id is left as it is.
   // The text is read by its length, never past it.
-  void fromText(const VxString& text);
-  using VxPack::fromText;  // the record's text document
-  using VxPack::toText;
+  void setText(const VxString& text);
 
  private:
   int id_ = -1;

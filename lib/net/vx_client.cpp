@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <memory>
 
 #include "vx_config_defaults.h"
 #include "vx_connection.h"
@@ -43,12 +44,6 @@ bool listHasHost(const VxHostNameList& list, const VxString& host) {
   for (int i = 0; i < list.count(); ++i)
     if (list.get(i)->host().equals(host)) return true;
   return false;
-}
-
-VxString dottedText(const VxAddress& address) {
-  VxString text;
-  address.toText(text);
-  return text;
 }
 
 // The clock query of the farm time: request 107, the given host first when there is one.
@@ -125,9 +120,10 @@ bool VxClient::exchange(VxConnection& connection, const VxString& host, VxMessag
     lastError_ = connection.lastError();
     return false;
   }
+  std::unique_ptr<char[]> received(bytes);  // freed when reading the reply fails too
   reply.fromBuffer(bytes, length);
   reply.setSenderAddress(connection.peerAddress());
-  delete[] bytes;
+  received.reset();
   connection.close();
   return true;
 }
@@ -231,7 +227,7 @@ VxString VxClient::discoverAndRemember(int port) {
   request.setContent(new VxDomain(config_.domain(), config_.region()));
   VxMessage reply;
   if (!discoverSupervisor(port, request, reply)) return VxString();
-  const VxString found = dottedText(reply.senderAddress());
+  const VxString found = reply.senderAddress().text();
   if (!listHasHost(supervisorList(), found)) {
     auto* entry = new VxHostName(found);
     if (!supervisorList().append(entry)) delete entry;
@@ -351,9 +347,10 @@ bool VxClient::discoverSupervisor(int port, VxMessage& request, VxMessage& reply
     lastError_ = connection.lastError();
     return false;
   }
+  std::unique_ptr<char[]> received(bytes);  // freed when reading the reply fails too
   reply.fromBuffer(bytes, length);
   reply.setSenderAddress(connection.peerAddress());
-  delete[] bytes;
+  received.reset();
   connection.close();
   switch (reply.tag()) {
     case VX_MSG_REPLY_BUSY:
@@ -384,10 +381,11 @@ bool VxClient::discoverAllSupervisors(int port, VxMessage& request, VxBaseList<V
     int length = 0;
     while (char* bytes = connection.receive(length)) {
       answered = true;
+      std::unique_ptr<char[]> received(bytes);  // freed when reading the reply fails too
       auto* message = new VxMessage;
       message->fromBuffer(bytes, length);
       message->setSenderAddress(connection.peerAddress());
-      delete[] bytes;
+      received.reset();
       if (message->tag() != VX_MSG_REPLY_FAILED && message->tag() != VX_MSG_REPLY_BUSY && replies.append(message)) {
         ++collected;
       } else {
@@ -449,10 +447,11 @@ bool VxClient::listSupervisors(VxHostNameList& list, bool probe) {
     int length = 0;
     char* bytes = connection.receive(length);
     if (bytes == nullptr) continue;
+    std::unique_ptr<char[]> received(bytes);  // freed when reading the reply fails too
     VxMessage answer;
     answer.fromBuffer(bytes, length);
-    delete[] bytes;
-    const VxString sender = dottedText(connection.peerAddress());
+    received.reset();
+    const VxString sender = connection.peerAddress().text();
     const VxPack* domain = contentOf(answer, VxDomain::kClassId);
     if (domain != nullptr && !listHasHost(list, sender)) {
       auto* entry = new VxHostName(sender, 0, static_cast<const VxDomain*>(domain)->id());

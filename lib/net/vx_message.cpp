@@ -1,6 +1,7 @@
 #include "vx_message.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,17 +68,14 @@ void VxMessage::unpackContent(int tag, VxPack*& place) {
   if (!peekObjectClassId(tag, classId)) return;  // too short: skipping it ends the body
   delete place;
   place = nullptr;
-  VxPack* record = createByClassId(classId);
+  std::unique_ptr<VxPack> record(createByClassId(classId));  // deleted when reading it fails too
   if (record == nullptr || record->classId() != classId) {
-    delete record;
+    record.reset();
     VxNoRecord none(classId);
     unpackObject(tag, none);
     return;
   }
   unpackObject(tag, *record);
-  if (!elementFound() || readBudgetSpent()) {  // damaged, or cut short by the read budget
-    delete record;
-    return;
-  }
-  place = record;
+  if (!elementFound() || readBudgetSpent()) return;  // damaged, or cut short by the read budget
+  place = record.release();
 }

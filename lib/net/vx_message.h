@@ -145,3 +145,16 @@ class VxMessage : public VxRecord<VxMessage> {
   int contentType_ = 0;
   VxMessageContent content_;
 };
+
+// Lends a record of the caller's to a message as its content for a scope, and takes it back when
+// the scope ends, by an exception too: the message never deletes a record that is not its own.
+class VxLentContent {
+ public:
+  VxLentContent(VxMessage& message, VxPack* record) : message_(message) { message_.setContent(record); }
+  ~VxLentContent() { message_.clearContent(); }
+  VxLentContent(const VxLentContent&) = delete;
+  VxLentContent& operator=(const VxLentContent&) = delete;
+
+ private:
+  VxMessage& message_;
+};

@@ -92,25 +92,23 @@ bool VxServer::serveMessage(VxConnection& connection, int clientFlags) {
   int length = 0;
   char* bytes = connection.receive(length);
   if (bytes == nullptr) return false;
+  std::unique_ptr<char[]> received(bytes);  // freed when reading the message fails too
   VxMessage message;
   message.setVersion(VxMessage::kUnversioned);
   message.fromBuffer(bytes, length);
   wipeBytes(bytes, length);
-  delete[] bytes;
+  received.reset();
   if (message.tag() == VX_MSG_REPLY_FAILED) return false;
   if ((clientFlags & VX_CLIENT_FLAG_RESTRICT_DOMAIN) != 0 && message.vexaDomain().length() == 0) {
     if (connection.transport() != VX_TRANSPORT_UDP) {
       VxMessage refusal(VX_MSG_REPLY_FAILED);
       reply(refusal, connection);
-      VxString peer;
-      connection.peerAddress().toText(peer);
-      logLine(VX_LOG_WARNING, "WARNING: ignoring undefined domain communication - ", peer);
+      logLine(VX_LOG_WARNING, "WARNING: ignoring undefined domain communication - ", connection.peerAddress().text());
     }
     return false;
   }
   if (message.macAddress().isZero()) {
-    VxString hex;
-    connection.peerAddress().toHexText(hex);
+    const VxString hex = connection.peerAddress().hexText();
     message.setMacAddress(VxMacaddress(VxString("EE:EE:").append(hex.replaceAll(".", ":"))));
   }
   connection.setPeerVersion(message.version());
@@ -151,10 +149,8 @@ bool VxServer::pollOnce(VxAddress& peer) {
 void VxServer::printAddresses() {
   if ((logMask() & VX_LOG_INFO) == 0) return;
   for (int i = 0; i < count(); ++i) {
-    VxString dotted;
-    VxAddress(static_cast<int>(address(i))).toText(dotted);
     VxString line("INFO: opened address: ");
-    line.append(dotted).appendText(" port: ").appendInt(port(i));
+    line.append(VxAddress(static_cast<int>(address(i))).text()).appendText(" port: ").appendInt(port(i));
     line.appendText(" type: ").appendText(transportName(i)).appendText(".");
     logLine(VX_LOG_INFO, line);
   }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "vx_process_env.h"
 
@@ -37,6 +38,45 @@ bool writeAll(int fd, const char* bytes, int length) {
     length -= static_cast<int>(n);
   }
   return true;
+}
+
+constexpr int kChunk = 4096;
+
+// Appends a run of file bytes in text mode. `pendingCr` carries a CR that ended the previous run,
+// so a CR LF split between two runs still reads as one LF.
+void appendTextRun(VxString& out, const char* bytes, int n, bool& pendingCr) {
+  int start = 0;
+  if (pendingCr && n > 0) {
+    if (bytes[0] != '\n') out.appendChar('\r');
+    pendingCr = false;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (bytes[i] != '\r') continue;
+    out.appendBytes(bytes + start, i - start);
+    start = i + 1;
+    if (i + 1 == n) {
+      pendingCr = true;
+    } else if (bytes[i + 1] != '\n') {
+      out.appendChar('\r');
+    }
+  }
+  out.appendBytes(bytes + start, n - start);
+}
+
+// Reads the whole file into `read`, handing each chunk to `take(read, chunk, n)`, which answers
+// false when the bytes could not be held. False when the file cannot be opened, a read fails (a
+// directory, say) or a chunk was not taken.
+template <class Take>
+bool readChunks(const char* path, VxString& read, Take take) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  char chunk[kChunk];
+  bool taken = true;
+  size_t n;
+  while (taken && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) taken = take(read, chunk, static_cast<int>(n));
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  return taken && !failed;
 }
 
 // The permission bits a file created now gets: 0666 less the umask (022 when it cannot be read).
@@ -91,6 +131,32 @@ bool changeMode(const char* path, int mode, int* error) {
 }
 
 int changeWorkingDirectory(const char* path) { return chdir(path) == 0 ? 0 : -1; }
+
+bool readFileBytes(const char* path, VxString& out) {
+  VxString bytes;
+  bytes.setSecure(out.isSecure());
+  const bool whole = readChunks(path, bytes, [](VxString& read, const char* chunk, int n) {
+    const int before = read.length();
+    return read.appendBytes(chunk, n).length() == before + n;
+  });
+  if (!whole) return false;
+  out = std::move(bytes);
+  return true;
+}
+
+bool readFileTextMode(const char* path, VxString& out) {
+  VxString text;
+  text.setSecure(out.isSecure());
+  bool pendingCr = false;
+  const bool whole = readChunks(path, text, [&pendingCr](VxString& read, const char* chunk, int n) {
+    appendTextRun(read, chunk, n, pendingCr);
+    return true;
+  });
+  if (!whole) return false;
+  if (pendingCr) text.appendChar('\r');
+  out = std::move(text);
+  return true;
+}
 
 bool replaceFile(const char* path, const char* bytes, int length, int* error) {
   if (path == nullptr || *path == '\0' || length < 0 || (bytes == nullptr && length > 0)) {

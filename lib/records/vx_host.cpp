@@ -26,12 +26,10 @@ void VxHost::releaseJobResources(const VxJob& job) {
   VxResourceHash hash;
   hash.setText(resources_);
   VxReservationList reservations;
-  reservations.fromText(job.reservations());
+  reservations.setText(job.reservations());
   for (int i = reservations.count() - 1; i >= 0; --i) {
     if (!reservations.get(i)->isHostBound()) delete reservations.takeAt(i);
   }
-  VxString hostBound;
-  reservations.toText(hostBound);
-  hash.release(hostBound);
+  hash.release(reservations.text());
   resources_ = hash.text();
 }

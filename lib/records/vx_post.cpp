@@ -9,8 +9,7 @@ void VxPost::setTriggers(const char* bytes, int n) {
 }
 
 VxCallback VxPost::toCallback() const {
-  VxString code;
-  address_.toText(code);
+  VxString code = address_.text();
   code.appendChar(':').appendInt(port_);
   VxCallback callback;
   callback.setPid(pid_);

@@ -70,19 +70,6 @@ void VxProperty::setClsFromText(const VxString& word) {
   }
 }
 
-VxString VxProperty::key() const {
-  VxString key = clsText();
-  key.appendChar('.').append(name_);
-  return key;
-}
-
-void VxProperty::setKey(const VxString& key) {
-  VxString before, after;
-  splitAtDot(key, before, after);
-  setClsFromText(before);
-  name_ = after;
-}
-
 VxString VxProperty::text() const {
   VxString out = key();
   out.appendChar('=').append(framedValue(value_));

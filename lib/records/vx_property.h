@@ -22,6 +22,7 @@
 
 #include <memory>
 
+#include "vx_class_key.h"
 #include "vx_monitor.h"
 #include "vx_record.h"
 #include "vx_reservation.h"
@@ -72,9 +73,10 @@ class VxProperty : public VxRecord<VxProperty> {
   VxString clsText() const;
   // 2 for "host", 3 for "global", 0 for any other word.
   void setClsFromText(const VxString& word);
-  VxString key() const;
+  // The class word, ".", the name (vxClassKey).
+  VxString key() const { return vxClassKey(*this); }
   // Splits at the first ".": the part before sets the class, the part after becomes the name.
-  void setKey(const VxString& key);
+  void setKey(const VxString& key) { vxSetClassKey(*this, key); }
 
   // The property text and the definition text (see the top of this file).
   VxString text() const;

@@ -46,7 +46,7 @@ VxString joinedValues(const VxResourceHash& hash, ResourceForm form) {
 template <class Step>
 bool eachReservation(const VxResourceHash& hash, const VxString& reservations, Step step) {
   VxReservationList list;
-  list.fromText(reservations);
+  list.setText(reservations);
   for (int i = 0; i < list.count(); ++i) {
     const VxReservation& reservation = *list.get(i);
     if (!step(reservation, hash.find(reservation.key()))) return false;
@@ -57,19 +57,6 @@ bool eachReservation(const VxResourceHash& hash, const VxString& reservations, S
 }  // namespace
 
 int VxResource::available() const { return saturated(static_cast<int64_t>(total_) - used_); }
-
-VxString VxResource::key() const {
-  VxString key = clsText();
-  key.appendChar('.').append(name_);
-  return key;
-}
-
-void VxResource::setKey(const VxString& key) {
-  VxString before, after;
-  splitAtDot(key, before, after);
-  setClsFromText(before);
-  name_ = after;
-}
 
 VxString VxResource::text() const {
   if (cls_ == VX_RESOURCE_UNLIMITED) return key();

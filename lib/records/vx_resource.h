@@ -22,6 +22,7 @@
 
 #include <memory>
 
+#include "vx_class_key.h"
 #include "vx_monitor.h"
 #include "vx_record.h"
 #include "vx_reservation.h"
@@ -71,9 +72,10 @@ class VxResource : public VxRecord<VxResource> {
 
   VxString clsText() const { return VxString(VxReservation::classWord(cls_)); }
   void setClsFromText(const VxString& word) { cls_ = VxReservation::classFromWord(word); }
-  VxString key() const;
+  // The class word, ".", the name (vxClassKey).
+  VxString key() const { return vxClassKey(*this); }
   // Splits at the first ".": the part before sets the class, the part after becomes the name.
-  void setKey(const VxString& key);
+  void setKey(const VxString& key) { vxSetClassKey(*this, key); }
 
   // The definition text and the count text (see the top of this file).
   VxString text() const;

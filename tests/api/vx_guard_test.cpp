@@ -5,18 +5,52 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "vx_admin_calls.h"
+#include "vx_assignment.h"
 #include "vx_catalogue.h"
+#include "vx_client.h"
+#include "vx_commands.h"
+#include "vx_config_calls.h"
+#include "vx_config_defaults.h"
+#include "vx_event_calls.h"
+#include "vx_folders.h"
+#include "vx_host_orders.h"
+#include "vx_id_texts.h"
 #include "vx_job.h"
+#include "vx_job_defaults.h"
+#include "vx_job_graph.h"
 #include "vx_job_list.h"
+#include "vx_job_process.h"
+#include "vx_log.h"
+#include "vx_log_files.h"
+#include "vx_log_queries.h"
 #include "vx_pack_files.h"
+#include "vx_post.h"
+#include "vx_queries.h"
+#include "vx_query.h"
+#include "vx_reply.h"
+#include "vx_result.h"
+#include "vx_run_command.h"
+#include "vx_scoped_env.h"
 #include "vx_settings.h"
+#include "vx_stand_in.h"
 #include "vx_submit.h"
+#include "vx_temp_folders.h"
+#include "vx_translate.h"
+#include "vx_variable.h"
+#include "vx_variable_calls.h"
+#include "vx_version_calls.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -36,13 +70,19 @@ namespace {
 thread_local long countdown = -1;  // -1: disarmed
 thread_local long armAt = -1;
 thread_local bool fired = false;
+thread_local bool firedPlain = false;  // the failed allocation was a plain new, which throws
+thread_local bool nothrowNew = false;  // the allocation under way is a new (std::nothrow)
+thread_local long allocations = 0;     // made while armed
 
 // Called right before the library call, so that the test's own allocations never fail.
 void arm() { countdown = armAt; }
+void disarm() { countdown = -1; }
 
 void* allocate(std::size_t n) {
+  if (countdown >= 0) ++allocations;
   if (countdown >= 0 && countdown-- == 0) {
     fired = true;
+    firedPlain = !nothrowNew;
     throw std::bad_alloc();
   }
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -57,11 +97,14 @@ void* allocate(std::size_t n) {
 void* operator new(std::size_t n) { return allocate(n); }
 void* operator new[](std::size_t n) { return allocate(n); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  nothrowNew = true;
+  void* p = nullptr;
   try {
-    return allocate(n);
+    p = allocate(n);
   } catch (...) {
-    return nullptr;
   }
+  nothrowNew = false;
+  return p;
 }
 void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept { return operator new(n, tag); }
 void operator delete(void* p) noexcept { std::free(p); }
@@ -158,4 +201,281 @@ TEST(VxGuard, NoExceptionLeavesASubmission) {
       0, "vxSubmit");
   EXPECT_TRUE(sawOutOfMemory);
   vxSetTestMode("");
+}
+
+namespace {
+
+constexpr const char* kStandIn = "127.0.0.83";  // the supervisor, and the worker at the same port
+
+// Runs `call` armed: only the library's allocations may fail, never the test's own.
+template <class Call>
+auto armed(Call call) {
+  arm();
+  auto result = call();
+  disarm();
+  return result;
+}
+
+// One public call as the table drives it: `answer` is the reply the stand-in gives, `run` makes
+// the call (armed) and says whether it returned its failure value. Where the failure value is also
+// a success result (a call that returns nothing, or always 0), `distinct` is false and only the
+// last error tells. `plainNew`: a plain new (one that throws) lies below the call; without one,
+// every allocation it makes has a fallback of its own.
+struct GuardCase {
+  const char* label;
+  std::function<VxStandInReply()> answer;
+  bool distinct;
+  bool plainNew;
+  std::function<bool()> run;
+};
+
+// The runs of the n-th allocation failing for one case: each of the first 48 allocations, then
+// about 200 more spread over the rest.
+std::vector<long> failurePoints(long total) {
+  std::vector<long> points;
+  const long stride = total > 48 ? (total - 48) / 200 + 1 : 1;
+  for (long n = 0; n < total; n += n < 48 ? 1 : stride) points.push_back(n);
+  return points;
+}
+
+class VxGuardCallsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    restoreFolderSet();
+    resetInstallDirectory();
+    ASSERT_TRUE(folders_.make("vx_guard_calls"));
+    dir_ = folders_.dir();
+    vxSetHost("");
+    vxSetTimeout(10000);
+  }
+  void TearDown() override {
+    vxSetTimeout(0);
+    vxLastError() = VxErr();
+    resetInstallDirectory();
+    folders_.remove();
+  }
+  void usePort(int port) const {
+    std::ofstream out(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc);
+    out << "supervisor_port = " << port << "\nworker_port = " << port << "\n";
+  }
+
+  std::string dir_;
+  VxTempFolders folders_;
+  ScopedEnv supervisor_{"VX_SUPERVISOR", kStandIn};
+  ScopedEnv domain_{"VX_DOMAIN", nullptr};
+};
+
+}  // namespace
+
+// Public calls of each api file, with the n-th allocation failing: no exception leaves the call,
+// and where a plain new failed (one that throws) the call returns its failure value with the
+// out-of-memory error. Failed nothrow allocations take their own fallbacks. Under the leak checker
+// nothing an interrupted call had built is lost.
+TEST_F(VxGuardCallsTest, AFailedAllocationFailsEveryPublicCall) {
+  const std::string logFile = dir_ + "/tmp/out.log";
+  std::ofstream(logFile, std::ios::binary) << "line one\nline two\n";
+  const std::string devJob = dir_ + "/tmp/dev.job";
+  {
+    VxJob job;
+    job.setName("dev");
+    ASSERT_GT(vxWritePackFile(devJob.c_str(), &job, VX_PACK_FILE_TEXT), 0);
+  }
+  VxResult result;
+  result.jobIdList().append(new VxJobId(12));
+  result.workIdList().append(new VxWorkId(12, "0001"));
+  VxJobList jobs;
+  jobs.append(new VxJob);
+  jobs.append(new VxJob);
+  VxStringList strings;
+  strings.append(new VxString("one"));
+  VxLogList logs;
+  logs.append(new VxLog);
+  logs.get(0)->setData("the log");
+  VxHost host;
+  VxJobGraph graph;
+  const auto ok = [] { return VxStandInReply::ok(); };
+  const auto with = [](VxPack& content) { return [&content] { return VxStandInReply::ok(content); }; };
+  VxPathmap from;
+  from.parse("[logical]\nPROJ=C:\\proj\n");
+  VxPathmap to;
+  to.parse("[logical]\nPROJ=/mnt/proj\n");
+
+  const std::vector<GuardCase> cases = {
+      {"vxKillJob", with(result), true, true,
+       [] {
+         VxCommand command;
+         VxJobIdList ids;
+         return !armed([&] { return vxKillJob(command, ids); });
+       }},
+      {"vxModifyJob", with(result), true, true,
+       [] {
+         VxQuery query;
+         VxJobIdList ids;
+         return !armed([&] { return vxModifyJob(query, ids); });
+       }},
+      {"vxCommandCode", ok, true, false, [] { return armed([] { return vxCommandCode("VX_REVERSE"); }) == 0; }},
+      {"vxAdminWord", ok, true, true, [] { return !armed([] { return vxAdminWord("refresh"); }); }},
+      {"vxManageUser", ok, true, true,
+       [] {
+         VxStringList users;
+         users.append(new VxString("me"));
+         return !armed([&] { return vxManageUser("add", 1, users); });
+       }},
+      {"vxQueryJobs", with(jobs), true, true,
+       [] {
+         VxQuery query;
+         VxJobList out;
+         return !armed([&] { return vxQueryJobs(query, out); });
+       }},
+      {"vxQueryStrings", with(strings), true, true,
+       [] {
+         VxStringList out;
+         return !armed([&] { return vxQueryStrings("question", out); });
+       }},
+      {"vxWorkerHost", with(host), true, true,
+       [] {
+         VxHost out;
+         return !armed([&] { return vxWorkerHost(kStandIn, out); });
+       }},
+      {"vxQueryStatusLogs", with(logs), true, true,
+       [] {
+         VxCommand command;
+         VxLogList out;
+         return !armed([&] { return vxQueryStatusLogs(command, out); });
+       }},
+      {"vxReadLogFile", ok, true, false,
+       [&] {
+         VxString text;
+         return armed([&] { return vxReadLogFile(logFile.c_str(), 0, text); }) == -1;
+       }},
+      {"vxParseJobIds", ok, false, false,
+       [] {
+         VxJobIdList ids;
+         return armed([&] { return vxParseJobIds("1-3.1-2", ids); }) == 0;
+       }},
+      {"vxHostOrderByName", with(result), true, true,
+       [] { return !armed([] { return vxHostOrderByName("lock", "127.0.0.9"); }); }},
+      {"vxSetWorkerResources", ok, true, true,
+       [] { return !armed([] { return vxSetWorkerResources("gpu 1", kStandIn); }); }},
+      {"vxMakeFieldFilter", ok, true, true,
+       [] {
+         VxFilter* filter = armed([] { return vxMakeFieldFilter("name", "a,b,c"); });
+         delete filter;
+         return filter == nullptr;
+       }},
+      {"vxSetVariable", ok, true, true,
+       [] {
+         VxVariable variable;
+         variable.setCls(VX_VARIABLE_GLOBAL);
+         variable.setPid(1);
+         variable.setName("name");
+         variable.setValue("value");
+         return !armed([&] { return vxSetVariable(variable); });
+       }},
+      {"vxPost", ok, true, true,
+       [] {
+         VxPostList posts;
+         posts.append(new VxPost);
+         return !armed([&] { return vxPost(posts); });
+       }},
+      {"vxExecuteEvents", ok, true, true, [] { return !armed([] { return vxExecuteEvents("render done"); }); }},
+      {"vxSupervisorVersion", ok, true, true,
+       [] {
+         VxString version;
+         return !armed([&] { return vxSupervisorVersion(version); });
+       }},
+      {"vxLoadDevJob", ok, true, true, [&] { return armed([&] { return vxLoadDevJob(devJob.c_str()); }) == nullptr; }},
+      {"vxRunCommandLine", ok, true, false,
+       [] { return armed([] { return vxRunCommandLine("", "exit 0"); }) == VX_STATUS_FAILED; }},
+      {"vxTranslatePath", ok, true, false,
+       [&] {
+         return armed([&] { return vxTranslatePath("C:\\proj\\a", from, to, VX_TRANSLATE_FORWARD); }).length() == 0;
+       }},
+      {"vxSaveClientConfig", ok, true, true,
+       [] {
+         VxConfig config;
+         config.set("client_timeout", "7000");
+         return !armed([&] { return vxSaveClientConfig(config); });
+       }},
+      {"vxConvertDataToXml", ok, true, false,
+       [] { return armed([] { return vxConvertDataToXml("(=(a=1)(b=2))"); }).length() == 0; }},
+      {"vxSetUpClient", ok, false, false,
+       [] {
+         VxClient client;
+         armed([&] {
+           vxSetUpClient(client);
+           return 0;
+         });
+         return true;
+       }},
+      {"vxApplyJobDefaults", ok, false, true,
+       [] {
+         VxJob job;
+         armed([&] {
+           vxApplyJobDefaults(&job, "");
+           return 0;
+         });
+         return true;
+       }},
+      {"vxSubmitGraph", with(graph), true, true,
+       [] {
+         VxJobGraph request;
+         VxJobGraph submitted;
+         return !armed([&] { return vxSubmitGraph(&request, &submitted); });
+       }},
+  };
+
+  const bool quiet = std::getenv("VX_GUARD_SHOW") == nullptr;  // what the calls print, on demand
+  if (quiet) testing::internal::CaptureStdout();
+  if (quiet) testing::internal::CaptureStderr();
+  for (const GuardCase& c : cases) {
+    VxStandIn standIn({c.answer()});
+    ASSERT_TRUE(standIn.start(kStandIn)) << c.label;
+    usePort(standIn.port());
+    if (!quiet) std::cerr << "CASE " << c.label << std::endl;
+
+    // A first run with nothing failing: it succeeds, and counts the call's allocations.
+    vxLastError() = VxErr();
+    allocations = 0;
+    armAt = LONG_MAX;
+    bool failed = true;
+    bool threw = false;
+    try {
+      failed = c.run();
+    } catch (...) {
+      threw = true;
+    }
+    const long total = allocations;
+    ASSERT_FALSE(threw) << c.label;
+    if (c.distinct) {
+      EXPECT_FALSE(failed) << c.label << ": " << vxLastError().message().value();
+    }
+
+    int outOfMemory = 0;
+    for (long n : failurePoints(total)) {
+      vxLastError() = VxErr();
+      fired = false;
+      firedPlain = false;
+      armAt = n;
+      threw = false;
+      try {
+        failed = c.run();
+      } catch (...) {
+        threw = true;
+      }
+      disarm();
+      armAt = -1;
+      EXPECT_FALSE(threw) << c.label << ": allocation " << n << " of " << total;
+      if (!firedPlain) continue;
+      EXPECT_TRUE(failed) << c.label << ": allocation " << n << " of " << total;
+      EXPECT_EQ(vxLastError().number(), VX_ERROR_OUT_OF_MEMORY) << c.label << ": allocation " << n << " of " << total;
+      ++outOfMemory;
+    }
+    EXPECT_EQ(outOfMemory > 0, c.plainNew) << c.label << ": " << total << " allocations";
+  }
+  VxAssignment plain;  // a plain assignment ends the development mode vxLoadDevJob began
+  vxSetAssignment(&plain);
+  vxSetAssignment(nullptr);
+  if (quiet) testing::internal::GetCapturedStderr();
+  if (quiet) testing::internal::GetCapturedStdout();
 }

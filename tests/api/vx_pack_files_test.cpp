@@ -12,17 +12,11 @@
 #include "vx_error.h"
 #include "vx_folders.h"
 #include "vx_job_list.h"
+#include "vx_raw_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string rawFile(const VxString& path) {
-  std::ifstream in(path.value(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The tagged form of an error record holding "ab", and its text form, worked out by hand.
 const std::string kErrorBytes(
@@ -72,7 +66,7 @@ TEST_F(VxPackFilesTest, WriteTextForForm2AndTheTaggedFormForEveryOther) {
     VxError error(VxString("ab"));
     const VxString file = path("e" + std::to_string(c.form));
     EXPECT_EQ(vxWritePackFile(file, &error, c.form), static_cast<int>(c.contents->size()));
-    EXPECT_EQ(rawFile(file), *c.contents);
+    EXPECT_EQ(rawFile(file.value()), *c.contents);
   }
   VxError error(VxString("ab"));
   EXPECT_EQ(vxWritePackFile(path("no/such/dir"), &error, 1), 0);

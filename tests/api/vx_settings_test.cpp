@@ -21,6 +21,7 @@
 #include "vx_string_list.h"
 #include "vx_terminal.h"
 #include "vx_scoped_env.h"
+#include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
 namespace {
@@ -37,14 +38,8 @@ class VxSettingsTest : public testing::Test {
  protected:
   void SetUp() override {
     restoreFolderSet();
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_settings_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_directories(dir_ + "/common/Zint/Vexa");
-    fs::create_directories(dir_ + "/tmp");
-    common_.set((dir_ + "/common").c_str());
-    system_.set((dir_ + "/system").c_str());
-    tmp_.set((dir_ + "/tmp").c_str());
+    ASSERT_TRUE(folders_.make("vx_settings"));
+    dir_ = folders_.dir();
     lookup_ = setHostLookup(resolveNothing);
     adapters_ = setAdapterQuery(noAdapters);
     destination_ = setDiscoveryDestination(0x7FFFFFFFu);  // 127.255.255.255
@@ -58,16 +53,14 @@ class VxSettingsTest : public testing::Test {
     setDiscoveryDestination(destination_);
     resetInstallDirectory();
     restoreFolderSet();
-    fs::remove_all(dir_);
+    folders_.remove();
   }
   void writeConf(const std::string& text) const {
     std::ofstream(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc) << text;
   }
 
   std::string dir_;
-  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
-  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
-  ScopedEnv tmp_{"TMPDIR", nullptr};
+  VxTempFolders folders_;
   ScopedEnv supervisor_{"VX_SUPERVISOR", nullptr};
   ScopedEnv domain_{"VX_DOMAIN", nullptr};
   ScopedEnv vxDir_{"VX_DIR", nullptr};

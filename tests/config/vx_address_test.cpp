@@ -19,17 +19,9 @@ const int kPreset = 0x0A0B0C0D;  // 10.11.12.13
 
 uint32_t bits(const VxAddress& a) { return static_cast<uint32_t>(a.value()); }
 
-std::string dotted(const VxAddress& a) {
-  VxString out("old text");
-  a.toText(out);
-  return out.value();
-}
+std::string dotted(const VxAddress& a) { return a.text().value(); }
 
-std::string hex(const VxAddress& a) {
-  VxString out("old text");
-  a.toHexText(out);
-  return out.value();
-}
+std::string hex(const VxAddress& a) { return a.hexText().value(); }
 
 TEST(VxAddressParse, AcceptedTexts) {
   struct Case {

@@ -12,6 +12,7 @@
 #include "vx_config_defaults.h"
 #include "vx_folders.h"
 #include "vx_scoped_env.h"
+#include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
 namespace {
@@ -34,17 +35,13 @@ class VxClientConfigTest : public testing::Test {
   void SetUp() override {
     restoreFolderSet();
     resetInstallDirectory();
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_ccfg_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    common_.set((dir_ + "/common").c_str());
-    system_.set((dir_ + "/system").c_str());
+    ASSERT_TRUE(folders_.make("vx_ccfg"));
+    dir_ = folders_.dir();
     dataRoot_ = dir_ + "/common/Zint/Vexa";
-    fs::create_directories(dataRoot_);
   }
   void TearDown() override {
     resetInstallDirectory();
-    fs::remove_all(dir_);
+    folders_.remove();
   }
 
   // Replaces vx.conf with `text`.
@@ -55,8 +52,7 @@ class VxClientConfigTest : public testing::Test {
 
   std::string dir_;
   std::string dataRoot_;
-  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
-  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
+  VxTempFolders folders_;
   ScopedEnv supervisor_{"VX_SUPERVISOR", nullptr};
   ScopedEnv domain_{"VX_DOMAIN", nullptr};
   ScopedEnv vxDir_{"VX_DIR", nullptr};
@@ -69,12 +65,12 @@ TEST_F(VxClientConfigTest, NoFileAndNoEnvironmentGiveTheDefaults) {
   EXPECT_EQ(str(config.supervisorText()), "");
   EXPECT_EQ(str(config.domain()), "");
   EXPECT_EQ(str(config.region()), "");
-  EXPECT_EQ(config.workerPort(), 50011);
-  EXPECT_EQ(config.supervisorPort(), 50001);
-  EXPECT_EQ(config.supervisorSubPort(), 50002);
-  EXPECT_EQ(config.supervisorHttpPort(), 44444);
-  EXPECT_EQ(config.clientTimeout(), 600000);
-  EXPECT_EQ(config.clientJobFlags(), 8);
+  EXPECT_EQ(config.workerPort(), configDefaultInt(VX_DEFAULT_WORKER_PORT));
+  EXPECT_EQ(config.supervisorPort(), configDefaultInt(VX_DEFAULT_SUPERVISOR_PORT));
+  EXPECT_EQ(config.supervisorSubPort(), configDefaultInt(VX_DEFAULT_SUPERVISOR_SUB_PORT));
+  EXPECT_EQ(config.supervisorHttpPort(), configDefaultInt(VX_DEFAULT_SUPERVISOR_HTTP_PORT));
+  EXPECT_EQ(config.clientTimeout(), configDefaultInt(VX_DEFAULT_CLIENT_TIMEOUT));
+  EXPECT_EQ(config.clientJobFlags(), configDefaultInt(VX_DEFAULT_CLIENT_JOB_FLAGS));
   EXPECT_EQ(config.clientFlags(), 0);
   EXPECT_EQ(str(config.supervisorLogpath()), dataRoot_ + "/logs");
   EXPECT_EQ(str(config.workerLogpath()), dataRoot_ + "/logs");
@@ -156,11 +152,11 @@ TEST_F(VxClientConfigTest, IntegerKeysTakeTheirDefaultUnlessInRange) {
     int fallback;
   };
   const Key keys[] = {
-      {"client_timeout", &VxClientConfig::clientTimeout, 600000},
-      {"worker_port", &VxClientConfig::workerPort, 50011},
-      {"supervisor_port", &VxClientConfig::supervisorPort, 50001},
-      {"supervisor_sub_port", &VxClientConfig::supervisorSubPort, 50002},
-      {"supervisor_http_port", &VxClientConfig::supervisorHttpPort, 44444},
+      {"client_timeout", &VxClientConfig::clientTimeout, configDefaultInt(VX_DEFAULT_CLIENT_TIMEOUT)},
+      {"worker_port", &VxClientConfig::workerPort, configDefaultInt(VX_DEFAULT_WORKER_PORT)},
+      {"supervisor_port", &VxClientConfig::supervisorPort, configDefaultInt(VX_DEFAULT_SUPERVISOR_PORT)},
+      {"supervisor_sub_port", &VxClientConfig::supervisorSubPort, configDefaultInt(VX_DEFAULT_SUPERVISOR_SUB_PORT)},
+      {"supervisor_http_port", &VxClientConfig::supervisorHttpPort, configDefaultInt(VX_DEFAULT_SUPERVISOR_HTTP_PORT)},
   };
   struct Value {
     const char* text;  // null: the key is absent
@@ -272,7 +268,7 @@ TEST_F(VxClientConfigTest, EachConstructionReadsTheSourcesAnew) {
   EXPECT_EQ(str(second.region()), "");
   EXPECT_EQ(hostsOf(second), Hosts{"later"});
   fs::remove(dataRoot_ + "/vx.conf");
-  EXPECT_EQ(VxClientConfig().supervisorPort(), 50001);
+  EXPECT_EQ(VxClientConfig().supervisorPort(), configDefaultInt(VX_DEFAULT_SUPERVISOR_PORT));
 }
 
 TEST_F(VxClientConfigTest, InstallDirectoryFromVxDirThenTheKey) {

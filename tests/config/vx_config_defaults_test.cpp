@@ -179,12 +179,13 @@ TEST_F(VxConfigDefaults, OlderPlatformsKeepTheirDataInTheSystemDirectory) {
     }
     texts[-1] = "C:\\WINDOWS";
     texts[111] = "C:\\WINDOWS\\Temp";
-    texts[1002] = "C:\\WINDOWS\\vx.conf";
+    texts[VX_DEFAULT_VIRTUALSTORE_CONFIG_FILE] = "C:\\WINDOWS\\vx.conf";
     SCOPED_TRACE(version);
     expectTexts(texts);
     EXPECT_STREQ(configDefaultString(VX_DEFAULT_SUPERVISOR_LOGPATH).value(), "C:\\Program Files\\zint\\vexa\\logs");
     EXPECT_STREQ(configDefaultString(VX_DEFAULT_CLIENT_CONFIG_FILE).value(), "C:\\WINDOWS\\vx.conf");
-    EXPECT_TRUE(configDefaultString(1001) == configDefaultString(1002));
+    EXPECT_TRUE(configDefaultString(VX_DEFAULT_LEGACY_CONFIG_FILE) ==
+                configDefaultString(VX_DEFAULT_VIRTUALSTORE_CONFIG_FILE));
   }
 }
 
@@ -324,8 +325,8 @@ TEST_F(VxConfigDefaults, EveryTextItemOnLinuxFolders) {
   }
   for (int item : {32, 304, 406}) texts[item] = tmp;
   for (int item : {112, 302, 402}) texts[item] = search;
-  texts[1001] = base + "/etc/vx.conf";
-  texts[1002] = base + "/share/VirtualStore/Windows/vx.conf";
+  texts[VX_DEFAULT_LEGACY_CONFIG_FILE] = base + "/etc/vx.conf";
+  texts[VX_DEFAULT_VIRTUALSTORE_CONFIG_FILE] = base + "/share/VirtualStore/Windows/vx.conf";
   EXPECT_EQ(texts[VX_DEFAULT_MANIFEST_LOG], root + "/logs/manifestlog");
   EXPECT_EQ(texts[VX_DEFAULT_WORKER_PROXY_PROGRAM], "/opt/zint/vexa/sbin/proxy.exe");
   EXPECT_EQ(texts[VX_DEFAULT_ITEM_130], "\\");  // fixed texts stay as they are

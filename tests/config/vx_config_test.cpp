@@ -37,11 +37,7 @@ Options parsed(const std::string& text) {
   return optionsOf(config);
 }
 
-std::string textForm(const VxConfig& config) {
-  VxString out("old text");
-  config.toText(out);
-  return str(out);
-}
+std::string textForm(const VxConfig& config) { return str(config.text()); }
 
 std::string rendered(const VxConfig& config, const std::string& templateText) {
   return str(config.renderTemplate(vx(templateText)));
@@ -115,7 +111,7 @@ TEST(VxConfigParse, ParsingAddsToWhatIsThere) {
   EXPECT_TRUE(config.isLoaded());
   EXPECT_TRUE(config.parseText("b = 3"));
   EXPECT_EQ(optionsOf(config), (Options{{"kept", "1"}, {"a", "1"}, {"b", "3"}}));
-  EXPECT_EQ(str(config.text()), "b = 3");
+  EXPECT_EQ(str(config.sourceText()), "b = 3");
   // The text has been read to its end: parsing again finds nothing new.
   config.set("b", "4");
   EXPECT_TRUE(config.parse());
@@ -128,7 +124,7 @@ TEST_F(VxConfigFiles, ReadingFiles) {
 
   VxConfig config{VxString(first.c_str())};
   EXPECT_TRUE(config.isLoaded());
-  EXPECT_EQ(str(config.text()), "# client\nport = 50001\nname = a\n");
+  EXPECT_EQ(str(config.sourceText()), "# client\nport = 50001\nname = a\n");
   EXPECT_TRUE(config.readFile(second.c_str()));
   EXPECT_EQ(optionsOf(config), (Options{{"port", "50001"}, {"name", "b"}, {"zone", "z"}}));
 
@@ -138,7 +134,7 @@ TEST_F(VxConfigFiles, ReadingFiles) {
     other.parseText("a = 1");
     EXPECT_FALSE(other.readFile(path.c_str())) << path;
     EXPECT_FALSE(other.isLoaded()) << path;
-    EXPECT_EQ(str(other.text()), "a = 1") << path;
+    EXPECT_EQ(str(other.sourceText()), "a = 1") << path;
     EXPECT_EQ(optionsOf(other), (Options{{"a", "1"}})) << path;
   }
   EXPECT_FALSE(VxConfig(VxString((dir_ + "/missing.conf").c_str())).isLoaded());
@@ -149,7 +145,7 @@ TEST_F(VxConfigFiles, ReadingFiles) {
   VxConfig large{VxString(write("big.conf", big).c_str())};
   EXPECT_EQ(large.count(), 300);
   EXPECT_EQ(str(large.get("key299")), "value299");
-  EXPECT_EQ(large.text().length(), static_cast<int>(big.size()));
+  EXPECT_EQ(large.sourceText().length(), static_cast<int>(big.size()));
 }
 
 TEST(VxConfigOptions, LookupsSetAndRemove) {
@@ -200,7 +196,7 @@ TEST(VxConfigOptions, CopiesTakeNameAddressAndOptionsOnly) {
 
   const VxConfig copy(source);
   EXPECT_FALSE(copy.isLoaded());
-  EXPECT_EQ(copy.text().length(), 0);
+  EXPECT_EQ(copy.sourceText().length(), 0);
   EXPECT_EQ(str(copy.name()), "web");
   EXPECT_EQ(copy.address().value(), 0x0A000005);
   EXPECT_FALSE(copy.address().isUnset());
@@ -210,7 +206,7 @@ TEST(VxConfigOptions, CopiesTakeNameAddressAndOptionsOnly) {
   target.parseText("b = 2");
   target = source;
   EXPECT_TRUE(target.isLoaded());
-  EXPECT_EQ(str(target.text()), "b = 2");
+  EXPECT_EQ(str(target.sourceText()), "b = 2");
   EXPECT_EQ(optionsOf(target), (Options{{"a", "1"}}));  // options are replaced, not merged
   target.set("a", "changed");
   EXPECT_EQ(str(source.get("a")), "1");
@@ -465,7 +461,7 @@ TEST(VxConfigPack, TaggedForm) {
   EXPECT_EQ(str(back.name()), "n");
   EXPECT_EQ(optionsOf(back), (Options{{"old", "1"}, {"k", "v"}}));
   EXPECT_TRUE(back.isLoaded());
-  EXPECT_EQ(str(back.text()), "old = 1");
+  EXPECT_EQ(str(back.sourceText()), "old = 1");
 
   VxConfig empty;
   empty.toBuffer();

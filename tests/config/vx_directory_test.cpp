@@ -11,6 +11,7 @@
 #include "vx_file_system.h"
 #include "vx_files.h"
 #include "vx_folders.h"
+#include "vx_raw_file.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ Names namesOf(const VxDirectory& d) {
   Names names;
   for (int i = 0; i < d.count(); ++i) names.insert(d.entry(i)->value());
   return names;
-}
-
-void writeRaw(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
 }
 
 class VxDirectoryTest : public testing::Test {

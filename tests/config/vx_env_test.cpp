@@ -21,11 +21,7 @@ namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-std::string envText(const VxEnv& env) {
-  VxString out("stale");
-  env.toText(out);
-  return str(out);
-}
+std::string envText(const VxEnv& env) { return str(env.text()); }
 
 Pairs variablesOf(const VxEnv& env) {
   Pairs out;
@@ -58,7 +54,7 @@ TEST(VxEnvText, ParseAndWrite) {
     std::string cwd;
     Pairs mounts;
     Pairs variables;
-    std::string written;  // toText of the result
+    std::string written;  // text() of the result
   };
   // Y: lies in slot 2 and Z: in slot 3 of the 17-slot map ('Y' + 7 * ':' = 495, 495 % 17 = 2), so
   // Y: is written first.
@@ -117,7 +113,7 @@ TEST(VxEnvText, ParseAddsToTheRecord) {
 
 TEST(VxEnvText, WrittenIntoItsOwnDirectory) {
   VxEnv env = smallEnv();
-  env.toText(env.cwd());
+  env.cwd() = env.text();
   EXPECT_STREQ(env.cwd().value(), "umask=18\ncwd=C:\\jobs\ndrivemap=Z:|\\\\fs\\p\nA=1");
 }
 

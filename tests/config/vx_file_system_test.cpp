@@ -13,6 +13,7 @@
 #include "vx_files.h"
 #include "vx_folders.h"
 #include "vx_log_stream.h"
+#include "vx_raw_file.h"
 
 namespace {
 
@@ -20,18 +21,6 @@ namespace fs = std::filesystem;
 
 std::string bytesOf(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 VxString str(const std::string& bytes) { return VxString(bytes.data(), static_cast<int>(bytes.size())); }
-
-std::string rawFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeRaw(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 int modeOf(const std::string& path) {
   VxFileStatus status;

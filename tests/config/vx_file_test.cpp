@@ -44,7 +44,7 @@ TEST(VxFileRecord, TaggedFormWritesTags0Then2Then1) {
       "00 01 00 03 00 00 00 04 68 69 00 ff");
   EXPECT_EQ(bufferOf(f), expected);
   VxFile back;
-  EXPECT_EQ(readBytes(back, expected), 0);
+  EXPECT_EQ(readBytes(back, expected), VX_BUFFER_OK);
   expectSame(back, f);
 }
 
@@ -60,7 +60,7 @@ TEST(VxFileRecord, TextForm) {
       "</object>";
   EXPECT_EQ(textOf(f), expected);
   VxFile back;
-  EXPECT_EQ(readText(back, wrapped(expected)), 0);
+  EXPECT_EQ(readText(back, wrapped(expected)), VX_TEXT_OK);
   expectSame(back, f);
 }
 
@@ -85,10 +85,10 @@ TEST(VxFileRecord, FileList) {
   list.append(new VxFile(fileOf("second", "/s", "two\r\n")));
   VxFileList tagged;
   list.toBuffer();
-  ASSERT_EQ(readBytes(tagged, bufferOf(list)), 0);
+  ASSERT_EQ(readBytes(tagged, bufferOf(list)), VX_BUFFER_OK);
   VxFileList named;
   list.toText();
-  ASSERT_EQ(readText(named, wrapped(textOf(list))), 0);
+  ASSERT_EQ(readText(named, wrapped(textOf(list))), VX_TEXT_OK);
   for (const VxFileList* read : {&tagged, &named}) {
     ASSERT_EQ(read->count(), 2);
     expectSame(*read->get(0), *list.get(0));
@@ -127,7 +127,7 @@ TEST_F(VxFileOnDisk, LoadAndSave) {
   // The record travels and is saved elsewhere byte for byte.
   f.toBuffer();
   VxFile received;
-  ASSERT_EQ(readBytes(received, bufferOf(f)), 0);
+  ASSERT_EQ(readBytes(received, bufferOf(f)), VX_BUFFER_OK);
   received.save(path("copy.conf").c_str());
   std::ifstream in(path("copy.conf"), std::ios::binary);
   std::stringstream s;

@@ -13,6 +13,7 @@
 #include "vx_config_defaults.h"
 #include "vx_folders.h"
 #include "vx_scoped_env.h"
+#include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
 namespace {
@@ -29,18 +30,14 @@ class VxJobTypeTest : public testing::Test {
   void SetUp() override {
     restoreFolderSet();
     resetInstallDirectory();
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_jobtype_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    common_.set((dir_ + "/common").c_str());
-    system_.set((dir_ + "/system").c_str());
+    ASSERT_TRUE(folders_.make("vx_jobtype"));
+    dir_ = folders_.dir();
     vxDir_.set((dir_ + "/install/vexa").c_str());
-    fs::create_directories(dir_ + "/common/Zint/Vexa");
   }
   void TearDown() override {
     restoreFolderSet();
     resetInstallDirectory();
-    fs::remove_all(dir_);
+    folders_.remove();
   }
 
   std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
@@ -57,8 +54,7 @@ class VxJobTypeTest : public testing::Test {
   void writeClientConf(const std::string& text) const { writeFile("common/Zint/Vexa/vx.conf", text); }
 
   std::string dir_;
-  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
-  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
+  VxTempFolders folders_;
   ScopedEnv vxDir_{"VX_DIR", nullptr};
   ScopedEnv vxPath_{"VXPATH", nullptr};
   ScopedEnv supervisor_{"VX_SUPERVISOR", nullptr};

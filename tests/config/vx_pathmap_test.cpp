@@ -39,11 +39,7 @@ Entries entriesOf(const VxStringHash& hash) {
   return out;
 }
 
-std::string pathmapText(const VxPathmap& map) {
-  VxString text;
-  map.toText(text);
-  return str(text);
-}
+std::string pathmapText(const VxPathmap& map) { return str(map.text()); }
 
 // A map whose one direct entry is key = value.
 VxPathmap directEntry(const std::string& key, const std::string& value) {
@@ -189,11 +185,7 @@ TEST(VxPathmap, TextOfOneEntryEach) {
   const VxPathmap map = smallMap();
   EXPECT_EQ(pathmapText(map), "[direct]\n/a=/b\n[logical]\nL=/l\n");
 
-  // The text form replaces what `out` held.
-  VxString out("old");
-  map.toText(out);
-  EXPECT_EQ(str(out), "[direct]\n/a=/b\n[logical]\nL=/l\n");
-  // The record's own text document is still there.
+  // The record's own text document is still there beside its text form.
   VxPathmap copy = map;
   copy.toText();
   EXPECT_EQ(textOf(copy), kSmallMapDocument);
@@ -451,8 +443,7 @@ TEST_F(VxPathmapFiles, ReadsAFile) {
 
   // A written map reads back from its file.
   const VxPathmap awkward = awkwardMap();
-  VxString text;
-  awkward.toText(text);
+  const VxString text = awkward.text();
   const std::string written = dir_ + "/written.conf";
   std::ofstream(written, std::ios::binary) << str(text);
   const VxPathmap back(vx(written));

@@ -8,24 +8,15 @@
 
 #include "vx_bytes.h"
 #include "vx_folders.h"
+#include "vx_log_stream.h"
 #include "vx_pack.h"
+#include "vx_raw_file.h"
+#include "vx_path_limit.h"
 #include "vx_test_records.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string rawFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeRaw(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 TestRecord sampleRecord() {
   TestRecord r;
@@ -171,6 +162,35 @@ TEST_F(VxPackFileTest, FailuresGiveZero) {
     // Every byte is refused there: a write that did not land is no success.
     EXPECT_EQ(t.writeTextFile("/dev/full"), 0);
     EXPECT_EQ(t.writeBufferFile("/dev/full"), 0);
+  }
+}
+
+// The process-wide log writes to standard output until a file is set; the warning is read there.
+TEST_F(VxPackFileTest, PathsOfMaxPathAreRefusedWithAWarning) {
+  ASSERT_EQ(logStream().currentFile().length(), 0) << "the process-wide log was sent to a file";
+  const std::string prefix = dir_ + "/";
+  TestTime t;
+  t.value = 9;
+  for (const char* ext : {"t", "b"}) {
+    const std::string shorter = prefix + std::string(VX_MAX_PATH - 1 - prefix.size() - 2, 's') + "." + ext;
+    const std::string longest = prefix + std::string(VX_MAX_PATH - prefix.size() - 2, 'l') + "." + ext;
+    ASSERT_EQ(shorter.size() + 1, longest.size());
+    ASSERT_EQ(static_cast<int>(longest.size()), VX_MAX_PATH);
+    const bool text = *ext == 't';
+    ASSERT_GT(text ? t.writeTextFile(shorter.c_str()) : t.writeBufferFile(shorter.c_str()), 0) << ext;
+    fs::copy_file(shorter, longest);
+
+    testing::internal::CaptureStdout();
+    TestTime back;
+    EXPECT_GT(text ? back.readTextFile(shorter.c_str()) : back.readBufferFile(shorter.c_str()), 0) << ext;
+    EXPECT_EQ(back.value, 9) << ext;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << ext;
+
+    testing::internal::CaptureStdout();
+    TestTime refused;
+    EXPECT_EQ(text ? refused.readTextFile(longest.c_str()) : refused.readBufferFile(longest.c_str()), 0) << ext;
+    EXPECT_EQ(refused.value, 0) << ext;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "WARNING: " + longest + " exceeds MAX_PATH.\n") << ext;
   }
 }
 

@@ -12,6 +12,12 @@ namespace {
 
 std::string bytesOf(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 
+// Whether the string's bytes lie inside the object itself.
+bool isInline(const VxString& s) {
+  const char* object = reinterpret_cast<const char*>(&s);
+  return s.value() >= object && s.value() < object + sizeof s;
+}
+
 // Every released buffer: its size and whether it was all zero at the moment of release.
 struct Released {
   int size;
@@ -151,7 +157,7 @@ TEST_F(VxStringRelease, ClearLeavesOldBytesAndWipeZeroesAll) {
 
 TEST_F(VxStringRelease, MoveStealsBufferAndFlag) {
   VxString a;
-  a.setSecure(true).assignText("key");
+  a.setSecure(true).assignText("key-beyond-the-inline-size");  // a heap block
   const char* buf = a.value();
   VxString b(std::move(a));
   EXPECT_EQ(b.value(), buf);
@@ -577,4 +583,124 @@ TEST(VxStringGrowth, AssignExactSizesToTheText) {
   VxString big("abc");
   big.assignExact("xyz", INT_MAX);  // n + 1 does not fit
   EXPECT_EQ(bytesOf(big), "abc");
+}
+
+// The size rules decide where the bytes live: a buffer of up to kInlineSize bytes inside the object, a
+// larger one on the heap. Every buffer given up, inline or heap, passes the release hook once.
+TEST_F(VxStringRelease, InlineAndHeapBoundaries) {
+  static_assert(VxString::kInlineSize == 24, "the sizes below are worked out for 24 inline bytes");
+  static const char kText[] = "abcdefghijklmnopqrstuvwxyz";
+  struct Case {
+    const char* what;
+    void (*build)(VxString&);
+    int length;  // of kText
+    int alloc;
+    bool inlined;
+    size_t releasedBefore;  // buffers released before destruction
+  };
+  const Case cases[] = {
+      {"exact 23", [](VxString& s) { s.assignExact(kText, 23); }, 23, 24, true, 0},
+      {"exact 24", [](VxString& s) { s.assignExact(kText, 24); }, 24, 25, false, 0},
+      {"assign 5", [](VxString& s) { s.assignBytes(kText, 5); }, 5, 24, true, 0},
+      {"assign 6", [](VxString& s) { s.assignBytes(kText, 6); }, 6, 28, false, 0},
+      {"append 5 on new", [](VxString& s) { s.appendBytes(kText, 5); }, 5, 24, true, 0},
+      {"char onto 4", [](VxString& s) { s.assignExact(kText, 4).appendChar('e'); }, 5, 24, true, 0},  // 4 * 4 + 8
+      {"char onto 23", [](VxString& s) { s.assignExact(kText, 23).appendChar('x'); }, 24, 100, false, 1},
+      {"exact 24 onto 23", [](VxString& s) { s.assignExact(kText, 23).assignExact(kText, 24); }, 24, 25, false, 1},
+  };
+  for (const Case& c : cases) {
+    released.clear();
+    {
+      VxString s;
+      c.build(s);
+      EXPECT_EQ(bytesOf(s), std::string(kText, static_cast<size_t>(c.length))) << c.what;
+      EXPECT_EQ(s.value()[s.length()], '\0') << c.what;
+      EXPECT_EQ(s.allocatedSize(), c.alloc) << c.what;
+      EXPECT_EQ(isInline(s), c.inlined) << c.what;
+      EXPECT_EQ(released.size(), c.releasedBefore) << c.what;
+    }
+    ASSERT_EQ(released.size(), c.releasedBefore + 1) << c.what;
+    EXPECT_EQ(released.back().size, c.alloc) << c.what;
+  }
+}
+
+TEST_F(VxStringRelease, AppendOwnBytesWithinAndOutOfTheInlineBuffer) {
+  VxString s;
+  s.setSecure(true).assignExact("abc", 3);  // 4 bytes
+  const char* at = s.value();
+  s.appendBytes(s.value() + 1, 2);  // 24 bytes, still inline: nothing released
+  EXPECT_EQ(bytesOf(s), "abcbc");
+  EXPECT_EQ(s.value(), at);
+  EXPECT_EQ(s.allocatedSize(), 24);
+  EXPECT_TRUE(released.empty());
+
+  s.appendText("0123456789abcdef");  // 21 bytes in 24
+  s.append(s);                       // 43: to the heap, read from the inline bytes before they are wiped
+  EXPECT_EQ(bytesOf(s), "abcbc0123456789abcdefabcbc0123456789abcdef");
+  EXPECT_EQ(s.allocatedSize(), 4 * 42 + 4);
+  EXPECT_FALSE(isInline(s));
+  ASSERT_EQ(released.size(), 1u);
+  EXPECT_EQ(released[0].size, 24);
+  EXPECT_TRUE(released[0].allZero);
+}
+
+TEST_F(VxStringRelease, MoveCopiesInlineBytesAndWipesTheSecureSource) {
+  VxString a;
+  a.setSecure(true).assignExact("inline-secret", 13);
+  VxString b(std::move(a));
+  EXPECT_EQ(bytesOf(b), "inline-secret");
+  EXPECT_TRUE(isInline(b));
+  EXPECT_TRUE(b.isSecure());
+  EXPECT_EQ(b.allocatedSize(), 14);
+  EXPECT_TRUE(a.isNull());
+  EXPECT_EQ(a.length(), 0);
+  EXPECT_EQ(a.allocatedSize(), 0);
+  EXPECT_STREQ(a.value(), "");
+  ASSERT_EQ(released.size(), 1u);  // a's inline buffer, zeroed
+  EXPECT_EQ(released[0].size, 14);
+  EXPECT_TRUE(released[0].allZero);
+  a.assignText("again");
+  EXPECT_EQ(bytesOf(a), "again");
+
+  // A heap string moved over an inline one: the inline buffer is released, the block taken over.
+  VxString heap(std::string(40, 'h').c_str());
+  const char* block = heap.value();
+  released.clear();
+  b = std::move(heap);
+  EXPECT_EQ(b.value(), block);
+  EXPECT_FALSE(b.isSecure());
+  ASSERT_EQ(released.size(), 1u);
+  EXPECT_EQ(released[0].size, 14);
+  EXPECT_TRUE(released[0].allZero);
+  EXPECT_TRUE(heap.isNull());
+  EXPECT_STREQ(heap.value(), "");  // not the bytes it held inline before it grew
+
+  // An inline string moved over a heap one: the block is freed, the bytes copied.
+  VxString small("abc");
+  released.clear();
+  b = std::move(small);
+  EXPECT_EQ(bytesOf(b), "abc");
+  EXPECT_TRUE(isInline(b));
+  EXPECT_EQ(b.allocatedSize(), 16);
+  ASSERT_EQ(released.size(), 2u);  // b's block, then small's inline buffer
+  EXPECT_EQ(released[0].size, 164);
+  EXPECT_EQ(released[1].size, 16);
+  EXPECT_TRUE(small.isNull());
+
+  std::vector<VxString> grown;  // relocation by move keeps every string's bytes
+  for (int i = 0; i < 40; ++i) grown.emplace_back(std::to_string(i * 1000).c_str());
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(bytesOf(grown[static_cast<size_t>(i)]), std::to_string(i * 1000)) << i;
+}
+
+TEST_F(VxStringRelease, SecureInlineBufferIsZeroedOnDestruction) {
+  {
+    VxString s;
+    s.setSecure(true).assignExact("pin-1234", 8);
+    EXPECT_TRUE(isInline(s));
+  }
+  ASSERT_EQ(released.size(), 1u);
+  EXPECT_EQ(released[0].size, 9);
+  EXPECT_TRUE(released[0].allZero);
+  { VxString never; }  // no buffer, nothing released
+  EXPECT_EQ(released.size(), 1u);
 }

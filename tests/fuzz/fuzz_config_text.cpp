@@ -61,14 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (second != std::string::npos) config.set("raw", slice(input, second + 1, input.size()));
 
   // Parse, write, parse: the options come back; write and parse again: nothing changes.
-  VxString written;
-  config.toText(written);
+  const VxString written = config.text();
   const Options back = parsedOf(written);
   checkReadBack(config, back);
   VxConfig again;
   again.parseText(written);
-  VxString rewritten;
-  again.toText(rewritten);
+  const VxString rewritten = again.text();
   FUZZ_CHECK(parsedOf(rewritten) == back);
 
   // Render into the template (and into the options' own text), parse: the options come back;

@@ -4,7 +4,7 @@
 #   tests/fuzz/run.sh BUILD_DIR [SECONDS]      (default 60 s per program)
 #
 # Builds nothing: configure and build first with
-#   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVX_FUZZ=ON && ninja -C build-fuzz
+#   CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DVX_SANITIZE=ON -DVX_FUZZ=ON && ninja -C build-san
 # Each program runs on a copy of its seeds, corpus/<name without fuzz_>/, plus <that name>.dict
 # when there is one. Prints one line per program; exits non-zero when any found a crash, leak,
 # timeout or failed check. The run's inputs, logs and crash files stay in the printed folder.

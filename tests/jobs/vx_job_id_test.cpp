@@ -11,8 +11,7 @@
 namespace {
 
 std::string textOfId(const VxJobId& id) {
-  VxString text;
-  id.toText(text);
+  const VxString text = id.text();
   return std::string(text.value(), text.length());
 }
 
@@ -95,7 +94,7 @@ TEST(VxJobIdText, Reads) {
   for (const Case& c : cases) {
     // Read over a reference that holds other values: both fields are always set.
     VxJobId id(77, 5);
-    id.fromText(VxString(c.text));
+    id.setText(VxString(c.text));
     EXPECT_EQ(id.id(), c.id) << '"' << c.text << '"';
     EXPECT_EQ(id.subId(), c.subId) << '"' << c.text << '"';
   }
@@ -104,13 +103,13 @@ TEST(VxJobIdText, Reads) {
 TEST(VxJobIdText, ReadsByLengthNotByTerminator) {
   // The "." behind a NUL byte still separates; a text cut short ends where its length says.
   VxJobId id;
-  id.fromText(VxString("7\0.3", 4));
+  id.setText(VxString("7\0.3", 4));
   EXPECT_EQ(id.id(), 7);
   EXPECT_EQ(id.subId(), 3);
-  id.fromText(VxString("12.345", 3));
+  id.setText(VxString("12.345", 3));
   EXPECT_EQ(id.id(), 12);
   EXPECT_EQ(id.subId(), -1);
-  id.fromText(VxString("12.*5", 4));
+  id.setText(VxString("12.*5", 4));
   EXPECT_EQ(id.subId(), -2);
 }
 

@@ -12,12 +12,10 @@
 
 namespace {
 
-// The reservation text of an item, list or hash; the writer replaces what the string held.
+// The reservation text of an item, list or hash.
 template <class T>
 VxString written(const T& reservations) {
-  VxString out("stale");
-  reservations.toText(out);
-  return out;
+  return reservations.text();
 }
 
 struct Fields {
@@ -161,7 +159,7 @@ TEST(VxReservationText, ReadsAndWritesItems) {
   };
   for (const auto& c : cases) {
     VxReservation r;
-    r.fromText(c.text);
+    r.setText(c.text);
     expectFields(r, c.fields, c.text);
     EXPECT_EQ(str(written(r)), c.written) << c.text;
     expectFields(VxReservation(VxString(c.text)), c.fields, c.text);
@@ -215,17 +213,17 @@ TEST(VxReservationText, WritesEveryFieldCombination) {
 TEST(VxReservationText, ChangesOnlyWhatTheTextGives) {
   VxReservation r(VX_RESOURCE_HOST, VxString("old"), 5);
   r.setMaximum(7);
-  r.fromText("");
+  r.setText("");
   expectFields(r, {2, "old", 5, 7}, "empty text");
-  r.fromText("host.new");
+  r.setText("host.new");
   expectFields(r, {2, "new", 5, 7}, "name only");
-  r.fromText("host.new=2-0");
+  r.setText("host.new=2-0");
   expectFields(r, {2, "new", 2, 7}, "maximum 0 is not read");
-  r.fromText("host.new=3+");
+  r.setText("host.new=3+");
   expectFields(r, {2, "new", 3, -1}, "maximum read");
-  r.fromText("global.g=1-4");
+  r.setText("global.g=1-4");
   expectFields(r, {3, "g", 1, -1}, "global reads no maximum");
-  r.fromText("unlimited.u=9");
+  r.setText("unlimited.u=9");
   expectFields(r, {1, "u", 1, -1}, "unlimited reads no count");
 }
 
@@ -269,7 +267,7 @@ TEST(VxReservationPack, WorkedBodies) {
   EXPECT_EQ(bufferOf(r), hexBytes(std::string("00 00 00 01 ") + kHostProcessorsElements));
 
   VxReservationList list;
-  list.fromText("host.processors=2+");
+  list.setText("host.processors=2+");
   list.toBuffer();
   EXPECT_EQ(bufferOf(list), hexBytes(std::string("00 00 00 01"
                                                  " 00 01 00 01 00 00 00 01"                  // count 1
@@ -277,7 +275,7 @@ TEST(VxReservationPack, WorkedBodies) {
                                      kHostProcessorsElements));
 
   VxReservationHash hash;
-  hash.fromText("host.processors=2+");
+  hash.setText("host.processors=2+");
   hash.toBuffer();
   EXPECT_EQ(bufferOf(hash),
             hexBytes(std::string("00 00 00 01"
@@ -298,13 +296,13 @@ TEST(VxReservationPack, WorkedDocuments) {
       "\t\t<object type = 'reservation'>\n\t\t\t<name>processors</name>\n\t\t\t<count>2</count>\n"
       "\t\t\t<cls>2</cls>\n\t\t\t<maximum>-1</maximum>\n\t\t</object>\n";
   VxReservationList list;
-  list.fromText("host.processors=2+");
+  list.setText("host.processors=2+");
   list.toText();
   EXPECT_EQ(textOf(list),
             "<version>1</version>\n<object type = 'reservation_list'>\n\t<item>\n" + item + "\t</item>\n</object>");
 
   VxReservationHash hash;
-  hash.fromText("host.processors=2+");
+  hash.setText("host.processors=2+");
   hash.toText();
   EXPECT_EQ(textOf(hash),
             "<version>1</version>\n<object type = 'reservation_hash'>\n"
@@ -328,7 +326,7 @@ TEST(VxReservationPack, RoundTripsInBothForms) {
   expectFields(fromDocument, {2, "gpu", 1, -2}, "record from document");
 
   VxReservationList list;
-  list.fromText(text);
+  list.setText(text);
   ASSERT_EQ(list.count(), 7);
   list.toBuffer();
   VxReservationList listFromBytes;
@@ -340,7 +338,7 @@ TEST(VxReservationPack, RoundTripsInBothForms) {
   EXPECT_EQ(str(written(listFromDocument)), expected);
 
   VxReservationHash hash;
-  hash.fromText(text);
+  hash.setText(text);
   ASSERT_EQ(hash.count(), 7);
   hash.toBuffer();
   VxReservationHash hashFromBytes;
@@ -378,13 +376,13 @@ TEST(VxReservationList, TextsBothWays) {
   };
   for (const auto& c : cases) {
     VxReservationList list;
-    list.fromText("host.stale=9,global.stale");
-    list.fromText(c.text);
+    list.setText("host.stale=9,global.stale");
+    list.setText(c.text);
     EXPECT_EQ(list.count(), c.count) << c.text;
     EXPECT_EQ(str(written(list)), c.written) << c.text;
   }
   VxReservationList list;
-  list.fromText("host.processors=2, global.x=1");
+  list.setText("host.processors=2, global.x=1");
   ASSERT_EQ(list.count(), 2);
   expectFields(*list.get(0), {2, "processors", 2, 0}, "first item");
   expectFields(*list.get(1), {3, "x", 1, 0}, "second item");
@@ -408,8 +406,8 @@ TEST(VxReservationHash, TextsBothWays) {
   };
   for (const auto& c : cases) {
     VxReservationHash hash;
-    hash.fromText("host.stale=9,global.stale");
-    hash.fromText(c.text);
+    hash.setText("host.stale=9,global.stale");
+    hash.setText(c.text);
     EXPECT_EQ(hash.count(), static_cast<int>(c.keys.size())) << c.text;
     for (const std::string& key : c.keys) EXPECT_NE(hash.find(key.c_str()), nullptr) << c.text << " " << key;
     EXPECT_EQ(hash.find("host.stale"), nullptr) << c.text;
@@ -417,7 +415,7 @@ TEST(VxReservationHash, TextsBothWays) {
   }
 
   VxReservationHash hash;
-  hash.fromText("host.processors=2, global.x=1, host.processors=3-5");
+  hash.setText("host.processors=2, global.x=1, host.processors=3-5");
   const VxReservation* processors = hash.find("host.processors");
   ASSERT_NE(processors, nullptr);
   expectFields(*processors, {2, "processors", 3, 5}, "the later duplicate");
@@ -431,7 +429,7 @@ TEST(VxReservationHash, TextsBothWays) {
 
   // The text's reservations are the hash's own: their later changes show.
   VxReservationHash one;
-  one.fromText("host.p=1");
+  one.setText("host.p=1");
   one.find("host.p")->setCount(4);
   EXPECT_EQ(str(written(one)), "host.p=4");
 }

@@ -32,8 +32,7 @@ void expectSameFields(const VxVariableId& a, const VxVariableId& b) {
 }
 
 std::string referenceText(const VxVariableId& id) {
-  VxString text;
-  id.toText(text);
+  const VxString text = id.text();
   return std::string(text.value(), text.length());
 }
 
@@ -181,7 +180,7 @@ TEST(VxVariableIdText, Written) {
   }
   // The text read may be the name itself.
   VxVariableId id(3, "8_x");
-  id.fromText(id.name());
+  id.setText(id.name());
   EXPECT_EQ(id.pid(), 8);
   EXPECT_STREQ(id.name().value(), "x");
 }
@@ -209,17 +208,17 @@ TEST(VxVariableIdText, Parsed) {
   for (const Case& c : cases) {
     VxVariableId id;
     id.setCls(VX_VARIABLE_HOST);
-    id.fromText(c.text);
+    id.setText(c.text);
     EXPECT_EQ(id.pid(), c.pid) << c.text.value();
     EXPECT_TRUE(id.name().equals(c.name)) << c.text.value() << " -> " << id.name().value();
     EXPECT_EQ(id.cls(), VX_VARIABLE_HOST);
   }
   // The name after "_" replaces the name held.
   VxVariableId id(1, "pre");
-  id.fromText("3_x");
+  id.setText("3_x");
   EXPECT_EQ(id.pid(), 3);
   EXPECT_STREQ(id.name().value(), "x");
-  id.fromText("4");
+  id.setText("4");
   EXPECT_STREQ(id.name().value(), "");
 }
 

@@ -11,8 +11,7 @@
 namespace {
 
 std::string textOfId(const VxWorkId& id) {
-  VxString text;
-  id.toText(text);
+  const VxString text = id.text();
   return std::string(text.value(), text.length());
 }
 
@@ -96,7 +95,7 @@ TEST(VxWorkIdText, Reads) {
   };
   for (const Case& c : cases) {
     VxWorkId id;
-    id.fromText(VxString(c.text));
+    id.setText(VxString(c.text));
     EXPECT_EQ(id.id(), c.id) << '"' << c.text << '"';
     EXPECT_EQ(nameOf(id), c.name) << '"' << c.text << '"';
     EXPECT_EQ(id.workId(), -1);
@@ -106,28 +105,28 @@ TEST(VxWorkIdText, Reads) {
 TEST(VxWorkIdText, ReadingReplacesTheNameAndKeepsWorkId) {
   VxWorkId id(1, "pre");
   id.setWorkId(42);
-  id.fromText(VxString("9:post"));
+  id.setText(VxString("9:post"));
   EXPECT_EQ(id.id(), 9);
   EXPECT_EQ(nameOf(id), "post");
   EXPECT_EQ(id.workId(), 42);
-  id.fromText(VxString("10"));
+  id.setText(VxString("10"));
   EXPECT_EQ(id.id(), 10);
   EXPECT_EQ(nameOf(id), "");
 }
 
 TEST(VxWorkIdText, ReadsByLengthNotByTerminator) {
   VxWorkId id;
-  id.fromText(VxString("7\0:z", 4));
+  id.setText(VxString("7\0:z", 4));
   EXPECT_EQ(id.id(), 7);
   EXPECT_EQ(nameOf(id), "z");
 
   VxWorkId nul;
-  nul.fromText(VxString("8:a\0b", 5));
+  nul.setText(VxString("8:a\0b", 5));
   EXPECT_EQ(nul.name().length(), 3);
   EXPECT_EQ(textOfId(nul), std::string("8:a\0b", 5));
 
   VxWorkId cut;
-  cut.fromText(VxString("8:abcdef", 4));
+  cut.setText(VxString("8:abcdef", 4));
   EXPECT_EQ(nameOf(cut), "ab");
 }
 

@@ -6,6 +6,7 @@
 
 #include "lw_plugin_fixture.h"
 #include "vx_job_list.h"
+#include "vx_request_types.h"
 #include "vx_string_list.h"
 #include "vx_test_text.h"
 
@@ -189,7 +190,7 @@ class LwSubmitTest : public LwPluginTest {
   const VxJob* received(int index) {
     if (!farm_.standIn().waitForRequests(index + 1, 10000)) return nullptr;
     const VxStandInRequest& request = farm_.standIn().request(index);
-    if (request.message.tag() != 200) return nullptr;
+    if (request.message.tag() != VX_MSG_SUBMIT) return nullptr;
     const auto* jobs = dynamic_cast<const VxJobList*>(request.message.content());
     return jobs && jobs->count() == 1 ? jobs->get(0) : nullptr;
   }

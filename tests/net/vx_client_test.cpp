@@ -32,6 +32,7 @@
 #include "vx_stand_in.h"
 #include "vx_string_list.h"
 #include "vx_scoped_env.h"
+#include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
 namespace {
@@ -87,14 +88,8 @@ class VxClientTest : public testing::Test {
  protected:
   void SetUp() override {
     restoreFolderSet();
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_client_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_directories(dir_ + "/common/Zint/Vexa");
-    fs::create_directories(dir_ + "/tmp");
-    common_.set((dir_ + "/common").c_str());
-    system_.set((dir_ + "/system").c_str());
-    tmp_.set((dir_ + "/tmp").c_str());
+    ASSERT_TRUE(folders_.make("vx_client"));
+    dir_ = folders_.dir();
     destination_ = setDiscoveryDestination(kLoopbackBroadcast);
     // Answers come at once: a long wait only costs time where nobody answers, and those tests
     // shorten it (quickDiscovery).
@@ -116,7 +111,7 @@ class VxClientTest : public testing::Test {
     setClientSleep(sleep_);
     setHostLookup(lookup_);
     setAdapterQuery(adapters_);
-    fs::remove_all(dir_);
+    folders_.remove();
   }
 
   static void quickDiscovery() {
@@ -155,9 +150,7 @@ class VxClientTest : public testing::Test {
   }
 
   std::string dir_;
-  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
-  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
-  ScopedEnv tmp_{"TMPDIR", nullptr};
+  VxTempFolders folders_;
   ScopedEnv supervisor_{"VX_SUPERVISOR", nullptr};
   ScopedEnv domain_{"VX_DOMAIN", nullptr};
   ScopedEnv vxDir_{"VX_DIR", nullptr};

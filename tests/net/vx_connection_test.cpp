@@ -38,11 +38,7 @@ constexpr int kPatience = 10000;  // ms a peer waits for the test before it give
 uint32_t loopback(int last) { return 0x7F000000u | static_cast<uint32_t>(last); }
 constexpr uint32_t kLoopbackBroadcast = 0x7FFFFFFFu;  // 127.255.255.255
 
-VxString dotted(uint32_t address) {
-  VxString text;
-  VxAddress(static_cast<int>(address)).toText(text);
-  return text;
-}
+VxString dotted(uint32_t address) { return VxAddress(static_cast<int>(address)).text(); }
 
 std::string message(const VxConnection& c) { return str(c.lastError().message()); }
 std::string errorValue(const VxConnection& c, const char* name) {

@@ -12,6 +12,7 @@
 #include "vx_folders.h"
 #include "vx_scoped_env.h"
 #include "vx_string_list.h"
+#include "vx_temp_folders.h"
 
 namespace {
 
@@ -70,12 +71,7 @@ class VxMediatorTest : public testing::Test {
   void SetUp() override {
     // The serve loop reads the client configuration: from an empty folder of the test's own.
     restoreFolderSet();
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_mediator_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::filesystem::create_directories(dir_ + "/common/Zint/Vexa");
-    common_.set((dir_ + "/common").c_str());
-    system_.set((dir_ + "/system").c_str());
+    ASSERT_TRUE(folders_.make("vx_mediator"));
     adapters_ = setAdapterQuery(noAdapters);
     mediator_.setSelectTimeout(kShortWait);
     ASSERT_TRUE(mediator_.openPort(kLoopback43, 0, VX_TRANSPORT_UDP));
@@ -83,7 +79,7 @@ class VxMediatorTest : public testing::Test {
   }
   void TearDown() override {
     setAdapterQuery(adapters_);
-    std::filesystem::remove_all(dir_);
+    folders_.remove();
   }
 
   void notify(const std::string& bytes) {
@@ -91,9 +87,7 @@ class VxMediatorTest : public testing::Test {
     ASSERT_EQ(supervisor.send(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
   }
 
-  std::string dir_;
-  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
-  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
+  VxTempFolders folders_;
   VxMediator mediator_;
   VxAdapterQuery adapters_ = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "vx_folders.h"
 #include "vx_scoped_env.h"
 #include "vx_socket.h"
+#include "vx_temp_folders.h"
 
 namespace {
 
@@ -55,11 +56,7 @@ class RecordingServer : public VxServer {
   }
 };
 
-std::string dotted(uint32_t address) {
-  VxString text;
-  VxAddress(static_cast<int>(address)).toText(text);
-  return text.value();
-}
+std::string dotted(uint32_t address) { return VxAddress(static_cast<int>(address)).text().value(); }
 
 // A packed message of that tag and user, without hardware address and without farm domain
 // unless given.
@@ -99,14 +96,8 @@ class VxServerTest : public testing::Test {
  protected:
   void SetUp() override {
     restoreFolderSet();
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_server_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_directories(dir_ + "/common/Zint/Vexa");
-    fs::create_directories(dir_ + "/tmp");
-    common_.set((dir_ + "/common").c_str());
-    system_.set((dir_ + "/system").c_str());
-    tmp_.set((dir_ + "/tmp").c_str());
+    ASSERT_TRUE(folders_.make("vx_server"));
+    dir_ = folders_.dir();
     sleep_ = setListenerSleep(recordSleep);
     adapters_ = setAdapterQuery(noAdapters);
     sleeps.clear();
@@ -115,7 +106,7 @@ class VxServerTest : public testing::Test {
     setListenerSleep(sleep_);
     setAdapterQuery(adapters_);
     VxServer::setByteLimit(-1);
-    fs::remove_all(dir_);
+    folders_.remove();
   }
   void writeConf(const std::string& text) const {
     std::ofstream out(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc);
@@ -123,9 +114,7 @@ class VxServerTest : public testing::Test {
   }
 
   std::string dir_;
-  ScopedEnv common_{"VX_COMMON_DATA_DIR", nullptr};
-  ScopedEnv system_{"VX_SYSTEM_DIR", nullptr};
-  ScopedEnv tmp_{"TMPDIR", nullptr};
+  VxTempFolders folders_;
   ScopedEnv domain_{"VX_DOMAIN", nullptr};
   VxListenerSleep sleep_ = nullptr;
   VxAdapterQuery adapters_ = nullptr;

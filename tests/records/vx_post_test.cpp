@@ -11,10 +11,8 @@ namespace {
 
 // The five fields as one line, for comparing posts.
 std::string fieldsOf(const VxPost& p) {
-  VxString address;
-  p.address().toText(address);
   return std::to_string(p.pid()) + " " + std::to_string(p.id()) + " " + std::to_string(p.port()) + " [" +
-         str(p.triggers()) + "] " + str(address);
+         str(p.triggers()) + "] " + str(p.address().text());
 }
 
 VxPost populated() {

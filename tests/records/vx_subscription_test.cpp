@@ -9,11 +9,7 @@
 
 namespace {
 
-std::string fieldsOf(const VxSubscription& s) {
-  VxString address;
-  s.address().toText(address);
-  return str(address) + ":" + std::to_string(s.port());
-}
+std::string fieldsOf(const VxSubscription& s) { return str(s.address().text()) + ":" + std::to_string(s.port()); }
 
 TEST(VxSubscription, NewSubscriptionAndCopies) {
   const VxSubscription fresh;

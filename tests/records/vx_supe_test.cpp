@@ -11,11 +11,9 @@ namespace {
 
 // The nine members as one line, in write order.
 std::string fieldsOf(const VxSupe& s) {
-  VxString address;
-  s.address().toText(address);
-  return str(s.name()) + " " + str(address) + " " + str(s.state().text()) + " " + std::to_string(s.flags()) + " " +
-         std::to_string(s.id()) + " " + std::to_string(s.lastsync().seconds()) + " " + std::to_string(s.total()) + " " +
-         str(s.domain()) + " " + str(s.region());
+  return str(s.name()) + " " + str(s.address().text()) + " " + str(s.state().text()) + " " + std::to_string(s.flags()) +
+         " " + std::to_string(s.id()) + " " + std::to_string(s.lastsync().seconds()) + " " + std::to_string(s.total()) +
+         " " + str(s.domain()) + " " + str(s.region());
 }
 
 VxSupe populated() {

@@ -100,8 +100,7 @@ bool parseScript(const VxString& text, std::vector<VxStandInReply>& script) {
 }
 
 std::string dotted(uint32_t address) {
-  VxString text;
-  VxAddress(static_cast<int>(address)).toText(text);
+  const VxString text = VxAddress(static_cast<int>(address)).text();
   return std::string(text.value(), static_cast<size_t>(text.length()));
 }
 

@@ -1,5 +1,5 @@
-// Helpers for the lists of records whose string form is a comma list of item texts (properties,
-// resources): joining the item texts, reading them back one item per piece, finding an item by
+// Helpers for the lists of records whose string form is a comma list of item texts (reservations,
+// properties, resources): joining the item texts, reading them back one item per piece, finding an item by
 // name. Missing items (null places) are skipped by all three.
 #pragma once
 
