@@ -7,7 +7,6 @@
 #include <exception>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "vx_guard.h"
@@ -27,55 +26,16 @@ VxReadBudget budgetFor(int length) {
 // ---------------------------------------------------------------------------------------------
 // Buffer
 
-namespace {
-
-// Guards the lists of own buffers (VxPack::owners_).
-std::mutex& ownersLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-}  // namespace
-
-const VxPackBuffer* VxPack::ownBuffer() const {
-  if (!mayOwnBuffer()) return nullptr;
-  std::lock_guard<std::mutex> hold(ownersLock());
-  for (VxPackBuffer* b = owners_[ownerSlot(this)].load(std::memory_order_relaxed); b != nullptr; b = b->nextOwned)
-    if (b->owner == this) return b;
-  return nullptr;
-}
-
 VxPackBuffer& VxPack::ownOutput() {
-  if (const VxPackBuffer* own = ownBuffer()) return *const_cast<VxPackBuffer*>(own);
-  auto* made = new VxPackBuffer;
-  made->owner = this;
-  std::lock_guard<std::mutex> hold(ownersLock());
-  std::atomic<VxPackBuffer*>& slot = owners_[ownerSlot(this)];
-  made->nextOwned = slot.load(std::memory_order_relaxed);
-  slot.store(made, std::memory_order_relaxed);
-  return *made;
+  if (own_ == nullptr) own_ = new VxPackBuffer;
+  return *own_;
 }
 
 void VxPack::releaseOutput() {
-  VxPackBuffer* gone = nullptr;
-  {
-    std::lock_guard<std::mutex> hold(ownersLock());
-    std::atomic<VxPackBuffer*>& slot = owners_[ownerSlot(this)];
-    VxPackBuffer* before = nullptr;
-    for (VxPackBuffer* b = slot.load(std::memory_order_relaxed); b != nullptr; before = b, b = b->nextOwned) {
-      if (b->owner != this) continue;
-      if (before == nullptr)
-        slot.store(b->nextOwned, std::memory_order_relaxed);
-      else
-        before->nextOwned = b->nextOwned;
-      gone = b;
-      break;
-    }
-  }
-  if (gone == nullptr) return;
-  if (out_ == gone) out_ = nullptr;
-  delete[] gone->buf;
-  delete gone;
+  if (out_ == own_) out_ = nullptr;
+  delete[] own_->buf;
+  delete own_;
+  own_ = nullptr;
 }
 
 VxPackBuffer& VxPack::output() { return out_ != nullptr ? *out_ : ownOutput(); }
@@ -146,13 +106,12 @@ void VxPack::appendTextSlow(const char* text, int n) {
 // Frees the bytes; the small write state stays, so a nested record that clears the buffer it
 // borrowed leaves its parent a valid, empty one.
 void VxPack::clearBuffer() {
-  auto* own = const_cast<VxPackBuffer*>(ownBuffer());
-  if (own == nullptr) return;
-  delete[] own->buf;
-  own->buf = nullptr;
-  own->len = 0;
-  own->cap = 0;
-  own->failed = false;
+  if (own_ == nullptr) return;
+  delete[] own_->buf;
+  own_->buf = nullptr;
+  own_->len = 0;
+  own_->cap = 0;
+  own_->failed = false;
 }
 
 void VxPack::dumpBuffer() const {

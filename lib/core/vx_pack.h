@@ -17,12 +17,12 @@
 // list takes about 2n.
 //
 // The pack buffer belongs to one object: copying a record copies its members, never the buffer.
-// It is kept beside the records (see owners_), as is the state of the write and the read in
-// progress on a thread, so a record holds nothing for packing but its class's vtable pointer. A nested record writes its elements straight into its parent's buffer (lent
-// to it for the call), so packing a parent leaves the nested records' own buffers alone.
+// A record holds one pointer to it, null until the record first packs for itself; the state of
+// the write and the read in progress lives per thread. A nested record writes its elements
+// straight into its parent's buffer, so packing a parent leaves the nested records' own buffers
+// alone.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -90,8 +90,6 @@ struct VxPackBuffer {
   int cap = 0;
   bool failed = false;
   int depth = 0;
-  const VxPack* owner = nullptr;       // the record whose own buffer this is
-  VxPackBuffer* nextOwned = nullptr;  // the next own buffer of the same owner slot
 
   // Room for n more bytes after len: true at once when they fit, else after growing to four times
   // what is needed (plus 16); false, with failed set and the bytes as they were, when it cannot.
@@ -125,10 +123,10 @@ class VxPack : public VxBase {
   static constexpr int64_t kReadBudgetFloor = 64 * 1024;
 
   VxPack() = default;
-  VxPack(const VxPack&) : VxBase() {}  // a copy starts with its own empty pack state
+  VxPack(const VxPack&) : VxBase() {}  // a copy starts without a buffer
   VxPack& operator=(const VxPack&) { return *this; }
   ~VxPack() override {
-    if (mayOwnBuffer()) releaseOutput();
+    if (own_ != nullptr) releaseOutput();
   }
 
   int classId() const override { return kClassId; }
@@ -143,25 +141,13 @@ class VxPack : public VxBase {
   int fromBuffer(const char* bytes, int length);
   void toText();
   int fromText(const char* text, int length);
-  const char* buffer() const {
-    const VxPackBuffer* own = ownBuffer();
-    return own && own->buf ? own->buf : "";
-  }
-  int bufferLength() const {
-    const VxPackBuffer* own = ownBuffer();
-    return own ? own->len : 0;
-  }
-  int bufferCapacity() const {
-    const VxPackBuffer* own = ownBuffer();
-    return own ? own->cap : 0;
-  }
+  const char* buffer() const { return own_ && own_->buf ? own_->buf : ""; }
+  int bufferLength() const { return own_ ? own_->len : 0; }
+  int bufferCapacity() const { return own_ ? own_->cap : 0; }
   void clearBuffer();
   // True when a buffer could not grow (the record is larger than the form can hold); the
   // buffer then lacks what did not fit.
-  bool packFailed() const {
-    const VxPackBuffer* own = ownBuffer();
-    return own && own->failed;
-  }
+  bool packFailed() const { return own_ && own_->failed; }
   void printText();
   void dumpBuffer() const;
 
@@ -396,7 +382,6 @@ class VxPack : public VxBase {
   char* reserveSlow(int n);
   VxPackBuffer& output();     // the buffer being written on this thread, else this record's own
   VxPackBuffer& ownOutput();  // this record's own buffer, made on first use
-  const VxPackBuffer* ownBuffer() const;  // this record's own buffer; null when it has none
   // Makes this record's own buffer the one written on this thread for the life of the object:
   // always (`own`), or only when none is (a block appended to what a caller writes).
   class Writing {
@@ -439,22 +424,15 @@ class VxPack : public VxBase {
   // The buffer being written on this thread: the own buffer of the record whose toBuffer,
   // packMembers or toText runs, into which its nested records write too; null outside those.
   static inline thread_local VxPackBuffer* out_ = nullptr;
-  // The own buffers of records, kept out of the records themselves (most never have one): per
-  // slot of the record's address the list of those whose owner falls in it. A record whose slot
-  // is empty has none, which its destructor sees without a lock.
-  static constexpr int kOwnerSlotBits = 12;
-  static inline std::atomic<VxPackBuffer*> owners_[1 << kOwnerSlotBits] = {};
-  static int ownerSlot(const VxPack* record) {
-    return static_cast<int>((static_cast<uint64_t>(reinterpret_cast<uintptr_t>(record)) * 0x9E3779B97F4A7C15ull) >>
-                            (64 - kOwnerSlotBits));
-  }
-  bool mayOwnBuffer() const { return owners_[ownerSlot(this)].load(std::memory_order_relaxed) != nullptr; }
   // The read in progress on this thread: the cursor over the run being read (tagged form) and
   // the parse node of the object being read (text form); each null outside such a read. A read
   // sets them for the record it reads into and sets the outer ones back when it returns, so they
   // are always those of the record being read, and a record costs no room for them.
   static inline thread_local VxReadCursor* in_ = nullptr;
   static inline thread_local VxPackNode* node_ = nullptr;
+  // This record's own buffer (of toBuffer, packMembers, toText); null until it first packs for
+  // itself, and in a copy.
+  VxPackBuffer* own_ = nullptr;
 };
 
 // A node of the text reader's parse tree: the named members of one object.
