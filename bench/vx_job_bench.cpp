@@ -4,16 +4,56 @@
 // below prints per operation the time per job, the throughput over the body, the tagged
 // operations as a multiple of the memcpy of the body, toText as a multiple of the memcpy of the
 // document and fromText as a multiple of the bare parse, and the time per job at 1,000 jobs over
-// that at 100.
+// that at 100. BM_Unpack also reports the heap the decoded list holds (heap_bytes, the usable
+// bytes of its blocks, and heap_blocks), counted by the replaced operator new and delete below.
 #include <benchmark/benchmark.h>
 #include <expat.h>
+#include <malloc.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "vx_bench_jobs.h"
 #include "vx_job_list.h"
 #include "vx_ratio_reporter.h"
+
+// The blocks and usable bytes live on the heap, counted by every operator new and delete of the
+// process (the benchmarks run on one thread).
+int64_t gHeapBytes = 0;
+int64_t gHeapBlocks = 0;
+
+void* countedAlloc(std::size_t n) {
+  void* p = std::malloc(n > 0 ? n : 1);
+  if (p != nullptr) {
+    gHeapBytes += static_cast<int64_t>(malloc_usable_size(p));
+    ++gHeapBlocks;
+  }
+  return p;
+}
+
+void countedFree(void* p) {
+  if (p == nullptr) return;
+  gHeapBytes -= static_cast<int64_t>(malloc_usable_size(p));
+  --gHeapBlocks;
+  std::free(p);
+}
+
+void* operator new(std::size_t n) {
+  if (void* p = countedAlloc(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return countedAlloc(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return countedAlloc(n); }
+void operator delete(void* p) noexcept { countedFree(p); }
+void operator delete[](void* p) noexcept { countedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { countedFree(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { countedFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { countedFree(p); }
 
 namespace {
 
@@ -44,6 +84,14 @@ void BM_Pack(benchmark::State& state) {
 void BM_Unpack(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::string body = vxPackedJobList(n);
+  {
+    const int64_t bytes = gHeapBytes, blocks = gHeapBlocks;
+    auto* list = new VxJobList;
+    list->fromBuffer(body.data(), static_cast<int>(body.size()));
+    state.counters["heap_bytes"] = static_cast<double>(gHeapBytes - bytes);
+    state.counters["heap_blocks"] = static_cast<double>(gHeapBlocks - blocks);
+    delete list;
+  }
   for (auto _ : state) {
     VxJobList list;
     list.fromBuffer(body.data(), static_cast<int>(body.size()));

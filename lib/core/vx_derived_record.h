@@ -26,17 +26,13 @@ class VxDerivedRecord : public Base {
 
   void packTagged() override {
     Base::packTagged();
-    R& self = static_cast<R&>(*this);
-    for (const VxMember<R>& m : R::members()) m.pack(self, m.tag);
+    VxTableTagged::write(this->packBuffer(), static_cast<R&>(*this), R::members());
   }
   void unpackTagged() override {
     Base::unpackTagged();
-    R& self = static_cast<R&>(*this);
-    const int tag = this->currentTag();
-    for (const VxMember<R>& m : R::members()) {
-      if (this->elementFound()) return;
-      if (m.tag == tag) m.unpack(self, tag);
-    }
+    VxReadCursor* c = this->readCursor();
+    if (c == nullptr || c->found) return;
+    VxTableTagged::readCurrent(*c, static_cast<R&>(*this), R::members(), VxTagIndex::of<R>());
   }
   void packNamed() override {
     Base::packNamed();

@@ -6,9 +6,13 @@
 // Named list classes derive from it and add only their class id and type name.
 #pragma once
 
+#include <typeinfo>
+
 #include "vx_base_list.h"
 #include "vx_element.h"
 #include "vx_pack.h"
+#include "vx_record.h"
+#include "vx_tagged.h"
 
 template <class T>
 class VxList : public VxBaseList<T>, public VxPack {
@@ -24,30 +28,44 @@ class VxList : public VxBaseList<T>, public VxPack {
   }
 
   void packTagged() override {
-    packInt(kCountTag, this->count());
-    for (int i = this->first_; i <= this->last_; ++i) VxElement<T>::pack(*this, kItemTag, *this->items_[i]);
+    VxPackBuffer& out = packBuffer();
+    VxTagged::writeInt(out, kCountTag, this->count());
+    for (int i = this->first_; i <= this->last_; ++i) {
+      T& item = *this->items_[i];
+      if constexpr (kRecordItems) {
+        const std::type_info& type = typeid(item);
+        if (&type != &typeid(T) && type != typeid(T)) {
+          packObject(kItemTag, item);  // a derived class: its own virtual writer
+          continue;
+        }
+      }
+      vxWriteElement(out, kItemTag, item);
+    }
   }
 
   // Once the count element has been read, every further element of the run becomes an item:
   // filled when it is a tag-10 element of the item's type, left default otherwise. A record
   // stands only for an element that holds one: another element adds no record item.
   void unpackTagged() override {
+    VxReadCursor* cursor = readCursor();
+    if (cursor == nullptr) return;
+    VxReadCursor& c = *cursor;
     int32_t expected = 0;
-    unpackInt(kCountTag, expected);
-    if (expected <= 0 || !elementFound()) return;
-    while (elementsLeft()) {
-      nextElement();
-      if (kRecordItems && !isItemElement()) {
-        skipUnread();
+    VxTagged::readInt(c, kCountTag, expected);
+    if (expected <= 0 || !c.found) return;
+    while (c.left >= 4) {
+      VxTagged::next(c);
+      if (kRecordItems && !(c.tag == kItemTag && c.type == VxElement<T>::kType)) {
+        VxTagged::skipUnread(c);
         continue;
       }
-      if (!chargeRead(kItemCost)) break;
+      if (!VxTagged::charge(c, kItemCost)) break;
       T* item = new T();
-      vxUnpackExact(static_cast<VxPack&>(*this), kItemTag, *item);
-      if ((kRecordItems && !elementFound()) || !this->append(item)) delete item;
-      skipUnread();
+      vxReadExact(c, kItemTag, *item);
+      if ((kRecordItems && !c.found) || !this->append(item)) delete item;
+      VxTagged::skipUnread(c);
     }
-    markFound();
+    c.found = true;
   }
 
   void packNamed() override {
@@ -71,5 +89,4 @@ class VxList : public VxBaseList<T>, public VxPack {
  private:
   static constexpr bool kRecordItems = VxElement<T>::kType == VX_TYPE_OBJECT;
   static constexpr int64_t kItemCost = sizeof(T) + sizeof(T*);
-  bool isItemElement() const { return currentTag() == kItemTag && currentType() == VxElement<T>::kType; }
 };

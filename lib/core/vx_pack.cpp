@@ -24,19 +24,22 @@ VxReadBudget budgetFor(int length) {
 
 }  // namespace
 
-void VxPack::releaseOutput() {
-  delete[] out_->buf;
-  delete out_;
-  out_ = nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Buffer
 
-VxPackBuffer& VxPack::output() {
-  if (out_ == nullptr) out_ = new VxPackBuffer;
-  return *out_;
+VxPackBuffer& VxPack::ownOutput() {
+  if (own_ == nullptr) own_ = new VxPackBuffer;
+  return *own_;
 }
+
+void VxPack::releaseOutput() {
+  if (out_ == own_) out_ = nullptr;
+  delete[] own_->buf;
+  delete own_;
+  own_ = nullptr;
+}
+
+VxPackBuffer& VxPack::output() { return out_ != nullptr ? *out_ : ownOutput(); }
 
 void VxPack::startOutput() {
   VxPackBuffer& out = output();
@@ -45,7 +48,7 @@ void VxPack::startOutput() {
 }
 
 bool VxPack::growTo(int64_t size) {
-  VxPackBuffer& out = *out_;
+  VxPackBuffer& out = output();
   if (size > kMaxBuffer) size = kMaxBuffer;
   char* larger = new (std::nothrow) char[size];
   if (larger == nullptr) return false;
@@ -56,17 +59,28 @@ bool VxPack::growTo(int64_t size) {
   return true;
 }
 
+bool VxPackBuffer::grow(int n) {
+  const int64_t wanted = static_cast<int64_t>(len) + n;
+  if (wanted <= cap) return true;
+  int64_t size = 4 * wanted + 16;
+  if (size > kMaxBuffer) size = kMaxBuffer;
+  char* larger = wanted > kMaxBuffer ? nullptr : new (std::nothrow) char[size];
+  if (larger == nullptr) {
+    failed = true;
+    return false;
+  }
+  if (len > 0) std::memcpy(larger, buf, len);
+  delete[] buf;
+  buf = larger;
+  cap = static_cast<int>(size);
+  return true;
+}
+
 char* VxPack::reserveSlow(int n) {
   VxPackBuffer& out = output();
-  const int64_t wanted = static_cast<int64_t>(out.len) + n;
-  if (wanted > out.cap) {
-    if (wanted > kMaxBuffer || !growTo(4 * wanted + 16)) {
-      out.failed = true;
-      return nullptr;
-    }
-  }
+  if (!out.room(n)) return nullptr;
   char* p = out.buf + out.len;
-  out.len = static_cast<int>(wanted);
+  out.len += n;
   return p;
 }
 
@@ -93,12 +107,12 @@ void VxPack::appendTextSlow(const char* text, int n) {
 // Frees the bytes; the small write state stays, so a nested record that clears the buffer it
 // borrowed leaves its parent a valid, empty one.
 void VxPack::clearBuffer() {
-  if (out_ == nullptr) return;
-  delete[] out_->buf;
-  out_->buf = nullptr;
-  out_->len = 0;
-  out_->cap = 0;
-  out_->failed = false;
+  if (own_ == nullptr) return;
+  delete[] own_->buf;
+  own_->buf = nullptr;
+  own_->len = 0;
+  own_->cap = 0;
+  own_->failed = false;
 }
 
 void VxPack::dumpBuffer() const {
@@ -114,24 +128,24 @@ void VxPack::dumpBuffer() const {
 // The nested record writes its elements straight into this buffer (lent to it for the
 // call); its length is filled in afterwards. Its own buffer is left as it was.
 void VxPack::packObject(int tag, VxPack& record) {
+  Writing writing(*this, false);
   writeHeader(tag, VX_TYPE_OBJECT);
   char* p = reserve(8);
   if (p == nullptr) return;
   putBig32(p, static_cast<uint32_t>(record.classId()));
   const int start = out_->len;
-  {
-    const VxScopedSet<VxPackBuffer> lent(record.out_, out_);  // this buffer for the call
-    record.packTagged();
-  }
+  record.packTagged();  // into this buffer, the thread's
   if (!out_->failed) putBig32(out_->buf + start - 4, static_cast<uint32_t>(out_->len - start));
 }
 
 void VxPack::packMembers() {
+  Writing writing(*this, true);
   startOutput();
   packTagged();
 }
 
 void VxPack::toBuffer() {
+  Writing writing(*this, true);
   startOutput();
   if (char* p = reserve(4)) putBig32(p, 1);
   packTagged();
@@ -182,6 +196,7 @@ void VxPack::readElements(const char* bytes, int length, VxReadBudget* budget) {
   cursor.left = (bytes != nullptr && length > 0) ? length : 0;
   cursor.budget = budget;
   const VxScopedSet<VxReadCursor> reading(in_, &cursor);
+  const VxScopedSet<VxPackNode> notText(node_, nullptr);  // a tagged read inside a text read charges its own budget
   unpackRun();
 }
 
@@ -468,11 +483,13 @@ void VxPack::packNamedFloat(const char* name, float value) {
 }
 
 void VxPack::toNestedText(int depth) {
+  Writing writing(*this, true);
   startOutput();
   appendNestedText(depth);
 }
 
 void VxPack::appendNestedText(int depth) {
+  Writing writing(*this, false);
   VxPackBuffer& out = output();
   out.depth = depth;
   appendTabs();
@@ -517,12 +534,9 @@ void VxPack::packNamedObject(const char* name, VxPack& record) {
     appendTextRun(type.value(), type.length());
     appendTextRun("'>\n", 3);
   }
-  // The nested record writes into this buffer, lent to it for the call, and moves its depth.
+  // The nested record writes into this buffer, the thread's, and moves its depth.
   out_->depth = depth + 2;
-  {
-    const VxScopedSet<VxPackBuffer> lent(record.out_, out_);
-    record.packNamed();
-  }
+  record.packNamed();
   const int64_t tail = tabCount(depth + 1) + kObjectCloseLength + tabCount(depth) + nameLength + 4;
   if (char* p = lineRoom(out_, tail)) {
     p = putTabs(p, depth + 1);
@@ -546,6 +560,7 @@ void VxPack::packNamedObject(const char* name, VxPack& record) {
 }
 
 void VxPack::toText() {
+  Writing writing(*this, true);
   startOutput();
   out_->depth = 0;
   packNamedText("version", "1");
@@ -614,6 +629,7 @@ int VxPack::readTextDocument(const char* text, int length) {
 void VxPack::unpackFromNode(VxPackNode* node) {
   if (node == nullptr) return;
   const VxScopedSet<VxPackNode> reading(node_, node);
+  const VxScopedSet<VxReadCursor> notTagged(in_, nullptr);  // a text read inside a tagged read charges its own budget
   unpackNamed();
 }
 

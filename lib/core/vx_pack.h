@@ -16,9 +16,11 @@
 // more on top (see VxString); those of the tagged form only their length and one. A well-formed job
 // list takes about 2n.
 //
-// The pack buffer and the read state belong to one object: copying a record copies its members,
-// never this state. A nested record writes its elements straight into its parent's buffer (lent
-// to it for the call), so packing a parent leaves the nested records' own buffers alone.
+// The pack buffer belongs to one object: copying a record copies its members, never the buffer.
+// A record holds one pointer to it, null until the record first packs for itself; the state of
+// the write and the read in progress lives per thread. A nested record writes its elements
+// straight into its parent's buffer, so packing a parent leaves the nested records' own buffers
+// alone.
 #pragma once
 
 #include <cstdint>
@@ -75,16 +77,22 @@ class VxScopedSet {
   T* outer_;
 };
 
+class VxPack;
 class VxPackNode;
 
 // The write state of a record that packs for itself: its bytes, and the text depth. A nested
-// record packed by its parent borrows the parent's.
+// record packed by its parent writes into the parent's.
 struct VxPackBuffer {
   char* buf = nullptr;
   int len = 0;
   int cap = 0;
   bool failed = false;
   int depth = 0;
+
+  // Room for n more bytes after len: true at once when they fit, else after growing to four times
+  // what is needed (plus 16); false, with failed set and the bytes as they were, when it cannot.
+  bool room(int n) { return static_cast<int64_t>(len) + n <= cap || grow(n); }
+  bool grow(int n);
 };
 
 // What one fromBuffer or fromText may still spend on the records it builds, in bytes.
@@ -113,10 +121,10 @@ class VxPack : public VxBase {
   static constexpr int64_t kReadBudgetFloor = 64 * 1024;
 
   VxPack() = default;
-  VxPack(const VxPack&) : VxBase() {}  // a copy starts with its own empty pack state
+  VxPack(const VxPack&) : VxBase() {}  // a copy starts without a buffer
   VxPack& operator=(const VxPack&) { return *this; }
   ~VxPack() override {
-    if (out_ != nullptr) releaseOutput();
+    if (own_ != nullptr) releaseOutput();
   }
 
   int classId() const override { return kClassId; }
@@ -131,13 +139,13 @@ class VxPack : public VxBase {
   int fromBuffer(const char* bytes, int length);
   void toText();
   int fromText(const char* text, int length);
-  const char* buffer() const { return out_ && out_->buf ? out_->buf : ""; }
-  int bufferLength() const { return out_ ? out_->len : 0; }
-  int bufferCapacity() const { return out_ ? out_->cap : 0; }
+  const char* buffer() const { return own_ && own_->buf ? own_->buf : ""; }
+  int bufferLength() const { return own_ ? own_->len : 0; }
+  int bufferCapacity() const { return own_ ? own_->cap : 0; }
   void clearBuffer();
   // True when a buffer could not grow (the record is larger than the form can hold); the
   // buffer then lacks what did not fit.
-  bool packFailed() const { return out_ && out_->failed; }
+  bool packFailed() const { return own_ && own_->failed; }
   void printText();
   void dumpBuffer() const;
 
@@ -165,16 +173,13 @@ class VxPack : public VxBase {
   // as packObject, without a virtual call.
   template <class T>
   void packExactObject(int tag, T& record) {
+    Writing writing(*this, false);
     char* p = reserve(12);
     if (p == nullptr) return;
     putHeader(p, tag, VX_TYPE_OBJECT);
     putBig32(p + 4, static_cast<uint32_t>(record.T::classId()));
     const int start = out_->len;
-    VxPack& nested = record;
-    {
-      const VxScopedSet<VxPackBuffer> lent(nested.out_, out_);  // lent this buffer for the call
-      record.T::packTagged();
-    }
+    record.T::packTagged();  // into this buffer, the thread's
     if (!out_->failed) putBig32(out_->buf + start - 4, static_cast<uint32_t>(out_->len - start));
   }
   void packBool(int tag, bool value) {
@@ -197,6 +202,12 @@ class VxPack : public VxBase {
   }
   // Packs this record's elements into its own buffer, replacing what it held.
   void packMembers();
+
+  // For the tagged writers and readers of vx_record.h, which hand one buffer and one cursor down
+  // a record tree: the buffer written (the cursor read) on this thread while the object answered
+  // lives; the one before is set back when it ends, by an exception too.
+  static VxScopedSet<VxPackBuffer> writingInto(VxPackBuffer& out) { return VxScopedSet<VxPackBuffer>(out_, &out); }
+  static VxScopedSet<VxReadCursor> readingFrom(VxReadCursor& in) { return VxScopedSet<VxReadCursor>(in_, &in); }
 
   // Counts `bytes` of a record about to be built against the budget of the read in progress
   // (tagged or text). False once the budget is spent: the caller builds nothing more, and the
@@ -265,9 +276,8 @@ class VxPack : public VxBase {
     cursor.rd = c->rd + 8;
     cursor.left = n;
     cursor.budget = c->budget;
-    VxPack& nested = record;
     {
-      const VxScopedSet<VxReadCursor> reading(nested.in_, &cursor);
+      const VxScopedSet<VxReadCursor> reading(in_, &cursor);
       record.T::unpackRun();
     }
     c->rd += 8 + n;
@@ -311,6 +321,10 @@ class VxPack : public VxBase {
 
  protected:
   bool readStopped() const { return in_->budget != nullptr && in_->budget->spent; }
+  // The buffer this record writes into (its own, made on first use, or the one lent to it).
+  VxPackBuffer& packBuffer() { return output(); }
+  // The cursor of the run this record reads; null outside a read.
+  VxReadCursor* readCursor() const { return in_; }
 
  private:
   static uint32_t getBig32(const unsigned char* p) {
@@ -364,7 +378,22 @@ class VxPack : public VxBase {
     return reserveSlow(n);
   }
   char* reserveSlow(int n);
-  VxPackBuffer& output();  // this record's write state, made on first use
+  VxPackBuffer& output();     // the buffer being written on this thread, else this record's own
+  VxPackBuffer& ownOutput();  // this record's own buffer, made on first use
+  // Makes this record's own buffer the one written on this thread for the life of the object:
+  // always (`own`), or only when none is (a block appended to what a caller writes).
+  class Writing {
+   public:
+    Writing(VxPack& record, bool own) : outer_(out_) {
+      if (own || out_ == nullptr) out_ = &record.ownOutput();
+    }
+    ~Writing() { out_ = outer_; }
+    Writing(const Writing&) = delete;
+    Writing& operator=(const Writing&) = delete;
+
+   private:
+    VxPackBuffer* outer_;
+  };
   void startOutput();      // empties the write state for a new run of packing
   void appendRaw(const char* bytes, int n);
   // Appends n text bytes and keeps a NUL after them.
@@ -392,9 +421,16 @@ class VxPack : public VxBase {
   int readBufferBody(const char* bytes, int length);
   int readTextDocument(const char* text, int length);
 
-  // Write state: owned, or the parent's while a nested record packs into it.
-  VxPackBuffer* out_ = nullptr;
-  // Read cursor over a borrowed run while unpackElements reads it; null otherwise.
-  VxReadCursor* in_ = nullptr;
-  VxPackNode* node_ = nullptr;
+  // The buffer being written on this thread: the own buffer of the record whose toBuffer,
+  // packMembers or toText runs, into which its nested records write too; null outside those.
+  static inline thread_local VxPackBuffer* out_ = nullptr;
+  // The read in progress on this thread: the cursor over the run being read (tagged form) and
+  // the parse node of the object being read (text form); each null outside such a read. A read
+  // sets them for the record it reads into and sets the outer ones back when it returns, so they
+  // are always those of the record being read, and a record costs no room for them.
+  static inline thread_local VxReadCursor* in_ = nullptr;
+  static inline thread_local VxPackNode* node_ = nullptr;
+  // This record's own buffer (of toBuffer, packMembers, toText); null until it first packs for
+  // itself, and in a copy.
+  VxPackBuffer* own_ = nullptr;
 };

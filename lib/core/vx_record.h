@@ -25,6 +25,13 @@
 
 #include "vx_element.h"
 #include "vx_pack.h"
+#include "vx_tagged.h"
+
+// How the tagged reader and writer of a table reach a member: ints and strings straight through
+// a typed member pointer, other values and nested records through the two tagged functions of
+// the entry, and an entry made by hand (whose tagged functions are null) through its pack and
+// unpack, which work on the record's own pack state.
+enum class VxMemberKind : unsigned char { kInt, kString, kTagged, kOwn };
 
 template <class R>
 struct VxMember {
@@ -34,6 +41,11 @@ struct VxMember {
   void (*unpack)(R& record, int tag);
   void (*packNamed)(R& record, const char* name);
   void (*unpackNamed)(R& record, const char* name);
+  VxMemberKind kind = VxMemberKind::kOwn;
+  int R::*intAt = nullptr;
+  VxString R::*stringAt = nullptr;
+  void (*write)(VxPackBuffer& out, R& record, int tag) = nullptr;
+  void (*read)(VxReadCursor& in, R& record, int tag) = nullptr;
 };
 
 template <class R>
@@ -47,12 +59,34 @@ struct VxMemberPointer<M C::*> {
   using Type = M;
 };
 
+// Tagged writing and reading of one element of a value of a member or an item, through the buffer
+// and the cursor of the run (see VxTableTagged below).
+inline void vxWriteElement(VxPackBuffer& out, int tag, int& value) { VxTagged::writeInt(out, tag, value); }
+inline void vxWriteElement(VxPackBuffer& out, int tag, VxString& value) { VxTagged::writeString(out, tag, value); }
+inline void vxWriteElement(VxPackBuffer& out, int tag, bool& value) { VxTagged::writeBool(out, tag, value); }
+inline void vxWriteElement(VxPackBuffer& out, int tag, char& value) { VxTagged::writeChar(out, tag, value); }
+inline void vxReadExact(VxReadCursor& c, int tag, int& value) { VxTagged::readInt(c, tag, value); }
+inline void vxReadExact(VxReadCursor& c, int tag, VxString& value) { VxTagged::readString(c, tag, value); }
+inline void vxReadExact(VxReadCursor& c, int tag, bool& value) { VxTagged::readBool(c, tag, value); }
+inline void vxReadExact(VxReadCursor& c, int tag, char& value) { VxTagged::readChar(c, tag, value); }
+template <class T>
+std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteElement(VxPackBuffer& out, int tag, T& record);
+template <class T>
+std::enable_if_t<std::is_base_of_v<VxPack, T>> vxReadExact(VxReadCursor& c, int tag, T& record);
+
+template <class T, class = void>
+struct VxHasTaggedElement : std::false_type {};
+template <class T>
+struct VxHasTaggedElement<T, std::void_t<decltype(vxWriteElement(std::declval<VxPackBuffer&>(), 0, std::declval<T&>())),
+                                         decltype(vxReadExact(std::declval<VxReadCursor&>(), 0, std::declval<T&>()))>>
+    : std::true_type {};
+
 // The table entry of member P of record R (R defaults to the class that declares P).
 template <auto P, class R = typename VxMemberPointer<decltype(P)>::Owner>
 VxMember<R> vxMember(const char* name, int tag) {
   using M = typename VxMemberPointer<decltype(P)>::Type;
   using E = VxElement<M>;
-  return VxMember<R>{
+  VxMember<R> m{
       name,
       tag,
       [](R& r, int t) {
@@ -65,67 +99,31 @@ VxMember<R> vxMember(const char* name, int tag) {
       [](R& r, const char* n) { E::packNamed(r, n, r.*P); },
       [](R& r, const char* n) { E::unpackNamed(r, n, r.*P); },
   };
+  if constexpr (std::is_same_v<M, int>) {
+    m.kind = VxMemberKind::kInt;
+    m.intAt = P;
+  } else if constexpr (std::is_same_v<M, VxString>) {
+    m.kind = VxMemberKind::kString;
+    m.stringAt = P;
+  } else if constexpr (VxHasTaggedElement<M>::value) {
+    m.kind = VxMemberKind::kTagged;
+    m.write = [](VxPackBuffer& out, R& r, int t) { vxWriteElement(out, t, r.*P); };
+    m.read = [](VxReadCursor& in, R& r, int t) { vxReadExact(in, t, r.*P); };
+  }
+  return m;
 }
 
-template <class R>
-class VxRecord : public VxPack {
- public:
-  int classId() const override { return R::kClassId; }
-  VxString typeName() const override { return VxString(R::kTypeName); }
+// For each tag the first member of a table that has it, and for each member the next one of its
+// tag; built once per table.
+struct VxTagIndex {
+  std::vector<int> first;
+  std::vector<int> next;
 
-  void packTagged() override {
-    R& self = static_cast<R&>(*this);
-    for (const VxMember<R>& m : R::members()) m.pack(self, m.tag);
-  }
-  // Offers the element to the members of its tag only, in table order, until one consumes it.
-  void unpackTagged() override {
-    R& self = static_cast<R&>(*this);
-    const VxMembers<R>& members = R::members();
-    const TagIndex& index = tagIndex();
-    const int tag = currentTag();
-    if (tag >= static_cast<int>(index.first.size())) return;
-    for (int i = index.first[tag]; i >= 0 && !elementFound(); i = index.next[i]) members[i].unpack(self, tag);
-  }
-  // The whole run with the table looked up once, when the record reads by the table (neither R
-  // nor a class derived from it has its own unpackTagged); else element by element.
-  void unpackRun() override {
-    if constexpr (std::is_same_v<decltype(&R::unpackTagged), void (VxRecord<R>::*)()>) {
-      if (typeid(*this) == typeid(R)) {
-        R& self = static_cast<R&>(*this);
-        const VxMembers<R>& members = R::members();
-        const TagIndex& index = tagIndex();
-        const int top = static_cast<int>(index.first.size());
-        while (elementsLeft() && !readStopped()) {
-          nextElement();
-          const int tag = currentTag();
-          if (tag < top)
-            for (int i = index.first[tag]; i >= 0 && !elementFound(); i = index.next[i]) members[i].unpack(self, tag);
-          skipUnread();
-        }
-        return;
-      }
-    }
-    VxPack::unpackRun();
-  }
-  void packNamed() override {
-    R& self = static_cast<R&>(*this);
-    for (const VxMember<R>& m : R::members()) m.packNamed(self, m.name);
-  }
-  void unpackNamed() override {
-    R& self = static_cast<R&>(*this);
-    for (const VxMember<R>& m : R::members()) m.unpackNamed(self, m.name);
-  }
-
- private:
-  // For each tag the first member that has it, and for each member the next one of its tag.
-  struct TagIndex {
-    std::vector<int> first;
-    std::vector<int> next;
-  };
-  static const TagIndex& tagIndex() {
-    static const TagIndex index = [] {
+  template <class R>
+  static const VxTagIndex& of() {
+    static const VxTagIndex index = [] {
       const VxMembers<R>& members = R::members();
-      TagIndex built;
+      VxTagIndex built;
       int top = -1;
       for (const VxMember<R>& m : members) top = m.tag > top ? m.tag : top;
       built.first.assign(top + 1, -1);
@@ -141,3 +139,125 @@ class VxRecord : public VxPack {
     return index;
   }
 };
+
+// The tagged form of a member table: writing its members, in order, into one buffer; and reading
+// the current element of a cursor into the members of its tag, in table order, until one
+// consumes it.
+struct VxTableTagged {
+  template <class R>
+  static void write(VxPackBuffer& out, R& r, const VxMembers<R>& members) {
+    for (const VxMember<R>& m : members) {
+      switch (m.kind) {
+        case VxMemberKind::kInt: VxTagged::writeInt(out, m.tag, r.*m.intAt); break;
+        case VxMemberKind::kString: VxTagged::writeString(out, m.tag, r.*m.stringAt); break;
+        case VxMemberKind::kTagged: m.write(out, r, m.tag); break;
+        case VxMemberKind::kOwn: {
+          const auto writing = VxPack::writingInto(out);
+          m.pack(r, m.tag);
+          break;
+        }
+      }
+    }
+  }
+
+  template <class R>
+  static void readCurrent(VxReadCursor& c, R& r, const VxMembers<R>& members, const VxTagIndex& index) {
+    const int tag = c.tag;
+    if (tag >= static_cast<int>(index.first.size())) return;
+    for (int i = index.first[tag]; i >= 0 && !c.found; i = index.next[i]) {
+      const VxMember<R>& m = members[i];
+      switch (m.kind) {
+        case VxMemberKind::kInt: VxTagged::readInt(c, tag, r.*m.intAt); break;
+        case VxMemberKind::kString: VxTagged::readString(c, tag, r.*m.stringAt); break;
+        case VxMemberKind::kTagged: m.read(c, r, tag); break;
+        case VxMemberKind::kOwn: {
+          const auto reading = VxPack::readingFrom(c);
+          m.unpack(r, tag);
+          break;
+        }
+      }
+    }
+  }
+
+  // The whole run under the cursor.
+  template <class R>
+  static void read(VxReadCursor& c, R& r) {
+    const VxMembers<R>& members = R::members();
+    const VxTagIndex& index = VxTagIndex::of<R>();
+    while (c.left >= 4 && !VxTagged::stopped(c)) {
+      VxTagged::next(c);
+      readCurrent(c, r, members, index);
+      VxTagged::skipUnread(c);
+    }
+  }
+};
+
+template <class R>
+class VxRecord : public VxPack {
+ public:
+  int classId() const override { return R::kClassId; }
+  VxString typeName() const override { return VxString(R::kTypeName); }
+
+  void packTagged() override { VxTableTagged::write(packBuffer(), static_cast<R&>(*this), R::members()); }
+  // Offers the element to the members of its tag only, in table order, until one consumes it.
+  void unpackTagged() override {
+    VxReadCursor* c = readCursor();
+    if (c == nullptr) return;
+    VxTableTagged::readCurrent(*c, static_cast<R&>(*this), R::members(), VxTagIndex::of<R>());
+  }
+  // The whole run with the table looked up once, when the record reads by the table (neither R
+  // nor a class derived from it has its own unpackTagged); else element by element.
+  void unpackRun() override {
+    if constexpr (std::is_same_v<decltype(&R::unpackTagged), void (VxRecord<R>::*)()>) {
+      if (typeid(*this) == typeid(R)) {
+        VxTableTagged::read(*readCursor(), static_cast<R&>(*this));
+        return;
+      }
+    }
+    VxPack::unpackRun();
+  }
+  void packNamed() override {
+    R& self = static_cast<R&>(*this);
+    for (const VxMember<R>& m : R::members()) m.packNamed(self, m.name);
+  }
+  void unpackNamed() override {
+    R& self = static_cast<R&>(*this);
+    for (const VxMember<R>& m : R::members()) m.unpackNamed(self, m.name);
+  }
+};
+
+// True when record class T reads and writes the tagged form by its own table alone (neither T
+// nor a class between it and VxRecord<T> has its own packTagged or unpackTagged).
+template <class T, class = void>
+struct VxTaggedByTable : std::false_type {};
+template <class T>
+struct VxTaggedByTable<T, std::enable_if_t<std::is_base_of_v<VxRecord<T>, T>>>
+    : std::bool_constant<std::is_same_v<decltype(&T::packTagged), void (VxRecord<T>::*)()> &&
+                         std::is_same_v<decltype(&T::unpackTagged), void (VxRecord<T>::*)()> &&
+                         std::is_same_v<decltype(&T::unpackRun), void (VxRecord<T>::*)()>> {};
+
+// Nested records of exactly class T: a member, or an item just made.
+template <class T>
+std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteElement(VxPackBuffer& out, int tag, T& record) {
+  const int start = VxTagged::openObject(out, tag, record.T::classId());
+  if (start < 0) return;
+  if constexpr (VxTaggedByTable<T>::value) {
+    VxTableTagged::write(out, record, T::members());
+  } else {
+    const auto writing = VxPack::writingInto(out);
+    record.T::packTagged();
+  }
+  VxTagged::closeObject(out, start);
+}
+
+template <class T>
+std::enable_if_t<std::is_base_of_v<VxPack, T>> vxReadExact(VxReadCursor& c, int tag, T& record) {
+  VxReadCursor body;
+  if (!VxTagged::enterObject(c, tag, record.T::classId(), body)) return;
+  if constexpr (VxTaggedByTable<T>::value) {
+    VxTableTagged::read(body, record);
+  } else {
+    const auto reading = VxPack::readingFrom(body);
+    record.T::unpackRun();
+  }
+}
