@@ -16,13 +16,20 @@
 // another.
 #pragma once
 
+#include <string>
+
 #include "vx_record.h"
 
 template <class R, class Base>
 class VxDerivedRecord : public Base {
  public:
   int classId() const override { return R::kClassId; }
-  VxString typeName() const override { return VxString(R::kTypeName); }
+  // Sized exactly, so a short name stays inside the string: the text form asks once per object.
+  VxString typeName() const override {
+    VxString name;
+    name.assignExact(R::kTypeName, static_cast<int>(std::char_traits<char>::length(R::kTypeName)));
+    return name;
+  }
 
   void packTagged() override {
     Base::packTagged();

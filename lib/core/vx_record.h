@@ -18,6 +18,8 @@
 // A record whose form the table cannot say overrides the one operation concerned.
 #pragma once
 
+#include <string>
+
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -196,7 +198,12 @@ template <class R>
 class VxRecord : public VxPack {
  public:
   int classId() const override { return R::kClassId; }
-  VxString typeName() const override { return VxString(R::kTypeName); }
+  // Sized exactly, so a short name stays inside the string: the text form asks once per object.
+  VxString typeName() const override {
+    VxString name;
+    name.assignExact(R::kTypeName, static_cast<int>(std::char_traits<char>::length(R::kTypeName)));
+    return name;
+  }
 
   void packTagged() override { VxTableTagged::write(packBuffer(), static_cast<R&>(*this), R::members()); }
   // Offers the element to the members of its tag only, in table order, until one consumes it.
