@@ -313,19 +313,9 @@ bool needsEscaping(const char* text, int n) {
   return false;
 }
 
-// memcpy without a call for the short runs a line holds; reads exactly n bytes.
+// A short run of a line, copied without a call; reads exactly n bytes.
 char* putRun(char* to, const char* from, int n) {
-  if (n >= 8 && n <= 16) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4 && n < 8) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n > 16) {
-    std::memcpy(to, from, n);
-  } else {
-    for (int i = 0; i < n; ++i) to[i] = from[i];
-  }
+  vxCopyShort(to, from, n);
   return to + n;
 }
 

@@ -30,6 +30,7 @@
 #include "vx_base.h"
 #include "vx_base_hash.h"
 #include "vx_base_list.h"
+#include "vx_byte_order.h"
 #include "vx_string.h"
 
 // Element types of the tagged form.
@@ -327,25 +328,12 @@ class VxPack : public VxBase {
   VxReadCursor* readCursor() const { return in_; }
 
  private:
-  static uint32_t getBig32(const unsigned char* p) {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-  }
-  static int getBig16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
+  static uint32_t getBig32(const unsigned char* p) { return vxGetBig32(p); }
+  static int getBig16(const unsigned char* p) { return vxGetBig16(p); }
   void skipElement();
   void releaseOutput();
-  static void putBig32(char* p, uint32_t v) {
-    p[0] = static_cast<char>(v >> 24);
-    p[1] = static_cast<char>(v >> 16);
-    p[2] = static_cast<char>(v >> 8);
-    p[3] = static_cast<char>(v);
-  }
-  static void putHeader(char* p, int tag, int type) {
-    p[0] = static_cast<char>(tag >> 8);
-    p[1] = static_cast<char>(tag);
-    p[2] = static_cast<char>(type >> 8);
-    p[3] = static_cast<char>(type);
-  }
+  static void putBig32(char* p, uint32_t v) { vxPutBig32(p, v); }
+  static void putHeader(char* p, int tag, int type) { vxPutHeader(p, tag, type); }
   void packBytes(int tag, const char* bytes, int n) {
     if (char* p = reserve(8 + n)) {
       putHeader(p, tag, VX_TYPE_STRING);
@@ -353,20 +341,7 @@ class VxPack : public VxBase {
       copyBytes(p + 8, bytes, n);
     }
   }
-  // memcpy without a call for the short texts most members hold.
-  static void copyBytes(char* to, const char* from, int n) {
-    if (n >= 8 && n <= 16) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 16) {
-      std::memcpy(to, from, n);
-    } else {
-      for (int i = 0; i < n; ++i) to[i] = from[i];
-    }
-  }
+  static void copyBytes(char* to, const char* from, int n) { vxCopyShort(to, from, n); }
   // Room for n more binary bytes, grown when needed; null on failure.
   char* reserve(int n) {
     VxPackBuffer* out = out_;

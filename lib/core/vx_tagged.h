@@ -22,37 +22,11 @@
 #endif
 
 struct VxTagged {
-  VX_TAGGED_INLINE static uint32_t getBig32(const unsigned char* p) {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-  }
-  VX_TAGGED_INLINE static int getBig16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
-  VX_TAGGED_INLINE static void putBig32(char* p, uint32_t v) {
-    p[0] = static_cast<char>(v >> 24);
-    p[1] = static_cast<char>(v >> 16);
-    p[2] = static_cast<char>(v >> 8);
-    p[3] = static_cast<char>(v);
-  }
-  VX_TAGGED_INLINE static void putHeader(char* p, int tag, int type) {
-    p[0] = static_cast<char>(tag >> 8);
-    p[1] = static_cast<char>(tag);
-    p[2] = static_cast<char>(type >> 8);
-    p[3] = static_cast<char>(type);
-  }
-  // memcpy without a call for the short texts most members hold.
-  VX_TAGGED_INLINE static void copyBytes(char* to, const char* from, int n) {
-    if (n >= 8 && n <= 16) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 16) {
-      std::memcpy(to, from, n);
-    } else {
-      for (int i = 0; i < n; ++i) to[i] = from[i];
-    }
-  }
+  VX_TAGGED_INLINE static uint32_t getBig32(const unsigned char* p) { return vxGetBig32(p); }
+  VX_TAGGED_INLINE static int getBig16(const unsigned char* p) { return vxGetBig16(p); }
+  VX_TAGGED_INLINE static void putBig32(char* p, uint32_t v) { vxPutBig32(p, v); }
+  VX_TAGGED_INLINE static void putHeader(char* p, int tag, int type) { vxPutHeader(p, tag, type); }
+  VX_TAGGED_INLINE static void copyBytes(char* to, const char* from, int n) { vxCopyShort(to, from, n); }
 
   // Writers.
   VX_TAGGED_INLINE static void writeInt(VxPackBuffer& out, int tag, int32_t value) { writeWord(out, tag, VX_TYPE_INT, value); }
