@@ -223,6 +223,21 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
       {"vxWorkCommandCode 606", VX_COMMAND_INTERRUPT_WORK, VxCommand::kClassId, VX_COMMAND_INTERRUPT_WORK, result,
        "report", 100000, [&](Outputs& o) { return vxWorkCommandCode(VX_COMMAND_INTERRUPT_WORK, command, o.workIds); },
        workIds, 2},
+      {"vxJobCommandCode 217", VX_COMMAND_RESUME_JOB, VxCommand::kClassId, VX_COMMAND_RESUME_JOB, result, "report",
+       100000, [&](Outputs& o) { return vxJobCommandCode(VX_COMMAND_RESUME_JOB, command, o.jobIds); }, jobIds, 2},
+      {"vxRunWorkCommand 612", VX_COMMAND_RESUME_WORK, VxCommand::kClassId, VX_COMMAND_RESUME_WORK, result, "report",
+       100000, [&](Outputs& o) { return vxRunWorkCommand(VX_COMMAND_RESUME_WORK, command, o.workIds); }, workIds, 2},
+      {"vxRunCallbackCommand 802", VX_MSG_CALLBACK_COMMAND, VxCommand::kClassId, VX_MSG_CALLBACK_COMMAND, result,
+       "report", 100000,
+       [&](Outputs& o) { return vxRunCallbackCommand(VX_MSG_CALLBACK_COMMAND, command, o.callbackIds); }, callbackIds,
+       1},
+      {"vxWorkCommand 611", VX_COMMAND_SUSPEND_WORK, VxCommand::kClassId, VX_COMMAND_SUSPEND_WORK, result, "report",
+       100000,
+       [&](Outputs& o) {
+         command.setAction(VX_COMMAND_SUSPEND_WORK);
+         return vxWorkCommand(command, o.result);
+       },
+       resultIds, 5},
       {"vxCommand 226", VX_COMMAND_FAIL_JOB, VxCommand::kClassId, VX_COMMAND_FAIL_JOB, result, "report", 100000,
        [&](Outputs& o) {
          command.setAction(VX_COMMAND_FAIL_JOB);
@@ -235,6 +250,12 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
          return vxJobCommand(command, o.result);
        },
        resultIds, 5},
+      {"vxBumpJobTop", VX_COMMAND_BUMP_JOB, VxBumpCommand::kClassId, VX_MSG_BUMP_JOB_TOP, result, "report", 100000,
+       [&](Outputs& o) {
+         command.setAction(VX_MSG_BUMP_JOB_TOP);  // what the copy carries; the call sets the direction
+         return vxBumpJobTop(command, o.jobIds);
+       },
+       jobIds, 2},
       {"vxBumpJobBottom", VX_COMMAND_BUMP_JOB, VxBumpCommand::kClassId, VX_MSG_BUMP_JOB_BOTTOM, result, "report",
        100000,
        [&](Outputs& o) {
@@ -522,7 +543,7 @@ TEST_F(VxClientCallsTest, ABumpCarriesTheWholeCommand) {
   EXPECT_EQ(bufferOf(*sent.content()), bufferOf(expected));
 }
 
-// An action that is no command code never reaches the network.
+// An action that is no command code never reaches the network; the log line is its only trace.
 TEST_F(VxClientCallsTest, UnknownCommandCodesAreNotSent) {
   VxStandIn standIn;
   ASSERT_TRUE(standIn.start(kSupervisor));
@@ -530,9 +551,32 @@ TEST_F(VxClientCallsTest, UnknownCommandCodesAreNotSent) {
   for (int code : {0, 212, 222, 600, 602, 603, 616, 801, VX_MSG_SIGNAL_1032}) {
     VxCommand command(code);
     VxResult result;
+    testing::internal::CaptureStdout();  // the log stream, without a file of its own
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(vxCommand(command, result)) << code;
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << code;
+    const std::string line = "ERROR: unknown command: " + std::to_string(code) + "\n";
+    ASSERT_GE(logged.size(), line.size()) << code;
+    EXPECT_EQ(logged.substr(logged.size() - line.size()), line) << code;
+    EXPECT_EQ(logged.find('\n'), logged.size() - 1) << code;  // one line
   }
   EXPECT_EQ(standIn.exchangeCount(), 0);
+}
+
+// The codes vxCommand sends, at the edges of each run of codes.
+TEST(VxIsCommandCode, TheRunsOfCodesAndTheirEdges) {
+  const struct {
+    int code;
+    bool command;
+  } cases[] = {
+      {200, false}, {201, true},  {202, false}, {206, false}, {207, true},  {208, true},   {211, true},
+      {212, false}, {214, false}, {215, true},  {217, true},  {218, false}, {219, true},   {221, true},
+      {222, false}, {223, true},  {227, true},  {228, false}, {230, false}, {231, true},   {232, false},
+      {289, false}, {290, true},  {291, true},  {292, false}, {603, false}, {604, true},   {615, true},
+      {616, false}, {801, false}, {802, true},  {803, false}, {0, false},   {-201, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vxIsCommandCode(c.code), c.command) << c.code;
 }
 
 // With nobody listening, the calls that name a line print it; none touches the last error.

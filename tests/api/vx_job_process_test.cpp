@@ -1,6 +1,6 @@
 // The calls of a running job process on loopback: a worker stand-in on 127.0.0.71 serves
 // assignments and status replies, a supervisor stand-in on 127.0.0.72 hands out work and takes
-// reports, and nothing listens on 127.0.0.73 (a worker that is down). The run on the default
+// reports, and nothing listens on 127.0.0.73 (a peer that is down). The run on the default
 // ports uses 127.0.0.77 (worker, 50011) and 127.0.0.78 (supervisor work port, 50002).
 //
 // Sleeps go through the client's seam and are recorded, never slept; the random draw is fixed.
@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -495,6 +496,84 @@ TEST_F(VxJobProcessTest, WorkReportRetriesAfterErrorsButNotAfterBusy) {
     const auto* sent = dynamic_cast<const VxWork*>(contentOf(supervisor, i));
     ASSERT_NE(sent, nullptr) << i;
     EXPECT_EQ(sent->seq(), 3) << i;
+  }
+}
+
+// The confirmation of a handed-out item is sent again after an error reply, 11 to 30 s later (the
+// fixed draw gives 13), with the same sequence number; the item is handed out all the same.
+TEST_F(VxJobProcessTest, WorkConfirmationRetriesAfterErrors) {
+  assign();
+  VxWork handedOut = workItem("1-10", VX_STATUS_RUNNING, 7);
+  VxStandIn supervisor({VxStandInReply::ok(handedOut), VxStandInReply::error("later"), VxStandInReply::error("later"),
+                        VxStandInReply::ok()});
+  ASSERT_TRUE(supervisor.start(kSupervisor));
+  useSupervisor(supervisor);
+
+  VxWork work;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(vxRequestWork(&work));
+  const std::string out = jobLines(testing::internal::GetCapturedStdout());
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string expected =
+      "requesting work for: 12.3\n"
+      "WARNING: work status resent (supervisor down?): 0 tries.\n"
+      "got work: 12:1-10 - running\n";
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(err, expected);
+  EXPECT_EQ(sleeps, (std::vector<int>{13, 13}));
+  EXPECT_EQ(work.seq(), 10);
+  EXPECT_EQ(work.status().code(), VX_STATUS_RUNNING);
+  ASSERT_EQ(supervisor.requestCount(), 4);
+  for (int i = 1; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(supervisor.request(i).message.tag(), VX_MSG_REPORT_WORK);
+    const auto* sent = dynamic_cast<const VxWork*>(contentOf(supervisor, i));
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->seq(), 10);
+  }
+}
+
+// A supervisor that cannot be reached: the work request is tried 1440 times 61 to 180 s apart (the
+// fixed draw gives 63), then fails with the output item complete; a report is tried 1440 times
+// 120 s apart, then fails. Each warns on every fifth try.
+TEST_F(VxJobProcessTest, AnUnreachableSupervisorEndsRequestAndReportAfterTheirTries) {
+  assign();
+  vxSetHost(kNobody);
+  writeConf("supervisor_sub_port = " + std::to_string(kDefaultWorkPort) + "\n");
+  const struct {
+    const char* label;
+    std::function<bool(VxWork&)> call;
+    const char* warning;
+    int wait;
+    const char* last;
+    int status;  // of the item afterwards
+  } cases[] = {
+      {"request", [](VxWork& w) { return vxRequestWork(&w); },
+       "WARNING: work request resent: ", VX_WORK_REQUEST_BASE_WAIT + 3,
+       "ERROR: unable to contact worker... recommending immediate shutdown.\n", VX_STATUS_COMPLETE},
+      {"report", [](VxWork& w) { return vxReportWork(&w); }, "WARNING: work report resent: ", VX_WORK_REPORT_WAIT,
+       "ERROR unable to report on work: 12.3 - failed\n", VX_STATUS_FAILED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    sleeps.clear();
+    VxWork work = workItem("11-20", VX_STATUS_FAILED, 0);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.call(work));
+    const std::string out = jobLines(testing::internal::GetCapturedStdout());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sleeps, std::vector<int>(VX_WORK_TRIES - 1, c.wait));
+    EXPECT_EQ(count(out, c.warning), VX_WORK_TRIES / VX_RETRY_WARNING_EVERY);
+    EXPECT_NE(out.find(std::string(c.warning) + "0 tries.\n"), std::string::npos);
+    EXPECT_NE(out.find(std::string(c.warning) + "1435 tries.\n"), std::string::npos);
+    EXPECT_EQ(out.find(std::string(c.warning) + "1 tries.\n"), std::string::npos);
+    const std::string last(c.last);
+    ASSERT_GE(out.size(), last.size());
+    EXPECT_EQ(out.substr(out.size() - last.size()), last);
+    EXPECT_EQ(err, out);
+    EXPECT_EQ(work.status().code(), c.status);
   }
 }
 
