@@ -42,7 +42,10 @@ class VxBaseList {
 
   // Deletes every item; keeps the array.
   void clear() {
-    for (int i = first_; i <= last_; ++i) delete items_[i];
+    for (int i = first_; i <= last_; ++i) {
+      if (i + kAhead <= last_) prefetch(items_[i + kAhead]);
+      delete items_[i];
+    }
     last_ = -1;
     first_ = 0;
   }
@@ -106,6 +109,14 @@ class VxBaseList {
   }
 
  protected:
+  // Items are separate heap blocks, walked in order by the loops over a whole list: each loop
+  // asks for an item's memory this many items ahead of the one it works on.
+  static constexpr int kAhead = 2;
+  static void prefetch(const T* item) {
+    const char* p = reinterpret_cast<const char*>(item);
+    for (unsigned at = 0; at < sizeof(T); at += 64) __builtin_prefetch(p + at);
+  }
+
   T** items_ = nullptr;
   int capacity_ = 0;
   int last_ = -1;

@@ -31,6 +31,7 @@ class VxList : public VxBaseList<T>, public VxPack {
     VxPackBuffer& out = packBuffer();
     VxTagged::writeInt(out, kCountTag, this->count());
     for (int i = this->first_; i <= this->last_; ++i) {
+      if (i + this->kAhead <= this->last_) this->prefetch(this->items_[i + this->kAhead]);
       T& item = *this->items_[i];
       if constexpr (kRecordItems) {
         const std::type_info& type = typeid(item);
