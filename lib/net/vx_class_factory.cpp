@@ -1,8 +1,9 @@
 // The class factory: the one place that lists every record class a message content may be.
 //
-// The protocol's table names 73 class ids; each class gets its case here when it is written (the
-// factory test lists the ids still without one). Records outside the table still travel nested
-// inside other records, only never as a message's top-level content.
+// The protocol's table names 73 class ids, and each has its case here. Beside them the job graph
+// and its parts (111 to 115) have theirs: the graph submission's accepting reply carries a graph,
+// which would otherwise read as a blank reply. Records outside these still travel nested inside
+// other records, only never as a message's top-level content.
 #include "vx_access.h"
 #include "vx_assignment.h"
 #include "vx_callback.h"

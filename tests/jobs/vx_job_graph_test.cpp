@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,24 @@ TEST(VxJobGraph, NewRecordsAndTheirIdentities) {
   EXPECT_EQ(VxJobLinkList().classId(), 112);
   EXPECT_EQ(str(VxJobLinkList().typeName()), "job_link_list");
   EXPECT_EQ(VxJobHash().classId(), 116);
+}
+
+// A new node writes x 0 and y 0, then its job.
+TEST(VxJobGraphPack, NewNodeBody) {
+  VxJobNode fresh;
+  fresh.toBuffer();
+  VxJob job;
+  job.packMembers();
+  const Bytes jobElements = bufferOf(job);
+  Bytes expected = hexBytes(
+      "00 00 00 01"
+      "  00 01 00 01 00 00 00 00"    // x 0
+      "  00 02 00 01 00 00 00 00"    // y 0
+      "  00 03 00 04 00 00 00 01");  // job: a job (1) of ...
+  const uint32_t n = static_cast<uint32_t>(jobElements.size());
+  for (int shift : {24, 16, 8, 0}) expected.push_back(static_cast<unsigned char>(n >> shift));  // ... n bytes
+  expected.insert(expected.end(), jobElements.begin(), jobElements.end());
+  EXPECT_EQ(bufferOf(fresh), expected);
 }
 
 TEST(VxJobGraph, SettersOfTheDefaults) {

@@ -23,6 +23,14 @@ TEST(VxCallbackId, NewAndConstructed) {
   EXPECT_EQ(str(list.typeName()), "callback_id_list");
 }
 
+TEST(VxCallbackIdPack, NewRecordBody) {
+  VxCallbackId fresh;
+  fresh.toBuffer();
+  EXPECT_EQ(bufferOf(fresh), hexBytes("00 00 00 01"
+                                      "  00 01 00 01 FF FF FF FF"     // id -1
+                                      "  00 02 00 01 FF FF FF FF"));  // callid -1
+}
+
 TEST(VxCallbackIdText, Writes) {
   struct Case {
     int id;

@@ -35,6 +35,15 @@ TEST(VxHostName, NewAndConstructed) {
   EXPECT_STREQ(list.typeName().value(), "host_name_list");
 }
 
+TEST(VxHostNamePack, NewRecordBody) {
+  VxHostName fresh;
+  fresh.toBuffer();
+  EXPECT_EQ(bufferOf(fresh), hexBytes("00 00 00 01"
+                                      "  00 01 00 03 00 00 00 00"     // host ""
+                                      "  00 02 00 01 00 00 00 00"     // port 0
+                                      "  00 03 00 01 FF FF FF FF"));  // id -1
+}
+
 TEST(VxHostNameText, WritesHostAndPortButNeverTheId) {
   EXPECT_EQ(textOfName(VxHostName(VxString("farm1"), 0, 9)), "farm1");
   EXPECT_EQ(textOfName(VxHostName(VxString("farm1"), 50001, 9)), "farm1:50001");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -313,6 +314,19 @@ TEST(VxMonitorCopy, CopiesTakeTheValueOnly) {
 }
 
 TEST(VxMonitorPack, OneValueMemberInBothForms) {
+  // Every kind, new, writes the one empty value as a "state".
+  const std::unique_ptr<VxMonitor> kinds[] = {
+      std::make_unique<VxMonitor>(),     std::make_unique<VxScreenSaver>(),  std::make_unique<VxWatchdog>(),
+      std::make_unique<VxLoadMonitor>(), std::make_unique<VxWeekCalendar>(),
+  };
+  for (const std::unique_ptr<VxMonitor>& kind : kinds) {
+    const std::string label = str(kind->kindName());
+    EXPECT_EQ(kind->classId(), 8) << label;
+    EXPECT_EQ(str(kind->typeName()), "state") << label;
+    kind->toBuffer();
+    EXPECT_EQ(bufferOf(*kind), hexBytes("00 00 00 01  00 01 00 03 00 00 00 00")) << label;  // value ""
+  }
+
   const std::unique_ptr<VxMonitor> monitor = VxMonitor::create(VxString("watchdog 5"));
   monitor->setValue(VxString("1"));
   monitor->toBuffer();

@@ -168,6 +168,15 @@ TEST(VxPropertyList, TextsAndFind) {
 }
 
 TEST(VxPropertyPack, WorkedExampleInBothForms) {
+  VxProperty fresh;
+  EXPECT_EQ(fresh.classId(), 90);
+  EXPECT_EQ(str(fresh.typeName()), "property");
+  fresh.toBuffer();
+  EXPECT_EQ(bufferOf(fresh), hexBytes("00 00 00 01"
+                                      "  00 02 00 03 00 00 00 00"     // value ""
+                                      "  00 01 00 03 00 00 00 00"     // name ""
+                                      "  00 03 00 01 00 00 00 00"));  // cls unknown
+
   VxProperty property(VX_RESOURCE_HOST, VxString("site"), VxString("north"));
   property.toBuffer();
   const Bytes body = hexBytes(

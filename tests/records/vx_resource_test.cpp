@@ -241,6 +241,16 @@ TEST(VxResourceList, TextsFindAndCopies) {
 }
 
 TEST(VxResourcePack, WorkedExampleInBothForms) {
+  VxResource fresh;
+  EXPECT_EQ(fresh.classId(), 10);
+  EXPECT_EQ(str(fresh.typeName()), "resource");
+  fresh.toBuffer();
+  EXPECT_EQ(bufferOf(fresh), hexBytes("00 00 00 01"
+                                      "  00 01 00 03 00 00 00 00"     // name ""
+                                      "  00 02 00 01 00 00 00 00"     // total 0
+                                      "  00 03 00 01 00 00 00 00"     // used 0
+                                      "  00 04 00 01 00 00 00 00"));  // cls unknown
+
   VxResource resource(VX_RESOURCE_HOST, VxString("cpus"), 4, 1);
   resource.setMonitor(VxMonitor::create(VxString("value 9")));  // never serialised
   resource.toBuffer();
