@@ -18,9 +18,7 @@
 #include <cstring>
 #include <iosfwd>
 
-#include "vx_base.h"
-
-class VxString : public VxBase {
+class VxString {
  public:
   static constexpr int kClassId = 72;
   // The largest buffer held inside the object.
@@ -33,16 +31,16 @@ class VxString : public VxBase {
   VxString(VxString&& other) noexcept;
   explicit VxString(int value);
   explicit VxString(float value);
-  ~VxString() override;
+  ~VxString();
 
   VxString& operator=(const VxString& other) { return assign(other); }
   VxString& operator=(VxString&& other) noexcept;
   VxString& operator=(const char* text) { return assignText(text); }
 
-  int classId() const override { return kClassId; }
+  int classId() const { return kClassId; }
 
   // Takes the other string's secure flag, then its text.
-  virtual VxString& copyFrom(const VxString& other);
+  VxString& copyFrom(const VxString& other);
 
   // Assignment.
   VxString& assign(const VxString& other) { return copyFrom(other); }
