@@ -63,23 +63,21 @@ void VxString::takeFrom(VxString& other) {
   alloc_ = other.alloc_;
   secure_ = other.secure_;
   if (other.onHeap()) {
-    buf_ = other.buf_;
+    heap_ = other.heap_;
   } else {
-    buf_ = inline_;
     std::memcpy(inline_, other.inline_, kInlineSize);
     if (other.alloc_ != 0) other.release();
   }
-  other.buf_ = other.inline_;
+  other.alloc_ = 0;
   other.inline_[0] = '\0';
   other.len_ = 0;
-  other.alloc_ = 0;
 }
 
-// Releases the buffer held (alloc_ > 0); the caller then points buf_ at what replaces it.
+// Releases the buffer held (alloc_ > 0); the caller then sets alloc_ (and heap_) for what replaces it.
 void VxString::release() {
   if (secure_) wipe();
-  if (releaseHook) releaseHook(buf_, static_cast<int>(alloc_));
-  if (onHeap()) delete[] buf_;
+  if (releaseHook) releaseHook(buf(), static_cast<int>(alloc_));
+  if (onHeap()) delete[] heap_;
 }
 
 // A buffer for `size` bytes (at least 16 unless `exact`): the inline one when that size fits it (only
@@ -96,7 +94,7 @@ char* VxString::obtain(int64_t size, int32_t* allocated, bool exact) {
 // Switches to a new heap block from obtain, already filled; the old buffer goes.
 void VxString::adopt(char* block, int32_t allocated) {
   if (alloc_ != 0) release();
-  buf_ = block;
+  heap_ = block;
   alloc_ = static_cast<uint32_t>(allocated);
 }
 
@@ -105,7 +103,7 @@ VxString& VxString::copyFrom(const VxString& other) {
   if (secure_ && !other.secure_) wipe();
   secure_ = other.secure_;
   if (other.len_ > 0) {
-    assignBytes(other.buf_, other.len_);
+    assignBytes(other.buf(), other.len_);
   } else {
     clear();
   }
@@ -118,29 +116,29 @@ bool VxString::assignRaw(const char* bytes, int64_t n, bool exact) {
     int32_t allocated = 0;
     char* b = exact ? obtain(n + 1, &allocated, true) : obtain(4 * n + 4, &allocated);
     if (!b) return false;
-    if (b == buf_) {  // a larger size within the inline buffer
-      std::memmove(buf_, bytes, static_cast<size_t>(n));
+    if (b == inline_) {  // a larger size within the inline buffer
+      std::memmove(inline_, bytes, static_cast<size_t>(n));
       alloc_ = static_cast<uint32_t>(allocated);
     } else {
       std::memcpy(b, bytes, static_cast<size_t>(n));
       adopt(b, allocated);
     }
   } else {
-    std::memmove(buf_, bytes, static_cast<size_t>(n));
+    std::memmove(buf(), bytes, static_cast<size_t>(n));
   }
   len_ = static_cast<int32_t>(n);
-  buf_[len_] = '\0';
+  buf()[len_] = '\0';
   return true;
 }
 
 VxString& VxString::assignText(const char* text) {
-  if (!text || text == buf_) return *this;
+  if (!text || text == buf()) return *this;
   assignRaw(text, static_cast<int64_t>(std::strlen(text)));
   return *this;
 }
 
 VxString& VxString::assignBytes(const char* bytes, int n) {
-  if (!bytes || bytes == buf_) return *this;
+  if (!bytes || bytes == buf()) return *this;
   if (n <= 0) {
     clear();
   } else {
@@ -150,7 +148,7 @@ VxString& VxString::assignBytes(const char* bytes, int n) {
 }
 
 VxString& VxString::assignExact(const char* bytes, int n) {
-  if (!bytes || bytes == buf_) return *this;
+  if (!bytes || bytes == buf()) return *this;
   if (n <= 0) {
     clear();
   } else {
@@ -176,19 +174,19 @@ bool VxString::appendRaw(const char* bytes, int64_t n) {
     int32_t allocated = 0;
     char* b = obtain(4 * newLen + 4, &allocated);
     if (!b) return false;
-    if (b == buf_) {  // a larger size within the inline buffer
-      std::memmove(buf_ + len_, bytes, static_cast<size_t>(n));
+    if (b == inline_) {  // a larger size within the inline buffer
+      std::memmove(inline_ + len_, bytes, static_cast<size_t>(n));
       alloc_ = static_cast<uint32_t>(allocated);
     } else {
-      if (len_ > 0) std::memcpy(b, buf_, static_cast<size_t>(len_));
+      if (len_ > 0) std::memcpy(b, buf(), static_cast<size_t>(len_));
       std::memcpy(b + len_, bytes, static_cast<size_t>(n));
       adopt(b, allocated);
     }
   } else {
-    std::memmove(buf_ + len_, bytes, static_cast<size_t>(n));
+    std::memmove(buf() + len_, bytes, static_cast<size_t>(n));
   }
   len_ = static_cast<int32_t>(newLen);
-  buf_[len_] = '\0';
+  buf()[len_] = '\0';
   return true;
 }
 
@@ -207,14 +205,15 @@ void VxString::growAndAppendChar(char c) {
   int32_t allocated = 0;
   char* b = obtain(4 * static_cast<int64_t>(len_) + 8, &allocated);
   if (!b) return;
-  if (b == buf_) {
+  if (b == inline_) {
     alloc_ = static_cast<uint32_t>(allocated);
   } else {
-    if (len_ > 0) std::memcpy(b, buf_, static_cast<size_t>(len_));
+    if (len_ > 0) std::memcpy(b, buf(), static_cast<size_t>(len_));
     adopt(b, allocated);
   }
-  buf_[len_++] = c;
-  buf_[len_] = '\0';
+  char* p = buf();
+  p[len_++] = c;
+  p[len_] = '\0';
 }
 
 VxString& VxString::appendInt(int value) {
@@ -257,7 +256,7 @@ VxString& VxString::appendHexByte(unsigned char byte) {
 char* VxString::duplicate() const {
   char* copy = new (std::nothrow) char[static_cast<size_t>(len_) + 1];
   if (!copy) return nullptr;
-  if (len_ > 0) std::memcpy(copy, buf_, static_cast<size_t>(len_));
+  if (len_ > 0) std::memcpy(copy, buf(), static_cast<size_t>(len_));
   copy[len_] = '\0';
   return copy;
 }
@@ -265,19 +264,21 @@ char* VxString::duplicate() const {
 // Inline, the whole of inline_ goes: a string that gave up its buffer (moved out of, or grown to the heap)
 // and took it up again may hold older bytes beyond its size there.
 void VxString::wipe() {
-  if (alloc_ != 0) wipeBytes(buf_, onHeap() ? static_cast<int>(alloc_) : kInlineSize);
+  if (alloc_ != 0) wipeBytes(buf(), onHeap() ? static_cast<int>(alloc_) : kInlineSize);
 }
 
 bool VxString::hasNewline() const {
+  const char* p = buf();
   for (int i = 0; i < len_; ++i) {
-    if (buf_[i] == '\n' || buf_[i] == '\r') return true;
+    if (p[i] == '\n' || p[i] == '\r') return true;
   }
   return false;
 }
 
 bool VxString::hasWhitespace() const {
+  const char* p = buf();
   for (int i = 0; i < len_; ++i) {
-    const char c = buf_[i];
+    const char c = p[i];
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return true;
   }
   return false;
@@ -285,7 +286,7 @@ bool VxString::hasWhitespace() const {
 
 bool VxString::isInteger() const {
   if (len_ == 0) return false;
-  const auto* p = reinterpret_cast<const unsigned char*>(buf_);
+  const auto* p = reinterpret_cast<const unsigned char*>(buf());
   if (!isDigit(p[0]) && p[0] != '-') return false;
   for (int i = 1; i < len_; ++i) {
     if (!isDigit(p[i])) return false;
@@ -295,7 +296,7 @@ bool VxString::isInteger() const {
 
 bool VxString::isNumber() const {
   if (len_ == 0) return false;
-  const auto* p = reinterpret_cast<const unsigned char*>(buf_);
+  const auto* p = reinterpret_cast<const unsigned char*>(buf());
   if (!isDigit(p[0]) && p[0] != '-' && p[0] != '+' && p[0] != '.') return false;
   int points = p[0] == '.' ? 1 : 0;
   for (int i = 1; i < len_; ++i) {
@@ -311,40 +312,42 @@ bool VxString::isNumber() const {
 int VxString::toInt() const {
   if (len_ == 0) return 0;
   // atoi without its undefined behaviour on overflow.
-  const long v = std::strtol(buf_, nullptr, 10);
+  const long v = std::strtol(buf(), nullptr, 10);
   if (v > INT_MAX) return INT_MAX;
   if (v < INT_MIN) return INT_MIN;
   return static_cast<int>(v);
 }
 
-double VxString::toFloat() const { return len_ == 0 ? 0.0 : std::strtod(buf_, nullptr); }
+double VxString::toFloat() const { return len_ == 0 ? 0.0 : std::strtod(buf(), nullptr); }
 
 unsigned VxString::parseHex() const {
   uint32_t v = 0;
-  for (int i = 0; i < len_; ++i) v = (v << 4) + hexDigit(static_cast<unsigned char>(buf_[i]));
+  const char* p = buf();
+  for (int i = 0; i < len_; ++i) v = (v << 4) + hexDigit(static_cast<unsigned char>(p[i]));
   return v;
 }
 
 unsigned char VxString::parseHexByte() const {
   unsigned v = 0;
-  for (int i = 0; i < len_ && i < 2; ++i) v = (v << 4) + hexDigit(static_cast<unsigned char>(buf_[i]));
+  const char* p = buf();
+  for (int i = 0; i < len_ && i < 2; ++i) v = (v << 4) + hexDigit(static_cast<unsigned char>(p[i]));
   return static_cast<unsigned char>(v);
 }
 
 bool VxString::equals(const VxString& other) const {
   if (len_ != other.len_) return false;
   if (len_ == 0) return true;
-  return std::strcmp(buf_, other.buf_) == 0;
+  return std::strcmp(buf(), other.buf()) == 0;
 }
 
 bool VxString::equalsMode(const VxString& other, int mode) const {
   if (len_ != other.len_) return false;
   if (len_ == 0) return true;
-  if (mode == 0) return std::strcmp(buf_, other.buf_) == 0;
+  if (mode == 0) return std::strcmp(buf(), other.buf()) == 0;
   if (mode != 1) return false;
   // Case-insensitive over the other string's length, stopping at a NUL like the strcmp family.
-  const auto* a = reinterpret_cast<const unsigned char*>(buf_);
-  const auto* b = reinterpret_cast<const unsigned char*>(other.buf_);
+  const auto* a = reinterpret_cast<const unsigned char*>(buf());
+  const auto* b = reinterpret_cast<const unsigned char*>(other.buf());
   for (int i = 0; i < other.len_; ++i) {
     if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
     if (a[i] == '\0') break;
@@ -355,35 +358,37 @@ bool VxString::equalsMode(const VxString& other, int mode) const {
 int VxString::compare(const VxString& other) const {
   if (len_ == 0) return other.len_ == 0 ? 0 : -1;
   if (other.len_ == 0) return 1;
-  return std::strcmp(buf_, other.buf_);
+  return std::strcmp(buf(), other.buf());
 }
 
 bool VxString::lessThan(const VxString& other) const {
   if (other.len_ == 0) return false;
   if (len_ == 0) return true;
-  return std::strcmp(buf_, other.buf_) < 0;
+  return std::strcmp(buf(), other.buf()) < 0;
 }
 
 // Whether the run of the pattern's length at pos (cut at the end of the text) equals the pattern.
 // Equality goes through the strcmp rule: a NUL met at the same place in both ends the comparison.
 bool VxString::matchesAt(int pos, const VxString& pattern) const {
   if (len_ - pos < pattern.len_) return false;
-  return std::strncmp(buf_ + pos, pattern.buf_, static_cast<size_t>(pattern.len_)) == 0;
+  return std::strncmp(buf() + pos, pattern.buf(), static_cast<size_t>(pattern.len_)) == 0;
 }
 
 bool VxString::contains(const VxString& other) const {
   if (other.len_ == 0) return true;
-  const char first = other.buf_[0];
+  const char first = other.buf()[0];
+  const char* p = buf();
   for (int i = 0; len_ - i >= other.len_; ++i) {
-    if (buf_[i] == first && matchesAt(i, other)) return true;
+    if (p[i] == first && matchesAt(i, other)) return true;
   }
   return false;
 }
 
 VxString VxString::withoutControlChars() const {
   VxString out;
+  const char* p = buf();
   for (int i = 0; i < len_; ++i) {
-    const auto c = static_cast<unsigned char>(buf_[i]);
+    const auto c = static_cast<unsigned char>(p[i]);
     if ((c >= 32 && c <= 126) || c == '\t' || c == '\r' || c == '\n') out.appendChar(static_cast<char>(c));
   }
   return out;
@@ -397,7 +402,7 @@ VxString VxString::replaceAll(const VxString& pattern, const VxString& replaceme
   int i = 0;
   while (i < len_) {
     if (matchesAt(i, pattern)) {
-      out.appendBytes(buf_ + copied, i - copied);
+      out.appendBytes(buf() + copied, i - copied);
       out.append(replacement);
       i += pattern.len_;
       copied = i;
@@ -405,7 +410,7 @@ VxString VxString::replaceAll(const VxString& pattern, const VxString& replaceme
       ++i;
     }
   }
-  out.appendBytes(buf_ + copied, len_ - copied);
+  out.appendBytes(buf() + copied, len_ - copied);
   return out;
 }
 

@@ -18,9 +18,7 @@
 #include <cstring>
 #include <iosfwd>
 
-#include "vx_base.h"
-
-class VxString : public VxBase {
+class VxString {
  public:
   static constexpr int kClassId = 72;
   // The largest buffer held inside the object.
@@ -33,16 +31,16 @@ class VxString : public VxBase {
   VxString(VxString&& other) noexcept;
   explicit VxString(int value);
   explicit VxString(float value);
-  ~VxString() override;
+  ~VxString();
 
   VxString& operator=(const VxString& other) { return assign(other); }
   VxString& operator=(VxString&& other) noexcept;
   VxString& operator=(const char* text) { return assignText(text); }
 
-  int classId() const override { return kClassId; }
+  int classId() const { return kClassId; }
 
   // Takes the other string's secure flag, then its text.
-  virtual VxString& copyFrom(const VxString& other);
+  VxString& copyFrom(const VxString& other);
 
   // Assignment.
   VxString& assign(const VxString& other) { return copyFrom(other); }
@@ -62,8 +60,9 @@ class VxString : public VxBase {
   VxString& appendIfAny(const VxString* other) { return other ? append(*other) : *this; }
   VxString& appendChar(char c) {
     if (alloc_ - len_ >= 2) {
-      buf_[len_++] = c;
-      buf_[len_] = '\0';
+      char* p = buf();
+      p[len_++] = c;
+      p[len_] = '\0';
     } else {
       growAndAppendChar(c);
     }
@@ -79,20 +78,20 @@ class VxString : public VxBase {
   VxString& appendHexByte(unsigned char byte);
 
   // Access.
-  const char* value() const { return buf_; }
+  const char* value() const { return buf(); }
   int length() const { return len_; }
   bool isNull() const { return alloc_ == 0; }
   int allocatedSize() const { return alloc_; }
-  char charAt(int pos) const { return pos >= 0 && pos < len_ ? buf_[pos] : '\0'; }
+  char charAt(int pos) const { return pos >= 0 && pos < len_ ? buf()[pos] : '\0'; }
   void setCharAt(int pos, char c) {
-    if (pos >= 0 && pos < len_) buf_[pos] = c;
+    if (pos >= 0 && pos < len_) buf()[pos] = c;
   }
   // A new[]'d NUL-terminated copy of length + 1 bytes; the caller delete[]s it. Null when out of memory.
   char* duplicate() const;
   // Length 0; the buffer stays, its old bytes too.
   void clear() {
     len_ = 0;
-    buf_[0] = '\0';
+    buf()[0] = '\0';
   }
   // Zeroes the whole buffer; the length stays.
   void wipe();
@@ -105,7 +104,7 @@ class VxString : public VxBase {
 
   // Tests on the text.
   bool contains(const VxString& other) const;
-  bool containsChar(char c) const { return len_ > 0 && std::memchr(buf_, c, len_) != nullptr; }
+  bool containsChar(char c) const { return len_ > 0 && std::memchr(buf(), c, len_) != nullptr; }
   bool hasNewline() const;
   bool hasWhitespace() const;
   bool isInteger() const;
@@ -151,15 +150,23 @@ class VxString : public VxBase {
   void adopt(char* block, int32_t allocated);
   void release();
   void takeFrom(VxString& other);
-  bool onHeap() const { return buf_ != inline_; }
+  // The buffer is inline_ while alloc_ <= kInlineSize (a null string's included), else the block heap_.
+  bool onHeap() const { return alloc_ > kInlineSize; }
+  char* buf() { return onHeap() ? heap_ : inline_; }
+  const char* buf() const { return onHeap() ? heap_ : inline_; }
 
-  // The bytes: inline_ or a heap block. A null string points at inline_, whose first byte is then 0.
-  char* buf_ = inline_;
+  // The bytes share their place with the heap pointer. A null string reads as inline_, whose first byte
+  // is then 0.
+  union {
+    char* heap_;
+    char inline_[kInlineSize] = {};
+  };
   int32_t len_ = 0;
-  uint32_t alloc_ : 31;  // the buffer's size; 0 while null. Above kInlineSize exactly when on the heap
+  uint32_t alloc_ : 31;  // the buffer's size; 0 while null
   uint32_t secure_ : 1;
-  char inline_[kInlineSize] = {};
 };
+
+static_assert(sizeof(VxString) == 32, "a string is its inline buffer, its length and its size and flag");
 
 inline bool operator==(const VxString& a, const VxString& b) { return a.equals(b); }
 inline bool operator!=(const VxString& a, const VxString& b) { return !a.equals(b); }

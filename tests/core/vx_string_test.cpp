@@ -232,21 +232,31 @@ TEST(VxStringAssign, NoOpsAndOwnBuffer) {
   EXPECT_EQ(bytesOf(t), "llo");
 }
 
-TEST(VxStringAssign, AssignGoesThroughVirtualCopy) {
-  struct Counting : VxString {
-    int copies = 0;
-    VxString& copyFrom(const VxString& other) override {
-      ++copies;
-      return VxString::copyFrom(other);
-    }
+// Every copy of a whole string is copyFrom: the flag comes along both ways, with the text.
+TEST(VxStringAssign, EveryCopyPathTakesFlagAndText) {
+  struct Case {
+    const char* what;
+    void (*copy)(VxString& to, const VxString& from);
   };
-  Counting c;
-  VxString src("x");
-  c.assign(src);
-  c.assignIfAny(&src);
-  static_cast<VxString&>(c) = src;
-  EXPECT_EQ(c.copies, 3);
-  EXPECT_EQ(bytesOf(c), "x");
+  const Case cases[] = {
+      {"copyFrom", [](VxString& to, const VxString& from) { to.copyFrom(from); }},
+      {"assign", [](VxString& to, const VxString& from) { to.assign(from); }},
+      {"assignIfAny", [](VxString& to, const VxString& from) { to.assignIfAny(&from); }},
+      {"operator=", [](VxString& to, const VxString& from) { to = from; }},
+  };
+  for (const auto& c : cases) {
+    VxString secret("x");
+    secret.setSecure(true);
+    VxString plain("old");
+    c.copy(plain, secret);
+    EXPECT_TRUE(plain.isSecure()) << c.what;
+    EXPECT_EQ(bytesOf(plain), "x") << c.what;
+
+    VxString other("y");
+    c.copy(secret, other);
+    EXPECT_FALSE(secret.isSecure()) << c.what;
+    EXPECT_EQ(bytesOf(secret), "y") << c.what;
+  }
 }
 
 TEST(VxStringAppend, NumbersAndNoOps) {
