@@ -40,6 +40,13 @@ class VxBaseList {
     return true;
   }
 
+  // Room for `n` items in all without growing again; false, with the list unchanged, when the
+  // larger array cannot be had. Appends keep their growth rule beyond it.
+  bool reserveItems(int n) {
+    const int64_t wanted = static_cast<int64_t>(first_) + n;
+    return wanted <= capacity_ || growTo(wanted);
+  }
+
   // Deletes every item; keeps the array.
   void clear() {
     for (int i = first_; i <= last_; ++i) {
@@ -123,8 +130,8 @@ class VxBaseList {
   int first_ = 0;
 
  private:
-  bool grow() {
-    const int64_t wanted = 2 * static_cast<int64_t>(capacity_) + 1;
+  bool grow() { return growTo(2 * static_cast<int64_t>(capacity_) + 1); }
+  bool growTo(int64_t wanted) {
     if (wanted > INT_MAX / static_cast<int64_t>(sizeof(T*))) return false;
     T** larger = new (std::nothrow) T*[wanted];
     if (larger == nullptr) return false;

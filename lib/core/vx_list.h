@@ -54,6 +54,10 @@ class VxList : public VxBaseList<T>, public VxPack {
     int32_t expected = 0;
     VxTagged::readInt(c, kCountTag, expected);
     if (expected <= 0 || !c.found) return;
+    // The count is the peer's word: room is made at once only for as many items as the bytes left
+    // can hold.
+    const int fit = c.left / kLeastItemBytes;
+    this->reserveItems(this->count() + (expected < fit ? expected : fit));
     while (c.left >= 4) {
       VxTagged::next(c);
       if (kRecordItems && !(c.tag == kItemTag && c.type == VxElement<T>::kType)) {
@@ -89,5 +93,8 @@ class VxList : public VxBaseList<T>, public VxPack {
 
  private:
   static constexpr bool kRecordItems = VxElement<T>::kType == VX_TYPE_OBJECT;
+  // The shortest element that can hold an item: a header and a byte; a nested record's also
+  // carries its class id and length.
+  static constexpr int kLeastItemBytes = kRecordItems ? 12 : 5;
   static constexpr int64_t kItemCost = sizeof(T) + sizeof(T*);
 };

@@ -101,6 +101,35 @@ TEST(VxListTagged, ReadingStringLists) {
   }
 }
 
+// The count read first makes room for the items at once, but never for more than the bytes
+// after it can hold, whatever the peer claims.
+TEST(VxListTagged, RoomForTheCountIsBoundedByTheBytesLeft) {
+  struct Case {
+    const char* what;
+    const char* elements;  // after the version
+    int count;
+    int capacity;
+  } cases[] = {
+      {"as many items as counted",
+       "00 01 00 01 00 00 00 03  00 0A 00 03 00 00 00 01 61  00 0A 00 03 00 00 00 01 62"
+       "00 0A 00 03 00 00 00 01 63",
+       3, 3},
+      {"more items than counted grow as appends do",
+       "00 01 00 01 00 00 00 02  00 0A 00 03 00 00 00 01 61  00 0A 00 03 00 00 00 01 62"
+       "00 0A 00 03 00 00 00 01 63",
+       3, 5},
+      {"a count of a million before 18 bytes",
+       "00 01 00 01 00 0F 42 40  00 0A 00 03 00 00 00 01 61  00 0A 00 03 00 00 00 01 62", 2, 3},
+      {"a count of 2^31 - 1 before one item", "00 01 00 01 7F FF FF FF  00 0A 00 03 00 00 00 01 61", 1, 1},
+  };
+  for (const Case& c : cases) {
+    VxStringList list;
+    ASSERT_EQ(readBytes(list, hexBytes(std::string(kVersion) + c.elements)), VX_BUFFER_OK) << c.what;
+    EXPECT_EQ(list.count(), c.count) << c.what;
+    EXPECT_EQ(list.capacity(), c.capacity) << c.what;
+  }
+}
+
 TEST(VxListTagged, ListOfRecords) {
   TestTimeList list;
   fillTimes(list, {5, -1});
