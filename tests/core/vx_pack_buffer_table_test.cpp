@@ -32,6 +32,10 @@ Bytes timeBody(int value) {
                static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
 }
 
+TEST(VxPackBufferTable, ARecordOfOneIntTakesNoMoreRoomThanItsBase) {
+  EXPECT_EQ(sizeof(TestTime), sizeof(VxPack));
+}
+
 TEST(VxPackBufferTable, ASlotIsTakenOnFirstOwnPackAndGivenBackByTheRecord) {
   const uint32_t before = VxPackBufferTable::inUse();
   {
