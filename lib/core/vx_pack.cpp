@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "vx_guard.h"
+#include "vx_pack_buffer_table.h"
 #include "vx_pack_node.h"
 
 namespace {
@@ -27,17 +28,43 @@ VxReadBudget budgetFor(int length) {
 // ---------------------------------------------------------------------------------------------
 // Buffer
 
+namespace {
+
+// What a record whose own buffer could not be had writes into: it holds nothing and never grows.
+thread_local VxPackBuffer tNoBuffer;
+
+}  // namespace
+
 VxPackBuffer& VxPack::ownOutput() {
-  if (own_ == nullptr) own_ = new VxPackBuffer;
-  return *own_;
+  if (slot_ != 0 && slot_ != kNoSlot) return VxPackBufferTable::at(slot_);
+  slot_ = VxPackBufferTable::take();
+  if (slot_ != 0) return VxPackBufferTable::at(slot_);
+  slot_ = kNoSlot;
+  tNoBuffer = VxPackBuffer();
+  tNoBuffer.fixed = true;
+  tNoBuffer.failed = true;
+  return tNoBuffer;
 }
 
 void VxPack::releaseOutput() {
-  if (out_ == own_) out_ = nullptr;
-  delete[] own_->buf;
-  delete own_;
-  own_ = nullptr;
+  if (slot_ != kNoSlot) {
+    if (out_ == &VxPackBufferTable::at(slot_)) out_ = nullptr;
+    VxPackBufferTable::give(slot_);
+  }
+  slot_ = 0;
 }
+
+const char* VxPack::buffer() const {
+  if (slot_ == 0 || slot_ == kNoSlot) return "";
+  const char* buf = VxPackBufferTable::at(slot_).buf;
+  return buf != nullptr ? buf : "";
+}
+
+int VxPack::bufferLength() const { return slot_ == 0 || slot_ == kNoSlot ? 0 : VxPackBufferTable::at(slot_).len; }
+
+int VxPack::bufferCapacity() const { return slot_ == 0 || slot_ == kNoSlot ? 0 : VxPackBufferTable::at(slot_).cap; }
+
+bool VxPack::packFailed() const { return slot_ == kNoSlot || (slot_ != 0 && VxPackBufferTable::at(slot_).failed); }
 
 VxPackBuffer& VxPack::output() { return out_ != nullptr ? *out_ : ownOutput(); }
 
@@ -49,6 +76,7 @@ void VxPack::startOutput() {
 
 bool VxPack::growTo(int64_t size) {
   VxPackBuffer& out = output();
+  if (out.fixed) return false;
   if (size > kMaxBuffer) size = kMaxBuffer;
   char* larger = new (std::nothrow) char[size];
   if (larger == nullptr) return false;
@@ -62,6 +90,10 @@ bool VxPack::growTo(int64_t size) {
 bool VxPackBuffer::grow(int n) {
   const int64_t wanted = static_cast<int64_t>(len) + n;
   if (wanted <= cap) return true;
+  if (fixed) {
+    failed = true;
+    return false;
+  }
   int64_t size = 4 * wanted + 16;
   if (size > kMaxBuffer) size = kMaxBuffer;
   char* larger = wanted > kMaxBuffer ? nullptr : new (std::nothrow) char[size];
@@ -107,12 +139,14 @@ void VxPack::appendTextSlow(const char* text, int n) {
 // Frees the bytes; the small write state stays, so a nested record that clears the buffer it
 // borrowed leaves its parent a valid, empty one.
 void VxPack::clearBuffer() {
-  if (own_ == nullptr) return;
-  delete[] own_->buf;
-  own_->buf = nullptr;
-  own_->len = 0;
-  own_->cap = 0;
-  own_->failed = false;
+  if (slot_ == kNoSlot) slot_ = 0;
+  if (slot_ == 0) return;
+  VxPackBuffer& own = VxPackBufferTable::at(slot_);
+  delete[] own.buf;
+  own.buf = nullptr;
+  own.len = 0;
+  own.cap = 0;
+  own.failed = false;
 }
 
 void VxPack::dumpBuffer() const {

@@ -17,8 +17,8 @@
 // list takes about 2n.
 //
 // The pack buffer belongs to one object: copying a record copies its members, never the buffer.
-// A record holds one pointer to it, null until the record first packs for itself; the state of
-// the write and the read in progress lives per thread. A nested record writes its elements
+// A record holds the 32-bit number of its slot in VxPackBufferTable, 0 until the record first
+// packs for itself; the state of the write and the read in progress lives per thread. A nested record writes its elements
 // straight into its parent's buffer, so packing a parent leaves the nested records' own buffers
 // alone.
 #pragma once
@@ -88,6 +88,7 @@ struct VxPackBuffer {
   int len = 0;
   int cap = 0;
   bool failed = false;
+  bool fixed = false;  // never grows: stands in for the buffer of a record that could not get one
   int depth = 0;
 
   // Room for n more bytes after len: true at once when they fit, else after growing to four times
@@ -125,7 +126,7 @@ class VxPack : public VxBase {
   VxPack(const VxPack&) : VxBase() {}  // a copy starts without a buffer
   VxPack& operator=(const VxPack&) { return *this; }
   ~VxPack() override {
-    if (own_ != nullptr) releaseOutput();
+    if (slot_ != 0) releaseOutput();
   }
 
   int classId() const override { return kClassId; }
@@ -140,13 +141,13 @@ class VxPack : public VxBase {
   int fromBuffer(const char* bytes, int length);
   void toText();
   int fromText(const char* text, int length);
-  const char* buffer() const { return own_ && own_->buf ? own_->buf : ""; }
-  int bufferLength() const { return own_ ? own_->len : 0; }
-  int bufferCapacity() const { return own_ ? own_->cap : 0; }
+  const char* buffer() const;
+  int bufferLength() const;
+  int bufferCapacity() const;
   void clearBuffer();
-  // True when a buffer could not grow (the record is larger than the form can hold); the
-  // buffer then lacks what did not fit.
-  bool packFailed() const { return own_ && own_->failed; }
+  // True when a buffer could not grow (the record is larger than the form can hold, or memory
+  // ran out) or no buffer could be had at all; the buffer then lacks what did not fit.
+  bool packFailed() const;
   void printText();
   void dumpBuffer() const;
 
@@ -405,7 +406,9 @@ class VxPack : public VxBase {
   // are always those of the record being read, and a record costs no room for them.
   static inline thread_local VxReadCursor* in_ = nullptr;
   static inline thread_local VxPackNode* node_ = nullptr;
-  // This record's own buffer (of toBuffer, packMembers, toText); null until it first packs for
-  // itself, and in a copy.
-  VxPackBuffer* own_ = nullptr;
+  // The slot of this record's own buffer (of toBuffer, packMembers, toText) in
+  // VxPackBufferTable: 0 until it first packs for itself, and in a copy; kNoSlot when the table
+  // could give it none (its packs fail until a later one gets a slot).
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
+  uint32_t slot_ = 0;
 };

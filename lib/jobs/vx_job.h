@@ -266,7 +266,8 @@ class VxJob : public VxRecord<VxJob> {
  private:
   static void setBytes(VxString& text, const char* bytes, int n);
 
-  // Declaration order is the field table's; the write order lives in members().
+  // Declaration order is the field table's but for the ints, kept in two runs that leave no
+  // padding (the first one starts in VxPack's last 4 bytes); the write order lives in members().
   int id_ = 1;
   int pid_ = -1;
   int pgrp_ = -1;
@@ -291,9 +292,6 @@ class VxJob : public VxRecord<VxJob> {
   VxString data_;
   VxString queue_;
   VxEnv env_;
-  int cpus_ = 1;
-  int immediateCpus_ = 0;
-  int todo_ = 0;
   VxString prototype_;
   VxString kind_;
   VxString path_;
@@ -323,6 +321,9 @@ class VxJob : public VxRecord<VxJob> {
   VxCallbackList callbacks_;
   VxTime lastUpdate_;
   VxTime deadline_;
+  int cpus_ = 1;
+  int immediateCpus_ = 0;
+  int todo_ = 0;
   int timeout_ = -1;
   // A new job has no server id yet: -1, as every unset id.
   int serverId_ = -1;

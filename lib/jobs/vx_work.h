@@ -116,22 +116,24 @@ class VxWork : public VxRecord<VxWork> {
  private:
   static void setBytes(VxString& text, const char* bytes, int n);
 
-  VxString name_;
-  VxStatus status_;
+  // Declared for the least padding: the ints first (the first one fills VxPack's last 4 bytes),
+  // then the records of 16 bytes, the strings, the rest. The write order lives in members().
   int subId_ = -1;
-  VxString host_;
-  VxString data_;
-  VxString result_;
-  VxString dependency_;
-  VxAddress address_;
-  VxMacaddress macAddress_;
   int pid_ = -1;
   int id_ = -1;
   int retry_ = 0;
   int seq_ = 0;
   int count_ = 0;
   int percent_ = 0;
+  VxStatus status_;
   VxTime lastUpdate_;
   VxTime timeStart_;
   VxTime timeComplete_;
+  VxString name_;
+  VxString host_;
+  VxString data_;
+  VxString result_;
+  VxString dependency_;
+  VxAddress address_;
+  VxMacaddress macAddress_;
 };
