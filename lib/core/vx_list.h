@@ -69,7 +69,22 @@ class VxList : public VxBaseList<T>, public VxPack {
   }
 
   void packNamed() override {
-    for (int i = this->first_; i <= this->last_; ++i) VxElement<T>::packNamed(*this, "item", *this->items_[i]);
+    VxPackBuffer& out = packBuffer();
+    const auto writing = VxPack::writingInto(out);
+    for (int i = this->first_; i <= this->last_; ++i) {
+      T& item = *this->items_[i];
+      if constexpr (kRecordItems) {
+        const std::type_info& type = typeid(item);
+        if (&type != &typeid(T) && type != typeid(T)) {
+          packNamedObject(kItemName, item);  // a derived class: its own virtual writer
+          continue;
+        }
+      }
+      if constexpr (VxHasNamedWriter<T>::value)
+        vxWriteNamed(out, *this, kItemName, kItemNameLength, item);
+      else
+        VxElement<T>::packNamed(*this, kItemName, item);
+    }
   }
 
   void unpackNamed() override {
@@ -88,5 +103,7 @@ class VxList : public VxBaseList<T>, public VxPack {
 
  private:
   static constexpr bool kRecordItems = VxElement<T>::kType == VX_TYPE_OBJECT;
+  static constexpr char kItemName[] = "item";
+  static constexpr int kItemNameLength = sizeof kItemName - 1;
   static constexpr int64_t kItemCost = sizeof(T) + sizeof(T*);
 };
