@@ -17,9 +17,8 @@ struct VxTextLines {
   static constexpr int kTabRun = 16;
   static constexpr char kTabs[kTabRun + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
   // Spare room a whole line asks for beyond its own bytes: its tabs and words are copied in runs
-  // of up to kTabRun and kWord bytes.
+  // of up to kTabRun bytes.
   static constexpr int64_t kLineSlack = 2 * kTabRun;
-  static constexpr int kWord = 16;
   // The most bytes the decimal text of an int takes.
   static constexpr int kIntText = 11;
   static constexpr char kObjectOpen[] = "<object type = '";
@@ -107,16 +106,12 @@ struct VxTextLines {
     *p++ = '>';
     return p;
   }
-  // "</name>\n" after a value of n bytes that follows "<name>": the name comes from the opening
-  // one, in a whole word when short.
-  VX_BYTES_INLINE static char* putClose(char* p, int nameLength, int n) {
+  // "</name>\n". The name is read from its own text again: a copy out of the line just written
+  // would wait for those bytes to reach the cache.
+  VX_BYTES_INLINE static char* putClose(char* p, const char* name, int nameLength) {
     *p++ = '<';
     *p++ = '/';
-    if (nameLength <= kWord)
-      std::memmove(p, p - n - nameLength - 3, kWord);
-    else
-      std::memmove(p, p - n - nameLength - 3, nameLength);
-    p += nameLength;
+    p = putRun(p, name, nameLength);
     *p++ = '>';
     *p++ = '\n';
     return p;
@@ -130,7 +125,7 @@ struct VxTextLines {
     p = putTabs(p, depth);
     p = putOpen(p, name, nameLength);
     p = putRun(p, value, n);
-    end(out, putClose(p, nameLength, n));
+    end(out, putClose(p, name, nameLength));
     return true;
   }
   // The same with an int's decimal text.
@@ -140,9 +135,8 @@ struct VxTextLines {
     if (p == nullptr) return false;
     p = putTabs(p, depth);
     p = putOpen(p, name, nameLength);
-    char* const digits = p;
     p = putInt(p, value);
-    end(out, putClose(p, nameLength, static_cast<int>(p - digits)));
+    end(out, putClose(p, name, nameLength));
     return true;
   }
 
