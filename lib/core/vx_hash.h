@@ -80,8 +80,8 @@ class VxHash : public VxBaseHash<T>, public VxPack {
       Value value = this->valueAt(s);
       if (key == nullptr || !Slot::isSet(value)) continue;
       if (VxTextLines::needsEscaping(key->value(), key->length()) ||
-          !VxTextLines::memberLine(out, kKeyName, kKeyNameLength, key->value(), key->length()))
-        packNamedString(kKeyName, kKeyNameLength, *key);
+          !VxTextLines::memberLine(out, kKeyText, key->value(), key->length()))
+        packNamedString(kKeyName, kKeyText.length, *key);
       T& element = deref(value);
       if constexpr (kRecordValues) {
         const std::type_info& type = typeid(element);
@@ -92,7 +92,7 @@ class VxHash : public VxBaseHash<T>, public VxPack {
         }
       }
       if constexpr (VxHasNamedWriter<T>::value)
-        vxWriteNamed(out, *this, kElementName, kElementNameLength, element);
+        vxWriteNamed(out, *this, kElementText, element);
       else
         VxElement<T>::packNamed(*this, kElementName, element);
       ++written;
@@ -118,9 +118,9 @@ class VxHash : public VxBaseHash<T>, public VxPack {
  private:
   static constexpr bool kRecordValues = VxElement<T>::kType == VX_TYPE_OBJECT;
   static constexpr char kKeyName[] = "key";
-  static constexpr int kKeyNameLength = sizeof kKeyName - 1;
+  static constexpr VxTextName kKeyText = VxTextName(kKeyName);
   static constexpr char kElementName[] = "element";
-  static constexpr int kElementNameLength = sizeof kElementName - 1;
+  static constexpr VxTextName kElementText = VxTextName(kElementName);
   static constexpr int64_t kEntryCost = sizeof(VxString) + (std::is_same_v<T, int> ? 0 : sizeof(T)) + 2 * sizeof(void*);
   static Value fresh() {
     if constexpr (std::is_same_v<T, int>)

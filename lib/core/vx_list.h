@@ -81,7 +81,7 @@ class VxList : public VxBaseList<T>, public VxPack {
         }
       }
       if constexpr (VxHasNamedWriter<T>::value)
-        vxWriteNamed(out, *this, kItemName, kItemNameLength, item);
+        vxWriteNamed(out, *this, kItemText, item);
       else
         VxElement<T>::packNamed(*this, kItemName, item);
     }
@@ -104,6 +104,6 @@ class VxList : public VxBaseList<T>, public VxPack {
  private:
   static constexpr bool kRecordItems = VxElement<T>::kType == VX_TYPE_OBJECT;
   static constexpr char kItemName[] = "item";
-  static constexpr int kItemNameLength = sizeof kItemName - 1;
+  static constexpr VxTextName kItemText = VxTextName(kItemName);
   static constexpr int64_t kItemCost = sizeof(T) + sizeof(T*);
 };

@@ -51,9 +51,10 @@ struct VxMember {
   void (*read)(VxReadCursor& in, R& record, int tag) = nullptr;
   // The text writer of a member that is neither an int nor a string, when it has one (see
   // vxWriteNamed below); else the text form goes through packNamed.
-  void (*writeNamed)(VxPackBuffer& out, R& record, const char* name, int nameLength) = nullptr;
-  // The length of the name, taken once when the table is built.
-  int nameLength = name != nullptr ? static_cast<int>(std::char_traits<char>::length(name)) : 0;
+  void (*writeNamed)(VxPackBuffer& out, R& record, const VxTextName& name) = nullptr;
+  // The name as the text form's lines hold it, with its length: laid out once, when the table is
+  // built.
+  VxTextName text = VxTextName(name);
 };
 
 template <class R>
@@ -85,31 +86,31 @@ std::enable_if_t<std::is_base_of_v<VxPack, T>> vxReadExact(VxReadCursor& c, int 
 // Text writing of one member line or object block of a value of a member or an item, through
 // the buffer of the run, at its depth (see VxTableText below). `writer` writes the line piece by
 // piece when the buffer cannot hold it whole, and grows the buffer then.
-inline void vxWriteNamed(VxPackBuffer& out, VxPack& writer, const char* name, int nameLength, int& value) {
-  if (!VxTextLines::intLine(out, name, nameLength, value)) writer.packNamedInt(name, nameLength, value);
+inline void vxWriteNamed(VxPackBuffer& out, VxPack& writer, const VxTextName& name, int& value) {
+  if (!VxTextLines::intLine(out, name, value)) writer.packNamedInt(name.name, name.length, value);
 }
-inline void vxWriteNamed(VxPackBuffer& out, VxPack& writer, const char* name, int nameLength, VxString& value) {
+inline void vxWriteNamed(VxPackBuffer& out, VxPack& writer, const VxTextName& name, VxString& value) {
   if (VxTextLines::needsEscaping(value.value(), value.length()) ||
-      !VxTextLines::memberLine(out, name, nameLength, value.value(), value.length()))
-    writer.packNamedString(name, nameLength, value);
+      !VxTextLines::memberLine(out, name, value.value(), value.length()))
+    writer.packNamedString(name.name, name.length, value);
 }
-inline void vxWriteNamed(VxPackBuffer& out, VxPack& writer, const char* name, int nameLength, bool& value) {
+inline void vxWriteNamed(VxPackBuffer& out, VxPack& writer, const VxTextName& name, bool& value) {
   int i = value ? 1 : 0;
-  vxWriteNamed(out, writer, name, nameLength, i);
+  vxWriteNamed(out, writer, name, i);
 }
-inline void vxWriteNamed(VxPackBuffer& out, VxPack& writer, const char* name, int nameLength, char& value) {
+inline void vxWriteNamed(VxPackBuffer& out, VxPack& writer, const VxTextName& name, char& value) {
   int i = static_cast<signed char>(value);
-  vxWriteNamed(out, writer, name, nameLength, i);
+  vxWriteNamed(out, writer, name, i);
 }
 template <class T>
-std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteNamed(VxPackBuffer& out, VxPack& writer, const char* name,
-                                                           int nameLength, T& record);
+std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteNamed(VxPackBuffer& out, VxPack& writer, const VxTextName& name,
+                                                           T& record);
 
 template <class T, class = void>
 struct VxHasNamedWriter : std::false_type {};
 template <class T>
 struct VxHasNamedWriter<T, std::void_t<decltype(vxWriteNamed(std::declval<VxPackBuffer&>(), std::declval<VxPack&>(),
-                                                             "", 0, std::declval<T&>()))>> : std::true_type {};
+                                                             std::declval<const VxTextName&>(), std::declval<T&>()))>> : std::true_type {};
 
 template <class T, class = void>
 struct VxHasTaggedElement : std::false_type {};
@@ -148,7 +149,7 @@ VxMember<R> vxMember(const char* name, int tag) {
     m.read = [](VxReadCursor& in, R& r, int t) { vxReadExact(in, t, r.*P); };
   }
   if constexpr (VxHasNamedWriter<M>::value)
-    m.writeNamed = [](VxPackBuffer& out, R& r, const char* n, int length) { vxWriteNamed(out, r, n, length, r.*P); };
+    m.writeNamed = [](VxPackBuffer& out, R& r, const VxTextName& n) { vxWriteNamed(out, r, n, r.*P); };
   return m;
 }
 
@@ -238,11 +239,11 @@ struct VxTableText {
   static void write(VxPackBuffer& out, R& r, const VxMembers<R>& members) {
     for (const VxMember<R>& m : members) {
       switch (m.kind) {
-        case VxMemberKind::kInt: vxWriteNamed(out, r, m.name, m.nameLength, r.*m.intAt); break;
-        case VxMemberKind::kString: vxWriteNamed(out, r, m.name, m.nameLength, r.*m.stringAt); break;
+        case VxMemberKind::kInt: vxWriteNamed(out, r, m.text, r.*m.intAt); break;
+        case VxMemberKind::kString: vxWriteNamed(out, r, m.text, r.*m.stringAt); break;
         default:
           if (m.writeNamed != nullptr)
-            m.writeNamed(out, r, m.name, m.nameLength);
+            m.writeNamed(out, r, m.text);
           else
             m.packNamed(r, m.name);
           break;
@@ -312,19 +313,19 @@ struct VxNamedByTable<T, std::enable_if_t<std::is_base_of_v<VxRecord<T>, T>>>
 // A nested record of exactly class T, a member or an item, as its object block: its type name
 // and its members without a virtual call.
 template <class T>
-std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteNamed(VxPackBuffer& out, VxPack& writer, const char* name,
-                                                           int nameLength, T& record) {
+std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteNamed(VxPackBuffer& out, VxPack& writer, const VxTextName& name,
+                                                           T& record) {
   const int depth = out.depth;
   using TypeNamer = typename VxMemberPointer<decltype(&T::typeName)>::Owner;
   if constexpr (VxFixedTypeName<TypeNamer>::value) {
     constexpr const char* type = VxFixedTypeName<TypeNamer>::kName;
     constexpr int typeLength = static_cast<int>(std::char_traits<char>::length(type));
-    if (!VxTextLines::objectHead(out, name, nameLength, type, typeLength))
-      writer.packNamedObjectHead(name, nameLength, type, typeLength);
+    if (!VxTextLines::objectHead(out, name, type, typeLength))
+      writer.packNamedObjectHead(name.name, name.length, type, typeLength);
   } else {
     const VxString type = record.T::typeName();
-    if (!VxTextLines::objectHead(out, name, nameLength, type.value(), type.length()))
-      writer.packNamedObjectHead(name, nameLength, type.value(), type.length());
+    if (!VxTextLines::objectHead(out, name, type.value(), type.length()))
+      writer.packNamedObjectHead(name.name, name.length, type.value(), type.length());
   }
   out.depth = depth + 2;
   if constexpr (VxNamedByTable<T>::value)
@@ -332,7 +333,7 @@ std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteNamed(VxPackBuffer& out, V
   else
     record.T::packNamed();
   out.depth = depth;
-  if (!VxTextLines::objectTail(out, name, nameLength)) writer.packNamedObjectTail(name, nameLength);
+  if (!VxTextLines::objectTail(out, name)) writer.packNamedObjectTail(name.name, name.length);
 }
 
 // True when record class T reads and writes the tagged form by its own table alone (neither T

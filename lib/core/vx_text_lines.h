@@ -13,6 +13,35 @@
 #include "vx_byte_order.h"
 #include "vx_pack.h"
 
+// A member's name as its lines hold it: "<name>" and "</name>\n", each at the start of a run of
+// kRun bytes, so a line copies them in one fixed-size move. `whole` is false for a name too long
+// for that, which is copied byte run by byte run.
+struct VxTextName {
+  static constexpr int kRun = 32;
+  const char* name = "";
+  int length = 0;
+  bool whole = false;
+  char open[kRun] = {};
+  char close[kRun] = {};
+
+  constexpr VxTextName() = default;
+  constexpr explicit VxTextName(const char* text) : name(text ? text : ""), length(0) {
+    while (name[length] != '\0') ++length;
+    whole = length + 4 <= kRun;
+    if (!whole) return;
+    open[0] = '<';
+    close[0] = '<';
+    close[1] = '/';
+    for (int i = 0; i < length; ++i) {
+      open[1 + i] = name[i];
+      close[2 + i] = name[i];
+    }
+    open[1 + length] = '>';
+    close[2 + length] = '>';
+    close[3 + length] = '\n';
+  }
+};
+
 struct VxTextLines {
   static constexpr int kTabRun = 16;
   static constexpr char kTabs[kTabRun + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
@@ -137,6 +166,64 @@ struct VxTextLines {
     p = putOpen(p, name, nameLength);
     p = putInt(p, value);
     end(out, putClose(p, name, nameLength));
+    return true;
+  }
+
+  // The same lines for a member whose name is laid out as its lines hold it.
+  VX_BYTES_INLINE static char* putOpen(char* p, const VxTextName& name) {
+    if (!name.whole) return putOpen(p, name.name, name.length);
+    std::memcpy(p, name.open, VxTextName::kRun);
+    return p + name.length + 2;
+  }
+  VX_BYTES_INLINE static char* putClose(char* p, const VxTextName& name) {
+    if (!name.whole) return putClose(p, name.name, name.length);
+    std::memcpy(p, name.close, VxTextName::kRun);
+    return p + name.length + 4;
+  }
+  VX_BYTES_INLINE static bool memberLine(VxPackBuffer& out, const VxTextName& name, const char* value, int n) {
+    const int depth = out.depth;
+    char* p = room(out, tabCount(depth) + 2 * static_cast<int64_t>(name.length) + n + 6);
+    if (p == nullptr) return false;
+    p = putTabs(p, depth);
+    p = putOpen(p, name);
+    p = putRun(p, value, n);
+    end(out, putClose(p, name));
+    return true;
+  }
+  VX_BYTES_INLINE static bool intLine(VxPackBuffer& out, const VxTextName& name, int32_t value) {
+    const int depth = out.depth;
+    char* p = room(out, tabCount(depth) + 2 * static_cast<int64_t>(name.length) + kIntText + 6);
+    if (p == nullptr) return false;
+    p = putTabs(p, depth);
+    p = putOpen(p, name);
+    p = putInt(p, value);
+    end(out, putClose(p, name));
+    return true;
+  }
+  VX_BYTES_INLINE static bool objectHead(VxPackBuffer& out, const VxTextName& name, const char* type, int typeLength) {
+    const int depth = out.depth;
+    char* p = room(out, tabCount(depth) + name.length + 3 + tabCount(depth + 1) + kObjectOpenLength + typeLength + 3);
+    if (p == nullptr) return false;
+    p = putTabs(p, depth);
+    p = putOpen(p, name);
+    *p++ = '\n';
+    p = putTabs(p, depth + 1);
+    p = putRun(p, kObjectOpen, kObjectOpenLength);
+    p = putRun(p, type, typeLength);
+    *p++ = '\'';
+    *p++ = '>';
+    *p++ = '\n';
+    end(out, p);
+    return true;
+  }
+  VX_BYTES_INLINE static bool objectTail(VxPackBuffer& out, const VxTextName& name) {
+    const int depth = out.depth;
+    char* p = room(out, tabCount(depth + 1) + kObjectCloseLength + tabCount(depth) + name.length + 4);
+    if (p == nullptr) return false;
+    p = putTabs(p, depth + 1);
+    p = putRun(p, kObjectClose, kObjectCloseLength);
+    p = putTabs(p, depth);
+    end(out, putClose(p, name));
     return true;
   }
 
