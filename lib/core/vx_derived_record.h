@@ -42,13 +42,19 @@ class VxDerivedRecord : public Base {
     VxTableTagged::readCurrent(*c, static_cast<R&>(*this), R::members(), VxTagIndex::of<R>());
   }
   void packNamed() override {
+    VxPackBuffer& out = this->packBuffer();
+    const auto writing = VxPack::writingInto(out);
     Base::packNamed();
-    R& self = static_cast<R&>(*this);
-    for (const VxMember<R>& m : R::members()) m.packNamed(self, m.name);
+    VxTableText::write(out, static_cast<R&>(*this), R::members());
   }
   void unpackNamed() override {
     Base::unpackNamed();
     R& self = static_cast<R&>(*this);
     for (const VxMember<R>& m : R::members()) m.unpackNamed(self, m.name);
   }
+};
+
+template <class R, class Base>
+struct VxFixedTypeName<VxDerivedRecord<R, Base>> : std::true_type {
+  static constexpr const char* kName = R::kTypeName;
 };

@@ -7,9 +7,13 @@
 // hash of records, an entry whose value element holds no record is not added.
 #pragma once
 
+#include <typeinfo>
+
 #include "vx_base_hash.h"
 #include "vx_element.h"
 #include "vx_pack.h"
+#include "vx_record.h"
+#include "vx_text_lines.h"
 
 template <class T>
 class VxHash : public VxBaseHash<T>, public VxPack {
@@ -68,13 +72,29 @@ class VxHash : public VxBaseHash<T>, public VxPack {
   }
 
   void packNamed() override {
+    VxPackBuffer& out = packBuffer();
+    const auto writing = VxPack::writingInto(out);
     int written = 0;
     for (int s = 0; s < this->allocatedSlots() && written < this->count(); ++s) {
       const VxString* key = this->keyAt(s);
       Value value = this->valueAt(s);
       if (key == nullptr || !Slot::isSet(value)) continue;
-      packNamedString("key", *key);
-      VxElement<T>::packNamed(*this, "element", deref(value));
+      if (VxTextLines::needsEscaping(key->value(), key->length()) ||
+          !VxTextLines::memberLine(out, kKeyText, key->value(), key->length()))
+        packNamedString(kKeyName, kKeyText.length, *key);
+      T& element = deref(value);
+      if constexpr (kRecordValues) {
+        const std::type_info& type = typeid(element);
+        if (&type != &typeid(T) && type != typeid(T)) {
+          packNamedObject(kElementName, element);  // a derived class: its own virtual writer
+          ++written;
+          continue;
+        }
+      }
+      if constexpr (VxHasNamedWriter<T>::value)
+        vxWriteNamed(out, *this, kElementText, element);
+      else
+        VxElement<T>::packNamed(*this, kElementName, element);
       ++written;
     }
   }
@@ -97,6 +117,10 @@ class VxHash : public VxBaseHash<T>, public VxPack {
 
  private:
   static constexpr bool kRecordValues = VxElement<T>::kType == VX_TYPE_OBJECT;
+  static constexpr char kKeyName[] = "key";
+  static constexpr VxTextName kKeyText = VxTextName(kKeyName);
+  static constexpr char kElementName[] = "element";
+  static constexpr VxTextName kElementText = VxTextName(kElementName);
   static constexpr int64_t kEntryCost = sizeof(VxString) + (std::is_same_v<T, int> ? 0 : sizeof(T)) + 2 * sizeof(void*);
   static Value fresh() {
     if constexpr (std::is_same_v<T, int>)

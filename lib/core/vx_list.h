@@ -74,7 +74,22 @@ class VxList : public VxBaseList<T>, public VxPack {
   }
 
   void packNamed() override {
-    for (int i = this->first_; i <= this->last_; ++i) VxElement<T>::packNamed(*this, "item", *this->items_[i]);
+    VxPackBuffer& out = packBuffer();
+    const auto writing = VxPack::writingInto(out);
+    for (int i = this->first_; i <= this->last_; ++i) {
+      T& item = *this->items_[i];
+      if constexpr (kRecordItems) {
+        const std::type_info& type = typeid(item);
+        if (&type != &typeid(T) && type != typeid(T)) {
+          packNamedObject(kItemName, item);  // a derived class: its own virtual writer
+          continue;
+        }
+      }
+      if constexpr (VxHasNamedWriter<T>::value)
+        vxWriteNamed(out, *this, kItemText, item);
+      else
+        VxElement<T>::packNamed(*this, kItemName, item);
+    }
   }
 
   void unpackNamed() override {
@@ -96,5 +111,7 @@ class VxList : public VxBaseList<T>, public VxPack {
   // The shortest element that can hold an item: a header and a byte; a nested record's also
   // carries its class id and length.
   static constexpr int kLeastItemBytes = kRecordItems ? 12 : 5;
+  static constexpr char kItemName[] = "item";
+  static constexpr VxTextName kItemText = VxTextName(kItemName);
   static constexpr int64_t kItemCost = sizeof(T) + sizeof(T*);
 };

@@ -12,6 +12,7 @@
 #include "vx_guard.h"
 #include "vx_pack_buffer_table.h"
 #include "vx_pack_node.h"
+#include "vx_text_lines.h"
 
 namespace {
 
@@ -323,105 +324,9 @@ void VxPack::skipElement() {
 // ---------------------------------------------------------------------------------------------
 // Text form: writing
 
-namespace {
-
-constexpr int kTabRun = 16;
-constexpr char kTabs[kTabRun + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-// Spare room a whole line asks for beyond its own bytes: its tabs and words are copied in runs
-// of up to kTabRun and 8 bytes.
-constexpr int64_t kLineSlack = 2 * kTabRun;
-constexpr int kWord = 16;
-constexpr char kObjectOpen[] = "<object type = '";
-constexpr int kObjectOpenLength = sizeof kObjectOpen - 1;
-constexpr char kObjectClose[] = "</object>\n";
-constexpr int kObjectCloseLength = sizeof kObjectClose - 1;
-
-// The characters appendEscaped replaces, as bits of a mask over the first 64 codes.
-constexpr uint64_t kEscapedMask = (uint64_t{1} << '&') | (uint64_t{1} << '<') | (uint64_t{1} << '>') | (uint64_t{1} << '\r');
-
-bool needsEscaping(const char* text, int n) {
-  for (int i = 0; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 64 && ((kEscapedMask >> c) & 1) != 0) return true;
-  }
-  return false;
-}
-
-// A short run of a line, copied without a call; reads exactly n bytes.
-char* putRun(char* to, const char* from, int n) {
-  vxCopyShort(to, from, n);
-  return to + n;
-}
-
-// `depth` tabs; writes up to kTabRun - 1 bytes beyond them.
-char* putTabs(char* to, int depth) {
-  for (; depth >= kTabRun; depth -= kTabRun, to += kTabRun) std::memcpy(to, kTabs, kTabRun);
-  if (depth > 0) {
-    std::memcpy(to, kTabs, kTabRun);
-    to += depth;
-  }
-  return to;
-}
-
-int tabCount(int depth) { return depth > 0 ? depth : 0; }
-
-// Where a text line of n bytes goes when the buffer holds it as it is, with room to spare for
-// whole-word copies; null when it must be written piece by piece, as the growth rule says.
-char* lineRoom(VxPackBuffer* out, int64_t n) {
-  if (out == nullptr || out->len + n + kLineSlack > out->cap) return nullptr;
-  return out->buf + out->len;
-}
-
-// Ends the line lineRoom gave at `end`.
-void endLine(VxPackBuffer* out, char* end) {
-  *end = '\0';
-  out->len = static_cast<int>(end - out->buf);
-}
-
-// The member line tabs <name>value</name> when the buffer holds it; false, with nothing
-// written, when it does not.
-bool putMemberLine(VxPackBuffer* out, const char* name, int nameLength, const char* value, int n) {
-  const int depth = out ? out->depth : 0;
-  char* p = lineRoom(out, tabCount(depth) + 2 * static_cast<int64_t>(nameLength) + n + 6);
-  if (p == nullptr) return false;
-  p = putTabs(p, depth);
-  *p++ = '<';
-  p = putRun(p, name, nameLength);
-  *p++ = '>';
-  p = putRun(p, value, n);
-  *p++ = '<';
-  *p++ = '/';
-  // The closing name comes from the opening one, in a whole word when short.
-  if (nameLength <= kWord)
-    std::memmove(p, p - n - nameLength - 3, kWord);
-  else
-    std::memmove(p, p - n - nameLength - 3, nameLength);
-  p += nameLength;
-  *p++ = '>';
-  *p++ = '\n';
-  endLine(out, p);
-  return true;
-}
-
-// The decimal text of `value`, as "%d" writes it; its length.
-int formatInt(int32_t value, char* out) {
-  char digits[12];
-  int n = 0;
-  uint32_t v = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  int length = 0;
-  if (value < 0) out[length++] = '-';
-  while (n > 0) out[length++] = digits[--n];
-  return length;
-}
-
-}  // namespace
-
 void VxPack::appendTabs() {
-  for (int d = output().depth; d > 0; d -= kTabRun) appendTextRun(kTabs, d < kTabRun ? d : kTabRun);
+  for (int d = output().depth; d > 0; d -= VxTextLines::kTabRun)
+    appendTextRun(VxTextLines::kTabs, d < VxTextLines::kTabRun ? d : VxTextLines::kTabRun);
 }
 
 // "&", "<" and ">" become entity references, so that every value reads back as written; a
@@ -445,54 +350,57 @@ void VxPack::appendEscaped(const char* text, int n) {
   appendTextRun(text + start, n - start);
 }
 
-void VxPack::openMember(const char* name) {
+void VxPack::openMember(const char* name, int nameLength) {
   appendTabs();
   appendTextRun("<", 1);
-  appendTextRun(name, static_cast<int>(std::strlen(name)));
+  appendTextRun(name, nameLength);
   appendTextRun(">", 1);
 }
 
-void VxPack::closeMember(const char* name) {
+void VxPack::closeMember(const char* name, int nameLength) {
   appendTextRun("</", 2);
-  appendTextRun(name, static_cast<int>(std::strlen(name)));
+  appendTextRun(name, nameLength);
   appendTextRun(">\n", 2);
 }
 
 // Written whole when the buffer holds the line, else piece by piece as openMember, the value
 // and closeMember would: the buffer grows at the same byte either way.
-// Written whole when the buffer holds the line, else piece by piece as openMember, the value
-// and closeMember would: the buffer grows at the same byte either way.
 void VxPack::packNamedRun(const char* name, int nameLength, const char* value, int n) {
-  if (putMemberLine(out_, name, nameLength, value, n)) return;
-  openMember(name);
+  if (VxTextLines::memberLine(output(), name, nameLength, value, n)) return;
+  openMember(name, nameLength);
   appendTextRun(value, n);
-  closeMember(name);
+  closeMember(name, nameLength);
+}
+
+void VxPack::packNamedString(const char* name, int nameLength, const VxString& value) {
+  if (!VxTextLines::needsEscaping(value.value(), value.length()))
+    return packNamedRun(name, nameLength, value.value(), value.length());
+  openMember(name, nameLength);
+  appendEscaped(value.value(), value.length());
+  closeMember(name, nameLength);
 }
 
 void VxPack::packNamedString(const char* name, const VxString& value) {
-  const int nameLength = static_cast<int>(std::strlen(name));
-  if (!needsEscaping(value.value(), value.length())) {
-    if (putMemberLine(out_, name, nameLength, value.value(), value.length())) return;
-    return packNamedRun(name, nameLength, value.value(), value.length());
-  }
-  openMember(name);
-  appendEscaped(value.value(), value.length());
-  closeMember(name);
+  packNamedString(name, static_cast<int>(std::strlen(name)), value);
 }
 
 void VxPack::packNamedText(const char* name, const char* value) {
   const int n = value ? static_cast<int>(std::strlen(value)) : 0;
-  if (!needsEscaping(value, n)) return packNamedRun(name, static_cast<int>(std::strlen(name)), value ? value : "", n);
-  openMember(name);
+  const int nameLength = static_cast<int>(std::strlen(name));
+  if (!VxTextLines::needsEscaping(value, n)) return packNamedRun(name, nameLength, value ? value : "", n);
+  openMember(name, nameLength);
   appendEscaped(value, n);
-  closeMember(name);
+  closeMember(name, nameLength);
+}
+
+void VxPack::packNamedInt(const char* name, int nameLength, int32_t value) {
+  if (VxTextLines::intLine(output(), name, nameLength, value)) return;
+  char text[VxTextLines::kIntText + 1];
+  packNamedRun(name, nameLength, text, VxTextLines::formatInt(value, text));
 }
 
 void VxPack::packNamedInt(const char* name, int32_t value) {
-  char text[16];
-  const int n = formatInt(value, text);
-  const int nameLength = static_cast<int>(std::strlen(name));
-  if (!putMemberLine(out_, name, nameLength, text, n)) packNamedRun(name, nameLength, text, n);
+  packNamedInt(name, static_cast<int>(std::strlen(name)), value);
 }
 
 void VxPack::packNamedBool(const char* name, bool value) { packNamedInt(name, value ? 1 : 0); }
@@ -517,7 +425,7 @@ void VxPack::appendNestedText(int depth) {
   VxPackBuffer& out = output();
   out.depth = depth;
   appendTabs();
-  appendTextRun(kObjectOpen, kObjectOpenLength);
+  appendTextRun(VxTextLines::kObjectOpen, VxTextLines::kObjectOpenLength);
   const VxString type = typeName();
   appendTextRun(type.value(), type.length());
   appendTextRun("'>\n", 3);
@@ -525,62 +433,50 @@ void VxPack::appendNestedText(int depth) {
   packNamed();
   out_->depth = depth;
   appendTabs();
-  appendTextRun(kObjectClose, kObjectCloseLength);
+  appendTextRun(VxTextLines::kObjectClose, VxTextLines::kObjectCloseLength);
 }
 
 // The member line and the object line that open the block go out whole when the buffer holds
-// both, as do the two that close it; else piece by piece, as the member and appendNestedText
-// would write them.
+// both, else piece by piece, as the member and appendNestedText would write them.
+void VxPack::packNamedObjectHead(const char* name, int nameLength, const char* type, int typeLength) {
+  VxPackBuffer& out = output();
+  if (VxTextLines::objectHead(out, name, nameLength, type, typeLength)) return;
+  const int depth = out.depth;
+  openMember(name, nameLength);
+  appendTextRun("\n", 1);
+  out.depth = depth + 1;
+  appendTabs();
+  appendTextRun(VxTextLines::kObjectOpen, VxTextLines::kObjectOpenLength);
+  appendTextRun(type, typeLength);
+  appendTextRun("'>\n", 3);
+  out.depth = depth;
+}
+
+// The same for the two lines that close it.
+void VxPack::packNamedObjectTail(const char* name, int nameLength) {
+  VxPackBuffer& out = output();
+  if (VxTextLines::objectTail(out, name, nameLength)) return;
+  const int depth = out.depth;
+  out.depth = depth + 1;
+  appendTabs();
+  appendTextRun(VxTextLines::kObjectClose, VxTextLines::kObjectCloseLength);
+  out.depth = depth;
+  appendTabs();
+  closeMember(name, nameLength);
+}
+
 void VxPack::packNamedObject(const char* name, VxPack& record) {
-  const int depth = output().depth;
+  // The nested record writes into this buffer, the thread's, and moves its depth.
+  VxPackBuffer& out = output();
+  const auto writing = writingInto(out);
+  const int depth = out.depth;
   const int nameLength = static_cast<int>(std::strlen(name));
   const VxString type = record.typeName();
-  const int64_t head = tabCount(depth) + nameLength + 3 + tabCount(depth + 1) + kObjectOpenLength + type.length() + 3;
-  if (char* p = lineRoom(out_, head)) {
-    p = putTabs(p, depth);
-    *p++ = '<';
-    p = putRun(p, name, nameLength);
-    *p++ = '>';
-    *p++ = '\n';
-    p = putTabs(p, depth + 1);
-    p = putRun(p, kObjectOpen, kObjectOpenLength);
-    p = putRun(p, type.value(), type.length());
-    *p++ = '\'';
-    *p++ = '>';
-    *p++ = '\n';
-    endLine(out_, p);
-  } else {
-    openMember(name);
-    appendTextRun("\n", 1);
-    out_->depth = depth + 1;
-    appendTabs();
-    appendTextRun(kObjectOpen, kObjectOpenLength);
-    appendTextRun(type.value(), type.length());
-    appendTextRun("'>\n", 3);
-  }
-  // The nested record writes into this buffer, the thread's, and moves its depth.
-  out_->depth = depth + 2;
+  packNamedObjectHead(name, nameLength, type.value(), type.length());
+  out.depth = depth + 2;
   record.packNamed();
-  const int64_t tail = tabCount(depth + 1) + kObjectCloseLength + tabCount(depth) + nameLength + 4;
-  if (char* p = lineRoom(out_, tail)) {
-    p = putTabs(p, depth + 1);
-    p = putRun(p, kObjectClose, kObjectCloseLength);
-    p = putTabs(p, depth);
-    *p++ = '<';
-    *p++ = '/';
-    p = putRun(p, name, nameLength);
-    *p++ = '>';
-    *p++ = '\n';
-    endLine(out_, p);
-  } else {
-    out_->depth = depth + 1;
-    appendTabs();
-    appendTextRun(kObjectClose, kObjectCloseLength);
-    out_->depth = depth;
-    appendTabs();
-    closeMember(name);
-  }
-  out_->depth = depth;
+  out.depth = depth;
+  packNamedObjectTail(name, nameLength);
 }
 
 void VxPack::toText() {
@@ -588,7 +484,7 @@ void VxPack::toText() {
   startOutput();
   out_->depth = 0;
   packNamedText("version", "1");
-  appendTextRun(kObjectOpen, kObjectOpenLength);
+  appendTextRun(VxTextLines::kObjectOpen, VxTextLines::kObjectOpenLength);
   const VxString type = typeName();
   appendTextRun(type.value(), type.length());
   appendTextRun("'>\n", 3);

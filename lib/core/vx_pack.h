@@ -297,14 +297,21 @@ class VxPack : public VxBase {
     skipElement();
   }
 
-  // Text writers: one member line (or block) at the current depth.
+  // Text writers: one member line (or block) at the current depth. A name's length, where given,
+  // is that of the name.
   void packNamedString(const char* name, const VxString& value);
+  void packNamedString(const char* name, int nameLength, const VxString& value);
   void packNamedText(const char* name, const char* value);
   void packNamedInt(const char* name, int32_t value);
+  void packNamedInt(const char* name, int nameLength, int32_t value);
   void packNamedBool(const char* name, bool value);
   void packNamedChar(const char* name, char value);
   void packNamedFloat(const char* name, float value);
   void packNamedObject(const char* name, VxPack& record);
+  // The lines that open a member's object block of the given type name, and those that close it,
+  // at the current depth; the depth is as it was after each.
+  void packNamedObjectHead(const char* name, int nameLength, const char* type, int typeLength);
+  void packNamedObjectTail(const char* name, int nameLength);
   // The record's "<object type = '...'>" block at `depth`, in its own buffer.
   void toNestedText(int depth);
   // The same block appended to the buffer this record holds.
@@ -387,8 +394,8 @@ class VxPack : public VxBase {
   void appendTextSlow(const char* text, int n);
   void appendTabs();
   void appendEscaped(const char* text, int n);
-  void openMember(const char* name);
-  void closeMember(const char* name);
+  void openMember(const char* name, int nameLength);
+  void closeMember(const char* name, int nameLength);
   // A member line whose value needs no escaping.
   void packNamedRun(const char* name, int nameLength, const char* value, int n);
   bool growTo(int64_t size);

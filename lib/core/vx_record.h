@@ -28,6 +28,7 @@
 #include "vx_element.h"
 #include "vx_pack.h"
 #include "vx_tagged.h"
+#include "vx_text_lines.h"
 
 // How the tagged reader and writer of a table reach a member: ints and strings straight through
 // a typed member pointer, other values and nested records through the two tagged functions of
@@ -48,6 +49,12 @@ struct VxMember {
   VxString R::*stringAt = nullptr;
   void (*write)(VxPackBuffer& out, R& record, int tag) = nullptr;
   void (*read)(VxReadCursor& in, R& record, int tag) = nullptr;
+  // The text writer of a member that is neither an int nor a string, when it has one (see
+  // vxWriteNamed below); else the text form goes through packNamed.
+  void (*writeNamed)(VxPackBuffer& out, R& record, const VxTextName& name) = nullptr;
+  // The name as the text form's lines hold it, with its length: laid out once, when the table is
+  // built.
+  VxTextName text = VxTextName(name);
 };
 
 template <class R>
@@ -75,6 +82,35 @@ template <class T>
 std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteElement(VxPackBuffer& out, int tag, T& record);
 template <class T>
 std::enable_if_t<std::is_base_of_v<VxPack, T>> vxReadExact(VxReadCursor& c, int tag, T& record);
+
+// Text writing of one member line or object block of a value of a member or an item, through
+// the buffer of the run, at its depth (see VxTableText below). `writer` writes the line piece by
+// piece when the buffer cannot hold it whole, and grows the buffer then.
+inline void vxWriteNamed(VxPackBuffer& out, VxPack& writer, const VxTextName& name, int& value) {
+  if (!VxTextLines::intLine(out, name, value)) writer.packNamedInt(name.name, name.length, value);
+}
+inline void vxWriteNamed(VxPackBuffer& out, VxPack& writer, const VxTextName& name, VxString& value) {
+  if (VxTextLines::needsEscaping(value.value(), value.length()) ||
+      !VxTextLines::memberLine(out, name, value.value(), value.length()))
+    writer.packNamedString(name.name, name.length, value);
+}
+inline void vxWriteNamed(VxPackBuffer& out, VxPack& writer, const VxTextName& name, bool& value) {
+  int i = value ? 1 : 0;
+  vxWriteNamed(out, writer, name, i);
+}
+inline void vxWriteNamed(VxPackBuffer& out, VxPack& writer, const VxTextName& name, char& value) {
+  int i = static_cast<signed char>(value);
+  vxWriteNamed(out, writer, name, i);
+}
+template <class T>
+std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteNamed(VxPackBuffer& out, VxPack& writer, const VxTextName& name,
+                                                           T& record);
+
+template <class T, class = void>
+struct VxHasNamedWriter : std::false_type {};
+template <class T>
+struct VxHasNamedWriter<T, std::void_t<decltype(vxWriteNamed(std::declval<VxPackBuffer&>(), std::declval<VxPack&>(),
+                                                             std::declval<const VxTextName&>(), std::declval<T&>()))>> : std::true_type {};
 
 template <class T, class = void>
 struct VxHasTaggedElement : std::false_type {};
@@ -112,6 +148,8 @@ VxMember<R> vxMember(const char* name, int tag) {
     m.write = [](VxPackBuffer& out, R& r, int t) { vxWriteElement(out, t, r.*P); };
     m.read = [](VxReadCursor& in, R& r, int t) { vxReadExact(in, t, r.*P); };
   }
+  if constexpr (VxHasNamedWriter<M>::value)
+    m.writeNamed = [](VxPackBuffer& out, R& r, const VxTextName& n) { vxWriteNamed(out, r, n, r.*P); };
   return m;
 }
 
@@ -194,6 +232,31 @@ struct VxTableTagged {
   }
 };
 
+// The text form of a member table: its members' lines and blocks, in order, into one buffer at
+// its depth. Ints and strings are written straight from the typed member pointer.
+struct VxTableText {
+  template <class R>
+  static void write(VxPackBuffer& out, R& r, const VxMembers<R>& members) {
+    for (const VxMember<R>& m : members) {
+      switch (m.kind) {
+        case VxMemberKind::kInt: vxWriteNamed(out, r, m.text, r.*m.intAt); break;
+        case VxMemberKind::kString: vxWriteNamed(out, r, m.text, r.*m.stringAt); break;
+        default:
+          if (m.writeNamed != nullptr)
+            m.writeNamed(out, r, m.text);
+          else
+            m.packNamed(r, m.name);
+          break;
+      }
+    }
+  }
+};
+
+// The type name a class answers when its typeName is that of the class template C, fixed by C's
+// own parameters (kName); specialised beside each template that answers its record's kTypeName.
+template <class C>
+struct VxFixedTypeName : std::false_type {};
+
 template <class R>
 class VxRecord : public VxPack {
  public:
@@ -224,14 +287,54 @@ class VxRecord : public VxPack {
     VxPack::unpackRun();
   }
   void packNamed() override {
-    R& self = static_cast<R&>(*this);
-    for (const VxMember<R>& m : R::members()) m.packNamed(self, m.name);
+    VxPackBuffer& out = packBuffer();
+    const auto writing = VxPack::writingInto(out);
+    VxTableText::write(out, static_cast<R&>(*this), R::members());
   }
   void unpackNamed() override {
     R& self = static_cast<R&>(*this);
     for (const VxMember<R>& m : R::members()) m.unpackNamed(self, m.name);
   }
 };
+
+template <class R>
+struct VxFixedTypeName<VxRecord<R>> : std::true_type {
+  static constexpr const char* kName = R::kTypeName;
+};
+
+// True when record class T writes the text form by its own table alone (neither T nor a class
+// between it and VxRecord<T> has its own packNamed).
+template <class T, class = void>
+struct VxNamedByTable : std::false_type {};
+template <class T>
+struct VxNamedByTable<T, std::enable_if_t<std::is_base_of_v<VxRecord<T>, T>>>
+    : std::bool_constant<std::is_same_v<decltype(&T::packNamed), void (VxRecord<T>::*)()>> {};
+
+// A nested record of exactly class T, a member or an item, as its object block: its type name
+// and its members without a virtual call.
+template <class T>
+std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteNamed(VxPackBuffer& out, VxPack& writer, const VxTextName& name,
+                                                           T& record) {
+  const int depth = out.depth;
+  using TypeNamer = typename VxMemberPointer<decltype(&T::typeName)>::Owner;
+  if constexpr (VxFixedTypeName<TypeNamer>::value) {
+    constexpr const char* type = VxFixedTypeName<TypeNamer>::kName;
+    constexpr int typeLength = static_cast<int>(std::char_traits<char>::length(type));
+    if (!VxTextLines::objectHead(out, name, type, typeLength))
+      writer.packNamedObjectHead(name.name, name.length, type, typeLength);
+  } else {
+    const VxString type = record.T::typeName();
+    if (!VxTextLines::objectHead(out, name, type.value(), type.length()))
+      writer.packNamedObjectHead(name.name, name.length, type.value(), type.length());
+  }
+  out.depth = depth + 2;
+  if constexpr (VxNamedByTable<T>::value)
+    VxTableText::write(out, record, T::members());
+  else
+    record.T::packNamed();
+  out.depth = depth;
+  if (!VxTextLines::objectTail(out, name)) writer.packNamedObjectTail(name.name, name.length);
+}
 
 // True when record class T reads and writes the tagged form by its own table alone (neither T
 // nor a class between it and VxRecord<T> has its own packTagged or unpackTagged).

@@ -10,3 +10,8 @@ class VxTypedHash : public VxHash<T> {
   int classId() const override { return Self::kClassId; }
   VxString typeName() const override { return VxString(Self::kTypeName); }
 };
+
+template <class Self, class T>
+struct VxFixedTypeName<VxTypedHash<Self, T>> : std::true_type {
+  static constexpr const char* kName = Self::kTypeName;
+};

@@ -16,3 +16,8 @@ class VxTypedList : public VxList<T> {
   int classId() const override { return Self::kClassId; }
   VxString typeName() const override { return VxString(Self::kTypeName); }
 };
+
+template <class Self, class T>
+struct VxFixedTypeName<VxTypedList<Self, T>> : std::true_type {
+  static constexpr const char* kName = Self::kTypeName;
+};
