@@ -24,7 +24,7 @@ class VxAddress : public VxRecord<VxAddress> {
   // Value 0, unset.
   VxAddress() = default;
   // The given host-order value, set.
-  explicit VxAddress(int value) : value_(value), unset_(false) {}
+  explicit VxAddress(int value) : unset_(false), value_(value) {}
   // parse of the text; a text that parse refuses gives value 0, unset.
   explicit VxAddress(const VxString& text) { parse(text); }
   // Copies take the value and the unset flag; the pack state stays each address's own.
@@ -53,8 +53,9 @@ class VxAddress : public VxRecord<VxAddress> {
   VxString hexText() const;
 
  private:
-  int value_ = 0;
+  // The flag first: it takes the byte the record base leaves free, so an address is 16 bytes.
   bool unset_ = true;
+  int value_ = 0;
 };
 
 // The dotted decimal text, to a standard stream or to the library log.

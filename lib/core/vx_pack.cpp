@@ -37,6 +37,7 @@ thread_local VxPackBuffer tNoBuffer;
 }  // namespace
 
 VxPackBuffer& VxPack::ownOutput() {
+  static_assert(VxPackBufferTable::kCapacity < kNoSlot, "no slot the table gives reads as kNoSlot");
   if (slot_ != 0 && slot_ != kNoSlot) return VxPackBufferTable::at(slot_);
   slot_ = VxPackBufferTable::take();
   if (slot_ != 0) return VxPackBufferTable::at(slot_);

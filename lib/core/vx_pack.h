@@ -122,8 +122,8 @@ class VxPack : public VxBase {
   static constexpr int64_t kReadBudgetPerByte = 16;
   static constexpr int64_t kReadBudgetFloor = 64 * 1024;
 
-  VxPack() = default;
-  VxPack(const VxPack&) : VxBase() {}  // a copy starts without a buffer
+  VxPack() : slot_(0) {}
+  VxPack(const VxPack&) : VxBase(), slot_(0) {}  // a copy starts without a buffer
   VxPack& operator=(const VxPack&) { return *this; }
   ~VxPack() override {
     if (slot_ != 0) releaseOutput();
@@ -415,7 +415,9 @@ class VxPack : public VxBase {
   static inline thread_local VxPackNode* node_ = nullptr;
   // The slot of this record's own buffer (of toBuffer, packMembers, toText) in
   // VxPackBufferTable: 0 until it first packs for itself, and in a copy; kNoSlot when the table
-  // could give it none (its packs fail until a later one gets a slot).
-  static constexpr uint32_t kNoSlot = UINT32_MAX;
-  uint32_t slot_ = 0;
+  // could give it none (its packs fail until a later one gets a slot). It takes three bytes, so a
+  // derived record's first byte-sized member may sit in the fourth (VxAddress is 16 bytes).
+  static constexpr uint32_t kSlotBits = 24;
+  static constexpr uint32_t kNoSlot = (uint32_t{1} << kSlotBits) - 1;
+  uint32_t slot_ : kSlotBits;
 };

@@ -1,13 +1,13 @@
 // VxPackBufferTable: the own pack buffers of all records, in one table of slots for the process.
 //
-// A record names its own buffer (that of its toBuffer, packMembers and toText) by a 32-bit slot
-// number, 0 while it has none, so a record spends 4 bytes on it instead of a pointer. Slots live
+// A record names its own buffer (that of its toBuffer, packMembers and toText) by a 24-bit slot
+// number, 0 while it has none, so a record spends 3 bytes on it instead of a pointer. Slots live
 // in chunks of kChunkSlots, made when first needed and never moved or freed; a fixed array of
 // kChunks pointers holds the chunks. Taking and giving back a slot take a lock, so records on
 // different threads may do both at once; looking a slot up takes none, since a chunk never moves
 // once it is published.
 //
-// At most kCapacity (16,777,215) records hold an own buffer at once. Past that, or when a chunk
+// At most kCapacity (16,777,214) records hold an own buffer at once. Past that, or when a chunk
 // cannot be allocated, take() answers 0 and the record's pack fails as when its buffer cannot
 // grow. The chunk pointers take 128 KiB of zeroed storage; a chunk takes 24 KiB.
 #pragma once
@@ -22,8 +22,9 @@ class VxPackBufferTable {
   static constexpr uint32_t kChunkBits = 10;
   static constexpr uint32_t kChunkSlots = uint32_t{1} << kChunkBits;
   static constexpr uint32_t kChunks = 16384;
-  // Slot 0 means "none", so one slot fewer than the chunks hold.
-  static constexpr uint32_t kCapacity = kChunks * kChunkSlots - 1;
+  // Slot 0 means "none" and the last number VxPack::kNoSlot, so two slots fewer than the chunks
+  // hold.
+  static constexpr uint32_t kCapacity = kChunks * kChunkSlots - 2;
 
   // The slot of a new, empty buffer; 0 when the table is full or a chunk cannot be made.
   static uint32_t take();
