@@ -219,6 +219,65 @@ struct VxTableTagged {
     }
   }
 
+  // A record of one int or string member (a time, a status, an address, a hardware address),
+  // nested by the thousand in a list: its whole element written at once when the buffer holds it
+  // without growing; false, with nothing written, when the table is not such or the buffer must
+  // grow (the caller then writes element by element, growing the buffer at the same bytes).
+  template <class R>
+  VX_TAGGED_INLINE static bool writeSingle(VxPackBuffer& out, int tag, int classId, R& r, const VxMembers<R>& members) {
+    if (members.size() != 1) return false;
+    const VxMember<R>& m = members.front();
+    int n;
+    const char* bytes = nullptr;
+    if (m.kind == VxMemberKind::kInt) {
+      n = 4;
+    } else if (m.kind == VxMemberKind::kString) {
+      const VxString& text = r.*m.stringAt;
+      bytes = text.value();
+      n = 4 + text.length();
+    } else {
+      return false;
+    }
+    if (static_cast<int64_t>(out.len) + 16 + n > out.cap) return false;
+    char* p = out.buf + out.len;
+    VxTagged::putHeader(p, tag, VX_TYPE_OBJECT);
+    VxTagged::putBig32(p + 4, static_cast<uint32_t>(classId));
+    VxTagged::putBig32(p + 8, static_cast<uint32_t>(4 + n));
+    if (bytes == nullptr) {
+      VxTagged::putHeader(p + 12, m.tag, VX_TYPE_INT);
+      VxTagged::putBig32(p + 16, static_cast<uint32_t>(r.*m.intAt));
+    } else {
+      VxTagged::putHeader(p + 12, m.tag, VX_TYPE_STRING);
+      VxTagged::putBig32(p + 16, static_cast<uint32_t>(n - 4));
+      VxTagged::copyBytes(p + 20, bytes, n - 4);
+    }
+    out.len += 16 + n;
+    return true;
+  }
+
+  // The body of such a record when it holds exactly its one member's element: read at once, and
+  // true. Else false, with the body untouched, for the run's reader.
+  template <class R>
+  VX_TAGGED_INLINE static bool readSingle(VxReadCursor& body, R& r, const VxMembers<R>& members) {
+    if (members.size() != 1 || body.left < 8) return false;
+    const VxMember<R>& m = members.front();
+    const unsigned char* p = body.rd;
+    if (VxTagged::getBig16(p) != m.tag) return false;
+    const int type = VxTagged::getBig16(p + 2);
+    if (m.kind == VxMemberKind::kInt) {
+      if (type != VX_TYPE_INT || body.left != 8) return false;
+      r.*m.intAt = static_cast<int32_t>(VxTagged::getBig32(p + 4));
+    } else if (m.kind == VxMemberKind::kString) {
+      if (type != VX_TYPE_STRING || static_cast<int64_t>(VxTagged::getBig32(p + 4)) != body.left - 8) return false;
+      if (body.left > 8) (r.*m.stringAt).assignExact(reinterpret_cast<const char*>(p + 8), body.left - 8);
+    } else {
+      return false;
+    }
+    body.rd += body.left;
+    body.left = 0;
+    return true;
+  }
+
   // The whole run under the cursor.
   template <class R>
   static void read(VxReadCursor& c, R& r) {
@@ -349,6 +408,9 @@ struct VxTaggedByTable<T, std::enable_if_t<std::is_base_of_v<VxRecord<T>, T>>>
 // Nested records of exactly class T: a member, or an item just made.
 template <class T>
 std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteElement(VxPackBuffer& out, int tag, T& record) {
+  if constexpr (VxTaggedByTable<T>::value) {
+    if (VxTableTagged::writeSingle(out, tag, record.T::classId(), record, T::members())) return;
+  }
   const int start = VxTagged::openObject(out, tag, record.T::classId());
   if (start < 0) return;
   if constexpr (VxTaggedByTable<T>::value) {
@@ -365,6 +427,7 @@ std::enable_if_t<std::is_base_of_v<VxPack, T>> vxReadExact(VxReadCursor& c, int 
   VxReadCursor body;
   if (!VxTagged::enterObject(c, tag, record.T::classId(), body)) return;
   if constexpr (VxTaggedByTable<T>::value) {
+    if (VxTableTagged::readSingle(body, record, T::members())) return;
     VxTableTagged::read(body, record);
   } else {
     const auto reading = VxPack::readingFrom(body);
