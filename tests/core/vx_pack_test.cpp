@@ -258,6 +258,14 @@ TEST(VxPackText, WorkedDocuments) {
             "</object>");
 }
 
+// A record's member lines written on their own, outside toText, go to its own buffer.
+TEST(VxPackText, MemberLinesOnTheirOwnGoToTheRecordsBuffer) {
+  TestTime t;
+  t.value = 5;
+  t.packNamed();
+  EXPECT_EQ(textOf(t), "<value>5</value>\n");
+}
+
 TEST(VxPackText, FromTextResultCodes) {
   const std::string body = "<object type = 'time'>\n\t<value>5</value>\n</object>";
   struct Case {
