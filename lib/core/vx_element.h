@@ -13,12 +13,21 @@
 template <class T, class Enable = void>
 struct VxElement;
 
+// True when `v` is a complete object of class T, not of a class derived from it: such a record is
+// written through T's own table, without a virtual call. The type_info pointers are compared first,
+// which answers nearly every item of a list at once.
+template <class T>
+inline bool vxIsExactly(const T& v) {
+  const std::type_info& type = typeid(v);
+  return &type == &typeid(T) || type == typeid(T);
+}
+
 // Nested records: a type-4 element in the tagged form, an "object" block in the text form.
 template <class T>
 struct VxElement<T, std::enable_if_t<std::is_base_of_v<VxPack, T>>> {
   static constexpr int kType = VX_TYPE_OBJECT;
   static void pack(VxPack& p, int tag, T& v) {
-    if (typeid(v) == typeid(T))
+    if (vxIsExactly(v))
       p.packExactObject(tag, v);
     else
       p.packObject(tag, v);

@@ -7,8 +7,6 @@
 // hash of records, an entry whose value element holds no record is not added.
 #pragma once
 
-#include <typeinfo>
-
 #include "vx_base_hash.h"
 #include "vx_element.h"
 #include "vx_pack.h"
@@ -84,8 +82,7 @@ class VxHash : public VxBaseHash<T>, public VxPack {
         packNamedString(kKeyName, kKeyText.length, *key);
       T& element = deref(value);
       if constexpr (kRecordValues) {
-        const std::type_info& type = typeid(element);
-        if (&type != &typeid(T) && type != typeid(T)) {
+        if (!vxIsExactly(element)) {
           packNamedObject(kElementName, element);  // a derived class: its own virtual writer
           ++written;
           continue;

@@ -6,8 +6,6 @@
 // Named list classes derive from it and add only their class id and type name.
 #pragma once
 
-#include <typeinfo>
-
 #include "vx_base_list.h"
 #include "vx_element.h"
 #include "vx_pack.h"
@@ -34,8 +32,7 @@ class VxList : public VxBaseList<T>, public VxPack {
       if (i + this->kAhead <= this->last_) this->prefetch(this->items_[i + this->kAhead]);
       T& item = *this->items_[i];
       if constexpr (kRecordItems) {
-        const std::type_info& type = typeid(item);
-        if (&type != &typeid(T) && type != typeid(T)) {
+        if (!vxIsExactly(item)) {
           packObject(kItemTag, item);  // a derived class: its own virtual writer
           continue;
         }
@@ -79,8 +76,7 @@ class VxList : public VxBaseList<T>, public VxPack {
     for (int i = this->first_; i <= this->last_; ++i) {
       T& item = *this->items_[i];
       if constexpr (kRecordItems) {
-        const std::type_info& type = typeid(item);
-        if (&type != &typeid(T) && type != typeid(T)) {
+        if (!vxIsExactly(item)) {
           packNamedObject(kItemName, item);  // a derived class: its own virtual writer
           continue;
         }
