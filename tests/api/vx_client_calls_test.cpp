@@ -110,10 +110,7 @@ class VxClientCallsTest : public testing::Test {
   }
 
   // The supervisor and the workers are all the stand-in at this port.
-  void usePort(int port) const {
-    std::ofstream out(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc);
-    out << "supervisor_port = " << port << "\nworker_port = " << port << "\n";
-  }
+  void usePort(int port) const { folders_.usePort(port); }
 
   std::string dir_;
   VxTempFolders folders_;

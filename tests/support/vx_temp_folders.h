@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "vx_folders.h"
@@ -36,6 +37,12 @@ class VxTempFolders {
   }
 
   const std::string& dir() const { return dir_; }
+
+  // Writes the relocated vx.conf so that the supervisor and the workers are all at `port`.
+  void usePort(int port) const {
+    std::ofstream out(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc);
+    out << "supervisor_port = " << port << "\nworker_port = " << port << "\n";
+  }
 
  private:
   std::string dir_;
