@@ -162,7 +162,10 @@ class StreamPeer {
     EXPECT_TRUE(socketBind(listener_, address, 0));
     EXPECT_TRUE(socketListen(listener_, 16));
     EXPECT_TRUE(socketLocalName(listener_, bound, port_));
-    thread_ = std::thread([this, serve, connections] {
+    std::promise<void> running;
+    std::future<void> started = running.get_future();
+    thread_ = std::thread([this, serve, connections, &running] {
+      running.set_value();
       for (int i = 0; i < connections; ++i) {
         if (socketWaitTimedOut(listener_, kPatience, VX_WAIT_READABLE)) return;
         uint32_t from = 0;
@@ -172,6 +175,10 @@ class StreamPeer {
         serve(s, i);
       }
     });
+    // The thread is under way before the constructor returns, so a test that takes away
+    // every free descriptor next cannot catch it in its start (sanitizer checks made there
+    // open a pipe).
+    started.wait();
   }
   ~StreamPeer() {
     thread_.join();
