@@ -28,13 +28,27 @@
 #include "vx_element.h"
 #include "vx_pack.h"
 #include "vx_tagged.h"
+#include "vx_tagged_layout.h"
 #include "vx_text_lines.h"
 
 // How the tagged reader and writer of a table reach a member: ints and strings straight through
 // a typed member pointer, other values and nested records through the two tagged functions of
 // the entry, and an entry made by hand (whose tagged functions are null) through its pack and
-// unpack, which work on the record's own pack state.
-enum class VxMemberKind : unsigned char { kInt, kString, kTagged, kOwn };
+// unpack, which work on the record's own pack state. A nested record of one int or string member
+// (a time, a status, an address, a hardware address: several in every work item) is read and
+// written element by element through its tagged functions, and laid out with its owner (see
+// VxTableTagged::layoutOf) from the entry's `nested` fields.
+enum class VxMemberKind : unsigned char { kInt, kString, kTagged, kOwn, kNestedInt, kNestedString };
+
+// What its owner's layout needs of a nested record of one int or string member: its class id, the
+// tag of its member, where that member lies in it, and where the record lies in its owner.
+template <class R>
+struct VxNestedSingle {
+  int classId = 0;
+  int tag = 0;
+  std::ptrdiff_t valueAt = 0;
+  std::ptrdiff_t (*at)(const R& owner) = nullptr;
+};
 
 template <class R>
 struct VxMember {
@@ -52,6 +66,7 @@ struct VxMember {
   // The text writer of a member that is neither an int nor a string, when it has one (see
   // vxWriteNamed below); else the text form goes through packNamed.
   void (*writeNamed)(VxPackBuffer& out, R& record, const VxTextName& name) = nullptr;
+  VxNestedSingle<R> nested = {};
   // The name as the text form's lines hold it, with its length: laid out once, when the table is
   // built.
   VxTextName text = VxTextName(name);
@@ -119,6 +134,25 @@ struct VxHasTaggedElement<T, std::void_t<decltype(vxWriteElement(std::declval<Vx
                                          decltype(vxReadExact(std::declval<VxReadCursor&>(), 0, std::declval<T&>()))>>
     : std::true_type {};
 
+template <class R>
+class VxRecord;
+
+// True when record class T reads and writes the tagged form by its own table alone (neither T
+// nor a class between it and VxRecord<T> has its own packTagged or unpackTagged).
+template <class T, class = void>
+struct VxTaggedByTable : std::false_type {};
+template <class T>
+struct VxTaggedByTable<T, std::enable_if_t<std::is_base_of_v<VxRecord<T>, T>>>
+    : std::bool_constant<std::is_same_v<decltype(&T::packTagged), void (VxRecord<T>::*)()> &&
+                         std::is_same_v<decltype(&T::unpackTagged), void (VxRecord<T>::*)()> &&
+                         std::is_same_v<decltype(&T::unpackRun), void (VxRecord<T>::*)()>> {};
+
+// The byte distance from record `owner` to its member `member`.
+template <class R, class M>
+std::ptrdiff_t vxDistance(const R& owner, const M& member) {
+  return reinterpret_cast<const char*>(&member) - reinterpret_cast<const char*>(&owner);
+}
+
 // The table entry of member P of record R (R defaults to the class that declares P).
 template <auto P, class R = typename VxMemberPointer<decltype(P)>::Owner>
 VxMember<R> vxMember(const char* name, int tag) {
@@ -147,6 +181,19 @@ VxMember<R> vxMember(const char* name, int tag) {
     m.kind = VxMemberKind::kTagged;
     m.write = [](VxPackBuffer& out, R& r, int t) { vxWriteElement(out, t, r.*P); };
     m.read = [](VxReadCursor& in, R& r, int t) { vxReadExact(in, t, r.*P); };
+    if constexpr (VxTaggedByTable<M>::value) {
+      const VxMembers<M>& inner = M::members();
+      const VxMemberKind innerKind = inner.size() == 1 ? inner.front().kind : VxMemberKind::kOwn;
+      if (innerKind == VxMemberKind::kInt || innerKind == VxMemberKind::kString) {
+        const M probe;
+        m.kind = innerKind == VxMemberKind::kInt ? VxMemberKind::kNestedInt : VxMemberKind::kNestedString;
+        m.nested.classId = probe.M::classId();
+        m.nested.tag = inner.front().tag;
+        m.nested.valueAt = innerKind == VxMemberKind::kInt ? vxDistance(probe, probe.*inner.front().intAt)
+                                                           : vxDistance(probe, probe.*inner.front().stringAt);
+        m.nested.at = [](const R& r) { return vxDistance(r, r.*P); };
+      }
+    }
   }
   if constexpr (VxHasNamedWriter<M>::value)
     m.writeNamed = [](VxPackBuffer& out, R& r, const VxTextName& n) { vxWriteNamed(out, r, n, r.*P); };
@@ -184,13 +231,46 @@ struct VxTagIndex {
 // the current element of a cursor into the members of its tag, in table order, until one
 // consumes it.
 struct VxTableTagged {
+  // R's members as steps over byte offsets (see vx_tagged_layout.h): the same for every R, so laid
+  // out once, from the first record written.
+  template <class R>
+  static const VxTaggedLayout& layoutOf(const R& r, const VxMembers<R>& members) {
+    static const VxTaggedLayout layout = [&] {
+      VxTaggedLayout built;
+      for (const VxMember<R>& m : members) {
+        switch (m.kind) {
+          case VxMemberKind::kInt: built.addInt(m.tag, vxDistance(r, r.*m.intAt)); break;
+          case VxMemberKind::kString: built.addString(m.tag, vxDistance(r, r.*m.stringAt)); break;
+          case VxMemberKind::kNestedInt:
+          case VxMemberKind::kNestedString:
+            built.addNested(m.tag, m.nested.classId, m.nested.tag, m.kind == VxMemberKind::kNestedString,
+                            m.nested.at(r) + m.nested.valueAt);
+            break;
+          default: built.addOther(); break;
+        }
+      }
+      return built;
+    }();
+    return layout;
+  }
+
   template <class R>
   static void write(VxPackBuffer& out, R& r, const VxMembers<R>& members) {
+    const VxTaggedLayout& layout = layoutOf(r, members);
+    if (layout.flat() && layout.write(out, &r)) return;
+    writeEach(out, r, members);
+  }
+
+  // Element by element, each buffer check growing the buffer when it must.
+  template <class R>
+  static void writeEach(VxPackBuffer& out, R& r, const VxMembers<R>& members) {
     for (const VxMember<R>& m : members) {
       switch (m.kind) {
         case VxMemberKind::kInt: VxTagged::writeInt(out, m.tag, r.*m.intAt); break;
         case VxMemberKind::kString: VxTagged::writeString(out, m.tag, r.*m.stringAt); break;
-        case VxMemberKind::kTagged: m.write(out, r, m.tag); break;
+        case VxMemberKind::kTagged:
+        case VxMemberKind::kNestedInt:
+        case VxMemberKind::kNestedString: m.write(out, r, m.tag); break;
         case VxMemberKind::kOwn: {
           const auto writing = VxPack::writingInto(out);
           m.pack(r, m.tag);
@@ -209,7 +289,9 @@ struct VxTableTagged {
       switch (m.kind) {
         case VxMemberKind::kInt: VxTagged::readInt(c, tag, r.*m.intAt); break;
         case VxMemberKind::kString: VxTagged::readString(c, tag, r.*m.stringAt); break;
-        case VxMemberKind::kTagged: m.read(c, r, tag); break;
+        case VxMemberKind::kTagged:
+        case VxMemberKind::kNestedInt:
+        case VxMemberKind::kNestedString: m.read(c, r, tag); break;
         case VxMemberKind::kOwn: {
           const auto reading = VxPack::readingFrom(c);
           m.unpack(r, tag);
@@ -219,44 +301,8 @@ struct VxTableTagged {
     }
   }
 
-  // A record of one int or string member (a time, a status, an address, a hardware address),
-  // nested by the thousand in a list: its whole element written at once when the buffer holds it
-  // without growing; false, with nothing written, when the table is not such or the buffer must
-  // grow (the caller then writes element by element, growing the buffer at the same bytes).
-  template <class R>
-  VX_TAGGED_INLINE static bool writeSingle(VxPackBuffer& out, int tag, int classId, R& r, const VxMembers<R>& members) {
-    if (members.size() != 1) return false;
-    const VxMember<R>& m = members.front();
-    int n;
-    const char* bytes = nullptr;
-    if (m.kind == VxMemberKind::kInt) {
-      n = 4;
-    } else if (m.kind == VxMemberKind::kString) {
-      const VxString& text = r.*m.stringAt;
-      bytes = text.value();
-      n = 4 + text.length();
-    } else {
-      return false;
-    }
-    if (static_cast<int64_t>(out.len) + 16 + n > out.cap) return false;
-    char* p = out.buf + out.len;
-    VxTagged::putHeader(p, tag, VX_TYPE_OBJECT);
-    VxTagged::putBig32(p + 4, static_cast<uint32_t>(classId));
-    VxTagged::putBig32(p + 8, static_cast<uint32_t>(4 + n));
-    if (bytes == nullptr) {
-      VxTagged::putHeader(p + 12, m.tag, VX_TYPE_INT);
-      VxTagged::putBig32(p + 16, static_cast<uint32_t>(r.*m.intAt));
-    } else {
-      VxTagged::putHeader(p + 12, m.tag, VX_TYPE_STRING);
-      VxTagged::putBig32(p + 16, static_cast<uint32_t>(n - 4));
-      VxTagged::copyBytes(p + 20, bytes, n - 4);
-    }
-    out.len += 16 + n;
-    return true;
-  }
-
-  // The body of such a record when it holds exactly its one member's element: read at once, and
-  // true. Else false, with the body untouched, for the run's reader.
+  // The body of a nested record of one int or string member when it holds exactly that member's
+  // element: read at once, and true. Else false, with the body untouched, for the run's reader.
   template <class R>
   VX_TAGGED_INLINE static bool readSingle(VxReadCursor& body, R& r, const VxMembers<R>& members) {
     if (members.size() != 1 || body.left < 8) return false;
@@ -395,26 +441,17 @@ std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteNamed(VxPackBuffer& out, V
   if (!VxTextLines::objectTail(out, name)) writer.packNamedObjectTail(name.name, name.length);
 }
 
-// True when record class T reads and writes the tagged form by its own table alone (neither T
-// nor a class between it and VxRecord<T> has its own packTagged or unpackTagged).
-template <class T, class = void>
-struct VxTaggedByTable : std::false_type {};
-template <class T>
-struct VxTaggedByTable<T, std::enable_if_t<std::is_base_of_v<VxRecord<T>, T>>>
-    : std::bool_constant<std::is_same_v<decltype(&T::packTagged), void (VxRecord<T>::*)()> &&
-                         std::is_same_v<decltype(&T::unpackTagged), void (VxRecord<T>::*)()> &&
-                         std::is_same_v<decltype(&T::unpackRun), void (VxRecord<T>::*)()>> {};
-
 // Nested records of exactly class T: a member, or an item just made.
 template <class T>
 std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteElement(VxPackBuffer& out, int tag, T& record) {
   if constexpr (VxTaggedByTable<T>::value) {
-    if (VxTableTagged::writeSingle(out, tag, record.T::classId(), record, T::members())) return;
+    const VxTaggedLayout& layout = VxTableTagged::layoutOf(record, T::members());
+    if (layout.flat() && layout.writeObject(out, tag, record.T::classId(), &record)) return;
   }
   const int start = VxTagged::openObject(out, tag, record.T::classId());
   if (start < 0) return;
   if constexpr (VxTaggedByTable<T>::value) {
-    VxTableTagged::write(out, record, T::members());
+    VxTableTagged::writeEach(out, record, T::members());
   } else {
     const auto writing = VxPack::writingInto(out);
     record.T::packTagged();
