@@ -37,7 +37,10 @@ VX_BYTES_INLINE void vxCopyShort(char* to, const char* from, int n) {
   } else if (n >= 4 && n < 8) {
     std::memcpy(to, from, 4);
     std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n > 16) {
+  } else if (n > 16 && n <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n > 32) {
     std::memcpy(to, from, n);
   } else {
     for (int i = 0; i < n; ++i) to[i] = from[i];
