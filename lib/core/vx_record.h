@@ -249,33 +249,35 @@ struct VxTableTagged {
           default: built.addOther(); break;
         }
       }
+      built.finish();
       return built;
     }();
     return layout;
   }
 
+  // The members in order: runs of the layout's steps in one pass each, every other member (and
+  // all of them when the buffer must grow) by its own element writer.
   template <class R>
   static void write(VxPackBuffer& out, R& r, const VxMembers<R>& members) {
     const VxTaggedLayout& layout = layoutOf(r, members);
-    if (layout.flat() && layout.write(out, &r)) return;
-    writeEach(out, r, members);
+    for (size_t i = 0; i < members.size(); ++i) {
+      i = layout.writeSteps(out, &r, i);
+      if (i < members.size()) writeMember(out, r, members[i]);
+    }
   }
 
-  // Element by element, each buffer check growing the buffer when it must.
   template <class R>
-  static void writeEach(VxPackBuffer& out, R& r, const VxMembers<R>& members) {
-    for (const VxMember<R>& m : members) {
-      switch (m.kind) {
-        case VxMemberKind::kInt: VxTagged::writeInt(out, m.tag, r.*m.intAt); break;
-        case VxMemberKind::kString: VxTagged::writeString(out, m.tag, r.*m.stringAt); break;
-        case VxMemberKind::kTagged:
-        case VxMemberKind::kNestedInt:
-        case VxMemberKind::kNestedString: m.write(out, r, m.tag); break;
-        case VxMemberKind::kOwn: {
-          const auto writing = VxPack::writingInto(out);
-          m.pack(r, m.tag);
-          break;
-        }
+  static void writeMember(VxPackBuffer& out, R& r, const VxMember<R>& m) {
+    switch (m.kind) {
+      case VxMemberKind::kInt: VxTagged::writeInt(out, m.tag, r.*m.intAt); break;
+      case VxMemberKind::kString: VxTagged::writeString(out, m.tag, r.*m.stringAt); break;
+      case VxMemberKind::kTagged:
+      case VxMemberKind::kNestedInt:
+      case VxMemberKind::kNestedString: m.write(out, r, m.tag); break;
+      case VxMemberKind::kOwn: {
+        const auto writing = VxPack::writingInto(out);
+        m.pack(r, m.tag);
+        break;
       }
     }
   }
@@ -444,14 +446,10 @@ std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteNamed(VxPackBuffer& out, V
 // Nested records of exactly class T: a member, or an item just made.
 template <class T>
 std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteElement(VxPackBuffer& out, int tag, T& record) {
-  if constexpr (VxTaggedByTable<T>::value) {
-    const VxTaggedLayout& layout = VxTableTagged::layoutOf(record, T::members());
-    if (layout.flat() && layout.writeObject(out, tag, record.T::classId(), &record)) return;
-  }
   const int start = VxTagged::openObject(out, tag, record.T::classId());
   if (start < 0) return;
   if constexpr (VxTaggedByTable<T>::value) {
-    VxTableTagged::writeEach(out, record, T::members());
+    VxTableTagged::write(out, record, T::members());
   } else {
     const auto writing = VxPack::writingInto(out);
     record.T::packTagged();

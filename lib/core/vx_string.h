@@ -79,6 +79,9 @@ class VxString {
 
   // Access.
   const char* value() const { return buf(); }
+  // The buffer when it lies inside the object, kInlineSize bytes that may all be read (the text,
+  // its NUL, then bytes of no meaning); else null.
+  const char* inlineBuffer() const { return onHeap() ? nullptr : inline_; }
   int length() const { return len_; }
   bool isNull() const { return alloc_ == 0; }
   int allocatedSize() const { return alloc_; }
