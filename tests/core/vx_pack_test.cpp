@@ -204,6 +204,112 @@ TEST(VxPackTagged, BufferGrowthAndReuse) {
   EXPECT_EQ(t.bufferLength(), 0);
 }
 
+// One string member: a nested record that holds a text.
+class Label : public VxRecord<Label> {
+ public:
+  static constexpr int kClassId = 912;
+  static constexpr const char* kTypeName = "label";
+  static const VxMembers<Label>& members() {
+    static const VxMembers<Label> m = {vxMember<&Label::text>("text", 1)};
+    return m;
+  }
+  VxString text;
+};
+
+// Texts, ints and one-member records around a list: the kinds a record writes in runs.
+class Mixed : public VxRecord<Mixed> {
+ public:
+  static constexpr int kClassId = 913;
+  static constexpr const char* kTypeName = "mixed";
+  static const VxMembers<Mixed>& members() {
+    static const VxMembers<Mixed> m = {
+        vxMember<&Mixed::name>("name", 1), vxMember<&Mixed::count>("count", 2), vxMember<&Mixed::when>("when", 3),
+        vxMember<&Mixed::note>("note", 4), vxMember<&Mixed::times>("times", 5), vxMember<&Mixed::tail>("tail", 6),
+        vxMember<&Mixed::label>("label", 7),
+    };
+    return m;
+  }
+  VxString name;
+  int count = 0;
+  TestTime when;
+  VxString note;
+  TestTimeList times;
+  VxString tail;
+  Label label;
+};
+
+// The elements of a Mixed written by hand, and the capacity its buffer reaches when every
+// element asks for its room in turn (a new buffer is four times what is needed, plus 16).
+struct MixedWorkedOut {
+  std::string bytes;
+  int64_t capacity = 0;
+  int64_t length = 0;
+
+  void room(int n) {
+    if (length + n > capacity) capacity = 4 * (length + n) + 16;
+    length += n;
+  }
+  void word(uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>(v >> shift));
+  }
+  void head(int tag, int type) { word(static_cast<uint32_t>(tag) << 16 | static_cast<uint32_t>(type)); }
+  void text(int tag, const std::string& v) {
+    room(8 + static_cast<int>(v.size()));
+    head(tag, VX_TYPE_STRING);
+    word(static_cast<uint32_t>(v.size()));
+    bytes += v;
+  }
+  void number(int tag, int v) {
+    room(8);
+    head(tag, VX_TYPE_INT);
+    word(static_cast<uint32_t>(v));
+  }
+  void object(int tag, int classId, int bodyLength) {
+    room(12);
+    head(tag, VX_TYPE_OBJECT);
+    word(static_cast<uint32_t>(classId));
+    word(static_cast<uint32_t>(bodyLength));
+  }
+};
+
+// Whatever the lengths of the texts, and so wherever the buffer must grow, a record writes the
+// same bytes and grows its buffer at the same elements as writing element by element does.
+TEST(VxPackTagged, RunsWriteTheBytesAndGrowAtTheElementsOfElementByElement) {
+  for (const int nameLength : {0, 1, 7, 8, 16, 17, 23, 24, 25, 31, 32, 33, 40, 100}) {
+    for (const int noteLength : {0, 24, 25, 300}) {
+      for (const int labelLength : {0, 17, 23, 24, 60}) {
+        Mixed m;
+        const std::string name(nameLength, 'n'), note(noteLength, 'o'), label(labelLength, 'l');
+        m.name = name.c_str();
+        m.count = nameLength - 7;
+        m.when.value = 0x01020304;
+        m.note = note.c_str();
+        m.tail = "t";
+        m.label.text = label.c_str();
+        m.toBuffer();
+
+        MixedWorkedOut w;
+        w.room(4);
+        w.word(1);
+        w.text(1, name);
+        w.number(2, nameLength - 7);
+        w.object(3, 33, 8);
+        w.number(1, 0x01020304);
+        w.text(4, note);
+        w.object(5, 901, 8);
+        w.number(1, 0);  // the list's count
+        w.text(6, "t");
+        w.object(7, 912, 8 + labelLength);
+        w.text(1, label);
+        const std::string what = std::to_string(nameLength) + "/" + std::to_string(noteLength) + "/" +
+                                 std::to_string(labelLength);
+        EXPECT_EQ(textOf(m), w.bytes) << what;
+        EXPECT_EQ(m.bufferCapacity(), w.capacity) << what;
+      }
+    }
+  }
+}
+
 TEST(VxPackTagged, CopyingARecordCopiesMembersOnly) {
   Holder a;
   a.when.value = 4;
