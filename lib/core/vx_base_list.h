@@ -118,7 +118,7 @@ class VxBaseList {
  protected:
   // Items are separate heap blocks, walked in order by the loops over a whole list: each loop
   // asks for an item's memory this many items ahead of the one it works on.
-  static constexpr int kAhead = 4;
+  static constexpr int kAhead = 6;
   static void prefetch(const T* item) {
     const char* p = reinterpret_cast<const char*>(item);
     for (unsigned at = 0; at < sizeof(T); at += 64) __builtin_prefetch(p + at);
