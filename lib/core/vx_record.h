@@ -37,18 +37,8 @@
 // unpack, which work on the record's own pack state. A nested record of one int or string member
 // (a time, a status, an address, a hardware address: several in every work item) is read and
 // written element by element through its tagged functions, and laid out with its owner (see
-// VxTableTagged::layoutOf) from the entry's `nested` fields.
-enum class VxMemberKind : unsigned char { kInt, kString, kTagged, kOwn, kNestedInt, kNestedString };
-
-// What its owner's layout needs of a nested record of one int or string member: its class id, the
-// tag of its member, where that member lies in it, and where the record lies in its owner.
-template <class R>
-struct VxNestedSingle {
-  int classId = 0;
-  int tag = 0;
-  std::ptrdiff_t valueAt = 0;
-  std::ptrdiff_t (*at)(const R& owner) = nullptr;
-};
+// VxTableTagged::layoutOf) by the entry's `layOut`.
+enum class VxMemberKind : unsigned char { kInt, kString, kTagged, kOwn, kNested };
 
 template <class R>
 struct VxMember {
@@ -66,7 +56,8 @@ struct VxMember {
   // The text writer of a member that is neither an int nor a string, when it has one (see
   // vxWriteNamed below); else the text form goes through packNamed.
   void (*writeNamed)(VxPackBuffer& out, R& record, const VxTextName& name) = nullptr;
-  VxNestedSingle<R> nested = {};
+  // A nested record of one int or string member: adds its step to its owner's layout.
+  void (*layOut)(VxTaggedLayout& layout, const R& owner, int tag) = nullptr;
   // The name as the text form's lines hold it, with its length: laid out once, when the table is
   // built.
   VxTextName text = VxTextName(name);
@@ -185,13 +176,14 @@ VxMember<R> vxMember(const char* name, int tag) {
       const VxMembers<M>& inner = M::members();
       const VxMemberKind innerKind = inner.size() == 1 ? inner.front().kind : VxMemberKind::kOwn;
       if (innerKind == VxMemberKind::kInt || innerKind == VxMemberKind::kString) {
-        const M probe;
-        m.kind = innerKind == VxMemberKind::kInt ? VxMemberKind::kNestedInt : VxMemberKind::kNestedString;
-        m.nested.classId = probe.M::classId();
-        m.nested.tag = inner.front().tag;
-        m.nested.valueAt = innerKind == VxMemberKind::kInt ? vxDistance(probe, probe.*inner.front().intAt)
-                                                           : vxDistance(probe, probe.*inner.front().stringAt);
-        m.nested.at = [](const R& r) { return vxDistance(r, r.*P); };
+        m.kind = VxMemberKind::kNested;
+        m.layOut = [](VxTaggedLayout& layout, const R& r, int t) {
+          const M& nested = r.*P;
+          const VxMember<M>& only = M::members().front();
+          const bool isString = only.kind == VxMemberKind::kString;
+          layout.addNested(t, nested.M::classId(), only.tag, isString,
+                           isString ? vxDistance(r, nested.*only.stringAt) : vxDistance(r, nested.*only.intAt));
+        };
       }
     }
   }
@@ -241,11 +233,7 @@ struct VxTableTagged {
         switch (m.kind) {
           case VxMemberKind::kInt: built.addInt(m.tag, vxDistance(r, r.*m.intAt)); break;
           case VxMemberKind::kString: built.addString(m.tag, vxDistance(r, r.*m.stringAt)); break;
-          case VxMemberKind::kNestedInt:
-          case VxMemberKind::kNestedString:
-            built.addNested(m.tag, m.nested.classId, m.nested.tag, m.kind == VxMemberKind::kNestedString,
-                            m.nested.at(r) + m.nested.valueAt);
-            break;
+          case VxMemberKind::kNested: m.layOut(built, r, m.tag); break;
           default: built.addOther(); break;
         }
       }
@@ -272,8 +260,7 @@ struct VxTableTagged {
       case VxMemberKind::kInt: VxTagged::writeInt(out, m.tag, r.*m.intAt); break;
       case VxMemberKind::kString: VxTagged::writeString(out, m.tag, r.*m.stringAt); break;
       case VxMemberKind::kTagged:
-      case VxMemberKind::kNestedInt:
-      case VxMemberKind::kNestedString: m.write(out, r, m.tag); break;
+      case VxMemberKind::kNested: m.write(out, r, m.tag); break;
       case VxMemberKind::kOwn: {
         const auto writing = VxPack::writingInto(out);
         m.pack(r, m.tag);
@@ -292,8 +279,7 @@ struct VxTableTagged {
         case VxMemberKind::kInt: VxTagged::readInt(c, tag, r.*m.intAt); break;
         case VxMemberKind::kString: VxTagged::readString(c, tag, r.*m.stringAt); break;
         case VxMemberKind::kTagged:
-        case VxMemberKind::kNestedInt:
-        case VxMemberKind::kNestedString: m.read(c, r, tag); break;
+        case VxMemberKind::kNested: m.read(c, r, tag); break;
         case VxMemberKind::kOwn: {
           const auto reading = VxPack::readingFrom(c);
           m.unpack(r, tag);
