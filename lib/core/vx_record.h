@@ -29,6 +29,7 @@
 #include "vx_pack.h"
 #include "vx_tagged.h"
 #include "vx_tagged_layout.h"
+#include "vx_text_layout.h"
 #include "vx_text_lines.h"
 
 // How the tagged reader and writer of a table reach a member: ints and strings straight through
@@ -56,8 +57,10 @@ struct VxMember {
   // The text writer of a member that is neither an int nor a string, when it has one (see
   // vxWriteNamed below); else the text form goes through packNamed.
   void (*writeNamed)(VxPackBuffer& out, R& record, const VxTextName& name) = nullptr;
-  // A nested record of one int or string member: adds its step to its owner's layout.
+  // A nested record of one int or string member: adds its step to its owner's layout, and (when
+  // its type name is fixed) to its owner's text layout.
   void (*layOut)(VxTaggedLayout& layout, const R& owner, int tag) = nullptr;
+  void (*layOutText)(VxTextLayout& layout, const R& owner, const VxTextName& name) = nullptr;
   // The name as the text form's lines hold it, with its length: laid out once, when the table is
   // built.
   VxTextName text = VxTextName(name);
@@ -138,6 +141,19 @@ struct VxTaggedByTable<T, std::enable_if_t<std::is_base_of_v<VxRecord<T>, T>>>
                          std::is_same_v<decltype(&T::unpackTagged), void (VxRecord<T>::*)()> &&
                          std::is_same_v<decltype(&T::unpackRun), void (VxRecord<T>::*)()>> {};
 
+// The type name a class answers when its typeName is that of the class template C, fixed by C's
+// own parameters (kName); specialised beside each template that answers its record's kTypeName.
+template <class C>
+struct VxFixedTypeName : std::false_type {};
+
+// True when record class T writes the text form by its own table alone (neither T nor a class
+// between it and VxRecord<T> has its own packNamed).
+template <class T, class = void>
+struct VxNamedByTable : std::false_type {};
+template <class T>
+struct VxNamedByTable<T, std::enable_if_t<std::is_base_of_v<VxRecord<T>, T>>>
+    : std::bool_constant<std::is_same_v<decltype(&T::packNamed), void (VxRecord<T>::*)()>> {};
+
 // The byte distance from record `owner` to its member `member`.
 template <class R, class M>
 std::ptrdiff_t vxDistance(const R& owner, const M& member) {
@@ -184,6 +200,17 @@ VxMember<R> vxMember(const char* name, int tag) {
           layout.addNested(t, nested.M::classId(), only.tag, isString,
                            isString ? vxDistance(r, nested.*only.stringAt) : vxDistance(r, nested.*only.intAt));
         };
+        using TypeNamer = typename VxMemberPointer<decltype(&M::typeName)>::Owner;
+        if constexpr (VxNamedByTable<M>::value && VxFixedTypeName<TypeNamer>::value) {
+          m.layOutText = [](VxTextLayout& layout, const R& r, const VxTextName& n) {
+            constexpr const char* type = VxFixedTypeName<TypeNamer>::kName;
+            const M& nested = r.*P;
+            const VxMember<M>& only = M::members().front();
+            const bool isString = only.kind == VxMemberKind::kString;
+            layout.addNested(n, type, static_cast<int>(std::char_traits<char>::length(type)), only.text, isString,
+                             isString ? vxDistance(r, nested.*only.stringAt) : vxDistance(r, nested.*only.intAt));
+          };
+        }
       }
     }
   }
@@ -326,29 +353,57 @@ struct VxTableTagged {
 };
 
 // The text form of a member table: its members' lines and blocks, in order, into one buffer at
-// its depth. Ints and strings are written straight from the typed member pointer.
+// its depth. Runs of the text layout's steps are written in one pass each; every other member
+// (and all of them when the buffer must grow) line by line, ints and strings straight from the
+// typed member pointer.
 struct VxTableText {
+  // R's members laid out for `depth` (see vx_text_layout.h), from record r: the layout of the
+  // depth last asked for on this thread, laid out again when the depth changes.
+  template <class R>
+  static const VxTextLayout& layoutOf(const R& r, const VxMembers<R>& members, int depth) {
+    static thread_local VxTextLayout layout;
+    if (layout.depth() != depth) {
+      layout.build(depth, [&](VxTextLayout& built) {
+        for (const VxMember<R>& m : members) {
+          if (m.kind == VxMemberKind::kInt)
+            built.addInt(m.text, vxDistance(r, r.*m.intAt));
+          else if (m.kind == VxMemberKind::kString)
+            built.addString(m.text, vxDistance(r, r.*m.stringAt));
+          else if (m.kind == VxMemberKind::kNested && m.layOutText != nullptr)
+            m.layOutText(built, r, m.text);
+          else
+            built.addOther();
+        }
+      });
+    }
+    return layout;
+  }
+
+  // The layout is asked for again after each member written line by line: that member may hold
+  // records of class R at another depth, which lay R out for theirs.
   template <class R>
   static void write(VxPackBuffer& out, R& r, const VxMembers<R>& members) {
-    for (const VxMember<R>& m : members) {
-      switch (m.kind) {
-        case VxMemberKind::kInt: vxWriteNamed(out, r, m.text, r.*m.intAt); break;
-        case VxMemberKind::kString: vxWriteNamed(out, r, m.text, r.*m.stringAt); break;
-        default:
-          if (m.writeNamed != nullptr)
-            m.writeNamed(out, r, m.text);
-          else
-            m.packNamed(r, m.name);
-          break;
-      }
+    const int depth = out.depth;
+    for (size_t i = 0; i < members.size(); ++i) {
+      i = layoutOf(r, members, depth).writeSteps(out, &r, i);
+      if (i < members.size()) writeMember(out, r, members[i]);
+    }
+  }
+
+  template <class R>
+  static void writeMember(VxPackBuffer& out, R& r, const VxMember<R>& m) {
+    switch (m.kind) {
+      case VxMemberKind::kInt: vxWriteNamed(out, r, m.text, r.*m.intAt); break;
+      case VxMemberKind::kString: vxWriteNamed(out, r, m.text, r.*m.stringAt); break;
+      default:
+        if (m.writeNamed != nullptr)
+          m.writeNamed(out, r, m.text);
+        else
+          m.packNamed(r, m.name);
+        break;
     }
   }
 };
-
-// The type name a class answers when its typeName is that of the class template C, fixed by C's
-// own parameters (kName); specialised beside each template that answers its record's kTypeName.
-template <class C>
-struct VxFixedTypeName : std::false_type {};
 
 template <class R>
 class VxRecord : public VxPack {
@@ -394,14 +449,6 @@ template <class R>
 struct VxFixedTypeName<VxRecord<R>> : std::true_type {
   static constexpr const char* kName = R::kTypeName;
 };
-
-// True when record class T writes the text form by its own table alone (neither T nor a class
-// between it and VxRecord<T> has its own packNamed).
-template <class T, class = void>
-struct VxNamedByTable : std::false_type {};
-template <class T>
-struct VxNamedByTable<T, std::enable_if_t<std::is_base_of_v<VxRecord<T>, T>>>
-    : std::bool_constant<std::is_same_v<decltype(&T::packNamed), void (VxRecord<T>::*)()>> {};
 
 // A nested record of exactly class T, a member or an item, as its object block: its type name
 // and its members without a virtual call.

@@ -310,6 +310,136 @@ TEST(VxPackTagged, RunsWriteTheBytesAndGrowAtTheElementsOfElementByElement) {
   }
 }
 
+// Mixed written by hand, line by line, through the record's own named writers.
+class MixedByHand : public VxPack {
+ public:
+  VxString typeName() const override { return VxString("mixed"); }
+  void packNamed() override {
+    packNamedString("name", name);
+    packNamedInt("count", count);
+    packNamedObject("when", when);
+    packNamedString("note", note);
+    packNamedObject("times", times);
+    packNamedString("tail", tail);
+    packNamedObject("label", label);
+  }
+  VxString name;
+  int count = 0;
+  TestTime when;
+  VxString note;
+  TestTimeList times;
+  VxString tail;
+  Label label;
+};
+
+template <class M>
+void fillMixed(M& m, const std::string& name, const std::string& note, const std::string& label) {
+  m.name = name.c_str();
+  m.count = static_cast<int>(name.size()) - 7;
+  m.when.value = -2147483647 - 1;
+  m.note = note.c_str();
+  m.tail = "t";
+  m.label.text = label.c_str();
+}
+
+// Whatever the lengths of the texts, and so wherever the buffer must grow, and whether a text
+// needs escaping, a record writes the same document and grows its buffer at the same lines as
+// writing it line by line does: on its own and as the items of a list.
+TEST(VxPackText, RunsWriteTheTextAndGrowAtTheLinesOfLineByLine) {
+  for (const int nameLength : {0, 1, 7, 8, 23, 24, 25, 31, 32, 33, 100, 2000}) {
+    for (const std::string& note : {std::string(), std::string(24, 'o'), std::string("a&b"), std::string(300, 'o')}) {
+      for (const int labelLength : {0, 17, 23, 24, 60}) {
+        const std::string name(nameLength, 'n'), label(labelLength, 'l');
+        const std::string what = std::to_string(nameLength) + "/" + note.substr(0, 3) + std::to_string(note.size()) +
+                                 "/" + std::to_string(labelLength);
+        Mixed m;
+        MixedByHand hand;
+        fillMixed(m, name, note, label);
+        fillMixed(hand, name, note, label);
+        m.toText();
+        hand.toText();
+        EXPECT_EQ(textOf(m), textOf(hand)) << what;
+        EXPECT_EQ(m.bufferCapacity(), hand.bufferCapacity()) << what;
+
+        VxList<Mixed> list;
+        VxList<MixedByHand> handList;
+        for (int i = 0; i < 3; ++i) {
+          auto* item = new Mixed;
+          auto* handItem = new MixedByHand;
+          fillMixed(*item, name.substr(0, nameLength / (i + 1)), note, label);
+          fillMixed(*handItem, name.substr(0, nameLength / (i + 1)), note, label);
+          list.append(item);
+          handList.append(handItem);
+        }
+        list.toText();
+        handList.toText();
+        EXPECT_EQ(textOf(list), textOf(handList)) << what;
+        EXPECT_EQ(list.bufferCapacity(), handList.bufferCapacity()) << what;
+      }
+    }
+  }
+}
+
+// A record whose member, written by hand, holds another record of its own class one object
+// deeper: the lines after that member keep the depth of their own record.
+class Nest : public VxRecord<Nest> {
+ public:
+  static constexpr int kClassId = 914;
+  static constexpr const char* kTypeName = "nest";
+  static const VxMembers<Nest>& members() {
+    static const VxMembers<Nest> m = {
+        vxMember<&Nest::name>("name", 1),
+        VxMember<Nest>{"child", 2, [](Nest&, int) {}, [](Nest&, int) {},
+                       [](Nest& r, const char* n) {
+                         if (r.child != nullptr) r.packNamedObject(n, *r.child);
+                       },
+                       [](Nest&, const char*) {}},
+        vxMember<&Nest::count>("count", 3),
+        vxMember<&Nest::when>("when", 4),
+    };
+    return m;
+  }
+  VxString name;
+  Nest* child = nullptr;
+  int count = 0;
+  TestTime when;
+};
+
+TEST(VxPackText, ARecordHoldingItsOwnClassDeeperKeepsItsDepth) {
+  Nest inner;
+  inner.name = "b";
+  inner.count = 2;
+  inner.when.value = 20;
+  Nest outer;
+  outer.name = "a";
+  outer.child = &inner;
+  outer.count = 1;
+  outer.when.value = 10;
+  outer.toText();
+  EXPECT_EQ(textOf(outer),
+            "<version>1</version>\n"
+            "<object type = 'nest'>\n"
+            "\t<name>a</name>\n"
+            "\t<child>\n"
+            "\t\t<object type = 'nest'>\n"
+            "\t\t\t<name>b</name>\n"
+            "\t\t\t<count>2</count>\n"
+            "\t\t\t<when>\n"
+            "\t\t\t\t<object type = 'time'>\n"
+            "\t\t\t\t\t<value>20</value>\n"
+            "\t\t\t\t</object>\n"
+            "\t\t\t</when>\n"
+            "\t\t</object>\n"
+            "\t</child>\n"
+            "\t<count>1</count>\n"
+            "\t<when>\n"
+            "\t\t<object type = 'time'>\n"
+            "\t\t\t<value>10</value>\n"
+            "\t\t</object>\n"
+            "\t</when>\n"
+            "</object>");
+}
+
 TEST(VxPackTagged, CopyingARecordCopiesMembersOnly) {
   Holder a;
   a.when.value = 4;
