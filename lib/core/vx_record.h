@@ -160,6 +160,14 @@ std::ptrdiff_t vxDistance(const R& owner, const M& member) {
   return reinterpret_cast<const char*>(&member) - reinterpret_cast<const char*>(&owner);
 }
 
+// Where the one int or string member of `nested`, a nested record of `owner`, lies in the owner.
+template <class R, class M>
+std::ptrdiff_t vxOnlyMemberAt(const R& owner, const M& nested) {
+  const VxMember<M>& only = M::members().front();
+  return only.kind == VxMemberKind::kString ? vxDistance(owner, nested.*only.stringAt)
+                                            : vxDistance(owner, nested.*only.intAt);
+}
+
 // The table entry of member P of record R (R defaults to the class that declares P).
 template <auto P, class R = typename VxMemberPointer<decltype(P)>::Owner>
 VxMember<R> vxMember(const char* name, int tag) {
@@ -194,21 +202,17 @@ VxMember<R> vxMember(const char* name, int tag) {
       if (innerKind == VxMemberKind::kInt || innerKind == VxMemberKind::kString) {
         m.kind = VxMemberKind::kNested;
         m.layOut = [](VxTaggedLayout& layout, const R& r, int t) {
-          const M& nested = r.*P;
           const VxMember<M>& only = M::members().front();
-          const bool isString = only.kind == VxMemberKind::kString;
-          layout.addNested(t, nested.M::classId(), only.tag, isString,
-                           isString ? vxDistance(r, nested.*only.stringAt) : vxDistance(r, nested.*only.intAt));
+          layout.addNested(t, (r.*P).M::classId(), only.tag, only.kind == VxMemberKind::kString,
+                           vxOnlyMemberAt(r, r.*P));
         };
         using TypeNamer = typename VxMemberPointer<decltype(&M::typeName)>::Owner;
         if constexpr (VxNamedByTable<M>::value && VxFixedTypeName<TypeNamer>::value) {
           m.layOutText = [](VxTextLayout& layout, const R& r, const VxTextName& n) {
             constexpr const char* type = VxFixedTypeName<TypeNamer>::kName;
-            const M& nested = r.*P;
             const VxMember<M>& only = M::members().front();
-            const bool isString = only.kind == VxMemberKind::kString;
-            layout.addNested(n, type, static_cast<int>(std::char_traits<char>::length(type)), only.text, isString,
-                             isString ? vxDistance(r, nested.*only.stringAt) : vxDistance(r, nested.*only.intAt));
+            layout.addNested(n, type, static_cast<int>(std::char_traits<char>::length(type)), only.text,
+                             only.kind == VxMemberKind::kString, vxOnlyMemberAt(r, r.*P));
           };
         }
       }

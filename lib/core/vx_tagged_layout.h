@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vx_pack.h"
+#include "vx_record_bytes.h"
 #include "vx_tagged.h"
 
 enum class VxTaggedStepKind : unsigned char { kInt, kString, kNestedInt, kNestedString, kOther };
@@ -74,17 +75,17 @@ class VxTaggedLayout {
       if (step.kind == VxTaggedStepKind::kOther) break;
       if (step.kind == VxTaggedStepKind::kInt) {
         std::memcpy(p, step.head, 4);
-        VxTagged::putBig32(p + 4, static_cast<uint32_t>(intAt(self, step.at)));
+        VxTagged::putBig32(p + 4, static_cast<uint32_t>(VxRecordBytes::intAt(self, step.at)));
         p += 8;
       } else if (step.kind == VxTaggedStepKind::kNestedInt) {
         std::memcpy(p, step.head, 4);
         std::memcpy(p + 4, step.classId, 4);
         VxTagged::putBig32(p + 8, 8);
         std::memcpy(p + 12, step.memberHead, 4);
-        VxTagged::putBig32(p + 16, static_cast<uint32_t>(intAt(self, step.at)));
+        VxTagged::putBig32(p + 16, static_cast<uint32_t>(VxRecordBytes::intAt(self, step.at)));
         p += 20;
       } else {
-        const VxString& text = stringAt(self, step.at);
+        const VxString& text = VxRecordBytes::stringAt(self, step.at);
         const int n = text.length();
         if (n > kShortText && (p - begin) + (n - kShortText) + static_cast<int64_t>(step.bound) > cap) break;
         std::memcpy(p, step.head, 4);
@@ -95,13 +96,7 @@ class VxTaggedLayout {
           p += 12;
         }
         VxTagged::putBig32(p + 4, static_cast<uint32_t>(n));
-        // A text inside its string is copied as its whole buffer, at a fixed size and without a
-        // branch on its length: the room checked holds it, and the next step writes over the rest.
-        if (const char* inside = text.inlineBuffer())
-          std::memcpy(p + 8, inside, VxString::kInlineSize);
-        else
-          VxTagged::copyBytes(p + 8, text.value(), n);
-        p += 8 + n;
+        p = VxRecordBytes::putText(p + 8, text);  // the room checked holds a whole inline buffer
       }
     }
     out.len = static_cast<int>(p - begin);
@@ -109,12 +104,6 @@ class VxTaggedLayout {
   }
 
  private:
-  static const VxString& stringAt(const char* record, int32_t at) { return *reinterpret_cast<const VxString*>(record + at); }
-  static int32_t intAt(const char* record, int32_t at) {
-    int32_t value;
-    std::memcpy(&value, record + at, sizeof value);
-    return value;
-  }
   static int32_t mostBytes(VxTaggedStepKind kind) {
     switch (kind) {
       case VxTaggedStepKind::kInt: return 8;

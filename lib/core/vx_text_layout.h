@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "vx_pack.h"
+#include "vx_record_bytes.h"
 #include "vx_text_lines.h"
 
 enum class VxTextStepKind : unsigned char { kInt, kString, kOther };
@@ -106,7 +107,7 @@ class VxTextLayout {
       if (step.kind == VxTextStepKind::kOther) break;
       int64_t value = VxTextLines::kIntText;
       if (step.kind == VxTextStepKind::kString) {
-        const VxString& text = stringAt(self, step.at);
+        const VxString& text = VxRecordBytes::stringAt(self, step.at);
         if (VxTextLines::needsEscaping(text.value(), text.length())) break;
         value = text.length();
       }
@@ -120,16 +121,9 @@ class VxTextLayout {
       const VxTextStep& step = *at;
       p = copyFixed(p, fixed + step.before, step.beforeLength);
       if (step.kind == VxTextStepKind::kInt) {
-        p = VxTextLines::putInt(p, intAt(self, step.at));
+        p = VxTextLines::putInt(p, VxRecordBytes::intAt(self, step.at));
       } else {
-        const VxString& text = stringAt(self, step.at);
-        const int n = text.length();
-        // A text inside its string is copied as its whole buffer; what follows writes over the rest.
-        if (const char* inside = text.inlineBuffer())
-          std::memcpy(p, inside, VxString::kInlineSize);
-        else
-          vxCopyShort(p, text.value(), n);
-        p += n;
+        p = VxRecordBytes::putText(p, VxRecordBytes::stringAt(self, step.at));
       }
       p = copyFixed(p, fixed + step.after, step.afterLength);
     }
@@ -138,12 +132,6 @@ class VxTextLayout {
   }
 
  private:
-  static const VxString& stringAt(const char* record, int32_t at) { return *reinterpret_cast<const VxString*>(record + at); }
-  static int32_t intAt(const char* record, int32_t at) {
-    int32_t value;
-    std::memcpy(&value, record + at, sizeof value);
-    return value;
-  }
   // n bytes of fixed text, moved kMove bytes at a time: up to kMove - 1 bytes more are written
   // past them (and read past the text, which is padded for it).
   VX_BYTES_INLINE static char* copyFixed(char* to, const char* from, int n) {

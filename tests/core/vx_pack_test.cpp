@@ -310,30 +310,23 @@ TEST(VxPackTagged, RunsWriteTheBytesAndGrowAtTheElementsOfElementByElement) {
   }
 }
 
-// Mixed written by hand, line by line, through the record's own named writers.
+// A Mixed's members written by hand, line by line, through the record's own named writers.
 class MixedByHand : public VxPack {
  public:
   VxString typeName() const override { return VxString("mixed"); }
   void packNamed() override {
-    packNamedString("name", name);
-    packNamedInt("count", count);
-    packNamedObject("when", when);
-    packNamedString("note", note);
-    packNamedObject("times", times);
-    packNamedString("tail", tail);
-    packNamedObject("label", label);
+    packNamedString("name", m.name);
+    packNamedInt("count", m.count);
+    packNamedObject("when", m.when);
+    packNamedString("note", m.note);
+    packNamedObject("times", m.times);
+    packNamedString("tail", m.tail);
+    packNamedObject("label", m.label);
   }
-  VxString name;
-  int count = 0;
-  TestTime when;
-  VxString note;
-  TestTimeList times;
-  VxString tail;
-  Label label;
+  Mixed m;
 };
 
-template <class M>
-void fillMixed(M& m, const std::string& name, const std::string& note, const std::string& label) {
+void fillMixed(Mixed& m, const std::string& name, const std::string& note, const std::string& label) {
   m.name = name.c_str();
   m.count = static_cast<int>(name.size()) - 7;
   m.when.value = -2147483647 - 1;
@@ -355,7 +348,7 @@ TEST(VxPackText, RunsWriteTheTextAndGrowAtTheLinesOfLineByLine) {
         Mixed m;
         MixedByHand hand;
         fillMixed(m, name, note, label);
-        fillMixed(hand, name, note, label);
+        fillMixed(hand.m, name, note, label);
         m.toText();
         hand.toText();
         EXPECT_EQ(textOf(m), textOf(hand)) << what;
@@ -367,7 +360,7 @@ TEST(VxPackText, RunsWriteTheTextAndGrowAtTheLinesOfLineByLine) {
           auto* item = new Mixed;
           auto* handItem = new MixedByHand;
           fillMixed(*item, name.substr(0, nameLength / (i + 1)), note, label);
-          fillMixed(*handItem, name.substr(0, nameLength / (i + 1)), note, label);
+          fillMixed(handItem->m, name.substr(0, nameLength / (i + 1)), note, label);
           list.append(item);
           handList.append(handItem);
         }
