@@ -191,10 +191,7 @@ VxString jobDataText() {
 VxString submitJob() {
   VxJobList jobs;
   VxJob* job = new VxJob;
-  if (!jobs.append(job)) {
-    delete job;
-    return VxString("ERROR: out of memory");
-  }
+  if (!jobs.appendOrDelete(job)) return VxString("ERROR: out of memory");
   job->setPrototype("lightwave");
   job->setName(getControlText(kName));
   job->setPriority(getControlInt(kPriority));
@@ -221,10 +218,7 @@ VxString submitJob() {
   for (int i = 0; i < segments.count(); ++i) {
     VxWork* work = new VxWork;
     work->setName(*segments.get(i));
-    if (!job->agenda().append(work)) {
-      delete work;
-      return VxString("ERROR: out of memory");
-    }
+    if (!job->agenda().appendOrDelete(work)) return VxString("ERROR: out of memory");
   }
 
   // A range without frames would give the farm a job with nothing to do.

@@ -7,7 +7,6 @@
 #include "vx_client.h"
 #include "vx_flags.h"
 #include "vx_guard.h"
-#include "vx_list_ops.h"
 #include "vx_message.h"
 #include "vx_order.h"
 #include "vx_public_key.h"
@@ -39,7 +38,7 @@ bool manage(int action, const VxString& method, int value, const VxString* group
   order.setValue(value);
   if (group != nullptr) order.setGroup(*group);
   for (int i = 0; i < users.count(); ++i) {
-    if (const VxString* user = users.get(i)) appendOwned(order.userList(), new VxString(*user));
+    if (const VxString* user = users.get(i)) order.userList().appendOrDelete(new VxString(*user));
   }
   VxMessage reply;
   if (!ask(VX_MSG_ADMIN_ORDER, order, reply, nullptr)) return false;
@@ -51,8 +50,8 @@ bool supervisorFlag(const char* verb, const VxString& flags) {
   const int bits = supervisorModeFromString(flags);
   if (bits == 0) return false;
   VxStringList words;
-  appendOwned(words, new VxString(verb));
-  appendOwned(words, new VxString(bits));
+  words.appendOrDelete(new VxString(verb));
+  words.appendOrDelete(new VxString(bits));
   VxMessage reply;
   if (!ask(VX_MSG_SUPERVISOR_FLAG, words, reply, kNoSupervisor)) return false;
   return vxCheckReply(reply, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, 0, nullptr);
@@ -96,7 +95,7 @@ bool vxManageGroupAlias(const VxString& method, int value, const VxString& group
 
 static bool adminWord(const VxString& word) {
   VxStringList words;
-  appendOwned(words, new VxString(word));
+  words.appendOrDelete(new VxString(word));
   VxMessage reply;
   if (!ask(VX_MSG_ADMIN_WORD, words, reply, kNoSupervisor)) return false;
   return vxCheckReply(reply, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, 0, nullptr);

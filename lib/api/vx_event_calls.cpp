@@ -7,7 +7,6 @@
 #include "vx_guard.h"
 #include "vx_job_process.h"
 #include "vx_mediator.h"
-#include "vx_list_ops.h"
 #include "vx_message.h"
 #include "vx_reply.h"
 #include "vx_settings.h"
@@ -58,10 +57,7 @@ static bool waitForEvent(const VxString& triggers, int seconds) {
   registered->setPort(mediator.port(0));
   registered->setTriggers(triggers);
   VxPostList posts;
-  if (!posts.append(registered)) {
-    delete registered;
-    return false;
-  }
+  if (!posts.appendOrDelete(registered)) return false;
   if (!toSupervisor(VX_MSG_POST, posts)) return false;
 
   awaitPost(mediator, seconds);
@@ -74,7 +70,7 @@ static bool waitForEvent(const VxString& triggers, int seconds) {
 
 static bool executeEvents(const VxString& events) {
   VxStringList list;
-  appendOwned(list, new VxString(events));
+  list.appendOrDelete(new VxString(events));
   VxClient client;  // its own time-out
   client.setSupervisor(vxHost());
   VxMessage request(VX_MSG_EXECUTE_EVENTS);

@@ -79,7 +79,7 @@ static bool hostOrderByName(const VxString& orderText, const VxString& host) {
   hostOrder.setText(orderText);
   auto* filter =
       isDottedQuad(host) ? new VxFilter("address", VxString(VxAddress(host).value())) : new VxFilter("name", host);
-  if (!hostOrder.filterList().append(filter)) delete filter;
+  hostOrder.filterList().appendOrDelete(filter);
   VxHostNameList hosts;
   return vxHostOrder(hostOrder, hosts);
 }
@@ -107,7 +107,7 @@ static VxFilter* makeFieldFilter(const VxString& name, const VxString& fieldText
     if (i < n && !isFieldSeparator(text[i])) continue;
     if (i > start) {
       auto* field = new VxField(VxString(text + start, i - start));
-      if (!filter->fields().append(field)) delete field;
+      filter->fields().appendOrDelete(field);
     }
     start = i + 1;
   }

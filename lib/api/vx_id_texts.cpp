@@ -34,10 +34,7 @@ void appendPairs(const VxRange& outer, const VxRange& inner, List& ids) {
       if (appended == VX_MAX_PARSED_IDS) return;
       T* id = inner.count() > 0 ? new (std::nothrow) T(outer.get(i), inner.get(j)) : new (std::nothrow) T(outer.get(i));
       if (id == nullptr) return;
-      if (!ids.append(id)) {
-        delete id;
-        return;
-      }
+      if (!ids.appendOrDelete(id)) return;
       ++appended;
     }
   }
@@ -63,10 +60,7 @@ static int parseWorkIds(const VxString& text, VxWorkIdList& ids) {
     VxWorkId* id = name.length() > 0 ? new (std::nothrow) VxWorkId(numbers.get(i), name)
                                      : new (std::nothrow) VxWorkId(numbers.get(i));
     if (id == nullptr) return 0;
-    if (!ids.append(id)) {
-      delete id;
-      return 0;
-    }
+    if (!ids.appendOrDelete(id)) return 0;
   }
   return 0;
 }

@@ -21,11 +21,3 @@ int moveListItems(VxBaseList<T>& from, VxBaseList<T>& to) {
   }
   return moved;
 }
-
-// Appends `item` to the end of `list`, or deletes it when the list has no room for it (false).
-template <class T>
-bool appendOwned(VxBaseList<T>& list, T* item) {
-  if (list.append(item)) return true;
-  delete item;
-  return false;
-}

@@ -67,12 +67,12 @@ bool queryPaged(int type, int logType, VxCommand& command, VxLogList& logs) {
   } else {
     auto* filter = new VxFilter("pos");
     positionField = new VxField(VxString(position));
-    filter->fields().append(positionField);
-    command.filterList().append(filter);
+    const bool held = filter->fields().appendOrDelete(positionField);
+    if (!command.filterList().appendOrDelete(filter) || !held) return false;
   }
   auto* length = new VxFilter("len");
-  appendOwned(length->fields(), new VxField(VxString(VX_LOG_SLICE)));
-  command.filterList().append(length);
+  length->fields().appendOrDelete(new VxField(VxString(VX_LOG_SLICE)));
+  if (!command.filterList().appendOrDelete(length)) return false;
 
   for (;;) {
     int longest = 0;
@@ -82,8 +82,8 @@ bool queryPaged(int type, int logType, VxCommand& command, VxLogList& logs) {
         if (VxLog* known = findLog(logs, piece->jobId(), piece->subId())) {
           known->appendData(piece->data());
           delete piece;
-        } else if (!logs.append(piece)) {
-          delete piece;
+        } else {
+          logs.appendOrDelete(piece);
         }
       }
     });

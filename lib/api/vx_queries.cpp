@@ -4,7 +4,6 @@
 
 #include "vx_client.h"
 #include "vx_guard.h"
-#include "vx_list_ops.h"
 #include "vx_message.h"
 #include "vx_reply.h"
 #include "vx_settings.h"
@@ -107,7 +106,7 @@ static bool querySupervisors(VxSupeList& supervisors) {
 
 static bool queryStrings(const VxString& text, VxStringList& strings) {
   VxStringList question;
-  appendOwned(question, new VxString(text));
+  question.appendOrDelete(new VxString(text));
   return queryList(VX_MSG_QUERY_STRINGS, &question, strings);
 }
 

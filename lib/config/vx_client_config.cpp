@@ -98,7 +98,7 @@ void VxClientConfig::setSupervisors(const VxString& text) {
     if (i < n && bytes[i] != ' ' && bytes[i] != ',') continue;
     if (i > start) {
       VxHostName* name = new VxHostName(VxString(bytes + start, i - start));
-      if (!supervisors_.append(name)) delete name;
+      supervisors_.appendOrDelete(name);
     }
     start = i + 1;
   }
@@ -113,7 +113,7 @@ void VxClientConfig::addSupervisorUnique(VxHostName* name) {
       return;
     }
   }
-  if (!supervisors_.append(name)) delete name;
+  supervisors_.appendOrDelete(name);
 }
 
 VxString VxClientConfig::installDirectory() const { return ::installDirectory(); }

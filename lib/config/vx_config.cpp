@@ -431,7 +431,7 @@ VxString VxConfig::renderLines(const VxString& templateText) const {
   VxStringList unused;
   for (int s = 0; s < options_.allocatedSlots(); ++s) {
     const VxString* key = options_.keyAt(s);
-    if (key != nullptr && used.find(*key) == 0 && isWritableKey(*key)) unused.append(new VxString(*key));
+    if (key != nullptr && used.find(*key) == 0 && isWritableKey(*key)) unused.appendOrDelete(new VxString(*key));
   }
   if (unused.count() > 0) {
     if (!hasMarker) {

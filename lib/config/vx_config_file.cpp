@@ -37,7 +37,7 @@ bool isSelfName(const VxString& token) { return token.equals("self") || token.eq
 
 // The list takes the string; when it cannot grow the string is dropped.
 void add(VxStringList& list, VxString* text) {
-  if (!list.append(text)) delete text;
+  list.appendOrDelete(text);
 }
 
 }  // namespace

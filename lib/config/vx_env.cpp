@@ -89,19 +89,13 @@ void VxEnv::setVariable(const VxString& name, const VxString& value) {
 void VxEnv::setVariableAt(int position, const VxString& name, const VxString& value) {
   if (position == keys_.count()) {
     auto* key = new VxString(name);
-    if (!keys_.append(key)) {
-      delete key;
-      return;
-    }
+    if (!keys_.appendOrDelete(key)) return;
   }
   // The lists arrive from other machines too and need not be of one length: the value goes to the
   // key's own position.
   while (values_.count() <= position) {
     auto* empty = new VxString;
-    if (!values_.append(empty)) {
-      delete empty;
-      return;
-    }
+    if (!values_.appendOrDelete(empty)) return;
   }
   values_.get(position)->assign(value);
 }
@@ -123,7 +117,7 @@ void VxEnv::mountDrives(VxStringList& drives) const {
     const VxString* drive = mounts_.keyAt(s);
     if (drive == nullptr) continue;
     auto* copy = new VxString(*drive);
-    if (!drives.append(copy)) delete copy;
+    drives.appendOrDelete(copy);
   }
 }
 

@@ -201,6 +201,6 @@ void listJobTypes(const VxString& extraPath, VxStringList& names) {
   seen.copyKeys(candidates);
   for (int i = 0; i < candidates.count(); ++i) {
     const VxString& name = *candidates.get(i);
-    if (VxJobType(name, path).isValid()) names.append(new VxString(name));
+    if (VxJobType(name, path).isValid()) names.appendOrDelete(new VxString(name));
   }
 }

@@ -74,10 +74,7 @@ int splitPath(const VxString& text, VxStringList& components) {
   while (cursor.next()) {
     VxString* component = new (std::nothrow) VxString(cursor.start(), cursor.length());
     if (component == nullptr) break;
-    if (!components.append(component)) {
-      delete component;
-      break;
-    }
+    if (!components.appendOrDelete(component)) break;
     ++appended;
   }
   return appended;

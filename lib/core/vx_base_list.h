@@ -39,6 +39,12 @@ class VxBaseList {
     items_[++last_] = item;
     return true;
   }
+  // As append, but the item is the list's either way: deleted when it cannot be appended.
+  bool appendOrDelete(T* item) {
+    if (append(item)) return true;
+    delete item;
+    return false;
+  }
 
   // Room for `n` items in all without growing again; false, with the list unchanged, when the
   // larger array cannot be had. Appends keep their growth rule beyond it.
@@ -93,10 +99,7 @@ class VxBaseList {
     int copied = 0;
     for (int i = 0; i < other.count(); ++i) {
       T* item = new T(*other.get(i));
-      if (!append(item)) {
-        delete item;
-        break;
-      }
+      if (!appendOrDelete(item)) break;
       ++copied;
     }
     return copied;

@@ -127,7 +127,7 @@ void VxDataTree::readFrom(const char* text, int length, int& pos, int depth) {
       break;
     }
     child->readFrom(text, length, pos, depth + 1);
-    if (!children_.append(child)) delete child;
+    children_.appendOrDelete(child);
   }
   if (pos < length) ++pos;  // the ")"
 }
@@ -135,10 +135,7 @@ void VxDataTree::readFrom(const char* text, int length, int& pos, int depth) {
 bool VxDataTree::addValue(const VxString& value) {
   VxDataTree* node = new (std::nothrow) VxDataTree(value);
   if (node == nullptr) return false;
-  if (!children_.append(node)) {
-    delete node;
-    return false;
-  }
+  if (!children_.appendOrDelete(node)) return false;
   return true;
 }
 

@@ -95,10 +95,7 @@ class VxList : public VxBaseList<T>, public VxPack {
       if (!hasNamed(name.value()) || !chargeRead(kItemCost)) return;
       T* item = new T();
       VxElement<T>::unpackNamed(*this, name.value(), *item);
-      if (!this->append(item)) {
-        delete item;
-        return;
-      }
+      if (!this->appendOrDelete(item)) return;
     }
   }
 

@@ -57,7 +57,7 @@ bool VxRegex::run(const VxString& text, int pairs, VxStringList* groups) {
       // An unset group, or one whose start lies after its end (possible with \K in a lookahead).
       if (start != PCRE2_UNSET && end != PCRE2_UNSET && start < end)
         group->assignBytes(subject + start, static_cast<int>(end - start));
-      if (!groups->append(group)) delete group;
+      groups->appendOrDelete(group);
     }
   }
   pcre2_match_data_free(data);

@@ -23,7 +23,7 @@ void splitTimeText(const VxString& text, VxStringList& tokens) {
   auto flush = [&] {
     if (piece.length() > 0) {
       auto* token = new VxString(piece);
-      if (!tokens.append(token)) delete token;
+      tokens.appendOrDelete(token);
       piece.clear();
     }
   };
@@ -34,7 +34,7 @@ void splitTimeText(const VxString& text, VxStringList& tokens) {
     } else if (c == ',' || c == ':') {
       flush();
       auto* token = new VxString(&c, 1);
-      if (!tokens.append(token)) delete token;
+      tokens.appendOrDelete(token);
     } else {
       piece.appendChar(c);
     }

@@ -14,7 +14,7 @@ bool isExpressionOperator(char c) { return c != '\0' && std::memchr("!&|()*+-/:?
 
 // The list takes the piece; when it cannot grow the piece is dropped.
 void add(VxBaseList<VxString>& list, VxString* piece) {
-  if (!list.append(piece)) delete piece;
+  list.appendOrDelete(piece);
 }
 void add(VxBaseList<VxString>& list, const char* bytes, int n) { add(list, new VxString(bytes, n)); }
 

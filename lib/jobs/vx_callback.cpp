@@ -53,7 +53,7 @@ void VxCallback::triggerEvents(VxEventList& events) const {
     const VxString* name = names.keyAt(s);
     if (name == nullptr) continue;
     auto* event = new VxEvent(*name);
-    if (!events.append(event)) delete event;
+    events.appendOrDelete(event);
   }
 }
 
@@ -90,6 +90,6 @@ void VxCallbackList::loadLibrary(const VxString& path) {
     callback->setLanguageFromText(language);
     const VxString& max = section->get("max");
     if (max.length() > 0) callback->setMax(max.toInt());
-    if (!append(callback)) delete callback;
+    appendOrDelete(callback);
   }
 }

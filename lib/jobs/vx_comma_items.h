@@ -32,7 +32,7 @@ void vxSetItemsFromCommaList(VxBaseList<Item>& items, const VxString& text) {
   splitQuotedList(text, pieces);
   for (int i = 0; i < pieces.count(); ++i) {
     auto* item = new Item(*pieces.get(i));
-    if (!items.append(item)) delete item;
+    items.appendOrDelete(item);
   }
 }
 

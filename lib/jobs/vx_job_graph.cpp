@@ -59,10 +59,7 @@ bool VxJobGraph::toJobs(VxJobList& out) const {
     if (job->flags() == 0) job->setFlags(flags_);
     const VxString label = job->label();
     const int position = out.count();
-    if (!out.append(job)) {
-      delete job;
-      continue;
-    }
+    if (!out.appendOrDelete(job)) continue;
     index.insert(position + 1, label);
   }
 
@@ -75,7 +72,7 @@ bool VxJobGraph::toJobs(VxJobList& out) const {
       const VxJobLink* link = links_.get(l);
       if (link == nullptr || link->start().length() == 0 || link->end().length() == 0) continue;
       if (!sameText(link->end(), label)) continue;
-      events.append(new VxString(VxString("done-job-").append(link->start())));
+      events.appendOrDelete(new VxString(VxString("done-job-").append(link->start())));
     }
     if (events.count() == 0) continue;
     const int found = index.find(label);

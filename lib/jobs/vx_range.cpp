@@ -54,7 +54,7 @@ void appendPiece(VxBaseList<VxString>& segments, int64_t p, int64_t q, int64_t s
     }
   }
   auto* segment = new VxString(text, n);
-  if (!segments.append(segment)) delete segment;
+  segments.appendOrDelete(segment);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ bool isPatternBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == 
 
 // The list takes the string; when it cannot grow the string is dropped.
 void add(VxBaseList<VxString>& list, VxString* text) {
-  if (!list.append(text)) delete text;
+  list.appendOrDelete(text);
 }
 
 void putInOrder(VxRange& range, int order) {

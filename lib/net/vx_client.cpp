@@ -230,7 +230,7 @@ VxString VxClient::discoverAndRemember(int port) {
   const VxString found = reply.senderAddress().text();
   if (!listHasHost(supervisorList(), found)) {
     auto* entry = new VxHostName(found);
-    if (!supervisorList().append(entry)) delete entry;
+    supervisorList().appendOrDelete(entry);
   }
   writePrivateFile(supervisorCacheFile(), found);
   return found;
@@ -455,7 +455,7 @@ bool VxClient::listSupervisors(VxHostNameList& list, bool probe) {
     const VxPack* domain = contentOf(answer, VxDomain::kClassId);
     if (domain != nullptr && !listHasHost(list, sender)) {
       auto* entry = new VxHostName(sender, 0, static_cast<const VxDomain*>(domain)->id());
-      if (!list.append(entry)) delete entry;
+      list.appendOrDelete(entry);
     }
   }
   return true;

@@ -112,7 +112,7 @@ bool readDirectoryNames(const char* path, VxStringList& names) {
   if (dir == nullptr) return false;
   while (const struct dirent* entry = readdir(dir)) {
     VxString* name = new VxString(entry->d_name);
-    if (!names.append(name)) delete name;
+    names.appendOrDelete(name);
   }
   closedir(dir);
   return true;

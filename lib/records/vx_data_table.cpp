@@ -51,9 +51,6 @@ void VxDataTable::appendLabels(const VxStringHash& labels, VxStringList& out) {
     const VxString* label = labels.keyAt(s);
     if (label == nullptr) continue;
     auto* copy = new VxString(*label);
-    if (!out.append(copy)) {
-      delete copy;
-      return;
-    }
+    if (!out.appendOrDelete(copy)) return;
   }
 }

@@ -2,5 +2,5 @@
 
 VxFilter::VxFilter(const VxString& name, char sign, const VxString& fieldText) : name_(name), sign_(sign) {
   auto* field = new VxField(fieldText);
-  if (!fields_.append(field)) delete field;
+  fields_.appendOrDelete(field);
 }

@@ -63,7 +63,7 @@ void readHistory(const VxString& path, Take take, const VxString& workId, int su
     else if (sub)
       entry->setSubId(id.toInt());
     entry->setComment(fields[5]);
-    if (!list.append(entry)) delete entry;
+    list.appendOrDelete(entry);
   }
 }
 

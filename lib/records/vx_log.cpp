@@ -139,7 +139,7 @@ void VxLogList::load(const VxString& root, const VxCommand& command, int type, c
       tail.append(*notice).appendChar('\n');
       log->appendData(tail);
     }
-    if (!append(log)) delete log;
+    appendOrDelete(log);
   };
 
   const VxWorkIdList& works = command.workIdList();
@@ -179,6 +179,6 @@ void VxLogList::loadDirectory(const VxString& root, int job, int type) {
     if (at >= name->length()) continue;
     if (!sameText(VxString(name->value() + at, name->length() - at), extension)) continue;
     auto* log = new VxLog(root, job, subjob, type, 0, -1);
-    if (!append(log)) delete log;
+    appendOrDelete(log);
   }
 }

@@ -207,7 +207,7 @@ VxString VxLoadMonitor::argumentText() const {
 VxWeekCalendar::VxWeekCalendar() {
   for (int i = 0; i < kDays * kHours; ++i) {
     auto* cell = new VxString;
-    if (!cells_.append(cell)) delete cell;
+    cells_.appendOrDelete(cell);
   }
 }
 
