@@ -61,6 +61,7 @@ VxString& VxString::operator=(VxString&& other) noexcept {
 void VxString::takeFrom(VxString& other) {
   len_ = other.len_;
   alloc_ = other.alloc_;
+  onHeap_ = other.onHeap_;
   secure_ = other.secure_;
   if (other.onHeap()) {
     heap_ = other.heap_;
@@ -69,6 +70,7 @@ void VxString::takeFrom(VxString& other) {
     if (other.alloc_ != 0) other.release();
   }
   other.alloc_ = 0;
+  other.onHeap_ = 0;
   other.inline_[0] = '\0';
   other.len_ = 0;
 }
@@ -76,17 +78,20 @@ void VxString::takeFrom(VxString& other) {
 // Releases the buffer held (alloc_ > 0); the caller then sets alloc_ (and heap_) for what replaces it.
 void VxString::release() {
   if (secure_) wipe();
-  if (releaseHook) releaseHook(buf(), static_cast<int>(alloc_));
+  if (releaseHook) releaseHook(buf(), room());
   if (onHeap()) delete[] heap_;
 }
 
-// A buffer for `size` bytes (at least 16 unless `exact`): the inline one when that size fits it (only
-// asked for while this string has no heap block), else a new heap block. Null when the size does not fit
-// an int32 or memory is short.
-char* VxString::obtain(int64_t size, int32_t* allocated, bool exact) {
-  if (size < kMinAlloc && !exact) size = kMinAlloc;
-  if (size > INT32_MAX) return nullptr;
-  char* b = size <= kInlineSize ? inline_ : new (std::nothrow) char[static_cast<size_t>(size)];
+// The buffer for `need` bytes (a text and its NUL) when the one held has too little room, and in
+// *allocated the allocated size that comes with it: the current one when it is `need` or more, else
+// `grown` (at least 16 unless `exact`). That is the inline buffer while the bytes fit it and this string
+// has no heap block, else a new heap block of that size. Null when the size is beyond kMaxSize or memory
+// is short.
+char* VxString::obtain(int64_t need, int64_t grown, int32_t* allocated, bool exact) {
+  int64_t size = alloc_;
+  if (size < need) size = grown < kMinAlloc && !exact ? kMinAlloc : grown;
+  if (size > kMaxSize) return nullptr;
+  char* b = need <= kInlineSize && !onHeap_ ? inline_ : new (std::nothrow) char[static_cast<size_t>(size)];
   if (b) *allocated = static_cast<int32_t>(size);
   return b;
 }
@@ -96,6 +101,7 @@ void VxString::adopt(char* block, int32_t allocated) {
   if (alloc_ != 0) release();
   heap_ = block;
   alloc_ = static_cast<uint32_t>(allocated);
+  onHeap_ = 1;
 }
 
 VxString& VxString::copyFrom(const VxString& other) {
@@ -112,9 +118,9 @@ VxString& VxString::copyFrom(const VxString& other) {
 
 // n >= 0; the bytes may lie inside this string's own buffer.
 bool VxString::assignRaw(const char* bytes, int64_t n, bool exact) {
-  if (alloc_ < n + 1) {
+  if (n + 1 > room()) {
     int32_t allocated = 0;
-    char* b = exact ? obtain(n + 1, &allocated, true) : obtain(4 * n + 4, &allocated);
+    char* b = obtain(n + 1, exact ? n + 1 : 4 * n + 4, &allocated, exact);
     if (!b) return false;
     if (b == inline_) {  // a larger size within the inline buffer
       std::memmove(inline_, bytes, static_cast<size_t>(n));
@@ -170,9 +176,9 @@ VxString& VxString::assignFloat(float value) {
 // n > 0; the bytes may lie inside this string's own buffer: the old buffer is released only after the copy.
 bool VxString::appendRaw(const char* bytes, int64_t n) {
   const int64_t newLen = len_ + n;
-  if (alloc_ < newLen + 1) {
+  if (newLen + 1 > room()) {
     int32_t allocated = 0;
-    char* b = obtain(4 * newLen + 4, &allocated);
+    char* b = obtain(newLen + 1, 4 * newLen + 4, &allocated);
     if (!b) return false;
     if (b == inline_) {  // a larger size within the inline buffer
       std::memmove(inline_ + len_, bytes, static_cast<size_t>(n));
@@ -203,7 +209,7 @@ VxString& VxString::appendBytes(const char* bytes, int n) {
 
 void VxString::growAndAppendChar(char c) {
   int32_t allocated = 0;
-  char* b = obtain(4 * static_cast<int64_t>(len_) + 8, &allocated);
+  char* b = obtain(static_cast<int64_t>(len_) + 2, 4 * static_cast<int64_t>(len_) + 8, &allocated);
   if (!b) return;
   if (b == inline_) {
     alloc_ = static_cast<uint32_t>(allocated);

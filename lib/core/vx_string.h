@@ -3,15 +3,16 @@
 // A string holds any bytes (NUL included when stored as a byte run) plus a terminating NUL. It has no buffer
 // until the first assignment or append that needs one; from then on the buffer only grows (to four times
 // the needed length, at least 16 bytes; to the exact length for assignExact) and `clear` keeps it for
-// reuse. `allocatedSize` is that size, whatever holds the bytes: a buffer of up to kInlineSize bytes lives
-// inside the object (a string read whole of up to 23 bytes, or an assigned one of up to 5, needs no heap
-// block), a larger one on the heap. Moving a string takes over its heap block, or copies its inline bytes.
-// A secure string zeroes its whole buffer, inline or heap, before every release: on growth out of it, on
-// destruction, when moved over and when its inline bytes are moved out.
+// reuse. `allocatedSize` is that size. Where the bytes live is another matter, decided by their length:
+// inside the object while the text and its NUL fit its kInlineSize bytes and the string never needed more,
+// else in a heap block of the allocated size. So no text of up to 23 bytes needs a heap block. Moving a
+// string takes over its heap block, or copies its inline bytes. A secure string zeroes its whole buffer,
+// inline or heap, before every release: on growth out of it, on destruction, when moved over and when its
+// inline bytes are moved out.
 //
 // Nothing here throws: a null pointer given to a text or byte operation is a no-op, a position out of range
-// reads as 0 and is not written, and a failed allocation (or a size beyond what an int32 holds) leaves the
-// string as it was.
+// reads as 0 and is not written, and a failed allocation (or a size beyond kMaxSize) leaves the string as
+// it was.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,10 @@ class VxString {
   static constexpr int kClassId = 72;
   // The largest buffer held inside the object.
   static constexpr int kInlineSize = 24;
+  // The largest allocated size.
+  static constexpr int kMaxSize = (1 << 30) - 1;
 
-  VxString() : alloc_(0), secure_(0) {}
+  VxString() : alloc_(0), onHeap_(0), secure_(0) {}
   VxString(const char* bytes, int n);
   VxString(const char* text);  // implicit: a text stands in for a string anywhere
   VxString(const VxString& other);
@@ -59,7 +62,7 @@ class VxString {
   VxString& append(const VxString& other) { return appendBytes(other.value(), other.len_); }
   VxString& appendIfAny(const VxString* other) { return other ? append(*other) : *this; }
   VxString& appendChar(char c) {
-    if (alloc_ - len_ >= 2) {
+    if (room() - len_ >= 2) {
       char* p = buf();
       p[len_++] = c;
       p[len_] = '\0';
@@ -149,12 +152,14 @@ class VxString {
   bool appendRaw(const char* bytes, int64_t n);
   void growAndAppendChar(char c);
   bool matchesAt(int pos, const VxString& pattern) const;
-  char* obtain(int64_t size, int32_t* allocated, bool exact = false);
+  char* obtain(int64_t need, int64_t grown, int32_t* allocated, bool exact = false);
   void adopt(char* block, int32_t allocated);
   void release();
   void takeFrom(VxString& other);
-  // The buffer is inline_ while alloc_ <= kInlineSize (a null string's included), else the block heap_.
-  bool onHeap() const { return alloc_ > kInlineSize; }
+  // The buffer is inline_ (a null string's included) until the bytes first outgrow it, then the block heap_.
+  bool onHeap() const { return onHeap_ != 0; }
+  // The bytes the buffer holds as it is: the allocated size, and no more than kInlineSize inline.
+  int room() const { return onHeap_ || alloc_ < kInlineSize ? static_cast<int>(alloc_) : kInlineSize; }
   char* buf() { return onHeap() ? heap_ : inline_; }
   const char* buf() const { return onHeap() ? heap_ : inline_; }
 
@@ -165,7 +170,8 @@ class VxString {
     char inline_[kInlineSize] = {};
   };
   int32_t len_ = 0;
-  uint32_t alloc_ : 31;  // the buffer's size; 0 while null
+  uint32_t alloc_ : 30;  // the allocated size; 0 while null
+  uint32_t onHeap_ : 1;
   uint32_t secure_ : 1;
 };
 

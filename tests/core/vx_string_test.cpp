@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -119,13 +121,13 @@ TEST(VxStringGrowth, AppendWithinBufferDoesNotReallocate) {
 TEST_F(VxStringRelease, SecureBufferIsZeroedBeforeReleaseOnGrowthAndDestruction) {
   {
     VxString s;
-    s.setSecure(true).assignText("key");  // 16 bytes
-    s.appendText("-and-some-more");       // grows: the 16-byte buffer goes
+    s.setSecure(true).assignText("key");              // 16 bytes
+    s.appendText("-and-some-more-than-fits-inline");  // grows: the 16-byte buffer goes
     ASSERT_EQ(released.size(), 1u);
     EXPECT_EQ(released[0].size, 16);
     EXPECT_TRUE(released[0].allZero);
-    EXPECT_EQ(bytesOf(s), "key-and-some-more");
-    s.assignText(std::string(100, 'k').c_str());  // assignment growth
+    EXPECT_EQ(bytesOf(s), "key-and-some-more-than-fits-inline");
+    s.assignText(std::string(200, 'k').c_str());  // assignment growth
     ASSERT_EQ(released.size(), 2u);
     EXPECT_TRUE(released[1].allZero);
   }
@@ -197,14 +199,17 @@ TEST(VxStringSecure, FlagTravelsOnlyByCopying) {
 }
 
 TEST(VxStringSecure, LosingTheFlagByCopyLeavesNoSecretBehind) {
-  VxString s;
-  s.setSecure(true).assignText("secret-password");
-  const int alloc = s.allocatedSize();
-  s.assign(VxString("ab"));
-  EXPECT_FALSE(s.isSecure());
-  EXPECT_EQ(s.allocatedSize(), alloc);
-  EXPECT_EQ(bytesOf(s), "ab");
-  for (int i = 2; i < alloc; ++i) EXPECT_EQ(s.value()[i], '\0') << i;
+  for (const char* secret : {"secret-password", "secret-password-beyond-the-inline-bytes"}) {
+    VxString s;
+    s.setSecure(true).assignText(secret);
+    const int alloc = s.allocatedSize();
+    const int held = std::strlen(secret) < VxString::kInlineSize ? VxString::kInlineSize : alloc;
+    s.assign(VxString("ab"));
+    EXPECT_FALSE(s.isSecure());
+    EXPECT_EQ(s.allocatedSize(), alloc);
+    EXPECT_EQ(bytesOf(s), "ab");
+    for (int i = 2; i < held; ++i) EXPECT_EQ(s.value()[i], '\0') << secret << " at " << i;
+  }
 }
 
 TEST(VxStringAssign, NoOpsAndOwnBuffer) {
@@ -342,11 +347,12 @@ TEST(VxStringAppend, OwnTextAsSource) {
   EXPECT_EQ(secure.allocatedSize(), 324);
 }
 
-TEST(VxStringAppend, SizesBeyondInt32LeaveTheStringAsItIs) {
+TEST(VxStringAppend, SizesBeyondTheLargestLeaveTheStringAsItIs) {
   VxString s("abc");
   const char* buf = s.value();
   s.assignBytes("xyz", INT_MAX);      // 4n + 4 does not fit
   s.assignBytes("xyz", 600000000);    // nor here
+  s.assignExact("xyz", VxString::kMaxSize);  // n + 1 just beyond
   s.appendBytes("xyz", INT_MAX);      // L + n does not fit
   s.appendBytes("xyz", INT_MAX - 3);  // L + n + 1 just beyond
   s.appendBytes("xyz", 600000000);
@@ -595,8 +601,9 @@ TEST(VxStringGrowth, AssignExactSizesToTheText) {
   EXPECT_EQ(bytesOf(big), "abc");
 }
 
-// The size rules decide where the bytes live: a buffer of up to kInlineSize bytes inside the object, a
-// larger one on the heap. Every buffer given up, inline or heap, passes the release hook once.
+// The bytes live inside the object while they fit its kInlineSize bytes, whatever the allocated size; a
+// heap block, of the allocated size, comes only when they outgrow it. Every buffer given up, inline or
+// heap, passes the release hook once, with the bytes it held: an inline one at most kInlineSize.
 TEST_F(VxStringRelease, InlineAndHeapBoundaries) {
   static_assert(VxString::kInlineSize == 24, "the sizes below are worked out for 24 inline bytes");
   static const char kText[] = "abcdefghijklmnopqrstuvwxyz";
@@ -612,11 +619,19 @@ TEST_F(VxStringRelease, InlineAndHeapBoundaries) {
       {"exact 23", [](VxString& s) { s.assignExact(kText, 23); }, 23, 24, true, 0},
       {"exact 24", [](VxString& s) { s.assignExact(kText, 24); }, 24, 25, false, 0},
       {"assign 5", [](VxString& s) { s.assignBytes(kText, 5); }, 5, 24, true, 0},
-      {"assign 6", [](VxString& s) { s.assignBytes(kText, 6); }, 6, 28, false, 0},
+      {"assign 6", [](VxString& s) { s.assignBytes(kText, 6); }, 6, 28, true, 0},
+      {"assign 23", [](VxString& s) { s.assignBytes(kText, 23); }, 23, 96, true, 0},
+      {"assign 24", [](VxString& s) { s.assignBytes(kText, 24); }, 24, 100, false, 0},
       {"append 5 on new", [](VxString& s) { s.appendBytes(kText, 5); }, 5, 24, true, 0},
+      {"append 6 + 17", [](VxString& s) { s.appendBytes(kText, 6).appendBytes(kText + 6, 17); }, 23, 28, true, 0},
       {"char onto 4", [](VxString& s) { s.assignExact(kText, 4).appendChar('e'); }, 5, 24, true, 0},  // 4 * 4 + 8
+      {"char onto 22 in 92", [](VxString& s) { s.assignBytes(kText, 22).appendChar('w'); }, 23, 92, true, 0},
       {"char onto 23", [](VxString& s) { s.assignExact(kText, 23).appendChar('x'); }, 24, 100, false, 1},
+      // The allocated size holds the bytes, the inline buffer does not: a heap block of that size.
+      {"append 1 onto 23 in 96", [](VxString& s) { s.assignBytes(kText, 23).appendChar('x'); }, 24, 96, false, 1},
+      {"assign 25 onto 6 in 28", [](VxString& s) { s.assignBytes(kText, 6).assignBytes(kText, 25); }, 25, 28, false, 1},
       {"exact 24 onto 23", [](VxString& s) { s.assignExact(kText, 23).assignExact(kText, 24); }, 24, 25, false, 1},
+      {"exact 24 onto 23 in 96", [](VxString& s) { s.assignBytes(kText, 23).assignExact(kText, 24); }, 24, 96, false, 1},
   };
   for (const Case& c : cases) {
     released.clear();
@@ -630,7 +645,8 @@ TEST_F(VxStringRelease, InlineAndHeapBoundaries) {
       EXPECT_EQ(released.size(), c.releasedBefore) << c.what;
     }
     ASSERT_EQ(released.size(), c.releasedBefore + 1) << c.what;
-    EXPECT_EQ(released.back().size, c.alloc) << c.what;
+    EXPECT_EQ(released.back().size, c.inlined ? std::min(c.alloc, 24) : c.alloc) << c.what;
+    if (c.releasedBefore == 1 && !c.inlined) EXPECT_LE(released.front().size, 24) << c.what;
   }
 }
 
