@@ -66,9 +66,9 @@ bool queryPaged(int type, int logType, VxCommand& command, VxLogList& logs) {
     position = positionField->name().toInt();
   } else {
     auto* filter = new VxFilter("pos");
+    if (!command.filterList().appendOrDelete(filter)) return false;
     positionField = new VxField(VxString(position));
-    const bool held = filter->fields().appendOrDelete(positionField);
-    if (!command.filterList().appendOrDelete(filter) || !held) return false;
+    if (!filter->fields().appendOrDelete(positionField)) return false;
   }
   auto* length = new VxFilter("len");
   length->fields().appendOrDelete(new VxField(VxString(VX_LOG_SLICE)));

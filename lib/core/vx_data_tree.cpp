@@ -135,8 +135,7 @@ void VxDataTree::readFrom(const char* text, int length, int& pos, int depth) {
 bool VxDataTree::addValue(const VxString& value) {
   VxDataTree* node = new (std::nothrow) VxDataTree(value);
   if (node == nullptr) return false;
-  if (!children_.appendOrDelete(node)) return false;
-  return true;
+  return children_.appendOrDelete(node);
 }
 
 bool VxDataTree::addChild(VxDataTree* node) {

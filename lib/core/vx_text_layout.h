@@ -79,14 +79,13 @@ class VxTextLayout {
     text_ += "'>\n";
     appendTabs(depth_ + 2);
     appendOpen(member);
-    step.beforeLength = static_cast<int32_t>(text_.size()) - step.before;
-    step.after = static_cast<int32_t>(text_.size());
+    startValue(step);
     appendClose(member);
     appendTabs(depth_ + 1);
     text_.append(VxTextLines::kObjectClose, VxTextLines::kObjectCloseLength);
     appendTabs(depth_);
     appendClose(name);
-    step.afterLength = static_cast<int32_t>(text_.size()) - step.after;
+    endStep(step);
   }
   void addOther() { steps_.emplace_back(); }
 
@@ -150,11 +149,16 @@ class VxTextLayout {
     VxTextStep& step = add(kind, at);
     appendTabs(depth_);
     appendOpen(name);
+    startValue(step);
+    appendClose(name);
+    endStep(step);
+  }
+  // The fixed text before the step's value ends here, and the one after it starts.
+  void startValue(VxTextStep& step) {
     step.beforeLength = static_cast<int32_t>(text_.size()) - step.before;
     step.after = static_cast<int32_t>(text_.size());
-    appendClose(name);
-    step.afterLength = static_cast<int32_t>(text_.size()) - step.after;
   }
+  void endStep(VxTextStep& step) { step.afterLength = static_cast<int32_t>(text_.size()) - step.after; }
   void appendTabs(int depth) { text_.append(static_cast<size_t>(VxTextLines::tabCount(depth)), '\t'); }
   void appendOpen(const VxTextName& name) {
     text_ += '<';

@@ -646,7 +646,9 @@ TEST_F(VxStringRelease, InlineAndHeapBoundaries) {
     }
     ASSERT_EQ(released.size(), c.releasedBefore + 1) << c.what;
     EXPECT_EQ(released.back().size, c.inlined ? std::min(c.alloc, 24) : c.alloc) << c.what;
-    if (c.releasedBefore == 1 && !c.inlined) EXPECT_LE(released.front().size, 24) << c.what;
+    if (c.releasedBefore == 1 && !c.inlined) {
+      EXPECT_LE(released.front().size, 24) << c.what;
+    }
   }
 }
 
