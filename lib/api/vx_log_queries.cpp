@@ -63,7 +63,12 @@ bool queryPaged(int type, int logType, VxCommand& command, VxLogList& logs) {
 
   int position = 0;
   if (positionField != nullptr) {
+    // A negative position reads from 0: the pages then move on from where the first one ended.
     position = positionField->name().toInt();
+    if (position < 0) {
+      position = 0;
+      positionField->setText(VxString(position));
+    }
   } else {
     auto* filter = new VxFilter("pos");
     if (!command.filterList().appendOrDelete(filter)) return false;

@@ -24,12 +24,11 @@ bool vxQueryStatusLogs(VxCommand& command, VxLogList& logs);
 // The standard-output (request 104) and standard-error (105) logs of the command's jobs: from the
 // job-log tree when the log directory of one of them is there, else from the supervisor. A command
 // with a "len" filter is sent once as it is. Otherwise the query pages: it keeps a "pos" filter
-// (its first field the start offset, the last such filter counting; one "pos" filter "0" is added
-// when there is none) and adds a "len" filter "1024000", then asks slice after slice, moving the
-// position on by the longest text of each slice, until a slice brings no text. A slice's log joins
-// the caller's first log of its job id and sub id (its text appended) or is appended itself. The
-// filters stay in the command with the last position. The pages end, true, where the position
-// would pass what an int holds.
+// (its first field the start offset, the last such filter counting, a negative one read as 0; one
+// "pos" filter "0" is added when there is none) and adds a "len" filter "1024000", then asks slice after slice, moving
+// the position on by the longest text of each slice, until a slice brings no text. A slice's log joins the caller's
+// first log of its job id and sub id (its text appended) or is appended itself. The filters stay in the command with
+// the last position. The pages end, true, where the position would pass what an int holds.
 bool vxQueryOutLog(VxCommand& command, VxLogList& logs);
 bool vxQueryErrLog(VxCommand& command, VxLogList& logs);
 
