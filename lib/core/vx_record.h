@@ -63,7 +63,7 @@ struct VxMember {
   void (*layOutText)(VxTextLayout& layout, const R& owner, const VxTextName& name) = nullptr;
   // The name as the text form's lines hold it, with its length: laid out once, when the table is
   // built.
-  VxTextName text = VxTextName(name);
+  VxTextName text = VxTextName::of(name);
 };
 
 template <class R>

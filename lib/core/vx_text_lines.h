@@ -25,7 +25,21 @@ struct VxTextName {
   char close[kRun] = {};
 
   constexpr VxTextName() = default;
-  constexpr explicit VxTextName(const char* text) : name(text ? text : ""), length(0) {
+  // A name fixed when compiling (a character array).
+  template <int N>
+  constexpr explicit VxTextName(const char (&text)[N]) : name(text), length(0) {
+    layOut();
+  }
+  // A name known only when running; null reads as "".
+  static VxTextName of(const char* text) {
+    VxTextName out;
+    if (text != nullptr) out.name = text;
+    out.layOut();
+    return out;
+  }
+
+ private:
+  constexpr void layOut() {
     while (name[length] != '\0') ++length;
     whole = length + 4 <= kRun;
     if (!whole) return;
@@ -147,7 +161,8 @@ struct VxTextLines {
   }
 
   // The member line tabs <name>value</name> at the buffer's depth, the value as it is.
-  VX_BYTES_INLINE static bool memberLine(VxPackBuffer& out, const char* name, int nameLength, const char* value, int n) {
+  VX_BYTES_INLINE static bool memberLine(VxPackBuffer& out, const char* name, int nameLength, const char* value,
+                                         int n) {
     const int depth = out.depth;
     char* p = room(out, tabCount(depth) + 2 * static_cast<int64_t>(nameLength) + n + 6);
     if (p == nullptr) return false;
