@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "vx_bytes.h"
@@ -223,8 +224,8 @@ class Mixed : public VxRecord<Mixed> {
   static constexpr const char* kTypeName = "mixed";
   static const VxMembers<Mixed>& members() {
     static const VxMembers<Mixed> m = {
-        vxMember<&Mixed::name>("name", 1), vxMember<&Mixed::count>("count", 2), vxMember<&Mixed::when>("when", 3),
-        vxMember<&Mixed::note>("note", 4), vxMember<&Mixed::times>("times", 5), vxMember<&Mixed::tail>("tail", 6),
+        vxMember<&Mixed::name>("name", 1),   vxMember<&Mixed::count>("count", 2), vxMember<&Mixed::when>("when", 3),
+        vxMember<&Mixed::note>("note", 4),   vxMember<&Mixed::times>("times", 5), vxMember<&Mixed::tail>("tail", 6),
         vxMember<&Mixed::label>("label", 7),
     };
     return m;
@@ -301,8 +302,8 @@ TEST(VxPackTagged, RunsWriteTheBytesAndGrowAtTheElementsOfElementByElement) {
         w.text(6, "t");
         w.object(7, 912, 8 + labelLength);
         w.text(1, label);
-        const std::string what = std::to_string(nameLength) + "/" + std::to_string(noteLength) + "/" +
-                                 std::to_string(labelLength);
+        const std::string what =
+            std::to_string(nameLength) + "/" + std::to_string(noteLength) + "/" + std::to_string(labelLength);
         EXPECT_EQ(textOf(m), w.bytes) << what;
         EXPECT_EQ(m.bufferCapacity(), w.capacity) << what;
       }
@@ -547,6 +548,26 @@ TEST(VxPackText, ValuesReadBackExactly) {
   }
 }
 
+// An int member's text reads as a decimal number; one past what an int holds, on either side,
+// gives the nearest int, never a wrapped one.
+TEST(VxPackText, IntsOutsideAnIntAreClamped) {
+  const struct {
+    const char* text;
+    int value;
+  } cases[] = {
+      {"999999999", 999999999}, {"-999999999", -999999999}, {"1000000000", 1000000000}, {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},  {"4294967295", INT_MAX},    {"99999999999", INT_MAX},   {"-2147483648", INT_MIN},
+      {"-2147483649", INT_MIN}, {"-4294967295", INT_MIN},   {"-99999999999", INT_MIN},
+  };
+  for (const auto& c : cases) {
+    const std::string doc = wrapped(std::string("<version>1</version>\n<object type = 'scalars'>\n<count>") + c.text +
+                                    "</count>\n</object>");
+    Scalars back;
+    ASSERT_EQ(readText(back, doc), VX_TEXT_OK) << c.text;
+    EXPECT_EQ(back.count, c.value) << c.text;
+  }
+}
+
 TEST(VxPackText, DuplicateNamesAreNumbered) {
   // Three members of one name read back as name, name1, name2; a name already taken by another
   // member is passed over.
@@ -584,7 +605,8 @@ TEST(VxPackText, LongRunsOfOneNameKeepTheirNumbers) {
   // Nested blocks and the blanks around them are filed apart under one name: each item reads
   // back its own block.
   std::string blocks;
-  for (int i = 0; i < 300; ++i) blocks += "<item>\n<object type = 'time'><value>" + std::to_string(i) + "</value></object>\n</item>";
+  for (int i = 0; i < 300; ++i)
+    blocks += "<item>\n<object type = 'time'><value>" + std::to_string(i) + "</value></object>\n</item>";
   TestTimeList times;
   ASSERT_EQ(readText(times, wrapped("<version>1</version>\n<object type = 'time_list'>" + blocks + "</object>")),
             VX_TEXT_OK);

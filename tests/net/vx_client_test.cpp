@@ -546,6 +546,14 @@ TEST_F(VxClientTest, TheCacheFileIsUsedOnlyWhenFreshPrivateAndNewerThanVxConf) {
          age(cachePath(), 1001);
        },
        false},
+      // Fresh by its lifetime, but vx.conf was written after it: vx.conf may name another supervisor.
+      {"20 seconds old, vx.conf newer",
+       [&] {
+         writeCache("127.0.0.65");
+         age(cachePath(), 20);
+         age(confPath(), 10);
+       },
+       false},
       // Only root can give a file away; others skip this case.
       {"another user's",
        [&] {
@@ -569,6 +577,7 @@ TEST_F(VxClientTest, TheCacheFileIsUsedOnlyWhenFreshPrivateAndNewerThanVxConf) {
   };
   for (const Case& c : cases) {
     fs::remove_all(cachePath());
+    age(confPath(), 1000);
     c.plant();
     const int before = cached.exchangeCount();
     VxClient client;
