@@ -1,7 +1,8 @@
 // Expressions: reading a typical selection expression into a tree, evaluating the tree against a
-// resolver, and reading hostile texts that the depth bound refuses (a long right-grouped chain and
-// a run of unclosed parentheses) at 10k and 100k tokens: bytes_per_second staying of the same
-// order at ten times the text shows that refusing them is linear.
+// resolver, reading and evaluating a long chain ("1 - 1 - ... - 1"), and reading hostile texts
+// that the nesting bound refuses (a run of unary minus signs and a run of unclosed parentheses),
+// at 10k and 100k tokens: bytes_per_second staying of the same order at ten times the text shows
+// that reading, walking and refusing them is linear.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -56,11 +57,27 @@ void BM_RefuseHostile(benchmark::State& state, const char* piece) {
   const VxString hostile(text.c_str());
   for (auto _ : state) {
     VxExpression root;
-    if (root.parse(hostile)) state.SkipWithError("a tree past the depth bound was built");
+    if (root.parse(hostile)) state.SkipWithError("a tree past the nesting bound was built");
   }
   state.SetBytesProcessed(state.iterations() * hostile.length());
 }
-BENCHMARK_CAPTURE(BM_RefuseHostile, chain, "1 - ")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RefuseHostile, minus, "- ")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RefuseHostile, unclosed, "(")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ParseAndEvaluateChain(benchmark::State& state) {
+  std::string text;
+  for (int64_t i = 0; i < state.range(0); ++i) text += "1 - ";
+  text += "1";
+  const VxString chain(text.c_str());
+  for (auto _ : state) {
+    VxExpression root;
+    if (!root.parse(chain)) state.SkipWithError("no parse");
+    VxExprValue out;
+    if (!root.evaluate(out)) state.SkipWithError("no value");
+    benchmark::DoNotOptimize(out.intValue());
+  }
+  state.SetBytesProcessed(state.iterations() * chain.length());
+}
+BENCHMARK(BM_ParseAndEvaluateChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

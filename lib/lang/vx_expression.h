@@ -9,12 +9,23 @@
 // or test function, and finally the operand text itself (evaluation) or true (truth test).
 // A new node has empty texts, no children, no functions and no resolver.
 //
-// Depth bound: every walk over a tree (evaluate, isTrue, collectOperands, print and the
-// whole-tree setters) goes at most kMaxDepth levels deep, the node it is called on being level 1,
-// so hostile input cannot exhaust the stack. The parsers never build a deeper tree: they answer
-// false and leave the root unchanged instead. On a deeper tree built by hand, evaluate answers
-// false with its result unchanged, isTrue answers false, and the other walks skip the nodes below
-// that level. Deleting a tree takes no recursion at all, however deep it is.
+// Nesting bound: a tree may hold chains of any length, but only kMaxDepth levels of nesting. A
+// chain is a run of inner nodes whose words are binary operator words of one precedence, each the
+// child of the one before on either side: "1 + 2 - 3 + 4" (grouped to the right) or, written in
+// postfix, the same grouped to the left. Levels count from the node a walk starts on (level 1);
+// a child is one level deeper than its parent unless it continues its parent's chain, so that a
+// chain of any length takes one level, and each unary word, each change of precedence (whether
+// by the precedence rules or by parentheses), each "(" node and each leaf adds one. Every walk
+// (evaluate, isTrue, collectOperands, print and the whole-tree setters) takes nodes only down to
+// level kMaxDepth. The parsers never build a tree nested deeper: they answer false and leave the
+// root unchanged instead. On a deeper tree built by hand, evaluate answers false with its result
+// unchanged, isTrue answers false, and the other walks skip the nodes below that level.
+//
+// No walk recurses: each keeps what is left to do on the heap, at most one entry of 24 bytes per
+// node (32 for evaluate, which also keeps the value of each right operand whose left operand is
+// still being evaluated, some 60 bytes), so no tree, however tall, exhausts the stack. When that
+// memory cannot be had, evaluate and isTrue answer false and the other walks end where they are.
+// Deleting a tree takes no recursion and no memory.
 //
 // Memory: a parse holds, per token, the token itself, at most one node (168 bytes on a 64-bit
 // build, plus its texts) and one operator word copy; a token takes at least one byte of text, so a
@@ -47,7 +58,7 @@ class VxExpression : public VxPack {
  public:
   static constexpr int kClassId = 65;
   static constexpr const char* kTypeName = "expression";
-  // Levels a walk descends, the node it starts from included.
+  // Levels of nesting a walk descends, the node it starts from included (see above).
   static constexpr int kMaxDepth = 256;
 
   using ValueFunction = void (*)(const VxString& name, VxString& out);
@@ -106,7 +117,8 @@ class VxExpression : public VxPack {
   // The tree's value into `out`: a leaf reads its operand's text (VxExprValue::setText); an inner
   // node evaluates its right child, then its left one, and applies its word; an inner node
   // without a right child, or a binary one without a left child, leaves `out` as it was. False,
-  // with `out` unchanged, only when the tree is deeper than kMaxDepth.
+  // with `out` unchanged, only when the tree is nested deeper than kMaxDepth (or the walk's memory
+  // cannot be had).
   bool evaluate(VxExprValue& out) const;
   // Whether every operand leaf reached is true, testing right subtrees first and stopping at the
   // first false one; the operators are not applied. An inner node without a right child is true.
@@ -116,14 +128,17 @@ class VxExpression : public VxPack {
   // nothing on a node without a resolver.
   void collectOperands(VxStringList& names) const;
   // The tree as an outline on standard output: `indent` blanks, the operand (leaf) or the word,
-  // a line end; an inner node's children follow at two more blanks, left first.
+  // a line end; an inner node's children follow at two more blanks, left first. The nodes more
+  // than kMaxDepth - 1 tree levels below this one line up with that level, so that a long chain
+  // prints in lines of bounded length.
   void print(int indent) const;
 
   // Parsers. Each builds a tree of new nodes that get this node's functions and resolver, then
   // moves the finished tree into this node (which keeps its functions and resolver; its children
   // and texts are replaced, the old children deleted). True when exactly one tree was left and,
   // in postfix and prefix, no binary word lacked its second operand. Without tokens, and when
-  // the tree would be deeper than kMaxDepth, false with this node unchanged.
+  // the tree would be nested deeper than kMaxDepth, false with this node unchanged; a chain of
+  // any length ("1 + 1 + ... + 1") is one level.
   //
   // Infix: precedence (operatorPrecedence) and parentheses. Operators of equal precedence group
   // to the RIGHT: "10 - 4 - 3" is 10 - (4 - 3) = 9. Stored expressions rely on this grouping, so
@@ -150,16 +165,15 @@ class VxExpression : public VxPack {
   // "in" and "has"; 4 "&&" "and" "||" "or"; 2 "<<" ">>" "ls" "rs"; 1 any other word.
   static int operatorPrecedence(const VxString& word);
   static bool isUnaryWord(const VxString& word);
+  // The precedence of a binary operator word, at which inner nodes form a chain; 0 for any other
+  // word (the unary words, "(", operands).
+  static int chainLevel(const VxString& word);
 
  private:
-  bool evaluateAt(VxExprValue& out, int level) const;
-  bool isTrueAt(int level) const;
-  void collectAt(VxStringList& names, int level) const;
-  void printAt(int indent, int level) const;
-  void setValueFunctionAt(ValueFunction function, int level);
-  void setTestFunctionAt(TestFunction function, int level);
-  void setReferenceAt(VxReference* reference, int level);
-  // Whether the tree reaches no deeper than `levels` levels.
+  // A leaf's value: its preset value, else the resolver's or the value function's text for its
+  // operand, else the operand itself, read by setText into `out`.
+  void leafValue(VxExprValue& out) const;
+  // Whether the tree is nested no deeper than `levels` levels.
   bool fitsDepth(int levels) const;
   // A new node carrying this node's functions and resolver; null when out of memory.
   VxExpression* newNode() const;

@@ -1,4 +1,5 @@
 // The three parsers of VxExpression, and the operator words they know.
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -7,9 +8,13 @@
 
 namespace {
 
+// Byte by byte: most words differ in their first byte, and every node of a tree is asked.
 bool isWord(const VxString& word, const char* text) {
-  const size_t n = std::strlen(text);
-  return static_cast<size_t>(word.length()) == n && std::memcmp(word.value(), text, n) == 0;
+  const char* bytes = word.value();
+  const int n = word.length();
+  for (int i = 0; i < n; ++i)
+    if (text[i] == '\0' || text[i] != bytes[i]) return false;
+  return text[n] == '\0';
 }
 
 const char* const kOperatorWords[] = {
@@ -37,6 +42,53 @@ const Precedence kPrecedence[] = {
 };
 constexpr int kLowestPrecedence = 1;
 
+// What the tables above say of one word, looked up by the word's bytes and length as one number:
+// every word they name has at most kLongestWord bytes.
+struct WordFacts {
+  uint32_t key = 0;
+  bool operatorWord = false;
+  int precedence = kLowestPrecedence;
+};
+constexpr int kLongestWord = 3;
+// Room for every word of both tables, named twice or not.
+constexpr int kNamedWords = static_cast<int>(sizeof kOperatorWords / sizeof kOperatorWords[0] +
+                                             sizeof kPrecedence / sizeof kPrecedence[0] * sizeof Precedence::words /
+                                                 sizeof Precedence::words[0]);
+
+uint32_t keyOf(const char* bytes, int n) {
+  uint32_t key = static_cast<uint32_t>(n) << 24;
+  for (int i = 0; i < n; ++i) key |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  return key;
+}
+
+// Null for a word the tables do not name.
+const WordFacts* factsOf(const VxString& word) {
+  static const struct Table {
+    WordFacts words[kNamedWords];
+    int count = 0;
+    WordFacts& entry(const char* text) {
+      const uint32_t key = keyOf(text, static_cast<int>(std::strlen(text)));
+      for (int i = 0; i < count; ++i)
+        if (words[i].key == key) return words[i];
+      words[count].key = key;
+      return words[count++];
+    }
+  } table = [] {
+    Table t;
+    // The rows backwards, so that a word's first row is the one that stays.
+    for (int row = static_cast<int>(sizeof kPrecedence / sizeof kPrecedence[0]); row-- > 0;)
+      for (const char* text : kPrecedence[row].words)
+        if (text) t.entry(text).precedence = kPrecedence[row].level;
+    for (const char* text : kOperatorWords) t.entry(text).operatorWord = true;
+    return t;
+  }();
+  if (word.length() < 1 || word.length() > kLongestWord) return nullptr;
+  const uint32_t key = keyOf(word.value(), word.length());
+  for (int i = 0; i < table.count; ++i)
+    if (table.words[i].key == key) return &table.words[i];
+  return nullptr;
+}
+
 const char kOpenParen[] = "(";
 const char kCloseParen[] = ")";
 const char kUnaryMinus[] = "--";
@@ -47,16 +99,18 @@ const VxString* topOf(const VxStringList& ops) { return ops.count() > 0 ? ops.ge
 }  // namespace
 
 bool VxExpression::isOperatorWord(const VxString& word) {
-  for (const char* text : kOperatorWords)
-    if (isWord(word, text)) return true;
-  return false;
+  const WordFacts* facts = factsOf(word);
+  return facts && facts->operatorWord;
 }
 
 int VxExpression::operatorPrecedence(const VxString& word) {
-  for (const Precedence& row : kPrecedence)
-    for (const char* text : row.words)
-      if (text && isWord(word, text)) return row.level;
-  return kLowestPrecedence;
+  const WordFacts* facts = factsOf(word);
+  return facts ? facts->precedence : kLowestPrecedence;
+}
+
+int VxExpression::chainLevel(const VxString& word) {
+  if (isUnaryWord(word) || !isOperatorWord(word)) return 0;
+  return operatorPrecedence(word);
 }
 
 bool VxExpression::isUnaryWord(const VxString& word) {

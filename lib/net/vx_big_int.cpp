@@ -2,11 +2,16 @@
 
 #include <cstdio>
 #include <new>
+#include <utility>
 
 namespace {
 
 constexpr uint32_t kWordBits = 32;
 constexpr int kHexDigitsPerWord = 8;
+constexpr uint32_t kHexDigitBits = 4;
+// 2^2048 - 1, the largest number a text may give, has 617 decimal digits.
+constexpr uint32_t kMaxDecimalDigits = 617;
+static_assert(VxBigInt::kMaxTextBits == 2048, "kMaxDecimalDigits belongs to 2,048 bits");
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -60,6 +65,13 @@ void VxBigIntWords::setWord(uint32_t i, uint32_t v) {
 void VxBigIntWords::clear() {
   if (data_ != nullptr) wipeBytes(data_, static_cast<int>(capacity_ * sizeof(uint32_t)));
   used_ = 0;
+}
+
+void VxBigIntWords::swap(VxBigIntWords& other) {
+  std::swap(used_, other.used_);
+  std::swap(data_, other.data_);
+  std::swap(capacity_, other.capacity_);
+  std::swap(outOfMemory_, other.outOfMemory_);
 }
 
 void VxBigIntWords::setValue(uint32_t v) {
@@ -314,24 +326,28 @@ VxBigInt& VxBigInt::operator*=(const VxBigInt& b) { return *this = *this * b; }
 VxBigInt& VxBigInt::operator/=(const VxBigInt& b) { return *this = *this / b; }
 
 int VxBigInt::fromHex(const VxString& text) {
-  words_.clear();
-  negative_ = false;
   const char* s = text.value();
   const int n = text.length();
-  uint32_t digits = 0;
-  for (int i = 0; i < n; ++i)
-    if (hexDigit(s[i]) >= 0) ++digits;
+  uint32_t digits = 0;  // from the first non-zero digit on
+  for (int i = 0; i < n; ++i) {
+    const int d = hexDigit(s[i]);
+    if (d > 0 || (d == 0 && digits > 0)) ++digits;
+  }
+  if (digits > kMaxTextBits / kHexDigitBits) return -1;
+  words_.clear();
+  negative_ = false;
   if (digits == 0 || !words_.reserve((digits + kHexDigitsPerWord - 1) / kHexDigitsPerWord)) return n;
-  // The last digit is the lowest: fill the limbs from the end of the text.
+  // The last digit is the lowest: fill the limbs from the end of the text. The leading zeros store
+  // zero limbs past the top, which changes nothing.
   uint32_t limb = 0;
   uint32_t value = 0;
-  int shift = 0;
+  uint32_t shift = 0;
   for (int i = n; i-- > 0;) {
     const int d = hexDigit(s[i]);
     if (d < 0) continue;
     value |= static_cast<uint32_t>(d) << shift;
-    shift += 4;
-    if (shift == static_cast<int>(kWordBits)) {
+    shift += kHexDigitBits;
+    if (shift == kWordBits) {
       words_.setWord(limb++, value);
       value = 0;
       shift = 0;
@@ -342,22 +358,30 @@ int VxBigInt::fromHex(const VxString& text) {
 }
 
 int VxBigInt::fromDecimal(const VxString& text) {
-  words_.clear();
-  negative_ = false;
   const char* s = text.value();
   const int n = text.length();
+  uint32_t digits = 0;  // from the first non-zero digit on
+  for (int i = 0; i < n; ++i)
+    if (s[i] >= '0' && s[i] <= '9' && (s[i] != '0' || digits > 0)) ++digits;
+  if (digits > kMaxDecimalDigits) return -1;
+  // Read aside: a number of kMaxDecimalDigits digits may still pass the bit bound, and is then
+  // refused with this number unchanged.
+  VxBigIntWords read;
   for (int i = 0; i < n; ++i) {
     if (s[i] < '0' || s[i] > '9') continue;
     // value = value * 10 + digit, limb by limb.
     uint64_t carry = static_cast<uint64_t>(s[i] - '0');
-    const uint32_t used = words_.wordCount();
+    const uint32_t used = read.wordCount();
     for (uint32_t j = 0; j < used; ++j) {
-      const uint64_t v = static_cast<uint64_t>(words_.word(j)) * 10 + carry;
-      words_.setWord(j, static_cast<uint32_t>(v));
+      const uint64_t v = static_cast<uint64_t>(read.word(j)) * 10 + carry;
+      read.setWord(j, static_cast<uint32_t>(v));
       carry = v >> kWordBits;
     }
-    if (carry != 0) words_.setWord(used, static_cast<uint32_t>(carry));
+    if (carry != 0) read.setWord(used, static_cast<uint32_t>(carry));
   }
+  if (read.bitLength() > kMaxTextBits) return -1;
+  words_.swap(read);
+  negative_ = false;
   return n;
 }
 

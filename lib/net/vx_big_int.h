@@ -14,6 +14,13 @@
 // dividend as remainder. Limb arrays come from new (std::nothrow); when one cannot be had, the
 // number keeps the limbs it had, the store is lost and outOfMemory() stays true for that number
 // (its value is then meaningless). Texts read at most half a byte of limbs per character.
+//
+// Size bound of the text readers: fromHex and fromDecimal read numbers of at most kMaxTextBits
+// (2,048) bits: 512 hexadecimal digits, or 617 decimal digits up to 2^2048 - 1, leading zeros not
+// counted. A text whose number is larger fails: -1, with the value unchanged, after one pass over
+// the text. The bound is eight times the 256-bit key the password cipher reads, and the keys the
+// cipher works with are bounded alike (vx_public_key.h); it keeps a decimal text (read with one
+// multiplication per digit) and the modular powers of a key read from text cheap.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +46,8 @@ class VxBigIntWords {
   void clear();
   void setValue(uint32_t v);
   void copyFrom(const VxBigIntWords& w);
+  // Exchanges the two arrays, limbs and all, without copying a limb.
+  void swap(VxBigIntWords& other);
 
   uint32_t wordCount() const { return used_; }
   uint32_t capacity() const { return capacity_; }
@@ -110,8 +119,12 @@ class VxBigInt {
   VxBigInt operator/(const VxBigInt& b) const;
   VxBigInt operator%(const VxBigInt& b) const;
 
+  // The most bits of a number the text readers accept.
+  static constexpr uint32_t kMaxTextBits = 2048;
+
   // Replaces the value by the text's hexadecimal digits (either case), skipping every other
-  // character ('-', blanks, 'x'), so the result is never negative. Returns the text's length.
+  // character ('-', blanks, 'x'), so the result is never negative. Returns the text's length;
+  // -1, with the value unchanged, when the number has more than kMaxTextBits bits.
   int fromHex(const VxString& text);
   // The same for decimal digits; other characters are skipped as well.
   int fromDecimal(const VxString& text);

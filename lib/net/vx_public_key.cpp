@@ -34,7 +34,8 @@ int VxPublicKey::blockDigits() const { return kHexDigitsPerWord * static_cast<in
 
 VxString VxPublicKey::encryptText(const VxString& text) const {
   VxString out;
-  if (modulus_.isZero()) return out;
+  if (modulus_.isZero() || modulus_.words().bitLength() > kMaxKeyBits || exponent_.words().bitLength() > kMaxKeyBits)
+    return out;
   const uint32_t words = modulus_.words().wordCount();
   VxString block;
   block.setSecure(true);
@@ -51,6 +52,7 @@ VxString VxPublicKey::encryptText(const VxString& text) const {
 }
 
 bool VxKeyPair::create(const VxString& seed1, const VxString& seed2) {
+  if (seed1.length() > kMaxSeedBytes || seed2.length() > kMaxSeedBytes) return false;
   VxBigInt p;
   VxBigInt q;
   {
@@ -61,6 +63,8 @@ bool VxKeyPair::create(const VxString& seed1, const VxString& seed2) {
     q = nextPrime(table, start2);
   }
   if (p == q) return false;
+  const VxBigInt product = p * q;
+  if (product.words().bitLength() > kMaxKeyBits) return false;
   if (p > q) {
     const VxBigInt swap(p);
     p = q;
@@ -73,7 +77,7 @@ bool VxKeyPair::create(const VxString& seed1, const VxString& seed2) {
   while (gcd(pLess, e) != one || gcd(qLess, e) != one) e += VxBigInt(2);
   p_ = p;
   q_ = q;
-  modulus() = p * q;
+  modulus() = product;
   exponent() = e;
   return true;
 }
@@ -98,7 +102,7 @@ VxString VxKeyPair::decryptText(const VxString& text) const {
   VxString out;
   out.setSecure(true);
   const int width = blockDigits();
-  if (width == 0 || p_.isZero()) return out;
+  if (width == 0 || p_.isZero() || modulus().words().bitLength() > kMaxKeyBits) return out;
   const uint32_t blockWords = kBlockBytes / 4;
   VxString plain;  // the deciphered blocks as hexadecimal digits
   plain.setSecure(true);

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "vx_peak_memory.h"
 
 namespace {
 
@@ -113,6 +116,41 @@ TEST(VxIdTexts, OneParseAppendsAtMostTheBound) {
   VxWorkIdList works;
   vxParseWorkIds("1-1000000:x", works);
   EXPECT_EQ(works.count(), VX_MAX_PARSED_IDS);
+}
+
+// Every work id copies the name: the ids of one parse stop where their names reach the byte bound,
+// so a short range and a long name no longer copy the name 100,000 times.
+TEST(VxIdTexts, WorkIdNamesAreBoundedInBytes) {
+  const auto workIds = [](int nameLength, VxWorkIdList& works) {
+    const std::string text = "1-100000:" + std::string(static_cast<size_t>(nameLength), 'n');
+    return vxParseWorkIds(VxString(text.data(), static_cast<int>(text.size())), works);
+  };
+  const int64_t before = peakResidentBytes();
+  {
+    VxWorkIdList works;  // unbounded, 100,000 copies of 4 KiB: 400 MB and more
+    workIds(4096, works);
+    EXPECT_EQ(works.count(), VX_MAX_PARSED_NAME_BYTES / 4096);
+  }
+  EXPECT_LT(peakResidentBytes() - before, int64_t{32} << 20);
+
+  const struct {
+    int nameLength;
+    int ids;
+  } cases[] = {
+      {42, VX_MAX_PARSED_NAME_BYTES / 42},  // 99,864: the bytes bind before the count
+      {16384, 256},
+      {VX_MAX_PARSED_NAME_BYTES, 1},
+      {VX_MAX_PARSED_NAME_BYTES + 1, 0},
+  };
+  for (const auto& c : cases) {
+    VxWorkIdList works;
+    EXPECT_EQ(workIds(c.nameLength, works), 0) << c.nameLength;
+    ASSERT_EQ(works.count(), c.ids) << c.nameLength;
+    if (c.ids > 0) {
+      EXPECT_EQ(works.get(c.ids - 1)->id(), c.ids) << c.nameLength;
+      EXPECT_EQ(works.get(c.ids - 1)->name().length(), c.nameLength) << c.nameLength;
+    }
+  }
 }
 
 }  // namespace

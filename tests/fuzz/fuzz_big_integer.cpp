@@ -1,8 +1,8 @@
 // The big-integer text readers and the cipher-text reader. The input is a text: read as
 // hexadecimal it must give back its own digits (lowercase, leading zeros dropped) through toHex;
 // read as decimal its remainders by a few small numbers must match those worked out digit by digit;
-// and a key pair must decipher it without fault into a secure text of at most 32 bytes per
-// 64-character block.
+// a number past the readers' bit bound must be refused with the value unchanged; and a key pair
+// must decipher it without fault into a secure text of at most 32 bytes per 64-character block.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,25 +44,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const VxString input(text.data(), static_cast<int>(size));
 
   VxBigInt n;
-  FUZZ_CHECK(n.fromHex(input) == static_cast<int>(size));
-  FUZZ_CHECK(!n.isNegative() && !n.outOfMemory());
-  const std::string hex = n.toHex().value();
+  const int answer = n.fromHex(input);
   const std::string expected = hexDigitsOf(text);
-  if (expected.empty()) {
-    FUZZ_CHECK(hex == "0");
+  if (expected.size() > VxBigInt::kMaxTextBits / 4) {
+    FUZZ_CHECK(answer == -1 && n.isZero());
   } else {
-    FUZZ_CHECK(hex.size() % 8 == 0 && hex.size() >= expected.size());
-    FUZZ_CHECK(hex.find_first_not_of('0') == hex.size() - expected.size());
-    FUZZ_CHECK(hex.compare(hex.size() - expected.size(), expected.size(), expected) == 0);
+    FUZZ_CHECK(answer == static_cast<int>(size));
+    FUZZ_CHECK(!n.isNegative() && !n.outOfMemory());
+    const std::string hex = n.toHex().value();
+    if (expected.empty()) {
+      FUZZ_CHECK(hex == "0");
+    } else {
+      FUZZ_CHECK(hex.size() % 8 == 0 && hex.size() >= expected.size());
+      FUZZ_CHECK(hex.find_first_not_of('0') == hex.size() - expected.size());
+      FUZZ_CHECK(hex.compare(hex.size() - expected.size(), expected.size(), expected) == 0);
+    }
+    VxBigInt again;
+    again.fromHex(n.toHex());
+    FUZZ_CHECK(again == n);
   }
-  VxBigInt again;
-  again.fromHex(n.toHex());
-  FUZZ_CHECK(again == n);
 
   if (size <= 1024) {
+    size_t digits = 0;  // from the first non-zero digit on
+    for (char c : text)
+      if ((c > '0' && c <= '9') || (c == '0' && digits > 0)) ++digits;
     VxBigInt d;
-    FUZZ_CHECK(d.fromDecimal(input) == static_cast<int>(size));
+    const int read = d.fromDecimal(input);
+    // 2^2048 - 1 has 617 digits: fewer always fit, more never do.
+    FUZZ_CHECK(read == static_cast<int>(size) || read == -1);
+    if (digits < 617) FUZZ_CHECK(read == static_cast<int>(size));
+    if (digits > 617) FUZZ_CHECK(read == -1);
+    FUZZ_CHECK(read == -1 ? d.isZero() : d.words().bitLength() <= VxBigInt::kMaxTextBits);
     for (uint32_t m : {7u, 97u, 65521u, 4294967291u}) {
+      if (read == -1) break;
       uint64_t r = 0;
       for (char c : text)
         if (c >= '0' && c <= '9') r = (r * 10 + static_cast<uint64_t>(c - '0')) % m;

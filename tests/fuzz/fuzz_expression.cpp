@@ -1,6 +1,7 @@
 // The expression parsers and the tree walks on hostile text. Every form reads the input without
-// building a tree deeper than the walks go; the resolver's count matches the nodes that hold it
-// and it goes with the last of them; a tree that was built evaluates, and evaluates alike twice.
+// building a tree nested deeper than the walks go (chains of any length are one level); the
+// resolver's count matches the nodes that hold it and it goes with the last of them; a tree that
+// was built evaluates, and evaluates alike twice.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,21 +33,6 @@ class WatchedResolver : public VxReference {
   bool* deleted_;
 };
 
-// Levels of the tree, the root being 1; stops counting one level past the bound.
-int depthOf(const VxExpression* node, int level) {
-  if (!node || level > VxExpression::kMaxDepth) return level - 1;
-  const int left = depthOf(node->left(), level + 1);
-  const int right = depthOf(node->right(), level + 1);
-  return left > right ? left : right;
-}
-
-int nodesBelow(const VxExpression& node) {
-  int n = 0;
-  if (node.left()) n += 1 + nodesBelow(*node.left());
-  if (node.right()) n += 1 + nodesBelow(*node.right());
-  return n;
-}
-
 void parseAndWalk(const VxString& text, VxExpressionForm form) {
   bool deleted = false;
   auto* root = new VxExpression;
@@ -55,8 +41,8 @@ void parseAndWalk(const VxString& text, VxExpressionForm form) {
   const bool answer = root->parse(text, form);
   (void)answer;
 
-  FUZZ_CHECK(depthOf(root, 1) <= VxExpression::kMaxDepth);
-  FUZZ_CHECK(resolver->refCount() == 1 + nodesBelow(*root));
+  FUZZ_CHECK(nestingOf(root) <= VxExpression::kMaxDepth);
+  FUZZ_CHECK(resolver->refCount() == nodesIn(root));
 
   VxExprValue first, second;
   FUZZ_CHECK(root->evaluate(first));
@@ -65,7 +51,7 @@ void parseAndWalk(const VxString& text, VxExpressionForm form) {
   root->isTrue();
   VxStringList names;
   root->collectOperands(names);
-  FUZZ_CHECK(names.count() <= 1 + nodesBelow(*root));
+  FUZZ_CHECK(names.count() <= nodesIn(root));
 
   delete root;
   FUZZ_CHECK(deleted);
@@ -84,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VxExpression paren, comma;
   paren.parseParenTokens(text);
   comma.parseCommaTokens(text);
-  FUZZ_CHECK(depthOf(&paren, 1) <= VxExpression::kMaxDepth);
-  FUZZ_CHECK(depthOf(&comma, 1) <= VxExpression::kMaxDepth);
+  FUZZ_CHECK(nestingOf(&paren) <= VxExpression::kMaxDepth);
+  FUZZ_CHECK(nestingOf(&comma) <= VxExpression::kMaxDepth);
   VxExprValue value;
   FUZZ_CHECK(paren.evaluate(value));
   FUZZ_CHECK(comma.evaluate(value));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -246,21 +248,22 @@ TEST(VxExpressionParse, PrintedTrees) {
   }
 }
 
-int nodesBelow(const VxExpression& node) {
-  int n = 0;
-  if (node.left()) n += 1 + nodesBelow(*node.left());
-  if (node.right()) n += 1 + nodesBelow(*node.right());
-  return n;
-}
-
 std::string repeated(const std::string& piece, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += piece;
   return out;
 }
 
-// The parsers build no tree deeper than the walks go: one level more answers false and leaves
-// the root as it was, however long the hostile text.
+// "1 * (1 + (1 * (... (1 + 1))))": each pair of parentheses changes the precedence, so the tree
+// is nested `levels` deep (the innermost "1 + 1" is two levels).
+std::string alternatingNest(int levels) {
+  std::string text = "1 + 1";
+  for (int level = 3; level <= levels; ++level) text = std::string(level % 2 ? "1 * (" : "1 + (") + text + ")";
+  return text;
+}
+
+// The parsers build no tree nested deeper than the walks go: one level more answers false and
+// leaves the root as it was, however long the hostile text. A chain is one level at any length.
 TEST(VxExpressionParse, TreesDeeperThanTheBoundAreRefused) {
   const int kMax = VxExpression::kMaxDepth;
   const struct {
@@ -271,14 +274,21 @@ TEST(VxExpressionParse, TreesDeeperThanTheBoundAreRefused) {
   } cases[] = {
       {"minus chain at the bound", repeated("- ", kMax - 1) + "1", VX_EXPRESSION_INFIX, true},
       {"minus chain past the bound", repeated("- ", kMax) + "1", VX_EXPRESSION_INFIX, false},
-      {"right spine at the bound", repeated("1 + ", kMax - 1) + "1", VX_EXPRESSION_INFIX, true},
-      {"right spine past the bound", repeated("1 + ", kMax) + "1", VX_EXPRESSION_INFIX, false},
+      {"parentheses at the bound", alternatingNest(kMax), VX_EXPRESSION_INFIX, true},
+      {"parentheses past the bound", alternatingNest(kMax + 1), VX_EXPRESSION_INFIX, false},
+      {"chain below a minus chain at the bound", repeated("- ", kMax - 2) + "(1 + 1 + 1)", VX_EXPRESSION_INFIX, true},
+      {"chain below a minus chain past the bound", repeated("- ", kMax - 1) + "(1 + 1 + 1)", VX_EXPRESSION_INFIX,
+       false},
+      {"right spine, once past the bound", repeated("1 + ", kMax) + "1", VX_EXPRESSION_INFIX, true},
       {"balanced parentheses add no depth", repeated("(", kMax) + "1" + repeated(")", kMax), VX_EXPRESSION_INFIX, true},
       {"unclosed parentheses", repeated("(", 100000) + "1", VX_EXPRESSION_INFIX, false},
-      {"long right spine", repeated("1 - ", 100000) + "1", VX_EXPRESSION_INFIX, false},
+      {"long right spine", repeated("1 - ", 100000) + "1", VX_EXPRESSION_INFIX, true},
+      {"unclosed parentheses over a chain", repeated("(", kMax) + "1 + 1", VX_EXPRESSION_INFIX, false},
       {"postfix chain at the bound", "1" + repeated(" not", kMax - 1), VX_EXPRESSION_POSTFIX, true},
       {"postfix chain past the bound", "1" + repeated(" not", kMax), VX_EXPRESSION_POSTFIX, false},
+      {"postfix nesting past the bound", "1" + repeated(" 1 + 2 *", kMax), VX_EXPRESSION_POSTFIX, false},
       {"prefix chain past the bound", repeated("! ", 100000) + "1", VX_EXPRESSION_PREFIX, false},
+      {"prefix nesting past the bound", repeated("* 2 + 1 ", kMax) + "1", VX_EXPRESSION_PREFIX, false},
   };
   for (const auto& c : cases) {
     VxExpression root;
@@ -287,10 +297,139 @@ TEST(VxExpressionParse, TreesDeeperThanTheBoundAreRefused) {
     EXPECT_EQ(root.parse(VxString(c.text.c_str()), c.form), c.answer) << c.label;
     if (!c.answer) {
       EXPECT_EQ(shapeOf(&root), "before") << c.label;
+    } else {
+      EXPECT_LE(nestingOf(&root), kMax) << c.label;
     }
     // Every node made for a refused tree has been deleted again, its count with it.
-    EXPECT_EQ(root.reference()->refCount(), 1 + nodesBelow(root)) << c.label;
+    EXPECT_EQ(root.reference()->refCount(), nodesIn(&root)) << c.label;
   }
+}
+
+// The value of terms 1, 2, ..., n joined by "-" in 32-bit arithmetic: grouped to the right,
+// 1 - (2 - (... - n)), or to the left, ((1 - 2) - ...) - n.
+std::string rightDifference(int n) { return "int " + std::to_string(n % 2 ? (n + 1) / 2 : -n / 2); }
+std::string leftDifference(int n) {
+  uint32_t value = 1;
+  for (int i = 2; i <= n; ++i) value -= static_cast<uint32_t>(i);
+  return "int " + std::to_string(static_cast<int32_t>(value));
+}
+
+// The terms 1 to n joined by "-" in each form, grouped to the right or to the left.
+std::string differenceText(int n, VxExpressionForm form, bool toTheLeft) {
+  std::string text;
+  if (form == VX_EXPRESSION_INFIX && toTheLeft) text = repeated("(", n - 1);    // ((1 - 2) - 3) ...
+  if (form == VX_EXPRESSION_PREFIX && toTheLeft) text = repeated("- ", n - 1);  // - - 1 2 3
+  for (int i = 1; i <= n; ++i) {
+    const std::string t = std::to_string(i);
+    if (form == VX_EXPRESSION_INFIX) {
+      text += i == 1 ? t : " - " + t + (toTheLeft ? ")" : "");  // 1 - 2 - 3, or ... - 2) - 3)
+    } else if (form == VX_EXPRESSION_POSTFIX) {
+      text += i == 1 ? t : " " + t + (toTheLeft ? " -" : "");  // 1 2 - 3 -, or 1 2 3 - -
+    } else {
+      text += (toTheLeft || i == n ? "" : "- ") + t + (i < n ? " " : "");  // - 1 - 2 3, or - - 1 2 3
+    }
+  }
+  if (form == VX_EXPRESSION_POSTFIX && !toTheLeft) text += repeated(" -", n - 1);
+  return text;
+}
+
+// A chain of 100,000 terms parses in each form, evaluates and is walked without recursion (the
+// sanitizer build would overflow the stack otherwise); so does a chain grouped the other way.
+TEST(VxExpressionParse, ChainsOfAnyLengthParseAndEvaluate) {
+  const struct {
+    VxExpressionForm form;
+    bool toTheLeft;
+    int n;
+  } cases[] = {
+      {VX_EXPRESSION_INFIX, false, 100000},  {VX_EXPRESSION_INFIX, true, 10000},
+      {VX_EXPRESSION_POSTFIX, true, 100000}, {VX_EXPRESSION_POSTFIX, false, 10000},
+      {VX_EXPRESSION_PREFIX, false, 100000}, {VX_EXPRESSION_PREFIX, true, 10000},
+  };
+  for (const auto& c : cases) {
+    const std::string label =
+        std::string(kFormNames[c.form]) + (c.toTheLeft ? " to the left " : " to the right ") + std::to_string(c.n);
+    VxExpression root;
+    ASSERT_TRUE(root.parse(VxString(differenceText(c.n, c.form, c.toTheLeft).c_str()), c.form)) << label;
+    VxExprValue out;
+    ASSERT_TRUE(root.evaluate(out)) << label;
+    EXPECT_EQ(shownValue(out), c.toTheLeft ? leftDifference(c.n) : rightDifference(c.n)) << label;
+    // The other walks reach every node.
+    root.setReference(new VxReference);
+    EXPECT_EQ(root.reference()->refCount(), 2 * c.n - 1) << label;
+    EXPECT_EQ(nodesIn(&root), 2 * c.n - 1) << label;
+    EXPECT_TRUE(root.isTrue()) << label;
+    VxStringList names;
+    root.collectOperands(names);
+    EXPECT_EQ(names.count(), 0) << label;
+  }
+  // The texts, on a short chain.
+  EXPECT_EQ(differenceText(3, VX_EXPRESSION_INFIX, true), "((1 - 2) - 3)");
+  EXPECT_EQ(differenceText(3, VX_EXPRESSION_POSTFIX, false), "1 2 3 - -");
+  EXPECT_EQ(differenceText(3, VX_EXPRESSION_PREFIX, false), "- 1 - 2 3");
+  EXPECT_EQ(differenceText(3, VX_EXPRESSION_PREFIX, true), "- - 1 2 3");
+}
+
+// Every binary word chains, with the other words of its precedence, in every form: 1,000 terms,
+// four times the nesting bound.
+TEST(VxExpressionParse, ChainsOfEveryWord) {
+  const int n = 1000;
+  const struct {
+    const char* label;
+    std::string text;
+    VxExpressionForm form;
+    const char* value;
+  } cases[] = {
+      {"+", repeated("1 + ", n - 1) + "1", VX_EXPRESSION_INFIX, "int 1000"},
+      {"+ and add", repeated("1 + 1 add ", n / 2 - 1) + "1 + 1", VX_EXPRESSION_INFIX, "int 1000"},
+      {"+ over products", repeated("2 * 3 + ", n / 2 - 1) + "2 * 3", VX_EXPRESSION_INFIX, "int 3000"},
+      {"*", repeated("1 * ", n - 1) + "3", VX_EXPRESSION_INFIX, "int 3"},
+      {"and", repeated("1 and ", n - 1) + "0", VX_EXPRESSION_INFIX, "int 0"},
+      {"|| and or", repeated("0 || 0 or ", n / 2 - 1) + "0 || 7", VX_EXPRESSION_INFIX, "int 1"},
+      {"==", repeated("1 == ", n - 1) + "1", VX_EXPRESSION_INFIX, "int 1"},
+      {"< over sums", repeated("1 + 1 < ", n / 2 - 1) + "1 + 2", VX_EXPRESSION_INFIX, "int 0"},
+      {"max", repeated("1 max ", n - 1) + "9", VX_EXPRESSION_INFIX, "int 9"},
+      {"& and |", repeated("7 & 7 | ", n / 2 - 1) + "7 & 7", VX_EXPRESSION_INFIX, "int 7"},
+      {"<<", repeated("1 << ", n - 1) + "0", VX_EXPRESSION_INFIX, "int 16"},  // 1, 2, 4, 16, 65536, 1, ...
+      {"postfix *", "1" + repeated(" 1 *", n - 2) + " 5 *", VX_EXPRESSION_POSTFIX, "int 5"},
+      {"postfix and", "1" + repeated(" 1 and", n - 1), VX_EXPRESSION_POSTFIX, "int 1"},
+      {"postfix >=", repeated("1 ", n) + repeated(">= ", n - 1), VX_EXPRESSION_POSTFIX, "int 1"},
+      {"prefix +", repeated("+ ", n - 1) + repeated("1 ", n), VX_EXPRESSION_PREFIX, "int 1000"},
+      {"prefix <", repeated("< ", n - 1) + repeated("0 ", n - 1) + "1", VX_EXPRESSION_PREFIX, "int 1"},
+      {"prefix or", repeated("or 0 ", n - 1) + "1", VX_EXPRESSION_PREFIX, "int 1"},
+  };
+  for (const auto& c : cases) {
+    VxExpression root;
+    ASSERT_TRUE(root.parse(VxString(c.text.c_str()), c.form)) << c.label;
+    EXPECT_LE(nestingOf(&root), 3) << c.label;
+    VxExprValue out;
+    ASSERT_TRUE(root.evaluate(out)) << c.label;
+    EXPECT_EQ(shownValue(out), c.value) << c.label;
+  }
+}
+
+// A long chain prints one line per node, indented no further than the nesting bound allows.
+TEST(VxExpressionParse, ALongChainPrintsInBoundedLines) {
+  const int n = 2000;
+  VxExpression root;
+  ASSERT_TRUE(root.parse(VxString((repeated("x + ", n - 1) + "x").c_str())));
+  testing::internal::CaptureStdout();
+  root.print(0);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  const int widest = 2 * (VxExpression::kMaxDepth - 1) + 1;  // the blanks and one character
+  int lines = 0;
+  size_t longest = 0;
+  for (size_t at = 0; at < printed.size();) {
+    const size_t end = printed.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    longest = std::max(longest, end - at);
+    ++lines;
+    at = end + 1;
+  }
+  EXPECT_EQ(lines, 2 * n - 1);
+  EXPECT_EQ(longest, static_cast<size_t>(widest));
+  EXPECT_EQ(printed.substr(0, 10), "+\n  x\n  +\n");
+  EXPECT_EQ(printed.substr(printed.size() - 2 * widest - 2),
+            std::string(widest - 1, ' ') + "x\n" + std::string(widest - 1, ' ') + "x\n");
 }
 
 }  // namespace

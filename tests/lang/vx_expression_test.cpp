@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -349,6 +350,62 @@ TEST(VxExpression, WalksStopAtTheDepthBound) {
   bottom->setOperand(VxString("3"));
   EXPECT_EQ(evaluated(fits), "int -3");  // 255 minus signs over the leaf
   EXPECT_TRUE(fits.isTrue());
+}
+
+// Chains of any length are one level of nesting, grouped either way: every walk reaches all of
+// their nodes, in its order, without recursion.
+TEST(VxExpression, WalksFollowChainsOfAnyLength) {
+  // Answers every question about a number leaf and notes it; 1 is false, names ending in 7 are
+  // selected.
+  class NumberResolver : public VxReference {
+   public:
+    explicit NumberResolver(bool* deleted) : deleted_(deleted) {}
+    ~NumberResolver() override { *deleted_ = true; }
+    void value(const VxString& name, VxString& out) override {
+      valued.push_back(name.toInt());
+      out = name;
+    }
+    bool isTrue(const VxString& name) override {
+      tested.push_back(name.toInt());
+      return name.toInt() != 1;
+    }
+    bool isSelected(const VxString& name) override { return name.charAt(name.length() - 1) == '7'; }
+    std::vector<int> valued, tested;
+
+   private:
+    bool* deleted_;
+  };
+
+  const int n = 100000;
+  std::vector<int> descending;  // n, n - 1, ..., 1: right operands come first
+  for (int i = n; i >= 1; --i) descending.push_back(i);
+  for (const bool toTheLeft : {true, false}) {
+    // ((1 - 2) - 3) - ... - n, or 1 - (2 - (... - n)).
+    VxExpression* tree = leaf(toTheLeft ? "1" : std::to_string(n).c_str());
+    for (int i = 2; i <= n; ++i) {
+      tree = toTheLeft ? node("-", tree, leaf(std::to_string(i).c_str()))
+                       : node("-", leaf(std::to_string(n + 1 - i).c_str()), tree);
+    }
+    bool deleted = false;
+    auto* resolver = new NumberResolver(&deleted);
+    tree->setReference(resolver);
+    EXPECT_EQ(resolver->refCount(), 2 * n - 1) << toTheLeft;
+
+    uint32_t expected = 1;  // in 32-bit arithmetic
+    for (int i = 2; i <= n; ++i) expected -= static_cast<uint32_t>(i);
+    EXPECT_EQ(evaluated(*tree), "int " + std::to_string(toTheLeft ? static_cast<int32_t>(expected) : -n / 2))
+        << toTheLeft;
+    EXPECT_EQ(resolver->valued, descending) << toTheLeft;
+    EXPECT_FALSE(tree->isTrue()) << toTheLeft;  // 1, the false leaf, is tested last
+    EXPECT_EQ(resolver->tested, descending) << toTheLeft;
+    VxStringList names;
+    tree->collectOperands(names);
+    ASSERT_EQ(names.count(), n / 10) << toTheLeft;
+    EXPECT_EQ(str(*names.get(0)), "99997") << toTheLeft;
+    EXPECT_EQ(str(*names.get(n / 10 - 1)), "7") << toTheLeft;
+    delete tree;
+    EXPECT_TRUE(deleted) << toTheLeft;
+  }
 }
 
 }  // namespace

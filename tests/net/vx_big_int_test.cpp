@@ -49,6 +49,64 @@ TEST(VxBigInt, HexTexts) {
   EXPECT_EQ(n, VxBigInt(1000003));
 }
 
+// The decimal digits of 2^bits + add (add small), worked out on a digit string.
+std::string powerOfTwoDecimal(int bits, int add) {
+  std::string digits = "1";  // most significant first
+  for (int i = 0; i < bits; ++i) {
+    int carry = 0;
+    for (auto d = digits.rbegin(); d != digits.rend(); ++d) {
+      const int v = (*d - '0') * 2 + carry;
+      *d = static_cast<char>('0' + v % 10);
+      carry = v / 10;
+    }
+    if (carry) digits.insert(digits.begin(), '1');
+  }
+  digits.back() = static_cast<char>(digits.back() + add);  // 2^bits ends in 2, 4, 6 or 8
+  return digits;
+}
+
+// Texts give numbers of at most kMaxTextBits bits; a larger one is refused after one pass, the
+// value untouched.
+TEST(VxBigInt, TextsUpToTheBitBound) {
+  const int bits = static_cast<int>(VxBigInt::kMaxTextBits);
+  const std::string allOnes(bits / 4, 'f');  // 2^bits - 1
+  const std::string decimalAllOnes = powerOfTwoDecimal(bits, -1);
+  ASSERT_EQ(decimalAllOnes.size(), 617u);
+  struct Case {
+    const char* label;
+    std::string text;
+    bool decimal;
+    bool refused;  // else read as 2^bits - 1
+  };
+  const std::vector<Case> cases = {
+      {"hex at the bound", allOnes, false, false},
+      {"hex with leading zeros", "0x000" + allOnes, false, false},
+      {"hex one digit past", "1" + std::string(bits / 4, '0'), false, true},
+      {"hex far past", std::string(200000, '7'), false, true},
+      {"decimal at the bound", decimalAllOnes, true, false},
+      {"decimal with leading zeros", "000" + decimalAllOnes, true, false},
+      {"decimal one past", powerOfTwoDecimal(bits, 0), true, true},  // 617 digits, 2,049 bits
+      {"decimal one digit past", "1" + std::string(617, '0'), true, true},
+      {"decimal far past", std::string(20000, '9'), true, true},  // was read, in quadratic time
+  };
+  for (const auto& c : cases) {
+    VxBigInt n(7);
+    const VxString text(c.text.data(), static_cast<int>(c.text.size()));
+    const int answer = c.decimal ? n.fromDecimal(text) : n.fromHex(text);
+    if (c.refused) {
+      EXPECT_EQ(answer, -1) << c.label;
+      EXPECT_EQ(hexOf(n), "00000007") << c.label;
+    } else {
+      EXPECT_EQ(answer, static_cast<int>(c.text.size())) << c.label;
+      EXPECT_EQ(hexOf(n), allOnes) << c.label;
+      EXPECT_EQ(n.words().bitLength(), VxBigInt::kMaxTextBits) << c.label;
+      VxBigInt again;
+      EXPECT_EQ(again.fromHex(n.toHex()), static_cast<int>(allOnes.size())) << c.label;
+      EXPECT_EQ(again, n) << c.label;
+    }
+  }
+}
+
 TEST(VxBigInt, SignedArithmetic) {
   struct Case {
     const char* label;

@@ -129,4 +129,55 @@ TEST(VxPublicKey, ReadFromTexts) {
             "0d1355d50e6946280338a6fe9a8f43c4e1027b1d362d0bac5d2caac632632646");
 }
 
+// Keys of up to kMaxKeyBits bits encipher; a larger modulus or exponent, from a text or from
+// arithmetic, gives no cipher text, and create makes no key from longer seeds.
+TEST(VxPublicKey, KeysUpToTheBitBound) {
+  const int digits = static_cast<int>(VxPublicKey::kMaxKeyBits / 4);
+  VxBigInt widest;  // 2^2048 - 1
+  ASSERT_EQ(widest.fromHex(std::string(digits, 'f').c_str()), digits);
+  ASSERT_EQ(widest.words().bitLength(), VxPublicKey::kMaxKeyBits);
+  const VxBigInt oneBitMore = widest * VxBigInt(2) + VxBigInt(1);  // odd, 2,049 bits
+
+  // At the bound: with exponent 3 a 16-byte block m gives m^3 (below 2^384), written at the
+  // modulus's full width of 512 digits.
+  VxPublicKey key;
+  key.modulus() = widest;
+  key.exponent() = VxBigInt(3);
+  const VxBigInt m = textToNumber("secret password!");
+  const std::string cube = hexOf(m * m * m);
+  EXPECT_EQ(str(key.encryptText("secret password!")), std::string(digits - cube.size(), '0') + cube);
+
+  struct Case {
+    const char* label;
+    VxBigInt modulus;
+    VxBigInt exponent;
+  };
+  const std::vector<Case> cases = {
+      {"modulus past the bound", oneBitMore, VxBigInt(3)},
+      {"exponent past the bound", widest, oneBitMore},
+  };
+  for (const auto& c : cases) {
+    VxPublicKey wide;
+    wide.modulus() = c.modulus;
+    wide.exponent() = c.exponent;
+    EXPECT_EQ(str(wide.encryptText("secret password!")), "") << c.label;
+  }
+  // A key text past the bound is refused: the modulus stays zero and nothing is enciphered.
+  VxPublicKey fromText;
+  EXPECT_EQ(fromText.modulus().fromHex(("1" + std::string(digits, '0')).c_str()), -1);
+  fromText.exponent().fromHex("0000c353");
+  EXPECT_TRUE(fromText.modulus().isZero());
+  EXPECT_EQ(str(fromText.encryptText("secret password!")), "");
+
+  VxKeyPair pair;
+  const std::string longSeed(VxKeyPair::kMaxSeedBytes + 1, 'x');
+  EXPECT_FALSE(pair.create(bytes(longSeed), "second seed text"));
+  EXPECT_FALSE(pair.create("second seed text", bytes(longSeed)));
+  EXPECT_TRUE(pair.modulus().isZero());
+  ASSERT_TRUE(pair.create("vexa seed number", "second seed text"));
+  const VxString cipher = pair.encryptText("pw");
+  pair.modulus() = oneBitMore;
+  EXPECT_EQ(str(pair.decryptText(cipher)), "");
+}
+
 }  // namespace

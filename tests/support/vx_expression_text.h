@@ -1,9 +1,11 @@
-// Test helpers for expression trees and values: a tree as one line of nested parentheses, and a
-// value as its kind and number or text.
+// Test helpers for expression trees and values: a tree as one line of nested parentheses, a
+// value as its kind and number or text, and the size and nesting of a tree of any height.
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "vx_expr_value.h"
 #include "vx_expression.h"
@@ -29,4 +31,43 @@ inline std::string shownValue(const VxExprValue& v) {
     case VX_VALUE_STRING: return "text " + std::string(v.text().value(), v.text().length());
   }
   return "?";
+}
+
+// The nodes of a tree, the root included, counted without recursion.
+inline int nodesIn(const VxExpression* root) {
+  int n = 0;
+  std::vector<const VxExpression*> pending = {root};
+  while (!pending.empty()) {
+    const VxExpression* node = pending.back();
+    pending.pop_back();
+    if (!node) continue;
+    ++n;
+    pending.push_back(node->left());
+    pending.push_back(node->right());
+  }
+  return n;
+}
+
+// The nesting levels of a tree, worked out apart from the library: the root is level 1 and a child
+// one level deeper, unless parent and child are inner nodes whose words are binary operator words
+// of the same precedence (the child continues the parent's chain).
+inline int nestingOf(const VxExpression* root) {
+  const auto chainWord = [](const VxExpression* node) {
+    return !node->isLeaf() && VxExpression::isOperatorWord(node->op()) && !VxExpression::isUnaryWord(node->op());
+  };
+  int deepest = 0;
+  std::vector<std::pair<const VxExpression*, int>> pending = {{root, 1}};
+  while (!pending.empty()) {
+    const auto [node, level] = pending.back();
+    pending.pop_back();
+    if (level > deepest) deepest = level;
+    for (const VxExpression* child : {node->left(), node->right()}) {
+      if (!child) continue;
+      const bool continues =
+          chainWord(node) && chainWord(child) &&
+          VxExpression::operatorPrecedence(node->op()) == VxExpression::operatorPrecedence(child->op());
+      pending.push_back({child, continues ? level : level + 1});
+    }
+  }
+  return deepest;
 }
