@@ -79,6 +79,34 @@ bool readChunks(const char* path, VxString& read, Take take) {
   return taken && !failed;
 }
 
+// The name of the new file that replaces `target`: the target's own name, a dot and six
+// characters for mkostemp, in the same directory. A name so long that the whole would pass
+// NAME_MAX is cut first.
+std::string temporaryName(const std::string& target) {
+  constexpr size_t kSuffix = 7;  // ".XXXXXX"
+  const size_t slash = target.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::string name = target;
+  if (name.size() - start + kSuffix > NAME_MAX) name.resize(start + NAME_MAX - kSuffix);
+  return name + ".XXXXXX";
+}
+
+// Writes a path that is no regular file (a device such as /dev/null, a pipe) where it is: such a
+// path has no content a new file could keep safe. The open does not wait for a pipe's reader.
+bool writeInPlace(const char* path, const char* bytes, int length, int* error) {
+  const int fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail(error);
+  const int flags = fcntl(fd, F_GETFL);
+  bool ok = flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAll(fd, bytes, length);
+  int failure = ok ? 0 : errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
+  if (!ok && error) *error = failure;
+  return ok;
+}
+
 // The permission bits a file created now gets: 0666 less the umask (022 when it cannot be read).
 int newFileMode() {
   int mask = 022;
@@ -172,9 +200,10 @@ bool replaceFile(const char* path, const char* bytes, int length, int* error) {
     target = resolved;
     existed = stat(resolved, &st) == 0;
   }
+  if (existed && !S_ISREG(st.st_mode)) return writeInPlace(target.c_str(), bytes, length, error);
   const int mode = existed ? static_cast<int>(st.st_mode & 07777) : newFileMode();
 
-  std::string name = target + ".XXXXXX";
+  std::string name = temporaryName(target);
   const int fd = mkostemp(&name[0], O_CLOEXEC);
   if (fd < 0) return fail(error);
   // The owner is kept where the system allows it; where it does not, the new file is the

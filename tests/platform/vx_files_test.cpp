@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,26 @@ TEST_F(VxFilesTest, AFailedReplaceLeavesTheOldFileWhole) {
   EXPECT_EQ(entries(dir_), 2);  // the blocker and the old file, no new file beside them
   EXPECT_FALSE(replaceFile("", "x", 1, &error));
   EXPECT_EQ(error, EINVAL);
+}
+
+// A path that is no regular file is written where it is: a pipe without a reader fails at once
+// instead of waiting for one, and stays a pipe. A name that leaves no room for the new file's
+// suffix within NAME_MAX is replaced all the same.
+TEST_F(VxFilesTest, PipesAreWrittenInPlaceAndLongNamesAreReplaced) {
+  const std::string pipe = dir_ + "/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  int error = 0;
+  EXPECT_FALSE(replaceFile(pipe.c_str(), "x", 1, &error));
+  EXPECT_EQ(error, ENXIO);
+  struct stat st;
+  ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  const std::string longest = dir_ + "/" + std::string(NAME_MAX, 'n');
+  writeAll(longest, "old");
+  ASSERT_TRUE(replaceFile(longest.c_str(), "new", 3, &error)) << error;
+  EXPECT_EQ(readAll(longest), "new");
+  EXPECT_EQ(entries(dir_), 2);
 }
 
 }  // namespace
