@@ -12,6 +12,7 @@
 
 #include "vx_bytes.h"
 #include "vx_elements.h"
+#include "vx_err.h"
 #include "vx_fake_farm_clock.h"
 #include "vx_file_system.h"
 #include "vx_history.h"
@@ -134,6 +135,74 @@ TEST_F(VxJobLogTree, DirectoriesAreMadeUnderAnExistingRootOnly) {
   EXPECT_FALSE(canReadJobLogsLocally(root_, some));
   some.jobIdList().append(new VxJobId(1234, 2));
   EXPECT_TRUE(canReadJobLogsLocally(root_, some));
+}
+
+// A host or user name is one folder and file name of the tree. A name that could lead a path
+// elsewhere (a separator, a NUL, "." or "..", or nothing at all) is refused by every path built
+// from it: the path is empty and the last error says why, and nothing is made or read.
+TEST_F(VxJobLogTree, NamesThatWouldLeaveTheirFolderAreRefused) {
+  const std::string rootDir = dir_ + "/root";
+  ASSERT_TRUE(fs::create_directory(rootDir));
+  const VxString root(rootDir.c_str());
+  using Builder = VxString (*)(const VxString&, const VxString&);
+  struct Path {
+    const char* label;
+    Builder build;
+    const char* good;  // the path of the name "n.7"
+  };
+  const Path paths[] = {
+      {"hostLogDir", [](const VxString& r, const VxString& n) { return hostLogDir(r, n); }, "/host/n.7"},
+      {"userLogDir", [](const VxString& r, const VxString& n) { return userLogDir(r, n); }, "/user/n.7"},
+      {"hostHistoryPath", [](const VxString& r, const VxString& n) { return hostHistoryPath(r, n, VX_LOG_HOST_HST); },
+       "/host/n.7/n.7.hst"},
+      {"userHistoryPath", [](const VxString& r, const VxString& n) { return userHistoryPath(r, n, VX_LOG_USER_HST); },
+       "/user/n.7/n.7.hst"},
+      {"hostHistoryPath, other type",
+       [](const VxString& r, const VxString& n) { return hostHistoryPath(r, n, VX_LOG_HST); }, "/host/n.7/n.7."},
+  };
+  const std::string refused[] = {"../escaped", "../../escaped", "..",   ".",       "",
+                                 "a/b",        "a\\b",          "/abs", "x/../..", std::string("a\0/b", 4)};
+  for (const Path& p : paths) {
+    vxLastError() = VxErr();
+    EXPECT_EQ(str(p.build(root, "n.7")), rootDir + p.good) << p.label;
+    EXPECT_EQ(vxLastError().number(), 0) << p.label;
+    for (const std::string& name : refused) {
+      vxLastError() = VxErr();
+      EXPECT_EQ(str(p.build(root, VxString(name.data(), static_cast<int>(name.size())))), "")
+          << p.label << " [" << name << "]";
+      EXPECT_EQ(vxLastError().number(), VX_ERROR_LOG_NAME) << p.label << " [" << name << "]";
+    }
+  }
+  // A name that only looks like one of them is an ordinary name.
+  for (const char* name : {"...", "..x", "x..", ".hidden", "a:b"}) EXPECT_TRUE(isLogName(name)) << name;
+
+  // An extension may be empty or dotted, but holds no separator.
+  EXPECT_EQ(str(logFilePathWithExtension(root, 57, 3, "")), rootDir + "/job/0/57/57_3.");
+  EXPECT_EQ(str(logFilePathWithExtension(root, 57, 3, "..")), rootDir + "/job/0/57/57_3...");
+  for (const char* extension : {"/../../x", "a\\b"}) {
+    vxLastError() = VxErr();
+    EXPECT_EQ(str(logFilePathWithExtension(root, 57, 3, extension)), "") << extension;
+    EXPECT_EQ(vxLastError().number(), VX_ERROR_LOG_NAME) << extension;
+  }
+
+  // Nothing is made for a refused name, not even the host or user folder; nothing is read.
+  for (const std::string& name : refused) {
+    const VxString n(name.data(), static_cast<int>(name.size()));
+    vxLastError() = VxErr();
+    EXPECT_FALSE(createHostLogDirs(root, n)) << "[" << name << "]";
+    EXPECT_FALSE(createUserLogDirs(root, n)) << "[" << name << "]";
+    EXPECT_EQ(vxLastError().number(), VX_ERROR_LOG_NAME) << "[" << name << "]";
+  }
+  EXPECT_FALSE(fs::exists(dir_ + "/escaped"));
+  EXPECT_TRUE(fs::is_empty(rootDir));
+  write((rootDir + "/..hst").c_str(), jobHistoryLine(57, "planted", "outside the host folder").value());
+  VxHistoryList planted;
+  readHostHistory(root, "..", planted);
+  EXPECT_EQ(planted.count(), 0);
+  EXPECT_EQ(str(VxErr(VX_ERROR_LOG_NAME).message()),
+            "invalid name in a log path: it may not hold '/', '\\' or a NUL, and a host or user name may not be "
+            "empty, \".\" or \"..\"");
+  vxLastError() = VxErr();
 }
 
 TEST_F(VxJobLogTree, TheWorkMapNamesTheSubjobOfAWorkItem) {
