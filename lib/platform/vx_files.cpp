@@ -42,41 +42,50 @@ bool writeAll(int fd, const char* bytes, int length) {
 
 constexpr int kChunk = 4096;
 
+// Appends n bytes; false, with `out` as it was, when they cannot be held.
+bool appendHeld(VxString& out, const char* bytes, int n) {
+  const int before = out.length();
+  return out.appendBytes(bytes, n).length() == before + n;
+}
+
 // Appends a run of file bytes in text mode. `pendingCr` carries a CR that ended the previous run,
-// so a CR LF split between two runs still reads as one LF.
-void appendTextRun(VxString& out, const char* bytes, int n, bool& pendingCr) {
+// so a CR LF split between two runs still reads as one LF. False when a part could not be held.
+bool appendTextRun(VxString& out, const char* bytes, int n, bool& pendingCr) {
   int start = 0;
   if (pendingCr && n > 0) {
-    if (bytes[0] != '\n') out.appendChar('\r');
+    if (bytes[0] != '\n' && !appendHeld(out, "\r", 1)) return false;
     pendingCr = false;
   }
   for (int i = 0; i < n; ++i) {
     if (bytes[i] != '\r') continue;
-    out.appendBytes(bytes + start, i - start);
+    if (!appendHeld(out, bytes + start, i - start)) return false;
     start = i + 1;
     if (i + 1 == n) {
       pendingCr = true;
-    } else if (bytes[i + 1] != '\n') {
-      out.appendChar('\r');
+    } else if (bytes[i + 1] != '\n' && !appendHeld(out, "\r", 1)) {
+      return false;
     }
   }
-  out.appendBytes(bytes + start, n - start);
+  return appendHeld(out, bytes + start, n - start);
 }
 
 // Reads the whole file into `read`, handing each chunk to `take(read, chunk, n)`, which answers
-// false when the bytes could not be held. False when the file cannot be opened, a read fails (a
-// directory, say) or a chunk was not taken.
+// false when the bytes could not be held. 0 when the whole file was taken; else the reason: the
+// system's error number when the file cannot be opened or a read fails (a directory, say),
+// ENOMEM when a chunk was not taken.
 template <class Take>
-bool readChunks(const char* path, VxString& read, Take take) {
+int readChunks(const char* path, VxString& read, Take take) {
   std::FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return false;
+  if (f == nullptr) return errno;
+  errno = 0;
   char chunk[kChunk];
   bool taken = true;
   size_t n;
   while (taken && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) taken = take(read, chunk, static_cast<int>(n));
-  const bool failed = std::ferror(f) != 0;
+  const int failure = std::ferror(f) != 0 ? (errno != 0 ? errno : EIO) : 0;
   std::fclose(f);
-  return taken && !failed;
+  if (!taken) return ENOMEM;
+  return failure;
 }
 
 // The name of the new file that replaces `target`: the target's own name, a dot and six
@@ -160,28 +169,31 @@ bool changeMode(const char* path, int mode, int* error) {
 
 int changeWorkingDirectory(const char* path) { return chdir(path) == 0 ? 0 : -1; }
 
-bool readFileBytes(const char* path, VxString& out) {
+bool readFileBytes(const char* path, VxString& out, int* error) {
   VxString bytes;
   bytes.setSecure(out.isSecure());
-  const bool whole = readChunks(path, bytes, [](VxString& read, const char* chunk, int n) {
-    const int before = read.length();
-    return read.appendBytes(chunk, n).length() == before + n;
-  });
-  if (!whole) return false;
+  const int failure =
+      readChunks(path, bytes, [](VxString& read, const char* chunk, int n) { return appendHeld(read, chunk, n); });
+  if (failure != 0) {
+    if (error) *error = failure;
+    return false;
+  }
   out = std::move(bytes);
   return true;
 }
 
-bool readFileTextMode(const char* path, VxString& out) {
+bool readFileTextMode(const char* path, VxString& out, int* error) {
   VxString text;
   text.setSecure(out.isSecure());
   bool pendingCr = false;
-  const bool whole = readChunks(path, text, [&pendingCr](VxString& read, const char* chunk, int n) {
-    appendTextRun(read, chunk, n, pendingCr);
-    return true;
+  int failure = readChunks(path, text, [&pendingCr](VxString& read, const char* chunk, int n) {
+    return appendTextRun(read, chunk, n, pendingCr);
   });
-  if (!whole) return false;
-  if (pendingCr) text.appendChar('\r');
+  if (failure == 0 && pendingCr && !appendHeld(text, "\r", 1)) failure = ENOMEM;
+  if (failure != 0) {
+    if (error) *error = failure;
+    return false;
+  }
   out = std::move(text);
   return true;
 }

@@ -48,10 +48,12 @@ int changeWorkingDirectory(const char* path);
 // Replace `out` with the whole file: readFileBytes with the bytes as they stand, readFileTextMode
 // in text mode, as a Windows program's text-mode read does (a CR LF pair reads as one LF, every
 // other byte, a lone CR and bytes of 0x80 and above included, as it stands). False, with `out`
-// unchanged, when the file cannot be opened or read (a directory, say), and for readFileBytes also
-// when its bytes cannot be held. Both keep the secure flag of `out`.
-bool readFileBytes(const char* path, VxString& out);
-bool readFileTextMode(const char* path, VxString& out);
+// unchanged, when the file cannot be opened or read (a directory, say: the system's error number
+// in `*error`) and when its bytes cannot be held (ENOMEM): a text is never handed back with a part
+// missing. Both keep the secure flag of `out`. While it reads, the text takes up to four times the
+// file's bytes (a string's growth).
+bool readFileBytes(const char* path, VxString& out, int* error = nullptr);
+bool readFileTextMode(const char* path, VxString& out, int* error = nullptr);
 
 // Replaces the file's content without ever leaving it part-written: the bytes go to a new file
 // beside it (the same directory, the name followed by a dot and six random characters, the name

@@ -17,6 +17,7 @@
 
 #include "vx_child_run.h"
 #include "vx_folders.h"
+#include "vx_sanitizer.h"
 
 namespace {
 
@@ -129,6 +130,29 @@ TEST_F(VxFilesTest, PipesAreWrittenInPlaceAndLongNamesAreReplaced) {
   ASSERT_TRUE(replaceFile(longest.c_str(), "new", 3, &error)) << error;
   EXPECT_EQ(readAll(longest), "new");
   EXPECT_EQ(entries(dir_), 2);
+}
+
+// A file whose text cannot be held (under an address-space limit, in a child) is no text: both
+// reads fail with ENOMEM and leave the output as it was, never a text with a part missing.
+TEST_F(VxFilesTest, AFileTooLargeToHoldIsNoText) {
+  if (kVxAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves its shadow memory in the address space";
+  const std::string path = dir_ + "/large";
+  writeAll(path, std::string(16 << 20, 'l'));
+  const VxChildRun run = runInChild([&] {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    statm >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + (8 << 20));
+    const struct rlimit lowered = {limit, limit};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &lowered) != 0) return 2;
+    VxString text("before");
+    int error = 0;
+    if (readFileTextMode(path.c_str(), text, &error) || error != ENOMEM) return 3;
+    error = 0;
+    if (readFileBytes(path.c_str(), text, &error) || error != ENOMEM) return 4;
+    return std::string(text.value()) == "before" ? 0 : 5;
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
 }  // namespace

@@ -3,14 +3,18 @@
 // of jobs, subjobs, work items, hosts and users, the retry banner and the temporary names.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "vx_bytes.h"
+#include "vx_child_run.h"
 #include "vx_elements.h"
 #include "vx_err.h"
 #include "vx_fake_farm_clock.h"
@@ -18,8 +22,10 @@
 #include "vx_history.h"
 #include "vx_job_log_tree.h"
 #include "vx_log.h"
+#include "vx_peak_memory.h"
 #include "vx_report.h"
 #include "vx_round_trip.h"
+#include "vx_sanitizer.h"
 #include "vx_test_text.h"
 
 namespace {
@@ -476,6 +482,120 @@ TEST_F(VxJobLogTree, HistoriesOfJobsSubjobsWorkItemsHostsAndUsers) {
   VxHistoryList odd;
   readJobHistory(root_, 59, odd);
   expectEntries(odd, {{0, 0, 0, "", ""}}, "odd");
+}
+
+// The numbers of a history line read as an integer text does: leading blanks, a sign, digits up
+// to the first other byte, saturated to the int range; no digits read as 0.
+TEST_F(VxJobLogTree, HistoryNumbersReadAsIntegerTexts) {
+  createJobLogDirs(root_, 57);
+  struct Case {
+    const char* text;
+    int value;
+  };
+  const Case cases[] = {
+      {"42", 42},
+      {" \v\f\r42", 42},
+      {"+7", 7},
+      {"-7", -7},
+      {"-0", 0},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"- 1", 0},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"-99999999999999999999", INT_MIN},
+      {"99999999999999999999", INT_MAX},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text;
+    write(jobLogPath(root_, 57, VX_LOG_HST), "[x]\t" + text + "\tsubjob\t" + text + "\t" + text + "\tev\n");
+    VxHistoryList list;
+    ASSERT_TRUE(readJobHistory(root_, 57, list)) << "[" << c.text << "]";
+    ASSERT_EQ(list.count(), 1) << "[" << c.text << "]";
+    const VxHistory& h = *list.get(0);
+    EXPECT_EQ(h.stamp().seconds(), c.value) << "[" << c.text << "]";
+    EXPECT_EQ(h.jobId(), c.value) << "[" << c.text << "]";
+    EXPECT_EQ(h.subId(), c.value) << "[" << c.text << "]";
+    EXPECT_EQ(VxString(c.text).toInt(), c.value) << "[" << c.text << "]";
+    VxHistoryList one;
+    ASSERT_TRUE(readSubjobHistory(root_, 57, c.value, one)) << "[" << c.text << "]";
+    EXPECT_EQ(one.count(), 1) << "[" << c.text << "]";
+  }
+}
+
+// A history file of n bytes builds a bounded multiple of n: at most 120 bytes an entry, 60 a byte
+// for one-character lines, and little more than the file for lines with long texts, which are
+// kept once at their own length. Each read runs in a child, whose peak starts where the test's
+// memory stands.
+TEST_F(VxJobLogTree, AHistoryFileBuildsABoundedMultipleOfItsBytes) {
+  if (kVxAddressSanitizer) GTEST_SKIP() << "the address sanitizer pads every allocation";
+  createJobLogDirs(root_, 57);
+  const std::string longLine = "[x]\t16\twork\t57\t57:2\tfailed (" + std::string(200, 'e') + ")\n";
+  struct Case {
+    const char* label;
+    std::string line;
+    int64_t bytesPerByte;
+  };
+  const Case cases[] = {
+      {"one-character lines", "x\n", 64},  // 60 for the entries, the file's text while reading
+      {"lines with long texts", longLine, 4},
+  };
+  constexpr int kFileBytes = 1 << 20;
+  for (const Case& c : cases) {
+    std::string text;
+    while (text.size() + c.line.size() <= kFileBytes) text += c.line;
+    write(jobLogPath(root_, 57, VX_LOG_HST), text);
+    const int lines = static_cast<int>(text.size() / c.line.size());
+    const int64_t bound = c.bytesPerByte * static_cast<int64_t>(text.size());
+    text = std::string();
+    const VxChildRun run = runInChild([&] {
+      const int64_t before = peakResidentBytes();
+      VxHistoryList list;
+      const bool whole = readJobHistory(root_, 57, list);
+      const int64_t grown = peakResidentBytes() - before;
+      std::cout << grown << " bytes for " << list.count() << " entries" << std::flush;
+      return whole && list.count() == lines && grown <= bound ? 0 : 1;
+    });
+    EXPECT_EQ(run.exitCode, 0) << c.label << ": " << run.out << ", bound " << bound;
+  }
+}
+
+// Under an address-space limit a large history file ends its reading with a false result and the
+// out-of-memory error, keeping the entries made so far whole; no exception leaves the reader.
+TEST_F(VxJobLogTree, AHistoryFileLargerThanMemoryStopsTheReadWithoutAnException) {
+  if (kVxAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves its shadow memory in the address space";
+  createJobLogDirs(root_, 57);
+  constexpr int kLines = 1 << 19;  // 4 MiB of file, 60 MiB of entries
+  std::string text;
+  text.reserve(8 * kLines);
+  for (int i = 0; i < kLines; ++i) text += "\t\t\t\t\tab\n";
+  write(jobLogPath(root_, 57, VX_LOG_HST), text);
+  text = std::string();
+  const VxChildRun run = runInChild([&] {
+    std::ifstream statm("/proc/self/statm");
+    int64_t pages = 0;
+    statm >> pages;
+    // Room for the file's text and the list, not for every entry.
+    const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + (48 << 20));
+    const struct rlimit lowered = {limit, limit};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &lowered) != 0) return 2;
+    vxLastError() = VxErr();
+    VxHistoryList list;
+    try {
+      if (readJobHistory(root_, 57, list)) return 3;
+    } catch (...) {
+      return 7;  // an exception left the reader
+    }
+    if (vxLastError().number() != VX_ERROR_OUT_OF_MEMORY) return 4;
+    if (list.count() == 0 || list.count() >= kLines) return 5;
+    for (int i = 0; i < list.count(); ++i)
+      if (str(list.get(i)->comment()) != "ab") return 6;
+    return 0;
+  });
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
 TEST(VxLogPack, WorkedExampleInBothForms) {
