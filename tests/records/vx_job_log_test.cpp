@@ -203,8 +203,10 @@ TEST_F(VxJobLogTree, NamesThatWouldLeaveTheirFolderAreRefused) {
   EXPECT_TRUE(fs::is_empty(rootDir));
   write((rootDir + "/..hst").c_str(), jobHistoryLine(57, "planted", "outside the host folder").value());
   VxHistoryList planted;
-  readHostHistory(root, "..", planted);
+  vxLastError() = VxErr();
+  EXPECT_FALSE(readHostHistory(root, "..", planted));
   EXPECT_EQ(planted.count(), 0);
+  EXPECT_EQ(vxLastError().number(), VX_ERROR_LOG_NAME);
   EXPECT_EQ(str(VxErr(VX_ERROR_LOG_NAME).message()),
             "invalid name in a log path: it may not hold '/', '\\' or a NUL, and a host or user name may not be "
             "empty, \".\" or \"..\"");
