@@ -21,7 +21,11 @@ enum VxPackFileForm {
 // A null record gives 0.
 int vxReadPackFile(const VxString& path, VxPack* record, int form);
 
-// Writes `record` into the file (created or truncated): form 2 the text form, every other form the
-// tagged binary form. Returns the length written, 0 when the file cannot be written. A null record
-// gives 0.
+// Writes `record` into the file: form 2 the text form, every other form the tagged binary form.
+// The file is replaced whole, never truncated first: the record goes to a new file in the same
+// folder, which is renamed over the old one (VxPack::writeTextFile, writeBufferFile). The old
+// file's mode stays, and a path that is a symbolic link keeps the link and replaces the file it
+// leads to. Returns the length written; 0, with the old file byte for byte as it was, when the
+// file cannot be written whole (a full disk, a size limit, a folder where no file can be made). A
+// null record gives 0.
 int vxWritePackFile(const VxString& path, VxPack* record, int form);

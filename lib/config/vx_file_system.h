@@ -46,7 +46,8 @@ bool canAppendFile(const VxString& path);
 int changeDirectory(const VxString& path);
 
 // Replaces `text` with the whole file read in text mode. False, with `text` unchanged, when
-// fileExists is false for the path or the file cannot be opened or read (a directory, say).
+// fileExists is false for the path, the file cannot be opened or read (a directory, say) or its
+// text cannot be held.
 bool readWholeFile(const VxString& path, VxString& text);
 // The whole file read in text mode; empty when it cannot be read.
 VxString readFileText(const VxString& path);

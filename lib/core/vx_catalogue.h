@@ -10,6 +10,7 @@ enum VxErrorNumber {
   VX_ERROR_ACCESS_DENIED = 2054,  // a refused request
   VX_ERROR_OUT_OF_MEMORY = 2055,  // a call stopped by a failed allocation
   VX_ERROR_WRITE_FAILED = 2056,   // a file could not be written; values "PATH" and "ERROR"
+  VX_ERROR_LOG_NAME = 2057,       // a name that would lead a job-log path out of its folder
   VX_ERROR_PEER = 100000,         // the whole text is the value "ERROR", received from the peer
 };
 

@@ -18,9 +18,8 @@
 //
 // The pack buffer belongs to one object: copying a record copies its members, never the buffer.
 // A record holds the 32-bit number of its slot in VxPackBufferTable, 0 until the record first
-// packs for itself; the state of the write and the read in progress lives per thread. A nested record writes its elements
-// straight into its parent's buffer, so packing a parent leaves the nested records' own buffers
-// alone.
+// packs for itself; the state of the write and the read in progress lives per thread. A nested record writes its
+// elements straight into its parent's buffer, so packing a parent leaves the nested records' own buffers alone.
 #pragma once
 
 #include <cstdint>
@@ -152,7 +151,9 @@ class VxPack : public VxBase {
   void dumpBuffer() const;
 
   // Record files: the file holds exactly one form of the record, nothing before or after it.
-  // Each answers 0 on any failure, else the number of bytes written or read.
+  // Each answers 0 on any failure, else the number of bytes written or read. A write replaces
+  // the file whole (replaceFile, vx_files.h): a new file beside it is renamed over it, the old
+  // file's mode and a symbolic link to it stay, and a failed write leaves the old file as it was.
   int writeTextFile(const VxString& path);
   int writeBufferFile(const VxString& path);
   int readTextFile(const VxString& path);
@@ -377,7 +378,7 @@ class VxPack : public VxBase {
    private:
     VxPackBuffer* outer_;
   };
-  void startOutput();      // empties the write state for a new run of packing
+  void startOutput();  // empties the write state for a new run of packing
   void appendRaw(const char* bytes, int n);
   // Appends n text bytes and keeps a NUL after them.
   void appendTextRun(const char* text, int n) {

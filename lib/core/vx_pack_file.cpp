@@ -1,6 +1,4 @@
 // Record files: one form of one record per file, with nothing before or after it.
-#include <cstdio>
-
 #include "vx_files.h"
 #include "vx_pack.h"
 #include "vx_path_limit.h"
@@ -11,17 +9,12 @@ namespace {
 // holding a NUL byte names no file.
 bool readablePath(const VxString& path) { return withinMaxPath(path) && !path.containsChar('\0'); }
 
-// Writes the record's buffer to a new or truncated file. 0 when the file cannot be opened or not
-// every byte reached it (a short write or a failing close, as on a full disk), so that a caller
-// never takes a damaged file for a written one.
+// Writes the record's buffer over the file (replaceFile: a new file beside it, renamed over it).
+// 0 when the file cannot be written whole, so that a caller never takes a damaged file for a
+// written one, and the old file then stays as it was.
 int writeBuffer(const VxPack& record, const VxString& path) {
   if (record.packFailed() || path.containsChar('\0')) return 0;
-  std::FILE* f = std::fopen(path.value(), "wb");
-  if (f == nullptr) return 0;
-  const size_t n = static_cast<size_t>(record.bufferLength());
-  const bool whole = std::fwrite(record.buffer(), 1, n, f) == n;
-  const bool closed = std::fclose(f) == 0;
-  return whole && closed ? record.bufferLength() : 0;
+  return replaceFile(path.value(), record.buffer(), record.bufferLength()) ? record.bufferLength() : 0;
 }
 
 }  // namespace

@@ -42,41 +42,78 @@ bool writeAll(int fd, const char* bytes, int length) {
 
 constexpr int kChunk = 4096;
 
+// Appends n bytes; false, with `out` as it was, when they cannot be held.
+bool appendHeld(VxString& out, const char* bytes, int n) {
+  const int before = out.length();
+  return out.appendBytes(bytes, n).length() == before + n;
+}
+
 // Appends a run of file bytes in text mode. `pendingCr` carries a CR that ended the previous run,
-// so a CR LF split between two runs still reads as one LF.
-void appendTextRun(VxString& out, const char* bytes, int n, bool& pendingCr) {
+// so a CR LF split between two runs still reads as one LF. False when a part could not be held.
+bool appendTextRun(VxString& out, const char* bytes, int n, bool& pendingCr) {
   int start = 0;
   if (pendingCr && n > 0) {
-    if (bytes[0] != '\n') out.appendChar('\r');
+    if (bytes[0] != '\n' && !appendHeld(out, "\r", 1)) return false;
     pendingCr = false;
   }
   for (int i = 0; i < n; ++i) {
     if (bytes[i] != '\r') continue;
-    out.appendBytes(bytes + start, i - start);
+    if (!appendHeld(out, bytes + start, i - start)) return false;
     start = i + 1;
     if (i + 1 == n) {
       pendingCr = true;
-    } else if (bytes[i + 1] != '\n') {
-      out.appendChar('\r');
+    } else if (bytes[i + 1] != '\n' && !appendHeld(out, "\r", 1)) {
+      return false;
     }
   }
-  out.appendBytes(bytes + start, n - start);
+  return appendHeld(out, bytes + start, n - start);
 }
 
 // Reads the whole file into `read`, handing each chunk to `take(read, chunk, n)`, which answers
-// false when the bytes could not be held. False when the file cannot be opened, a read fails (a
-// directory, say) or a chunk was not taken.
+// false when the bytes could not be held. 0 when the whole file was taken; else the reason: the
+// system's error number when the file cannot be opened or a read fails (a directory, say),
+// ENOMEM when a chunk was not taken.
 template <class Take>
-bool readChunks(const char* path, VxString& read, Take take) {
+int readChunks(const char* path, VxString& read, Take take) {
   std::FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return false;
+  if (f == nullptr) return errno;
+  errno = 0;
   char chunk[kChunk];
   bool taken = true;
   size_t n;
   while (taken && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) taken = take(read, chunk, static_cast<int>(n));
-  const bool failed = std::ferror(f) != 0;
+  const int failure = std::ferror(f) != 0 ? (errno != 0 ? errno : EIO) : 0;
   std::fclose(f);
-  return taken && !failed;
+  if (!taken) return ENOMEM;
+  return failure;
+}
+
+// The name of the new file that replaces `target`: the target's own name, a dot and six
+// characters for mkostemp, in the same directory. A name so long that the whole would pass
+// NAME_MAX is cut first.
+std::string temporaryName(const std::string& target) {
+  constexpr size_t kSuffix = 7;  // ".XXXXXX"
+  const size_t slash = target.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::string name = target;
+  if (name.size() - start + kSuffix > NAME_MAX) name.resize(start + NAME_MAX - kSuffix);
+  return name + ".XXXXXX";
+}
+
+// Writes a path that is no regular file (a device such as /dev/null, a pipe) where it is: such a
+// path has no content a new file could keep safe. The open does not wait for a pipe's reader.
+bool writeInPlace(const char* path, const char* bytes, int length, int* error) {
+  const int fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail(error);
+  const int flags = fcntl(fd, F_GETFL);
+  bool ok = flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAll(fd, bytes, length);
+  int failure = ok ? 0 : errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
+  if (!ok && error) *error = failure;
+  return ok;
 }
 
 // The permission bits a file created now gets: 0666 less the umask (022 when it cannot be read).
@@ -132,28 +169,31 @@ bool changeMode(const char* path, int mode, int* error) {
 
 int changeWorkingDirectory(const char* path) { return chdir(path) == 0 ? 0 : -1; }
 
-bool readFileBytes(const char* path, VxString& out) {
+bool readFileBytes(const char* path, VxString& out, int* error) {
   VxString bytes;
   bytes.setSecure(out.isSecure());
-  const bool whole = readChunks(path, bytes, [](VxString& read, const char* chunk, int n) {
-    const int before = read.length();
-    return read.appendBytes(chunk, n).length() == before + n;
-  });
-  if (!whole) return false;
+  const int failure =
+      readChunks(path, bytes, [](VxString& read, const char* chunk, int n) { return appendHeld(read, chunk, n); });
+  if (failure != 0) {
+    if (error) *error = failure;
+    return false;
+  }
   out = std::move(bytes);
   return true;
 }
 
-bool readFileTextMode(const char* path, VxString& out) {
+bool readFileTextMode(const char* path, VxString& out, int* error) {
   VxString text;
   text.setSecure(out.isSecure());
   bool pendingCr = false;
-  const bool whole = readChunks(path, text, [&pendingCr](VxString& read, const char* chunk, int n) {
-    appendTextRun(read, chunk, n, pendingCr);
-    return true;
+  int failure = readChunks(path, text, [&pendingCr](VxString& read, const char* chunk, int n) {
+    return appendTextRun(read, chunk, n, pendingCr);
   });
-  if (!whole) return false;
-  if (pendingCr) text.appendChar('\r');
+  if (failure == 0 && pendingCr && !appendHeld(text, "\r", 1)) failure = ENOMEM;
+  if (failure != 0) {
+    if (error) *error = failure;
+    return false;
+  }
   out = std::move(text);
   return true;
 }
@@ -172,9 +212,10 @@ bool replaceFile(const char* path, const char* bytes, int length, int* error) {
     target = resolved;
     existed = stat(resolved, &st) == 0;
   }
+  if (existed && !S_ISREG(st.st_mode)) return writeInPlace(target.c_str(), bytes, length, error);
   const int mode = existed ? static_cast<int>(st.st_mode & 07777) : newFileMode();
 
-  std::string name = target + ".XXXXXX";
+  std::string name = temporaryName(target);
   const int fd = mkostemp(&name[0], O_CLOEXEC);
   if (fd < 0) return fail(error);
   // The owner is kept where the system allows it; where it does not, the new file is the

@@ -48,15 +48,21 @@ int changeWorkingDirectory(const char* path);
 // Replace `out` with the whole file: readFileBytes with the bytes as they stand, readFileTextMode
 // in text mode, as a Windows program's text-mode read does (a CR LF pair reads as one LF, every
 // other byte, a lone CR and bytes of 0x80 and above included, as it stands). False, with `out`
-// unchanged, when the file cannot be opened or read (a directory, say), and for readFileBytes also
-// when its bytes cannot be held. Both keep the secure flag of `out`.
-bool readFileBytes(const char* path, VxString& out);
-bool readFileTextMode(const char* path, VxString& out);
+// unchanged, when the file cannot be opened or read (a directory, say: the system's error number
+// in `*error`) and when its bytes cannot be held (ENOMEM): a text is never handed back with a part
+// missing. Both keep the secure flag of `out`. While it reads, the text takes up to four times the
+// file's bytes (a string's growth).
+bool readFileBytes(const char* path, VxString& out, int* error = nullptr);
+bool readFileTextMode(const char* path, VxString& out, int* error = nullptr);
 
 // Replaces the file's content without ever leaving it part-written: the bytes go to a new file
-// beside it (the same directory, the name followed by a dot and six random characters), which is
-// synchronised and then renamed over the path. The new file takes the old file's permission bits,
-// or 0666 less the umask when there was no file. A path that is a symbolic link replaces the file
-// the link leads to and keeps the link. False, with the old file as it was and no new file left
-// behind, when any step fails (the system's error number in `*error`).
+// beside it (the same directory, the name followed by a dot and six random characters, the name
+// cut first where the whole would pass NAME_MAX), which is synchronised and then renamed over the
+// path. The new file takes the old file's permission bits and, where the system allows, its
+// owner; 0666 less the umask when there was no file. A path that is a symbolic link replaces the
+// file the link leads to and keeps the link; a link whose target is missing fails. A path that
+// exists and is no regular file (a device such as /dev/null, a pipe) has no content to keep safe:
+// it is opened and written where it is, without waiting for a pipe's reader (a directory fails
+// there). False, with the old file as it was and no new file left behind, when any step fails
+// (the system's error number in `*error`); so the directory must let a new file be made in it.
 bool replaceFile(const char* path, const char* bytes, int length, int* error = nullptr);

@@ -12,7 +12,20 @@
 // line, tabs included (missing fields read as empty, numbers as 0 when not numeric). Empty lines
 // are skipped and a missing file adds nothing. A history line gives one entry, so a file of n
 // bytes gives at most n / 2 entries.
+//
+// Memory. A reader holds the file's text while it reads (up to 4 n bytes for n bytes, a string's
+// growth) and sizes the list once for the entries the file gives. An entry then costs its record
+// (sizeof(VxHistory): 104 bytes on a 64-bit build, 112 with the allocator's header), its list
+// slot (8 bytes), and its comment and work id texts where they are longer than a string holds in
+// itself (23 bytes): their bytes once more, exactly. A line of m bytes and its line feed so build
+// at most 120 bytes, plus 2 m where m is above 23: a file of n bytes builds at most 60 n + 120
+// bytes of entries (a file of one-character lines), and history lines as they are written (50
+// bytes and more) take about 2 bytes a byte. Nothing throws: when memory runs out the reader
+// stops there, the entries made so far stay in the list, and it answers false with
+// VX_ERROR_OUT_OF_MEMORY as the last error.
 #pragma once
+
+#include <utility>
 
 #include "vx_record.h"
 #include "vx_string.h"
@@ -46,7 +59,9 @@ class VxHistory : public VxRecord<VxHistory> {
   void setSubId(int id) { subId_ = id; }
   void setStamp(const VxTime& stamp) { stamp_ = stamp; }
   void setComment(const VxString& comment) { comment_ = comment; }
+  void setComment(VxString&& comment) { comment_ = std::move(comment); }
   void setWorkId(const VxString& workId) { workId_ = workId; }
+  void setWorkId(VxString&& workId) { workId_ = std::move(workId); }
 
  private:
   int jobId_ = -1;
@@ -68,14 +83,17 @@ VxString jobHistoryLine(int job, const VxString& event, const VxString& detail);
 VxString subjobHistoryLine(int job, int subjob, const VxString& event, const VxString& detail);
 VxString workHistoryLine(int job, const VxString& workId, const VxString& event, const VxString& detail);
 
-// Append the entries of a history file of the job-log tree under `root` to the list.
+// Append the entries of a history file of the job-log tree under `root` to the list. Each is
+// true when the whole file was read (a missing or unreadable file adds nothing), false when
+// memory ran out (the entries so far stay; VX_ERROR_OUT_OF_MEMORY).
 // Every line of the job's history file: stamp, job_id, comment, and work_id (work events) or
 // sub_id (subjob events).
-void readJobHistory(const VxString& root, int job, VxHistoryList& list);
-// The same for a host's history file.
-void readHostHistory(const VxString& root, const VxString& host, VxHistoryList& list);
+bool readJobHistory(const VxString& root, int job, VxHistoryList& list);
+// The same for a host's history file; false, adding nothing, with VX_ERROR_LOG_NAME, for a host
+// name the job-log tree refuses (isLogName).
+bool readHostHistory(const VxString& root, const VxString& host, VxHistoryList& list);
 // Only the work events of that work id text: stamp, job_id, work_id, comment.
-void readWorkHistory(const VxString& root, int job, const VxString& workId, VxHistoryList& list);
+bool readWorkHistory(const VxString& root, int job, const VxString& workId, VxHistoryList& list);
 // Only the subjob events of that subjob: stamp, job_id, sub_id, comment. Work events are never
 // taken, whatever their work id text reads as.
-void readSubjobHistory(const VxString& root, int job, int subjob, VxHistoryList& list);
+bool readSubjobHistory(const VxString& root, int job, int subjob, VxHistoryList& list);

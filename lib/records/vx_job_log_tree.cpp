@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "vx_directory.h"
+#include "vx_err.h"
 #include "vx_file_system.h"
 #include "vx_folders.h"
 #include "vx_time.h"
@@ -38,7 +39,22 @@ bool sameText(const VxString& a, const char* bytes, int n) {
   return a.length() == n && std::memcmp(a.value(), bytes, n) == 0;
 }
 
+bool holdsSeparator(const VxString& name) {
+  return name.containsChar('/') || name.containsChar('\\') || name.containsChar('\0');
+}
+
+// What a path builder gives for a refused name: the empty text, which names no file, with the
+// reason as the last error.
+VxString refused() {
+  vxLastError().setNumber(VX_ERROR_LOG_NAME);
+  return VxString();
+}
+
 }  // namespace
+
+bool isLogName(const VxString& name) {
+  return name.length() > 0 && !sameText(name, ".", 1) && !sameText(name, "..", 2) && !holdsSeparator(name);
+}
 
 VxString logTypeExtension(int type) {
   switch (type) {
@@ -63,9 +79,13 @@ VxString pgrpLogRoot(const VxString& root) { return joined(root, "pgrp"); }
 VxString pgrpLogBucket(const VxString& root, int pgrp) { return joined(pgrpLogRoot(root), bucket(pgrp)); }
 VxString pgrpLogDir(const VxString& root, int pgrp) { return joined(pgrpLogBucket(root, pgrp), pgrp); }
 VxString hostLogRoot(const VxString& root) { return joined(root, "host"); }
-VxString hostLogDir(const VxString& root, const VxString& host) { return joined(hostLogRoot(root), host); }
+VxString hostLogDir(const VxString& root, const VxString& host) {
+  return isLogName(host) ? joined(hostLogRoot(root), host) : refused();
+}
 VxString userLogRoot(const VxString& root) { return joined(root, "user"); }
-VxString userLogDir(const VxString& root, const VxString& user) { return joined(userLogRoot(root), user); }
+VxString userLogDir(const VxString& root, const VxString& user) {
+  return isLogName(user) ? joined(userLogRoot(root), user) : refused();
+}
 
 VxString logFilePath(const VxString& root, int job, int subjob, int type) {
   VxString path = joined(jobLogDir(root, job), job);
@@ -77,16 +97,19 @@ VxString logFilePath(const VxString& root, int job, int subjob, int type) {
 VxString jobLogPath(const VxString& root, int job, int type) { return logFilePath(root, job, 0, type); }
 
 VxString logFilePathWithExtension(const VxString& root, int job, int subjob, const VxString& extension) {
+  if (holdsSeparator(extension)) return refused();
   VxString path = joined(jobLogDir(root, job), job);
   path.appendChar('_').appendInt(subjob).appendChar('.').append(extension);
   return path;
 }
 
 VxString hostHistoryPath(const VxString& root, const VxString& host, int type) {
+  if (!isLogName(host)) return refused();
   return historyPath(hostLogDir(root, host), host, type == VX_LOG_HOST_HST);
 }
 
 VxString userHistoryPath(const VxString& root, const VxString& user, int type) {
+  if (!isLogName(user)) return refused();
   return historyPath(userLogDir(root, user), user, type == VX_LOG_USER_HST);
 }
 
@@ -102,14 +125,24 @@ void createPgrpLogDirs(const VxString& root, int pgrp) {
   VxDirectory(pgrpLogDir(root, pgrp)).create();
 }
 
-void createHostLogDirs(const VxString& root, const VxString& host) {
+bool createHostLogDirs(const VxString& root, const VxString& host) {
+  if (!isLogName(host)) {
+    refused();
+    return false;
+  }
   VxDirectory(hostLogRoot(root)).create();
   VxDirectory(hostLogDir(root, host)).create();
+  return true;
 }
 
-void createUserLogDirs(const VxString& root, const VxString& user) {
+bool createUserLogDirs(const VxString& root, const VxString& user) {
+  if (!isLogName(user)) {
+    refused();
+    return false;
+  }
   VxDirectory(userLogRoot(root)).create();
   VxDirectory(userLogDir(root, user)).create();
+  return true;
 }
 
 bool jobLogDirExists(const VxString& root, int job) { return isDirectory(jobLogDir(root, job)); }

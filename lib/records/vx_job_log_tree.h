@@ -14,8 +14,15 @@
 // whole job, written without a subjob number. A type without an extension gives a name that ends
 // in ".".
 //
-// Nothing here reports an error: a missing or unreadable file reads as empty, and directory
-// creation does not say whether it worked.
+// Names. A host or user name becomes a folder and a file name of its own, so it must be one plain
+// name component (isLogName): not empty, not "." or "..", and without '/', '\' or a NUL. Every
+// path built from such a name refuses any other: the builder gives the empty text, which names
+// no file (a read finds nothing, a creation makes nothing), and leaves VX_ERROR_LOG_NAME as the
+// last error; so no name can lead a path out of its folder. An extension given as text may be
+// empty but holds none of those three bytes either.
+//
+// Apart from a refused name nothing here reports an error: a missing or unreadable file reads as
+// empty, and directory creation does not say whether it worked.
 #pragma once
 
 #include "vx_command.h"
@@ -46,27 +53,37 @@ VxString pgrpLogRoot(const VxString& root);
 VxString pgrpLogBucket(const VxString& root, int pgrp);
 VxString pgrpLogDir(const VxString& root, int pgrp);
 VxString hostLogRoot(const VxString& root);
-VxString hostLogDir(const VxString& root, const VxString& host);
 VxString userLogRoot(const VxString& root);
+// The folder of one host (user); empty, with VX_ERROR_LOG_NAME, for a name isLogName refuses.
+VxString hostLogDir(const VxString& root, const VxString& host);
 VxString userLogDir(const VxString& root, const VxString& user);
+
+// True when `name` can stand for a host or user in the tree: not empty, not "." or "..", and
+// without '/', '\' or a NUL.
+bool isLogName(const VxString& name);
 
 // The job directory, then "<job>_<subjob>.<extension>", or "<job>.<extension>" for a per-job type.
 VxString logFilePath(const VxString& root, int job, int subjob, int type);
 // logFilePath with subjob 0.
 VxString jobLogPath(const VxString& root, int job, int type);
-// The job directory, then "<job>_<subjob>.<extension>", always with the subjob.
+// The job directory, then "<job>_<subjob>.<extension>", always with the subjob. Empty, with
+// VX_ERROR_LOG_NAME, when the extension holds '/', '\' or a NUL.
 VxString logFilePathWithExtension(const VxString& root, int job, int subjob, const VxString& extension);
-// The host's directory, then "<name>." and "hst" when the type is VX_LOG_HOST_HST.
+// The host's directory, then "<name>." and "hst" when the type is VX_LOG_HOST_HST. Empty, with
+// VX_ERROR_LOG_NAME, for a name isLogName refuses.
 VxString hostHistoryPath(const VxString& root, const VxString& host, int type);
-// The user's directory, then "<name>." and "hst" when the type is VX_LOG_USER_HST.
+// The user's directory, then "<name>." and "hst" when the type is VX_LOG_USER_HST; a refused
+// name as for the host.
 VxString userHistoryPath(const VxString& root, const VxString& user, int type);
 
 // Create R/job (R/pgrp), the bucket and the job's (group's) directory; R/host (R/user) and the
 // named directory. Existing directories stay; the root itself is never created.
 void createJobLogDirs(const VxString& root, int job);
 void createPgrpLogDirs(const VxString& root, int pgrp);
-void createHostLogDirs(const VxString& root, const VxString& host);
-void createUserLogDirs(const VxString& root, const VxString& user);
+// False, creating nothing, with VX_ERROR_LOG_NAME, for a name isLogName refuses; else true
+// (whether the directories could be made is not checked, as for a job's).
+bool createHostLogDirs(const VxString& root, const VxString& host);
+bool createUserLogDirs(const VxString& root, const VxString& user);
 
 // True when the job's directory exists.
 bool jobLogDirExists(const VxString& root, int job);

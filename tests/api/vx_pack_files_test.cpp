@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "vx_bytes.h"
+#include "vx_child_run.h"
 #include "vx_error.h"
 #include "vx_folders.h"
 #include "vx_job_list.h"
@@ -51,6 +56,10 @@ class VxPackFilesTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   VxString path(const std::string& name) const { return VxString((dir_ + "/" + name).c_str()); }
+
+  int entries() const {
+    return static_cast<int>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
 
   std::string dir_;
 };
@@ -151,6 +160,66 @@ TEST_F(VxPackFilesTest, Form0OnAJobListIntoAnotherRecordDoesNotTakeAJob) {
   VxError error(VxString("before"));
   vxReadPackFile(path("list.txt"), &error, 0);
   EXPECT_EQ(std::string(error.value().value()), "before");
+}
+
+// A write cut short part of the way (by the file-size limit, in a child that alone gets it) once
+// left a truncated file holding the first 4 KiB of the new record, which then read as a record.
+// Now the old file keeps every byte and still reads, in both forms, and nothing is left beside it.
+TEST_F(VxPackFilesTest, AWriteThatFailsPartWayLeavesTheOldFileByteForByte) {
+  for (int form : {VX_PACK_FILE_BINARY, VX_PACK_FILE_TEXT}) {
+    SCOPED_TRACE(form);
+    const VxString file = path("job" + std::to_string(form));
+    VxJob old = namedJob("old", 10);
+    ASSERT_GT(vxWritePackFile(file, &old, form), 0);
+    const std::string before = rawFile(file.value());
+    VxJob large = namedJob("large", 20);
+    large.setData(std::string(16384, 'd').c_str());
+
+    const VxChildRun run = runInChild([&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit limit = {4096, 4096};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+      return vxWritePackFile(file, &large, form) == 0 ? 0 : 3;
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string after = rawFile(file.value());
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_TRUE(after == before) << "the old file's bytes changed";
+    EXPECT_EQ(entries(), 1);
+    VxJob back;
+    EXPECT_GT(vxReadPackFile(file, &back, form), 0);
+    EXPECT_EQ(std::string(back.name().value()), "old");
+    fs::remove(file.value());
+  }
+}
+
+// A write replaces the file: through a symbolic link the link stays and its target gets the
+// record, with the old file's mode. A device is written where it is, never replaced by a file.
+TEST_F(VxPackFilesTest, AWriteKeepsTheModeAndASymbolicLink) {
+  for (int form : {VX_PACK_FILE_BINARY, VX_PACK_FILE_TEXT}) {
+    SCOPED_TRACE(form);
+    const std::string file = dir_ + "/e" + std::to_string(form);
+    const std::string link = file + ".link";
+    writeRaw(file, "an older and longer record than the new one, which the write replaces whole");
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+    VxError error(VxString("ab"));
+    const std::string& expected = form == VX_PACK_FILE_TEXT ? kErrorText : kErrorBytes;
+    EXPECT_EQ(vxWritePackFile(link.c_str(), &error, form), static_cast<int>(expected.size()));
+    EXPECT_EQ(rawFile(file), expected);
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+  }
+  EXPECT_EQ(entries(), 4);  // two files, two links, no new file left beside them
+
+  VxError error(VxString("ab"));
+  EXPECT_EQ(vxWritePackFile("/dev/null", &error, VX_PACK_FILE_BINARY), static_cast<int>(kErrorBytes.size()));
+  struct stat st;
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 }  // namespace

@@ -47,10 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int n = static_cast<int>(size);
 
   VxHistoryList history;
-  readJobHistory(r, kJob, history);
+  FUZZ_CHECK(readJobHistory(r, kJob, history));
   FUZZ_CHECK(history.count() <= n / 2 + 1);
-  readWorkHistory(r, kJob, "57:1", history);
-  readSubjobHistory(r, kJob, 0, history);
+  FUZZ_CHECK(readWorkHistory(r, kJob, "57:1", history));
+  FUZZ_CHECK(readSubjobHistory(r, kJob, 0, history));
+  FUZZ_CHECK(history.count() <= 3 * (n / 2 + 1));
 
   const int subjob = subjobOfWork(r, kJob, "frame1");
   (void)subjob;

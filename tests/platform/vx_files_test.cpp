@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "vx_child_run.h"
 #include "vx_folders.h"
+#include "vx_sanitizer.h"
 
 namespace {
 
@@ -108,6 +110,49 @@ TEST_F(VxFilesTest, AFailedReplaceLeavesTheOldFileWhole) {
   EXPECT_EQ(entries(dir_), 2);  // the blocker and the old file, no new file beside them
   EXPECT_FALSE(replaceFile("", "x", 1, &error));
   EXPECT_EQ(error, EINVAL);
+}
+
+// A path that is no regular file is written where it is: a pipe without a reader fails at once
+// instead of waiting for one, and stays a pipe. A name that leaves no room for the new file's
+// suffix within NAME_MAX is replaced all the same.
+TEST_F(VxFilesTest, PipesAreWrittenInPlaceAndLongNamesAreReplaced) {
+  const std::string pipe = dir_ + "/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  int error = 0;
+  EXPECT_FALSE(replaceFile(pipe.c_str(), "x", 1, &error));
+  EXPECT_EQ(error, ENXIO);
+  struct stat st;
+  ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  const std::string longest = dir_ + "/" + std::string(NAME_MAX, 'n');
+  writeAll(longest, "old");
+  ASSERT_TRUE(replaceFile(longest.c_str(), "new", 3, &error)) << error;
+  EXPECT_EQ(readAll(longest), "new");
+  EXPECT_EQ(entries(dir_), 2);
+}
+
+// A file whose text cannot be held (under an address-space limit, in a child) is no text: both
+// reads fail with ENOMEM and leave the output as it was, never a text with a part missing.
+TEST_F(VxFilesTest, AFileTooLargeToHoldIsNoText) {
+  if (kVxAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves its shadow memory in the address space";
+  const std::string path = dir_ + "/large";
+  writeAll(path, std::string(16 << 20, 'l'));
+  const VxChildRun run = runInChild([&] {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    statm >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + (8 << 20));
+    const struct rlimit lowered = {limit, limit};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &lowered) != 0) return 2;
+    VxString text("before");
+    int error = 0;
+    if (readFileTextMode(path.c_str(), text, &error) || error != ENOMEM) return 3;
+    error = 0;
+    if (readFileBytes(path.c_str(), text, &error) || error != ENOMEM) return 4;
+    return std::string(text.value()) == "before" ? 0 : 5;
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
 }  // namespace

@@ -3,22 +3,29 @@
 // of jobs, subjobs, work items, hosts and users, the retry banner and the temporary names.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "vx_bytes.h"
+#include "vx_child_run.h"
 #include "vx_elements.h"
+#include "vx_err.h"
 #include "vx_fake_farm_clock.h"
 #include "vx_file_system.h"
 #include "vx_history.h"
 #include "vx_job_log_tree.h"
 #include "vx_log.h"
+#include "vx_peak_memory.h"
 #include "vx_report.h"
 #include "vx_round_trip.h"
+#include "vx_sanitizer.h"
 #include "vx_test_text.h"
 
 namespace {
@@ -134,6 +141,76 @@ TEST_F(VxJobLogTree, DirectoriesAreMadeUnderAnExistingRootOnly) {
   EXPECT_FALSE(canReadJobLogsLocally(root_, some));
   some.jobIdList().append(new VxJobId(1234, 2));
   EXPECT_TRUE(canReadJobLogsLocally(root_, some));
+}
+
+// A host or user name is one folder and file name of the tree. A name that could lead a path
+// elsewhere (a separator, a NUL, "." or "..", or nothing at all) is refused by every path built
+// from it: the path is empty and the last error says why, and nothing is made or read.
+TEST_F(VxJobLogTree, NamesThatWouldLeaveTheirFolderAreRefused) {
+  const std::string rootDir = dir_ + "/root";
+  ASSERT_TRUE(fs::create_directory(rootDir));
+  const VxString root(rootDir.c_str());
+  using Builder = VxString (*)(const VxString&, const VxString&);
+  struct Path {
+    const char* label;
+    Builder build;
+    const char* good;  // the path of the name "n.7"
+  };
+  const Path paths[] = {
+      {"hostLogDir", [](const VxString& r, const VxString& n) { return hostLogDir(r, n); }, "/host/n.7"},
+      {"userLogDir", [](const VxString& r, const VxString& n) { return userLogDir(r, n); }, "/user/n.7"},
+      {"hostHistoryPath", [](const VxString& r, const VxString& n) { return hostHistoryPath(r, n, VX_LOG_HOST_HST); },
+       "/host/n.7/n.7.hst"},
+      {"userHistoryPath", [](const VxString& r, const VxString& n) { return userHistoryPath(r, n, VX_LOG_USER_HST); },
+       "/user/n.7/n.7.hst"},
+      {"hostHistoryPath, other type",
+       [](const VxString& r, const VxString& n) { return hostHistoryPath(r, n, VX_LOG_HST); }, "/host/n.7/n.7."},
+  };
+  const std::string refused[] = {"../escaped", "../../escaped", "..",   ".",       "",
+                                 "a/b",        "a\\b",          "/abs", "x/../..", std::string("a\0/b", 4)};
+  for (const Path& p : paths) {
+    vxLastError() = VxErr();
+    EXPECT_EQ(str(p.build(root, "n.7")), rootDir + p.good) << p.label;
+    EXPECT_EQ(vxLastError().number(), 0) << p.label;
+    for (const std::string& name : refused) {
+      vxLastError() = VxErr();
+      EXPECT_EQ(str(p.build(root, VxString(name.data(), static_cast<int>(name.size())))), "")
+          << p.label << " [" << name << "]";
+      EXPECT_EQ(vxLastError().number(), VX_ERROR_LOG_NAME) << p.label << " [" << name << "]";
+    }
+  }
+  // A name that only looks like one of them is an ordinary name.
+  for (const char* name : {"...", "..x", "x..", ".hidden", "a:b"}) EXPECT_TRUE(isLogName(name)) << name;
+
+  // An extension may be empty or dotted, but holds no separator.
+  EXPECT_EQ(str(logFilePathWithExtension(root, 57, 3, "")), rootDir + "/job/0/57/57_3.");
+  EXPECT_EQ(str(logFilePathWithExtension(root, 57, 3, "..")), rootDir + "/job/0/57/57_3...");
+  for (const char* extension : {"/../../x", "a\\b"}) {
+    vxLastError() = VxErr();
+    EXPECT_EQ(str(logFilePathWithExtension(root, 57, 3, extension)), "") << extension;
+    EXPECT_EQ(vxLastError().number(), VX_ERROR_LOG_NAME) << extension;
+  }
+
+  // Nothing is made for a refused name, not even the host or user folder; nothing is read.
+  for (const std::string& name : refused) {
+    const VxString n(name.data(), static_cast<int>(name.size()));
+    vxLastError() = VxErr();
+    EXPECT_FALSE(createHostLogDirs(root, n)) << "[" << name << "]";
+    EXPECT_FALSE(createUserLogDirs(root, n)) << "[" << name << "]";
+    EXPECT_EQ(vxLastError().number(), VX_ERROR_LOG_NAME) << "[" << name << "]";
+  }
+  EXPECT_FALSE(fs::exists(dir_ + "/escaped"));
+  EXPECT_TRUE(fs::is_empty(rootDir));
+  write((rootDir + "/..hst").c_str(), jobHistoryLine(57, "planted", "outside the host folder").value());
+  VxHistoryList planted;
+  vxLastError() = VxErr();
+  EXPECT_FALSE(readHostHistory(root, "..", planted));
+  EXPECT_EQ(planted.count(), 0);
+  EXPECT_EQ(vxLastError().number(), VX_ERROR_LOG_NAME);
+  EXPECT_EQ(str(VxErr(VX_ERROR_LOG_NAME).message()),
+            "invalid name in a log path: it may not hold '/', '\\' or a NUL, and a host or user name may not be "
+            "empty, \".\" or \"..\"");
+  vxLastError() = VxErr();
 }
 
 TEST_F(VxJobLogTree, TheWorkMapNamesTheSubjobOfAWorkItem) {
@@ -407,6 +484,120 @@ TEST_F(VxJobLogTree, HistoriesOfJobsSubjobsWorkItemsHostsAndUsers) {
   VxHistoryList odd;
   readJobHistory(root_, 59, odd);
   expectEntries(odd, {{0, 0, 0, "", ""}}, "odd");
+}
+
+// The numbers of a history line read as an integer text does: leading blanks, a sign, digits up
+// to the first other byte, saturated to the int range; no digits read as 0.
+TEST_F(VxJobLogTree, HistoryNumbersReadAsIntegerTexts) {
+  createJobLogDirs(root_, 57);
+  struct Case {
+    const char* text;
+    int value;
+  };
+  const Case cases[] = {
+      {"42", 42},
+      {" \v\f\r42", 42},
+      {"+7", 7},
+      {"-7", -7},
+      {"-0", 0},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"- 1", 0},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"-99999999999999999999", INT_MIN},
+      {"99999999999999999999", INT_MAX},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text;
+    write(jobLogPath(root_, 57, VX_LOG_HST), "[x]\t" + text + "\tsubjob\t" + text + "\t" + text + "\tev\n");
+    VxHistoryList list;
+    ASSERT_TRUE(readJobHistory(root_, 57, list)) << "[" << c.text << "]";
+    ASSERT_EQ(list.count(), 1) << "[" << c.text << "]";
+    const VxHistory& h = *list.get(0);
+    EXPECT_EQ(h.stamp().seconds(), c.value) << "[" << c.text << "]";
+    EXPECT_EQ(h.jobId(), c.value) << "[" << c.text << "]";
+    EXPECT_EQ(h.subId(), c.value) << "[" << c.text << "]";
+    EXPECT_EQ(VxString(c.text).toInt(), c.value) << "[" << c.text << "]";
+    VxHistoryList one;
+    ASSERT_TRUE(readSubjobHistory(root_, 57, c.value, one)) << "[" << c.text << "]";
+    EXPECT_EQ(one.count(), 1) << "[" << c.text << "]";
+  }
+}
+
+// A history file of n bytes builds a bounded multiple of n: at most 120 bytes an entry, 60 a byte
+// for one-character lines, and little more than the file for lines with long texts, which are
+// kept once at their own length. Each read runs in a child, whose peak starts where the test's
+// memory stands.
+TEST_F(VxJobLogTree, AHistoryFileBuildsABoundedMultipleOfItsBytes) {
+  if (kVxAddressSanitizer) GTEST_SKIP() << "the address sanitizer pads every allocation";
+  createJobLogDirs(root_, 57);
+  const std::string longLine = "[x]\t16\twork\t57\t57:2\tfailed (" + std::string(200, 'e') + ")\n";
+  struct Case {
+    const char* label;
+    std::string line;
+    int64_t bytesPerByte;
+  };
+  const Case cases[] = {
+      {"one-character lines", "x\n", 64},  // 60 for the entries, the file's text while reading
+      {"lines with long texts", longLine, 4},
+  };
+  constexpr int kFileBytes = 1 << 20;
+  for (const Case& c : cases) {
+    std::string text;
+    while (text.size() + c.line.size() <= kFileBytes) text += c.line;
+    write(jobLogPath(root_, 57, VX_LOG_HST), text);
+    const int lines = static_cast<int>(text.size() / c.line.size());
+    const int64_t bound = c.bytesPerByte * static_cast<int64_t>(text.size());
+    text = std::string();
+    const VxChildRun run = runInChild([&] {
+      const int64_t before = peakResidentBytes();
+      VxHistoryList list;
+      const bool whole = readJobHistory(root_, 57, list);
+      const int64_t grown = peakResidentBytes() - before;
+      std::cout << grown << " bytes for " << list.count() << " entries" << std::flush;
+      return whole && list.count() == lines && grown <= bound ? 0 : 1;
+    });
+    EXPECT_EQ(run.exitCode, 0) << c.label << ": " << run.out << ", bound " << bound;
+  }
+}
+
+// Under an address-space limit a large history file ends its reading with a false result and the
+// out-of-memory error, keeping the entries made so far whole; no exception leaves the reader.
+TEST_F(VxJobLogTree, AHistoryFileLargerThanMemoryStopsTheReadWithoutAnException) {
+  if (kVxAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves its shadow memory in the address space";
+  createJobLogDirs(root_, 57);
+  constexpr int kLines = 1 << 19;  // 4 MiB of file, 60 MiB of entries
+  std::string text;
+  text.reserve(8 * kLines);
+  for (int i = 0; i < kLines; ++i) text += "\t\t\t\t\tab\n";
+  write(jobLogPath(root_, 57, VX_LOG_HST), text);
+  text = std::string();
+  const VxChildRun run = runInChild([&] {
+    std::ifstream statm("/proc/self/statm");
+    int64_t pages = 0;
+    statm >> pages;
+    // Room for the file's text and the list, not for every entry.
+    const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + (48 << 20));
+    const struct rlimit lowered = {limit, limit};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &lowered) != 0) return 2;
+    vxLastError() = VxErr();
+    VxHistoryList list;
+    try {
+      if (readJobHistory(root_, 57, list)) return 3;
+    } catch (...) {
+      return 7;  // an exception left the reader
+    }
+    if (vxLastError().number() != VX_ERROR_OUT_OF_MEMORY) return 4;
+    if (list.count() == 0 || list.count() >= kLines) return 5;
+    for (int i = 0; i < list.count(); ++i)
+      if (str(list.get(i)->comment()) != "ab") return 6;
+    return 0;
+  });
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
 TEST(VxLogPack, WorkedExampleInBothForms) {
