@@ -6,7 +6,6 @@
 #include <string>
 
 #include "vx_job.h"
-#include "vx_job_list.h"
 
 constexpr int kItemsPerJob = 100;
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "vx_bench_jobs.h"
-#include "vx_job_list.h"
+#include "vx_job.h"
 #include "vx_ratio_reporter.h"
 
 // The blocks and usable bytes live on the heap, counted by every operator new and delete of the

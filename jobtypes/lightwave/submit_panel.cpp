@@ -8,7 +8,7 @@
 
 #include "vx_data_node.h"
 #include "vx_err.h"
-#include "vx_job_list.h"
+#include "vx_job.h"
 #include "vx_range.h"
 #include "vx_string_list.h"
 #include "vx_submit.h"

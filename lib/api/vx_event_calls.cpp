@@ -4,6 +4,7 @@
 
 #include "vx_client.h"
 #include "vx_connection.h"
+#include "vx_farm_clock.h"
 #include "vx_guard.h"
 #include "vx_job_process.h"
 #include "vx_mediator.h"
@@ -33,12 +34,12 @@ bool toSupervisor(int type, VxPack& content) {
 // Serves the mediator until its post came back, the time is up, or waiting fails.
 void awaitPost(VxMediator& mediator, int seconds) {
   VxTime start;
-  start.setNow();
+  start.setNow(currentClockOffset());
   while (mediator.post().triggers().length() == 0) {
     if (mediator.serve(VX_EVENT_SERVE_PASSES) < 0) return;  // the port cannot be waited on
     if (seconds >= 1) {
       VxTime now;
-      if (now.setNow().seconds() - start.seconds() > seconds) return;
+      if (now.setNow(currentClockOffset()).seconds() - start.seconds() > seconds) return;
     }
   }
 }

@@ -1,7 +1,7 @@
 #include "vx_pack_files.h"
 
 #include "vx_guard.h"
-#include "vx_job_list.h"
+#include "vx_job.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "vx_file.h"
 #include "vx_history.h"
 #include "vx_host.h"
-#include "vx_job_list.h"
+#include "vx_job.h"
 #include "vx_pack.h"
 #include "vx_resource.h"
 #include "vx_string.h"

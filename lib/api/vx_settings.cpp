@@ -118,7 +118,7 @@ static int supervisorTime() {
   netStartup();
   syncTimeWithSupervisor(vxHost());
   VxTime now;
-  now.setNow();
+  now.setNow(currentClockOffset());
   return now.seconds();
 }
 

@@ -15,7 +15,6 @@
 #include "vx_data_node.h"
 #include "vx_err.h"
 #include "vx_job.h"
-#include "vx_job_list.h"
 #include "vx_message.h"
 #include "vx_reply.h"
 #include "vx_string.h"

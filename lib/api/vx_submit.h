@@ -2,7 +2,7 @@
 #pragma once
 
 #include "vx_job_graph.h"
-#include "vx_job_list.h"
+#include "vx_job.h"
 
 // Completes every unset field of the jobs from the client configuration and their job types,
 // captures the environment, and sends the list to the supervisor (request 200). On success the

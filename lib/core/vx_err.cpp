@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vx_last_error.h"
+
 VxErr& VxErr::assign(const VxErr& other) {
   number_ = other.number_;
   values_.assign(other.values_);
@@ -16,6 +18,8 @@ VxErr& vxLastError() {
   static VxErr lastError;
   return lastError;
 }
+
+void vxSetLastErrorNumber(int number) { vxLastError().setNumber(number); }
 
 namespace {
 

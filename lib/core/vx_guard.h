@@ -15,7 +15,7 @@
 #include <new>
 
 #include "vx_catalogue.h"
-#include "vx_err.h"
+#include "vx_last_error.h"
 
 // How many guarded calls the calling thread is inside. Only the outermost one catches: a public call
 // that runs another on its way fails as a whole, with the error of what failed below it, instead of
@@ -37,9 +37,9 @@ Result vxGuarded(Result failed, Call&& call) {
   try {
     return call();
   } catch (const std::bad_alloc&) {
-    vxLastError().setNumber(VX_ERROR_OUT_OF_MEMORY);
+    vxSetLastErrorNumber(VX_ERROR_OUT_OF_MEMORY);
   } catch (...) {
-    vxLastError().setNumber(VX_ERROR_UNSPECIFIED);
+    vxSetLastErrorNumber(VX_ERROR_UNSPECIFIED);
   }
   return failed;
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int64_t kMaxBuffer = INT32_MAX;
+constexpr int64_t kMaxBuffer = VxPackBuffer::kMaxBytes;
 
 VxReadBudget budgetFor(int length) {
   VxReadBudget budget;
@@ -86,27 +86,6 @@ bool VxPack::growTo(int64_t size) {
   delete[] out.buf;
   out.buf = larger;
   out.cap = static_cast<int>(size);
-  return true;
-}
-
-bool VxPackBuffer::grow(int n) {
-  const int64_t wanted = static_cast<int64_t>(len) + n;
-  if (wanted <= cap) return true;
-  if (fixed) {
-    failed = true;
-    return false;
-  }
-  int64_t size = 4 * wanted + 16;
-  if (size > kMaxBuffer) size = kMaxBuffer;
-  char* larger = wanted > kMaxBuffer ? nullptr : new (std::nothrow) char[size];
-  if (larger == nullptr) {
-    failed = true;
-    return false;
-  }
-  if (len > 0) std::memcpy(larger, buf, len);
-  delete[] buf;
-  buf = larger;
-  cap = static_cast<int>(size);
   return true;
 }
 

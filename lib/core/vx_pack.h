@@ -30,93 +30,16 @@
 #include "vx_base_hash.h"
 #include "vx_base_list.h"
 #include "vx_byte_order.h"
+#include "vx_pack_state.h"
 #include "vx_string.h"
 
-// Element types of the tagged form.
-enum VxElementType {
-  VX_TYPE_INT = 1,
-  VX_TYPE_CHAR = 2,
-  VX_TYPE_STRING = 3,
-  VX_TYPE_OBJECT = 4,
-  VX_TYPE_UINT = 5,
-  VX_TYPE_BOOL = 6,
-};
-
-// fromBuffer results.
-enum VxBufferResult {
-  VX_BUFFER_OK = 0,
-  VX_BUFFER_SHORT = 1,    // fewer than 4 bytes
-  VX_BUFFER_EMPTY = 2,    // the version and nothing after it
-  VX_BUFFER_VERSION = 3,  // the version is not 1
-  VX_BUFFER_BUDGET = 4,   // the records built passed the read budget, or memory ran out; reading stopped there
-};
-
-// fromText results.
-enum VxTextResult {
-  VX_TEXT_OK = 0,
-  VX_TEXT_NO_VERSION = 1,
-  VX_TEXT_VERSION = 3,
-  VX_TEXT_PARSE = 4,  // the text is not a well-formed document, or nests too deeply
-  VX_TEXT_NO_PARSER = 5,
-  VX_TEXT_BUDGET = 6,  // the records built passed the read budget, or memory ran out; reading stopped there
-};
-
-// Sets `slot` to `value` for a scope and puts the earlier value back when the scope ends, by an
-// exception too: a read or a pack that an allocation failure interrupts leaves no record holding a
-// cursor, a node or a buffer that is not its own.
-template <class T>
-class VxScopedSet {
- public:
-  VxScopedSet(T*& slot, T* value) : slot_(slot), outer_(slot) { slot_ = value; }
-  ~VxScopedSet() { slot_ = outer_; }
-  VxScopedSet(const VxScopedSet&) = delete;
-  VxScopedSet& operator=(const VxScopedSet&) = delete;
-
- private:
-  T*& slot_;
-  T* outer_;
-};
-
-class VxPack;
 class VxPackNode;
-
-// The write state of a record that packs for itself: its bytes, and the text depth. A nested
-// record packed by its parent writes into the parent's.
-struct VxPackBuffer {
-  char* buf = nullptr;
-  int len = 0;
-  int cap = 0;
-  bool failed = false;
-  bool fixed = false;  // never grows: stands in for the buffer of a record that could not get one
-  int depth = 0;
-
-  // Room for n more bytes after len: true at once when they fit, else after growing to four times
-  // what is needed (plus 16); false, with failed set and the bytes as they were, when it cannot.
-  bool room(int n) { return static_cast<int64_t>(len) + n <= cap || grow(n); }
-  bool grow(int n);
-};
-
-// What one fromBuffer or fromText may still spend on the records it builds, in bytes.
-struct VxReadBudget {
-  int64_t left = 0;
-  bool spent = false;
-};
-
-// The read state over one run of tagged elements; lives on unpackElements' stack.
-struct VxReadCursor {
-  const unsigned char* rd = nullptr;
-  int left = 0;
-  int tag = 0;
-  int type = 0;
-  bool found = false;
-  VxReadBudget* budget = nullptr;  // the read's, shared by the runs of nested records; may be null
-};
 
 class VxPack : public VxBase {
  public:
   static constexpr int kClassId = 71;
   // Deepest nesting of objects the text reader accepts.
-  static constexpr int kMaxTextDepth = 256;
+  static constexpr int kMaxTextDepth = VX_MAX_TEXT_DEPTH;
   // Bytes of records one read may build per byte it reads, and on top of that.
   static constexpr int64_t kReadBudgetPerByte = 16;
   static constexpr int64_t kReadBudgetFloor = 64 * 1024;

@@ -15,7 +15,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "vx_pack.h"
+#include "vx_pack_state.h"
 
 class VxPackBufferTable {
  public:

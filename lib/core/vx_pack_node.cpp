@@ -198,7 +198,7 @@ struct VxPackTree::Builder {
   VxPackTree& tree;
   XML_Parser parser = nullptr;
   VxReadBudget* budget = nullptr;
-  Level levels[VxPack::kMaxTextDepth + 1];
+  Level levels[VX_MAX_TEXT_DEPTH + 1];
   int depth = 0;  // object blocks open; levels[0] is the node around the document
   bool tooDeep = false;
   bool failed = false;
@@ -397,7 +397,7 @@ struct VxPackTree::Builder {
     auto* b = static_cast<Builder*>(data);
     if (b->stopped()) return;
     if (!isObjectTag(name)) return b->setName(name);
-    if (b->depth + 1 > VxPack::kMaxTextDepth) {
+    if (b->depth + 1 > VX_MAX_TEXT_DEPTH) {
       b->tooDeep = true;
       XML_StopParser(b->parser, XML_FALSE);
       return;

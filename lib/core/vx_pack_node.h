@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "vx_pack.h"
+#include "vx_pack_state.h"
 
 // One member of a node: a text or a nested node, under its name and number.
 struct VxPackEntry {
@@ -71,7 +71,7 @@ class VxPackTree {
 
   // Parses `length` bytes of `text` (a single element around the document) into the tree; the
   // nodes charge `budget` as the records read from them build. VX_TEXT_OK, VX_TEXT_PARSE when the
-  // text is not well formed, nests objects deeper than VxPack::kMaxTextDepth or the tree cannot
+  // text is not well formed, nests objects deeper than VX_MAX_TEXT_DEPTH or the tree cannot
   // be had, VX_TEXT_NO_PARSER when expat cannot be had.
   VxTextResult parse(const char* text, int length, VxReadBudget* budget);
   // The node around the document's elements; null until a parse succeeded.

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "vx_byte_order.h"
-#include "vx_pack.h"
+#include "vx_pack_state.h"
 
 // A member's name as its lines hold it: "<name>" and "</name>\n", each at the start of a run of
 // kRun bytes, so a line copies them in one fixed-size move. `whole` is false for a name too long

@@ -4,7 +4,6 @@
 #include <ostream>
 #include <thread>
 
-#include "vx_farm_clock.h"
 #include "vx_string_list.h"
 
 namespace {
@@ -59,7 +58,7 @@ VxTime::VxTime(int64_t value, bool isUnixTime) {
 
 VxTime& VxTime::setLocalNow() { return setUnixTime(localClock()); }
 
-VxTime& VxTime::setNow() { return setUnixTime(localClock() + currentClockOffset()); }
+VxTime& VxTime::setNow(int clockOffset) { return setUnixTime(localClock() + clockOffset); }
 
 VxString VxTime::toString() const {
   if (value_ == 0) return VxString("None");

@@ -1,7 +1,7 @@
 // VxTime: the farm's time, in seconds since the library epoch (2000-01-01 05:00:00 UTC).
 //
 // A time of 0 means that no time is set. The same type holds durations. setNow corrects the local
-// clock by the farm clock's offset (vx_farm_clock.h).
+// clock by an offset its caller hands in: the farm clock's (currentClockOffset, vx_farm_clock.h).
 #pragma once
 
 #include <cstdint>
@@ -43,8 +43,9 @@ class VxTime : public VxRecord<VxTime> {
   }
   // The local clock, uncorrected.
   VxTime& setLocalNow();
-  // The local clock corrected by the clock offset (read from the cache file when not yet known).
-  VxTime& setNow();
+  // The local clock plus `clockOffset` seconds: the farm's time when that is currentClockOffset()
+  // (vx_farm_clock.h).
+  VxTime& setNow(int clockOffset);
 
   // "None" for 0; else e.g. "Mar 5, 2008 9:07:03" in local time; empty when the time has no
   // local date.

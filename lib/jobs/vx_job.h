@@ -27,11 +27,12 @@
 #include "vx_string.h"
 #include "vx_subjob_list.h"
 #include "vx_time.h"
+#include "vx_typed_list.h"
 #include "vx_variable.h"
 #include "vx_work_list.h"
 
 // The list of jobs holds jobs and a job holds a list of jobs: the job keeps its children through
-// an owned pointer, and vx_job_list.h (included at the end of this file) completes the type.
+// an owned pointer, and the list follows the job below.
 class VxJobList;
 
 class VxJob : public VxRecord<VxJob> {
@@ -334,4 +335,10 @@ class VxJob : public VxRecord<VxJob> {
   int retryWork_ = -1;
 };
 
-#include "vx_job_list.h"
+// VxJobList: a list of jobs (class id 5, "job_list"), the payload of a submission and of the
+// replies that carry jobs.
+class VxJobList : public VxTypedList<VxJobList, VxJob> {
+ public:
+  static constexpr int kClassId = 5;
+  static constexpr const char* kTypeName = "job_list";
+};

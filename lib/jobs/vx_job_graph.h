@@ -17,7 +17,6 @@
 #pragma once
 
 #include "vx_job.h"
-#include "vx_job_list.h"
 #include "vx_record.h"
 #include "vx_string.h"
 #include "vx_typed_hash.h"

@@ -489,7 +489,7 @@ bool VxClient::querySupervisorDomain(VxDomain& domain) {
 
 VxTime currentTime() {
   VxTime now;
-  now.setNow();
+  now.setNow(currentClockOffset());
   return now;
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "vx_err.h"
+#include "vx_farm_clock.h"
 #include "vx_file_system.h"
 #include "vx_files.h"
 #include "vx_job_log_tree.h"
@@ -21,7 +22,7 @@ constexpr int kFields = 6;
 
 VxString historyLine(int job, const char* kind, const VxString& id, const VxString& event, const VxString& detail) {
   VxTime now;
-  now.setNow();
+  now.setNow(currentClockOffset());
   VxString line("[");
   line.append(now.toString()).appendText("]\t").appendInt(now.seconds()).appendChar('\t');
   line.appendText(kind).appendChar('\t').appendInt(job).appendChar('\t').append(id).appendChar('\t');

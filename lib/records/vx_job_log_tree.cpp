@@ -5,6 +5,7 @@
 
 #include "vx_directory.h"
 #include "vx_err.h"
+#include "vx_farm_clock.h"
 #include "vx_file_system.h"
 #include "vx_folders.h"
 #include "vx_time.h"
@@ -185,7 +186,7 @@ void appendMapLine(const VxString& root, int job, int subjob, int number, const 
 
 VxString retryRequeueBanner() {
   VxTime now;
-  now.setNow();
+  now.setNow(currentClockOffset());
   VxString banner("\n=================  vexa! - retry/requeue on ");
   banner.append(now.toString()).appendText("  ===================\n\n");
   return banner;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "vx_farm_clock.h"
 #include "vx_tokenizer.h"
 
 namespace {
@@ -24,13 +25,13 @@ bool needsQuotes(const VxString& arguments) {
 // Seconds since `timer` by the farm clock.
 int64_t secondsSince(const VxTime& timer) {
   VxTime now;
-  now.setNow();
+  now.setNow(currentClockOffset());
   return static_cast<int64_t>(now.seconds()) - timer.seconds();
 }
 
 VxTime farmNow() {
   VxTime now;
-  now.setNow();
+  now.setNow(currentClockOffset());
   return now;
 }
 

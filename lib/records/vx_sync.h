@@ -19,7 +19,7 @@
 #include "vx_group_access.h"
 #include "vx_host.h"
 #include "vx_job_id.h"
-#include "vx_job_list.h"
+#include "vx_job.h"
 #include "vx_password.h"
 #include "vx_record.h"
 #include "vx_time.h"

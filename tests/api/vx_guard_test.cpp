@@ -30,7 +30,6 @@
 #include "vx_job.h"
 #include "vx_job_defaults.h"
 #include "vx_job_graph.h"
-#include "vx_job_list.h"
 #include "vx_job_process.h"
 #include "vx_log.h"
 #include "vx_log_files.h"

@@ -16,7 +16,7 @@
 #include "vx_child_run.h"
 #include "vx_error.h"
 #include "vx_folders.h"
-#include "vx_job_list.h"
+#include "vx_job.h"
 #include "vx_raw_file.h"
 
 namespace {

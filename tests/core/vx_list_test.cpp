@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "vx_bytes.h"
-#include "vx_job_list.h"
+#include "vx_job.h"
 #include "vx_test_records.h"
 
 namespace {

@@ -197,7 +197,7 @@ class ClockOffsetTest : public testing::Test {
     delete tmpdir_;
     std::filesystem::remove_all(dir_);
   }
-  int64_t corrected() { return VxTime().setNow().unixTime(); }
+  int64_t corrected() { return VxTime().setNow(currentClockOffset()).unixTime(); }
 
   std::string dir_;
   std::string cache_;

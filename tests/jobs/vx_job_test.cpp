@@ -11,7 +11,6 @@
 
 #include "vx_bytes.h"
 #include "vx_flags.h"
-#include "vx_job_list.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lw_plugin_fixture.h"
-#include "vx_job_list.h"
+#include "vx_job.h"
 #include "vx_request_types.h"
 #include "vx_string_list.h"
 #include "vx_test_text.h"

@@ -33,7 +33,6 @@
 #include "vx_job.h"
 #include "vx_job_graph.h"
 #include "vx_job_id.h"
-#include "vx_job_list.h"
 #include "vx_log.h"
 #include "vx_log_stream.h"
 #include "vx_macaddress.h"

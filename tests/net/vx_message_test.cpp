@@ -10,7 +10,6 @@
 #include "vx_host_name.h"
 #include "vx_intro.h"
 #include "vx_job.h"
-#include "vx_job_list.h"
 #include "vx_log_stream.h"
 #include "vx_string_list.h"
 #include "vx_subjob_list.h"

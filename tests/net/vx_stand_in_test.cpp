@@ -16,7 +16,7 @@
 #include "vx_error.h"
 #include "vx_host_name.h"
 #include "vx_job_id.h"
-#include "vx_job_list.h"
+#include "vx_job.h"
 #include "vx_socket.h"
 #include "vx_string_list.h"
 #include "vx_test_text.h"

@@ -12,7 +12,7 @@
 #include "vx_compress.h"
 #include "vx_error.h"
 #include "vx_host_name.h"
-#include "vx_job_list.h"
+#include "vx_job.h"
 #include "vx_socket.h"
 
 namespace {

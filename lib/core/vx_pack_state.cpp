@@ -1,0 +1,25 @@
+#include "vx_pack_state.h"
+
+#include <cstring>
+#include <new>
+
+bool VxPackBuffer::grow(int n) {
+  const int64_t wanted = static_cast<int64_t>(len) + n;
+  if (wanted <= cap) return true;
+  if (fixed) {
+    failed = true;
+    return false;
+  }
+  int64_t size = 4 * wanted + 16;
+  if (size > kMaxBytes) size = kMaxBytes;
+  char* larger = wanted > kMaxBytes ? nullptr : new (std::nothrow) char[size];
+  if (larger == nullptr) {
+    failed = true;
+    return false;
+  }
+  if (len > 0) std::memcpy(larger, buf, len);
+  delete[] buf;
+  buf = larger;
+  cap = static_cast<int>(size);
+  return true;
+}
