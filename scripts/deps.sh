@@ -3,7 +3,7 @@
 # when any of them is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config zlib1g-dev libdeflate-dev libexpat1-dev libpcre2-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ pkg-config python3 zlib1g-dev libdeflate-dev libexpat1-dev libpcre2-dev libgtest-dev libgmock-dev
           libbenchmark-dev clang libclang-rt-14-dev iproute2 util-linux tzdata)
 
 missing=()
