@@ -12,7 +12,7 @@ struct CatalogueEntry {
 };
 
 // In ascending order of number. The numbers 29, 36, 2053 and 3062 have no text of their own.
-// Ranges: 1-40 connections and frames, 1039-1051 listening sockets, 2051-2056 client calls,
+// Ranges: 1-40 connections and frames, 1039-1051 listening sockets, 2051-2057 client calls,
 // 3055-3065 supervisor replies, 4062-4071 worker replies.
 constexpr CatalogueEntry kCatalogue[] = {
     {1, "unable to establish key exchange"},
@@ -71,6 +71,7 @@ constexpr CatalogueEntry kCatalogue[] = {
     {2054, "access denied"},
     {2055, "out of memory"},
     {2056, "unable to write $PATH: $ERROR"},
+    {2057, "unable to write option '$KEY': no line reads back as its key and value"},
     {3055, "message invalid"},
     {3056, "no jobs specifed to submit."},
     {3057, "supervisor not accepting jobs."},
