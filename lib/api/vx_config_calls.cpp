@@ -13,6 +13,13 @@ static bool loadWorkerConfig(VxConfig& config) {
 }
 
 static bool saveClientConfig(const VxConfig& config) {
+  VxString key;
+  if (config.findInexactOption(key)) {
+    VxErr& last = vxLastError();
+    last.setValue("KEY", key);
+    last.setNumber(VX_ERROR_INEXACT_OPTION);
+    return false;
+  }
   const VxString path = configDefaultString(VX_DEFAULT_CLIENT_CONFIG_FILE);
   const VxString text = config.writeFromTemplate(path);
   int error = 0;

@@ -12,7 +12,13 @@ bool vxLoadWorkerConfig(VxConfig& config);
 // as the template (VxConfig::writeFromTemplate): its comments and layout stay, each "key =" line
 // gets the option's value, and options the file lacks follow "# these are not included in the
 // template". The new text goes to a new file beside the old one, which is then renamed over it,
-// so the old file is never left part-written. False when the file cannot be written, with the old
-// file as it was and the last error 2056 (VX_ERROR_WRITE_FAILED; "PATH" the file, "ERROR" the
-// system's reason).
+// so the old file is never left part-written. Every option saved reads back exactly. Failures,
+// each leaving the old file as it was:
+//  - an option that no line reads back as (VxConfig::findInexactOption: a key holding a blank,
+//    '=', '#' or a line break, or beginning with '['; a value holding a carriage return, or whose
+//    braces do not balance while it holds a line feed or both kinds of quote): nothing is
+//    written, and the last error is 2058 (VX_ERROR_INEXACT_OPTION; "KEY" the first such key in
+//    ascending order);
+//  - a file that cannot be written: the last error 2056 (VX_ERROR_WRITE_FAILED; "PATH" the file,
+//    "ERROR" the system's reason).
 bool vxSaveClientConfig(const VxConfig& config);

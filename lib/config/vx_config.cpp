@@ -57,16 +57,6 @@ int skipSections(const char* p, int from, int to) {
   }
 }
 
-// True when "key = value" reads back as that key: no blank, '=', '#' or line break in it, and no
-// '[' to begin it.
-bool isWritableKey(const VxString& key) {
-  for (int i = 0, n = key.length(); i < n; ++i) {
-    const char c = key.charAt(i);
-    if (isBlank(c) || c == '=' || c == '#' || c == '\n') return false;
-  }
-  return key.charAt(0) != '[';
-}
-
 // Continues counting braces over p[from, to) from `depth` open ones; 0 once they are all closed.
 int countBraces(const char* p, int from, int to, int depth) {
   for (int i = from; i < to; ++i) {
@@ -108,7 +98,7 @@ int templateLineEnd(const char* p, int start, int n) {
 }
 
 void appendOption(VxString& out, const VxString& key, const VxString& value) {
-  if (!isWritableKey(key)) return;
+  if (!VxConfig::writesKeyExactly(key)) return;
   out.append(key);
   out.appendText(" = ");
   out.append(VxConfig::formatValue(value));
@@ -337,6 +327,27 @@ bool VxConfig::writesExactly(const VxString& value) {
   return isBareWord(value) || !value.containsChar('"') || !value.containsChar('\'') || bracesBalance(value);
 }
 
+bool VxConfig::writesKeyExactly(const VxString& key) {
+  for (int i = 0, n = key.length(); i < n; ++i) {
+    const char c = key.charAt(i);
+    if (isBlank(c) || c == '=' || c == '#' || c == '\n') return false;
+  }
+  return key.charAt(0) != '[';
+}
+
+bool VxConfig::findInexactOption(VxString& key) const {
+  const VxString* first = nullptr;
+  for (int s = 0; s < options_.allocatedSlots(); ++s) {
+    const VxString* k = options_.keyAt(s);
+    if (k == nullptr || (first != nullptr && k->compare(*first) >= 0)) continue;
+    const VxString* value = options_.valueAt(s);
+    if (!writesKeyExactly(*k) || !writesExactly(value != nullptr ? *value : empty_)) first = k;
+  }
+  if (first == nullptr) return false;
+  key = *first;
+  return true;
+}
+
 VxString VxConfig::text() const {
   VxString out;
   for (int s = 0; s < options_.allocatedSlots(); ++s) {
@@ -431,7 +442,7 @@ VxString VxConfig::renderLines(const VxString& templateText) const {
   VxStringList unused;
   for (int s = 0; s < options_.allocatedSlots(); ++s) {
     const VxString* key = options_.keyAt(s);
-    if (key != nullptr && used.find(*key) == 0 && isWritableKey(*key)) unused.appendOrDelete(new VxString(*key));
+    if (key != nullptr && used.find(*key) == 0 && writesKeyExactly(*key)) unused.appendOrDelete(new VxString(*key));
   }
   if (unused.count() > 0) {
     if (!hasMarker) {

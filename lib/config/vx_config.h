@@ -130,6 +130,14 @@ class VxConfig : public VxRecord<VxConfig> {
   static VxString formatValue(const VxString& value);
   // True when formatValue's text reads back as exactly the value.
   static bool writesExactly(const VxString& value);
+  // True when a line "key = value" reads back under exactly this key: no blank, '=', '#' or line
+  // break in it, and no '[' to begin it. text() and renderTemplate leave other keys out.
+  static bool writesKeyExactly(const VxString& key);
+  // False, with `key` unchanged, when every option reads back exactly as text() and
+  // renderTemplate write it. Otherwise true, with `key` a copy of the first key, in ascending
+  // order, that has no such line: the key itself, or its value, has no exact form
+  // (writesKeyExactly, writesExactly).
+  bool findInexactOption(VxString& key) const;
 
   // This machine's host name; empty when it cannot be read.
   static VxString hostName();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include <iostream>
 
@@ -33,11 +34,53 @@ bool endsWord(char c) {
 
 bool isReferenceMark(char c) { return c == '.' || c == '{' || c == '}' || c == '\\' || c == '$' || c == '\r'; }
 
-bool isSelfName(const VxString& token) { return token.equals("self") || token.equals("this"); }
+bool isSelfName(const char* p, int n) {
+  return n == 4 && (std::memcmp(p, "self", 4) == 0 || std::memcmp(p, "this", 4) == 0);
+}
 
 // The list takes the string; when it cannot grow the string is dropped.
-void add(VxStringList& list, VxString* text) {
-  list.appendOrDelete(text);
+void add(VxStringList& list, VxString* text) { list.appendOrDelete(text); }
+
+// The end of the reference token that starts at p[i], i < n (see variableTokens).
+int referenceTokenEnd(const char* p, int i, int n) {
+  if (p[i] == ' ' || p[i] == '\t') {
+    while (i < n && (p[i] == ' ' || p[i] == '\t')) ++i;
+  } else if (isReferenceMark(p[i])) {
+    ++i;  // a carriage return too: it can neither stall the splitting nor join a name
+  } else {
+    while (i < n && p[i] != ' ' && p[i] != '\t' && !isReferenceMark(p[i])) ++i;
+  }
+  return i;
+}
+
+// The index of the next '$' from p[i] on, or n.
+int nextDollar(const char* p, int i, int n) {
+  const void* found = std::memchr(p + i, '$', static_cast<size_t>(n - i));
+  return found != nullptr ? static_cast<int>(static_cast<const char*>(found) - p) : n;
+}
+
+// Appends as much of the n bytes as keeps `out` within `limit` bytes; false when they did not all fit.
+bool appendWithin(VxString& out, const char* bytes, int n, int64_t limit) {
+  const int64_t room = limit - out.length();
+  if (n <= room) {
+    out.appendBytes(bytes, n);
+    return true;
+  }
+  if (room > 0) out.appendBytes(bytes, static_cast<int>(room));
+  return false;
+}
+
+// What the options of a section cost when another section takes them all.
+int64_t storedCost(const VxConfig& section) {
+  const VxStringHash& options = section.options();
+  int64_t cost = 0;
+  for (int s = 0; s < options.allocatedSlots(); ++s) {
+    const VxString* key = options.keyAt(s);
+    if (key == nullptr) continue;
+    const VxString* value = options.valueAt(s);
+    cost += VxConfigFile::kEntryCost + key->length() + (value != nullptr ? value->length() : 0);
+  }
+  return cost;
 }
 
 }  // namespace
@@ -117,17 +160,10 @@ void VxConfigFile::nextToken(const VxString& text, VxStringList& tokens) {
 void VxConfigFile::variableTokens(const VxString& value, VxStringList& tokens) {
   const char* p = value.value();
   const int n = value.length();
-  int i = 0;
-  while (i < n) {
-    const int start = i;
-    if (p[i] == ' ' || p[i] == '\t') {
-      while (i < n && (p[i] == ' ' || p[i] == '\t')) ++i;
-    } else if (isReferenceMark(p[i])) {
-      ++i;  // a carriage return too: it can neither stall the splitting nor join a name
-    } else {
-      while (i < n && p[i] != ' ' && p[i] != '\t' && !isReferenceMark(p[i])) ++i;
-    }
-    add(tokens, new VxString(p + start, i - start));
+  for (int i = 0; i < n;) {
+    const int end = referenceTokenEnd(p, i, n);
+    add(tokens, new VxString(p + i, end - i));
+    i = end;
   }
 }
 
@@ -138,90 +174,107 @@ VxString VxConfigFile::expandSelf(const VxString& name, const VxString& value) {
 }
 
 bool VxConfigFile::expandSelfWithin(const VxString& name, const VxString& value, int64_t limit, VxString& out) {
-  VxStringList tokens;
-  variableTokens(value, tokens);
-  const int n = tokens.count();
+  const char* p = value.value();
+  const int n = value.length();
   out.clear();
   for (int i = 0; i < n;) {
     if (out.length() > limit) return false;
-    const VxString& token = *tokens.get(i++);
-    out.append(token);
-    if (!token.equals("$")) continue;
-    if (i < n && tokens.get(i)->equals("{")) out.append(*tokens.get(i++));
-    if (i < n && isSelfName(*tokens.get(i))) {
+    if (p[i] != '$') {
+      const int end = nextDollar(p, i, n);
+      out.appendBytes(p + i, end - i);
+      i = end;
+      continue;
+    }
+    out.appendChar('$');
+    ++i;
+    if (i < n && p[i] == '{') out.appendChar(p[i++]);
+    if (i >= n) break;
+    const int end = referenceTokenEnd(p, i, n);
+    if (isSelfName(p + i, end - i)) {
       out.append(name);
-      ++i;
+      i = end;
     }
   }
   return out.length() <= limit;
 }
 
-VxString VxConfigFile::expand(const VxString& section, const VxString& self, const VxString& value) const {
-  return expandWithin(section, self, value, kMaxValueLength);
-}
-
-VxString VxConfigFile::expandWithin(const VxString& section, const VxString& self, const VxString& value,
-                                    int64_t limit) const {
-  int budget = kMaxSectionReferences;
-  return expandAt(section, self, value, 0, budget, std::min<int64_t>(limit, kMaxValueLength));
-}
-
-namespace {
-
-// Appends as much of `piece` as keeps `out` within `limit` bytes; false when it did not all fit.
-bool appendWithin(VxString& out, const VxString& piece, int64_t limit) {
-  const int64_t room = limit - out.length();
-  if (piece.length() <= room) {
-    out.append(piece);
-    return true;
+bool VxConfigFile::Work::draw(int64_t steps) {
+  if (steps > left) {
+    left = -1;
+    return false;
   }
-  if (room > 0) out.appendBytes(piece.value(), static_cast<int>(room));
-  return false;
+  left -= steps;
+  drawn += steps;
+  return true;
 }
 
-}  // namespace
+VxString VxConfigFile::expand(const VxString& section, const VxString& self, const VxString& value) const {
+  Work work{workBudget(value.length())};
+  return expandWithin(section, self, value, kMaxValueLength, work);
+}
 
-VxString VxConfigFile::expandAt(const VxString& sectionName, const VxString& self, const VxString& value, int depth,
-                                int& budget, int64_t limit) const {
-  VxStringList tokens;
-  variableTokens(value, tokens);
-  const int n = tokens.count();
-  auto at = [&tokens](int i) -> const VxString& { return *tokens.get(i); };
+VxString VxConfigFile::expandWithin(const VxString& section, const VxString& self, const VxString& value, int64_t limit,
+                                    Work& work) const {
+  if (!work.draw(kLookupSteps + section.length())) return VxString();
+  int references = kMaxSectionReferences;
+  return expandAt(this->section(section), section, self, value, 0, references, work,
+                  std::min<int64_t>(limit, kMaxValueLength));
+}
+
+VxString VxConfigFile::expandAt(const VxConfig* own, const VxString& sectionName, const VxString& self,
+                                const VxString& value, int depth, int& references, Work& work, int64_t limit) const {
+  const char* p = value.value();
+  const int n = value.length();
   VxString out;
   int i = 0;
   while (i < n && out.length() < limit) {
-    if (!at(i).equals("$")) {
-      if (!appendWithin(out, at(i++), limit)) break;
+    if (p[i] != '$') {
+      // The text up to the next reference, as it stands.
+      const int end = nextDollar(p, i, n);
+      if (!work.draw(end - i) || !appendWithin(out, p + i, end - i, limit)) break;
+      i = end;
       continue;
     }
     int j = i + 1;
-    const bool braced = j < n && at(j).equals("{");
+    const bool braced = j < n && p[j] == '{';
     if (braced) ++j;
     if (j >= n) break;  // "$" or "${" ending the value is dropped
-    const VxString& name = isSelfName(at(j)) ? self : at(j);
-    ++j;
-    if (j < n && at(j).equals(".")) {
-      const VxConfig* target = section(name);
+    const int nameEnd = referenceTokenEnd(p, j, n);
+    const bool isSelf = isSelfName(p + j, nameEnd - j);
+    const char* name = isSelf ? self.value() : p + j;
+    const int nameLength = isSelf ? self.length() : nameEnd - j;
+    j = nameEnd;
+    if (!work.draw(kLookupSteps + nameLength)) break;
+    if (j < n && p[j] == '.') {
+      const VxConfig* target = sections_.findBytes(name, nameLength);
       if (target == nullptr) {
         i = j;  // "$", "{" and the name go; the "." and what follows stay as text
         continue;
       }
       ++j;
       // A "." that ends the value names the empty key.
-      const VxString key = j < n ? at(j++) : VxString("");
-      if (key.equals("_")) {
-        if (!appendWithin(out, name, limit)) break;
-      } else if (depth < kMaxReferenceDepth && budget > 0) {
-        --budget;
-        const VxString inner = expandAt(sectionName, name, target->get(key), depth + 1, budget, limit - out.length());
-        if (!appendWithin(out, inner, limit)) break;
+      const int keyEnd = j < n ? referenceTokenEnd(p, j, n) : j;
+      const char* key = p + j;
+      const int keyLength = keyEnd - j;
+      j = keyEnd;
+      if (keyLength == 1 && key[0] == '_') {
+        if (!work.draw(nameLength) || !appendWithin(out, name, nameLength, limit)) break;
+      } else if (depth < kMaxReferenceDepth && references > 0) {
+        --references;
+        if (!work.draw(kLookupSteps + keyLength)) break;
+        if (const VxString* stored = target->options().findBytes(key, keyLength)) {
+          const VxString inner = expandAt(own, sectionName, VxString(name, nameLength), *stored, depth + 1, references,
+                                          work, limit - out.length());
+          if (!work.draw(inner.length()) || !appendWithin(out, inner.value(), inner.length(), limit)) break;
+        }
       }
-    } else if (name.equals("_")) {
-      if (!appendWithin(out, sectionName, limit)) break;
-    } else if (const VxConfig* own = section(sectionName)) {
-      if (!appendWithin(out, own->get(name), limit)) break;
+    } else if (nameLength == 1 && name[0] == '_') {
+      if (!work.draw(sectionName.length()) || !appendWithin(out, sectionName.value(), sectionName.length(), limit))
+        break;
+    } else if (const VxString* stored = own != nullptr ? own->options().findBytes(name, nameLength) : nullptr) {
+      if (!work.draw(stored->length()) || !appendWithin(out, stored->value(), stored->length(), limit)) break;
     }
-    if (braced && j < n && at(j).equals("}")) ++j;
+    if (braced && j < n && p[j] == '}') ++j;
     i = j;
   }
   return out;
@@ -234,12 +287,33 @@ void VxConfigFile::parse(const VxString& text) {
   auto at = [&tokens](int i) -> const VxString& { return *tokens.get(i); };
 
   VxStringList created;  // names of the sections this call creates, in order
-  // Every byte this text stores, and every byte its resolution adds, draws on one budget.
+  // Every byte this text stores, and every byte its resolution adds, draws on one budget; every
+  // step of reading and resolving it on another.
   int64_t budget = kBudgetFloor + kBudgetPerByte * static_cast<int64_t>(text.length());
+  Work work{workBudget(text.length())};
+  work.draw(text.length());  // the tokens
+  bool reading = true;       // false once either budget is spent: the reading ends
+  // The section of that name; a new one costs its name and an entry. Null when it does not fit
+  // the budget (reading then ends) or cannot be stored.
+  auto sectionWithin = [&](const VxString& name) -> VxConfig* {
+    if (!work.draw(kLookupSteps + name.length())) {
+      reading = false;
+      return nullptr;
+    }
+    if (VxConfig* found = section(name)) return found;
+    const int64_t cost = kEntryCost + name.length();
+    if (cost > budget) {
+      reading = false;
+      return nullptr;
+    }
+    budget -= cost;
+    return sectionFor(name, &created);
+  };
+
   VxStringList current;
   add(current, new VxString("localhost"));
   int i = 0;
-  while (i < n) {
+  while (reading && i < n) {
     if (isLineEnd(at(i))) {
       ++i;
       continue;
@@ -257,21 +331,43 @@ void VxConfigFile::parse(const VxString& text) {
       if (i < n) ++i;
       current.clear();
       // A header naming more sections than the text may still create is refused: like a header
-      // that names none, its statements go nowhere.
-      if (expandRangePatternAtMost(VX_RANGE_ORDER_AS_GIVEN, header, kMaxSections - created.count(), current)) {
-        for (int k = 0; k < current.count(); ++k) sectionFor(*current.get(k), &created);
+      // that names none, its statements go nowhere. One whose names would pass a budget ends the
+      // reading before they are built.
+      if (!work.draw(header.length())) break;
+      const int64_t names = countRangePatternNames(header);
+      if (names <= kMaxSections - created.count()) {
+        const int64_t bytes = countRangePatternBytes(header);
+        if (bytes > budget || !work.draw(header.length() + bytes + names * kLookupSteps)) break;
+        expandRangePattern(VX_RANGE_ORDER_AS_GIVEN, header, current);
+        for (int k = 0; k < current.count() && reading; ++k) sectionWithin(*current.get(k));
       }
       // Parents: the rest of the line after a ':'.
       if (i < n && at(i).equals(":")) {
-        for (++i; i < n && !isLineEnd(at(i)); ++i) {
+        for (++i; reading && i < n && !isLineEnd(at(i)); ++i) {
+          if (!work.draw(kLookupSteps + at(i).length())) break;
           const VxConfig* parent = section(at(i));
           if (parent == nullptr) {
-            std::cerr << "WARNING: " << header << " missing parent " << at(i) << "... skipping." << std::endl;
+            if (!work.draw(kWarningSteps + header.length() + at(i).length())) break;
+            VxString line("WARNING: ");
+            line.append(header).appendText(" missing parent ").append(at(i)).appendText("... skipping.\n");
+            std::cerr << line << std::flush;  // one write
             continue;
           }
-          for (int k = 0; k < current.count(); ++k)
-            if (VxConfig* child = section(*current.get(k))) child->merge(*parent);
+          // Each section that takes the parent's options stores a copy of them.
+          if (!work.draw(parent->options().allocatedSlots())) break;
+          const int64_t cost = storedCost(*parent);
+          for (int k = 0; k < current.count(); ++k) {
+            if (cost > budget || !work.draw(kLookupSteps + current.get(k)->length() + cost)) {
+              reading = false;
+              break;
+            }
+            if (VxConfig* child = section(*current.get(k))) {
+              budget -= cost;
+              child->merge(*parent);
+            }
+          }
         }
+        if (work.spent()) break;
       }
       continue;
     }
@@ -294,40 +390,48 @@ void VxConfigFile::parse(const VxString& text) {
     } else {
       for (value.append(at(i++)); i < n && !isLineEnd(at(i)); ++i) value.append(at(i));
     }
-    // Each copy costs its bytes (self references written out) and an entry; past the budget the
+    // Each copy costs its bytes (self references written out) and an entry; past a budget the
     // reading ends, and what was read stays.
-    bool spent = false;
     auto store = [&](const VxString& name) {
       VxString copy;
       const int64_t cost = kEntryCost + key->length();
-      if (cost > budget || !expandSelfWithin(name, value, budget - cost, copy)) {
-        spent = true;
+      if (cost > budget || !work.draw(kLookupSteps + key->length() + value.length()) ||
+          !expandSelfWithin(name, value, budget - cost, copy) || !work.draw(copy.length())) {
+        reading = false;
+        return;
+      }
+      VxConfig* target = sectionWithin(name);
+      if (target == nullptr) return;  // reading ended, or the section cannot be stored
+      if (cost + copy.length() > budget) {
+        reading = false;
         return;
       }
       budget -= cost + copy.length();
-      if (VxConfig* target = sectionFor(name, &created)) target->set(*key, copy);
+      target->set(*key, copy);
     };
     if (sectionName != nullptr) {
       if (created.count() < kMaxSections || section(*sectionName) != nullptr) store(*sectionName);
     } else {
-      for (int k = 0; k < current.count() && !spent; ++k) store(*current.get(k));
+      for (int k = 0; k < current.count() && reading; ++k) store(*current.get(k));
     }
-    if (spent) break;
   }
 
   // Resolution, from the last section created to the first. A value resolved here is what later
-  // plain references to it see.
-  for (int c = created.count() - 1; c >= 0; --c) {
+  // plain references to it see. Once the work budget is spent, the values not yet resolved stay.
+  for (int c = created.count() - 1; c >= 0 && !work.spent(); --c) {
     const VxString& name = *created.get(c);
     VxConfig* target = section(name);
     if (target == nullptr) continue;
     VxStringList keys;
     target->keys(keys);
     for (int k = 0; k < keys.count(); ++k) {
+      if (!work.draw(kLookupSteps + keys.get(k)->length())) break;
       const VxString& stored = target->get(*keys.get(k));
-      const VxString resolved = expandWithin(name, name, stored, stored.length() + budget);
+      const VxString resolved = expandWithin(name, name, stored, stored.length() + budget, work);
       budget -= std::max<int64_t>(0, resolved.length() - stored.length());
       target->set(*keys.get(k), resolved);
+      if (work.spent()) break;
     }
   }
+  lastParseWork_ = work.drawn;
 }

@@ -31,14 +31,22 @@
 // sections that the text created are resolved from the last created to the first, each option in
 // the slot order of its section, and each resolved value replaces the stored one at once.
 //
-// Hostile texts stay small. One text creates at most kMaxSections sections: a header naming more
-// than are left ([n[1-1000000]]) is refused like a header that names none, its statements going
-// nowhere, and counted without building its names. Every byte a text stores (each copy of a
-// statement's key and value, plus kEntryCost, counted per section it goes to) and every byte
-// resolution adds draws on one budget of kBudgetFloor + kBudgetPerByte bytes per byte of the text:
-// a statement past it ends the reading, and a resolution past it is cut where the budget ends. A
-// resolved value holds at most kMaxValueLength bytes (the rest is cut), so references that grow
-// exponentially ($b = $a$a$a..., $c = $b$b$b...) end early.
+// Hostile texts stay small and quick. One text creates at most kMaxSections sections: a header
+// naming more than are left ([n[1-1000000]]) is refused like a header that names none, its
+// statements going nowhere, and counted without building its names. Every byte a text stores
+// draws on a byte budget of kBudgetFloor + kBudgetPerByte bytes per byte of the text: each new
+// section's name, each copy of a statement's key and value, and each option a section takes from
+// a parent, plus kEntryCost for each, counted per section it goes to; so does every byte that
+// resolution adds. Every step of reading and resolving draws on a work budget of kWorkFloor +
+// kWorkPerByte steps per byte of the text (workBudget): a byte scanned, built or copied is a
+// step, a section or option looked up (or a name built) kLookupSteps more, a warning line
+// kWarningSteps more. Past either budget the reading ends where it is (a header's names are
+// counted and measured before any is built), and what was read stays. A resolution past the byte
+// budget is cut where the budget ends. Past the work budget resolution stops: the value being
+// resolved is cut there, and the values not yet resolved keep their text as read. lastParseWork
+// tells the steps taken, at most workBudget of the text's length. A resolved value holds at most
+// kMaxValueLength bytes (the rest is cut), so references that grow exponentially
+// ($b = $a$a$a..., $c = $b$b$b...) end early.
 //
 // Section references may run in circles ($s.x inside s.x itself, or two sections naming each
 // other). One value resolves through at most kMaxReferenceDepth section references in a chain
@@ -69,8 +77,15 @@ class VxConfigFile : public VxBase {
   // The byte budget of one text: this floor plus this many bytes per byte of the text.
   static constexpr int64_t kBudgetFloor = 1 << 20;
   static constexpr int64_t kBudgetPerByte = 16;
-  // What one stored option costs beyond its bytes.
+  // What one stored option or section costs beyond its bytes.
   static constexpr int64_t kEntryCost = 64;
+  // The work budget of one text, in steps: this floor plus this many steps per byte of the text.
+  static constexpr int64_t kWorkFloor = int64_t{1} << 24;
+  static constexpr int64_t kWorkPerByte = 64;
+  // The steps that looking up a section or an option costs beyond the bytes of its name.
+  static constexpr int64_t kLookupSteps = 64;
+  // The steps that a warning line costs beyond its bytes.
+  static constexpr int64_t kWarningSteps = 1 << 14;
   // The longest value a resolution gives.
   static constexpr int64_t kMaxValueLength = 1 << 20;
 
@@ -87,6 +102,10 @@ class VxConfigFile : public VxBase {
   // sections this call creates are resolved at its end; options that it adds to sections of an
   // earlier text stay as written.
   void parse(const VxString& text);
+  // The steps that one text of `length` bytes may take, reading and resolving it.
+  static int64_t workBudget(int64_t length) { return kWorkFloor + kWorkPerByte * length; }
+  // The steps that the last parse took, at most workBudget of its text's length; 0 before any.
+  int64_t lastParseWork() const { return lastParseWork_; }
 
   // The section of that exact name, owned by the file; null when there is none.
   VxConfig* section(const VxString& name) const { return sections_.find(name); }
@@ -123,21 +142,34 @@ class VxConfigFile : public VxBase {
   static VxString expandSelf(const VxString& name, const VxString& value);
 
   // The value with its references resolved (see above): plain references in `section`, self and
-  // this standing for `self`.
+  // this standing for `self`. The call has a work budget of its own, workBudget of the value's
+  // length; past it the result is cut where the budget ended.
   VxString expand(const VxString& section, const VxString& self, const VxString& value) const;
 
  private:
+  // The steps that one parse, or one expand, may still take.
+  struct Work {
+    int64_t left = 0;
+    int64_t drawn = 0;
+    // Takes `steps`. False, taking none, when fewer are left; from then on every draw is false.
+    bool draw(int64_t steps);
+    bool spent() const { return left < 0; }
+  };
+
   // The section of that name, created and named when missing (and then, when `created` is
   // given, its name appended there); null only when it cannot be stored.
   VxConfig* sectionFor(const VxString& name, VxStringList* created);
   // expandSelf into `out`; false, with `out` cut short, once it passes `limit` bytes.
   static bool expandSelfWithin(const VxString& name, const VxString& value, int64_t limit, VxString& out);
-  // expand, the result cut at `limit` bytes (and at kMaxValueLength).
-  VxString expandWithin(const VxString& section, const VxString& self, const VxString& value, int64_t limit) const;
-  // expand at a depth of section references, drawing on a budget of section references, the
-  // result at most `limit` bytes.
-  VxString expandAt(const VxString& section, const VxString& self, const VxString& value, int depth, int& budget,
-                    int64_t limit) const;
+  // expand, the result cut at `limit` bytes (and at kMaxValueLength), drawing on `work`.
+  VxString expandWithin(const VxString& section, const VxString& self, const VxString& value, int64_t limit,
+                        Work& work) const;
+  // expand at a depth of section references, drawing on a count of section references and on
+  // `work`, the result at most `limit` bytes; plain references look in `own` (may be null), the
+  // section named `section`.
+  VxString expandAt(const VxConfig* own, const VxString& section, const VxString& self, const VxString& value,
+                    int depth, int& references, Work& work, int64_t limit) const;
 
   VxConfigHash sections_;
+  int64_t lastParseWork_ = 0;
 };

@@ -8,9 +8,7 @@ namespace {
 bool isPatternBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The list takes the string; when it cannot grow the string is dropped.
-void add(VxBaseList<VxString>& list, VxString* text) {
-  list.appendOrDelete(text);
-}
+void add(VxBaseList<VxString>& list, VxString* text) { list.appendOrDelete(text); }
 
 void putInOrder(VxRange& range, int order) {
   switch (order) {
@@ -56,6 +54,17 @@ void expandItem(int order, const VxString& item, VxBaseList<VxString>& names) {
   }
 }
 
+// How many names expandItem gives for the item.
+int64_t countItemNames(const VxString& item) {
+  VxStringList tokens;
+  splitBracketTokens(item, tokens);
+  int open = -1;
+  for (int k = 0; k < tokens.count() && open < 0; ++k) {
+    if (tokens.get(k)->equals("[")) open = k;
+  }
+  return open < 0 || open == tokens.count() - 1 ? 1 : VxRange::countParsed(*tokens.get(open + 1));
+}
+
 }  // namespace
 
 void expandRangePattern(int order, const VxString& text, VxBaseList<VxString>& names) {
@@ -79,16 +88,21 @@ int64_t countRangePatternNames(const VxString& text) {
   VxStringList items;
   splitRangePatternList(text, items);
   int64_t count = 0;
-  for (int i = 0; i < items.count(); ++i) {
-    VxStringList tokens;
-    splitBracketTokens(*items.get(i), tokens);
-    int open = -1;
-    for (int k = 0; k < tokens.count() && open < 0; ++k) {
-      if (tokens.get(k)->equals("[")) open = k;
-    }
-    count += open < 0 || open == tokens.count() - 1 ? 1 : VxRange::countParsed(*tokens.get(open + 1));
-  }
+  for (int i = 0; i < items.count(); ++i) count += countItemNames(*items.get(i));
   return count;
+}
+
+int64_t countRangePatternBytes(const VxString& text) {
+  // A number is written in at most kMaxPadWidth bytes.
+  if (isRangeText(text)) return VxRange::countParsed(text) * VxRange::kMaxPadWidth;
+  VxStringList items;
+  splitRangePatternList(text, items);
+  int64_t bytes = 0;
+  for (int i = 0; i < items.count(); ++i) {
+    const VxString& item = *items.get(i);
+    bytes += countItemNames(item) * (item.length() + VxRange::kMaxPadWidth);
+  }
+  return bytes;
 }
 
 bool expandRangePatternAtMost(int order, const VxString& text, int64_t most, VxBaseList<VxString>& names) {

@@ -35,6 +35,10 @@ bool expandRangePatternAtMost(int order, const VxString& text, int64_t most, VxB
 // How many names expandRangePattern appends for the text, counted without building them.
 int64_t countRangePatternNames(const VxString& text);
 
+// At least the bytes of the names expandRangePattern appends for the text (each name is at most
+// its comma item's length and VxRange::kMaxPadWidth), counted without building them.
+int64_t countRangePatternBytes(const VxString& text);
+
 // Comma items of a pattern list. Space, tab, line feed and carriage return outside brackets are
 // dropped; a "[" starts a group copied unchanged (commas and blanks included) through the next
 // "]" or to the end of the text. Every item ended by a comma is appended, an empty one too; the

@@ -129,4 +129,105 @@ TEST_F(VxConfigCallsTest, AFailedSaveIsReportedAndTheOldFileStaysWhole) {
   EXPECT_EQ(readAll(dir_ + "/common/Zint"), kOldConf);
 }
 
+// An option that no line reads back as, as a value or as a key: the save fails, names the key, and
+// writes nothing, where it once wrote the nearest value (or left the key out) and returned true.
+TEST_F(VxConfigCallsTest, AnOptionWithoutAnExactLineIsRefusedAndNothingIsWritten) {
+  const struct {
+    const char* what;
+    std::string key;
+    std::string value;
+  } cases[] = {
+      {"a carriage return", "client_note", "a\r\nb"}, {"a brace left open over a line", "client_note", "{a\nb"},
+      {"a comment's brace", "client_note", "#{\n"},   {"braces closed before opened", "client_note", "x}\n{y"},
+      {"a lone '}' line", "client_note", "a\n}\nb"},  {"a key with a line break", "client\nnote", "1"},
+      {"a key with '='", "client=note", "1"},         {"a key beginning with '['", "[client_note", "1"},
+      {"a key with a blank", "client note", "1"},     {"a key with '#'", "client#note", "1"},
+  };
+  for (const auto& c : cases) {
+    VxConfig config = changed();
+    config.set(VxString(c.key.data(), static_cast<int>(c.key.size())),
+               VxString(c.value.data(), static_cast<int>(c.value.size())));
+    vxLastError() = VxErr();
+    EXPECT_FALSE(vxSaveClientConfig(config)) << c.what;
+    EXPECT_EQ(vxLastError().number(), VX_ERROR_INEXACT_OPTION) << c.what;
+    EXPECT_EQ(str(vxLastError().message()),
+              "unable to write option '" + c.key + "': no line reads back as its key and value")
+        << c.what;
+    EXPECT_EQ(readAll(conf_), kOldConf) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ + "/common/Zint/Vexa"), fs::directory_iterator()), 1) << c.what;
+  }
+
+  // Of several, the first key in ascending order is named.
+  VxConfig config = changed();
+  config.set("zone", "a\rb");
+  config.set("client_note", "{");
+  config.set("area", "x}\n");
+  EXPECT_FALSE(vxSaveClientConfig(config));
+  ASSERT_NE(vxLastError().values().values().find("KEY"), nullptr);
+  EXPECT_EQ(str(*vxLastError().values().values().find("KEY")), "area");
+  EXPECT_EQ(readAll(conf_), kOldConf);
+}
+
+// Awkward values and keys that have lines of their own read back exactly, saved into the old
+// file and saved again over what the first save wrote.
+TEST_F(VxConfigCallsTest, AwkwardOptionsReadBackExactly) {
+  const std::string values[] = {
+      "",
+      " lead",
+      "trail ",
+      "\ttabs\t",
+      "#",
+      "a # b",
+      "{",
+      "}",
+      "{a",
+      "a}",
+      "{a}",
+      "}{",
+      "=",
+      "a = b",
+      "$x ${y} $(z)",
+      "\\",
+      "C:\\Program Files\\",
+      "\"",
+      "'",
+      "'\"",
+      "it's \"quoted\"",
+      "\n",
+      "a\nb",
+      "{a\nb}",
+      "a\n# not a comment\n[not a section]\nkey = not an option\n",
+      "x{y}\n\"q' z",
+      "caf\xc3\xa9 \xe2\x82\xac",
+      std::string("nul\0byte", 8),
+      std::string(100000, 'v'),
+      std::string(50000, '{') + "\n" + std::string(50000, '}'),
+  };
+  const std::string keys[] = {"",   "]",  "a[b", "k{",  "k}",          "k\"",
+                              "k'", "$k", "\\k", "x.y", "caf\xc3\xa9", std::string("k\0", 2)};
+  VxConfig config;
+  int k = 0;
+  for (const std::string& value : values)
+    config.set(VxString(("v" + std::to_string(k++)).c_str()), VxString(value.data(), static_cast<int>(value.size())));
+  for (const std::string& key : keys)
+    config.set(VxString(key.data(), static_cast<int>(key.size())), VxString(key.data(), static_cast<int>(key.size())));
+  config.set("client_timeout", "7000");
+  ASSERT_EQ(config.count(), static_cast<int>(std::size(values) + std::size(keys) + 1));
+
+  for (int save = 1; save <= 2; ++save) {
+    ASSERT_TRUE(vxSaveClientConfig(config)) << save;
+    VxConfig back;
+    ASSERT_TRUE(vxLoadWorkerConfig(back)) << save;
+    EXPECT_EQ(back.count(), config.count()) << save;
+    VxStringList names;
+    config.keys(names);
+    for (int i = 0; i < names.count(); ++i) {
+      const VxString& name = *names.get(i);
+      EXPECT_TRUE(back.has(name)) << save << " " << testing::PrintToString(str(name));
+      EXPECT_EQ(str(back.get(name)), str(config.get(name))) << save << " " << testing::PrintToString(str(name));
+    }
+  }
+  EXPECT_EQ(vxLastError().number(), 0);
+}
+
 }  // namespace

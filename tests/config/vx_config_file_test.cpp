@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -491,4 +492,98 @@ TEST(VxConfigFileBounds, LongSectionNamesTimesSelfReferencesAreBounded) {
   EXPECT_LT(peakResidentBytes() - before, int64_t{64} << 20);
   ASSERT_EQ(file.sectionCount(), 1);
   EXPECT_FALSE(file.section(vx(std::string(100000, 'n')))->has("w"));  // reading ended at v
+}
+
+namespace {
+
+// Sections s0 ... s<count - 1>: s0.x is "abcdefgh", each later x names the x before it eight times.
+std::string chainText(int count) {
+  std::string text = "[s0]\nx = abcdefgh\n";
+  for (int k = 1; k < count; ++k) {
+    text += "[s" + std::to_string(k) + "]\nx = ";
+    for (int r = 0; r < 8; ++r) text += "$s" + std::to_string(k - 1) + ".x";
+    text += "\n";
+  }
+  return text;
+}
+
+int64_t workBudgetOf(const std::string& text) { return VxConfigFile::workBudget(static_cast<int64_t>(text.size())); }
+
+}  // namespace
+
+// Resolving one x of the chain follows kMaxSectionReferences references, and each section has
+// one: unbounded, 1,000 sections took seconds and 4,096 most of a minute. The work of the whole
+// text is bounded; resolution runs from the last section to the first and stops once the budget
+// is spent, leaving the values it did not reach as read.
+TEST(VxConfigFileBounds, ResolutionWorkIsBoundedAcrossSections) {
+  const std::string text = chainText(1000);
+  VxConfigFile file;
+  file.parse(vx(text));
+  EXPECT_LE(file.lastParseWork(), workBudgetOf(text));
+  ASSERT_EQ(file.sectionCount(), 1000);
+  EXPECT_EQ(str(file.section("s999")->get("x")), "");  // resolved: every chain ends at the depth bound
+  EXPECT_EQ(str(file.section("s1")->get("x")), "$s0.x$s0.x$s0.x$s0.x$s0.x$s0.x$s0.x$s0.x");  // as read
+  EXPECT_EQ(str(file.section("s0")->get("x")), "abcdefgh");
+
+  // A short chain resolves whole, far within the budget.
+  VxConfigFile small;
+  small.parse(vx(chainText(3)));
+  std::string eight;
+  for (int r = 0; r < 8; ++r) eight += "abcdefgh";
+  EXPECT_EQ(str(small.section("s1")->get("x")), eight);
+  EXPECT_EQ(small.section("s2")->get("x").length(), 8 * 8 * 8);
+  EXPECT_LT(small.lastParseWork(), VxConfigFile::kWorkFloor / 100);
+}
+
+// A path map reads through the same file, within the same bound: its section, created first, is
+// resolved last, once the budget is spent.
+TEST(VxConfigFileBounds, PathMapsResolveWithinTheBudget) {
+  VxPathmap map;
+  map.parse(vx("[direct]\n/p = $s0.x\n" + chainText(1000)));
+  ASSERT_NE(map.directMap().find("/p"), nullptr);
+  EXPECT_EQ(str(*map.directMap().find("/p")), "$s0.x");
+  VxPathmap small;
+  small.parse(vx("[direct]\n/p = $s0.x\n" + chainText(2)));
+  ASSERT_NE(small.directMap().find("/p"), nullptr);
+  EXPECT_EQ(str(*small.directMap().find("/p")), "abcdefgh");
+}
+
+// Reading draws on the budgets too. Each case, unbounded, took seconds or gigabytes; each ends
+// the reading early, so the section "z" at its end is never read.
+TEST(VxConfigFileBounds, ReadingStepsAreBounded) {
+  std::string bigParent = "[p]\n";
+  for (int k = 0; k < 1000; ++k) bigParent += "k" + std::to_string(k) + " = " + std::string(100, 'v') + "\n";
+  std::string missingParents = "[n] :";
+  for (int k = 0; k < 20000; ++k) missingParents += " q";
+  std::string repeatedHeaders;
+  for (int k = 0; k < 5000; ++k) repeatedHeaders += "[n[1-2048]]\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    int sections;  // -1: not checked
+  } cases[] = {
+      // 5,000 headers naming the same 2,048 sections: ten million names built and looked up.
+      {"a header again and again", repeatedHeaders, 2048},
+      // 4,095 copies of 108 KB of options: 440 MB of strings.
+      {"a parent of many options", bigParent + "[n[1-4095]] : p\n", 4096},
+      // 4,096 names of 50 KB each: 200 MB before a single section exists.
+      {"long names from a range", "[" + std::string(50000, 'a') + "[1-4096]]\nx = 1\n", 0},
+      // 20,000 warning lines.
+      {"missing parents", missingParents + "\nx = 1\n", 1},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text + "[z]\nlast = 1\n";
+    ::testing::internal::CaptureStderr();
+    const int64_t before = peakResidentBytes();
+    VxConfigFile file;
+    file.parse(vx(text));
+    EXPECT_LT(peakResidentBytes() - before, int64_t{64} << 20) << c.what;
+    const std::string warnings = ::testing::internal::GetCapturedStderr();
+    EXPECT_LE(file.lastParseWork(), workBudgetOf(text)) << c.what;
+    EXPECT_EQ(file.section("z"), nullptr) << c.what;
+    EXPECT_EQ(file.sectionCount(), c.sections) << c.what;
+    EXPECT_LE(static_cast<int64_t>(std::count(warnings.begin(), warnings.end(), '\n')),
+              workBudgetOf(text) / VxConfigFile::kWarningSteps)
+        << c.what;
+  }
 }

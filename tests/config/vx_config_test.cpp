@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "vx_bytes.h"
 #include "vx_test_text.h"
@@ -284,6 +285,66 @@ TEST(VxConfigText, ValuesWithoutAnExactForm) {
     EXPECT_EQ(parsed(text), (Options{{"a", "1"}, {"k", c.readBack}, {"z", "2"}, {"zz", "3"}})) << text;
   }
   EXPECT_EQ(parsed("k = {a\rb}\n"), (Options{{"k", "ab"}}));
+}
+
+// Every text of up to three bytes over the bytes the reader treats apart, and of four over those
+// of braces, quotes and line ends: the text reads back from the line text() writes exactly when
+// writesExactly (as a value) or writesKeyExactly (as a key) says so, and never swallows the option
+// after it.
+TEST(VxConfigText, ExactFormsAreExactlyThoseThatReadBack) {
+  std::vector<std::string> texts;
+  auto addAll = [&texts](const std::string& alphabet, size_t longest) {
+    std::vector<std::string> level = {""};
+    for (size_t length = 1; length <= longest; ++length) {
+      std::vector<std::string> next;
+      for (const std::string& text : level)
+        for (char c : alphabet) next.push_back(text + c);
+      texts.insert(texts.end(), next.begin(), next.end());
+      level = next;
+    }
+  };
+  texts.push_back("");
+  addAll(std::string("a \t\n\r#{}\"'=[\x80") + '\0', 3);
+  addAll("a\n\r{}\"'", 4);
+  int exactValues = 0;
+  int exactKeys = 0;
+  for (const std::string& text : texts) {
+    const Options asValue = parsed(textForm(configOf({{"k", text}, {"z", "1"}})));
+    ASSERT_EQ(asValue.count("z"), 1u) << testing::PrintToString(text);
+    const bool valueBack = asValue.at("k") == text;
+    EXPECT_EQ(valueBack, VxConfig::writesExactly(vx(text))) << testing::PrintToString(text);
+    exactValues += valueBack ? 1 : 0;
+
+    const Options asKey = parsed(textForm(configOf({{text, "v"}, {"~z", "1"}})));
+    const bool keyBack = asKey == Options{{text, "v"}, {"~z", "1"}};
+    EXPECT_EQ(keyBack, VxConfig::writesKeyExactly(vx(text))) << testing::PrintToString(text);
+    if (!keyBack) EXPECT_EQ(asKey, (Options{{"~z", "1"}})) << testing::PrintToString(text);
+    exactKeys += keyBack ? 1 : 0;
+  }
+  // Neither rule is empty or everything.
+  EXPECT_GT(exactValues, 1000);
+  EXPECT_LT(exactValues, static_cast<int>(texts.size()));
+  EXPECT_GT(exactKeys, 100);
+  EXPECT_LT(exactKeys, static_cast<int>(texts.size()));
+}
+
+TEST(VxConfigText, FirstInexactOption) {
+  VxString key("unchanged");
+  EXPECT_FALSE(configOf({{"a", "1"}, {"", "x y"}, {"b", "a\nb"}}).findInexactOption(key));
+  EXPECT_EQ(str(key), "unchanged");
+  const struct {
+    Options options;
+    const char* first;
+  } cases[] = {
+      {{{"a", "1"}, {"b", "x\r"}}, "b"},
+      {{{"c", "{\n"}, {"b", "1"}, {"a b", "1"}}, "a b"},
+      {{{"z", "1"}, {"[y", "1"}, {"y=", "1"}}, "[y"},
+      {{{"a#", "1"}, {"a\n", "1"}, {"a", "}\n{"}}, "a"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(configOf(c.options).findInexactOption(key)) << c.first;
+    EXPECT_EQ(str(key), c.first);
+  }
 }
 
 TEST(VxConfigText, Dump) {

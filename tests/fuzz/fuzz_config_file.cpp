@@ -1,6 +1,6 @@
 // The sectioned configuration text (and the path map that is read from it). Whatever the text,
 // reading ends, and what it builds stays within the file's bounds: the sections one text may
-// create, and the byte budget of stored and resolved values.
+// create, the byte budget of stored and resolved values, and the work budget of its steps.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VxConfigFile file;
   file.parse(text);
   FUZZ_CHECK(file.sectionCount() <= VxConfigFile::kMaxSections);
+  FUZZ_CHECK(file.lastParseWork() <= VxConfigFile::workBudget(static_cast<int64_t>(size)));
   int64_t stored = 0;
   VxStringList names;
   file.sectionNames(names);
@@ -35,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // A second text adds to the first; a path map reads its sections.
   file.parse(text);
+  FUZZ_CHECK(file.lastParseWork() <= VxConfigFile::workBudget(static_cast<int64_t>(size)));
   VxPathmap map;
   map.parse(text);
   return 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vx_range.h"
 #include "vx_string_list.h"
 
 namespace {
@@ -81,6 +82,37 @@ TEST(VxRangePattern, Orders) {
       {VX_RANGE_ORDER_DESCENDING, "a,n[08-10],b", {"a", "n10", "n09", "n08", "b"}},
   };
   for (const auto& c : cases) EXPECT_EQ(expanded(c.order, c.text), c.names) << c.order << " [" << c.text << "]";
+}
+
+// The counts come before any name is built: the count is exact, and the bytes bound every name
+// by its item's length and the widest number (VxRange::kMaxPadWidth, 31).
+TEST(VxRangePattern, CountsNamesAndBytesWithoutBuilding) {
+  ASSERT_EQ(VxRange::kMaxPadWidth, 31);
+  const struct {
+    const char* text;
+    int64_t names;
+    int64_t bytes;
+  } cases[] = {
+      {"node[1-4]", 4, 4 * (9 + 31)},
+      {"a,bb", 2, (1 + 31) + (2 + 31)},
+      {"a,,b", 3, (1 + 31) + 31 + (1 + 31)},
+      {"a[]", 0, 0},
+      {"n[-003-0]", 4, 4 * (9 + 31)},
+      {"n[0000000000000000000000000000000000001-2]", 2, 2 * (42 + 31)},  // padding is cut at 31
+      {"1-3, 5", 4, 4 * 31},
+      {"", 0, 0},
+  };
+  for (const auto& c : cases) {
+    const VxString text(c.text);
+    EXPECT_EQ(countRangePatternNames(text), c.names) << "[" << c.text << "]";
+    EXPECT_EQ(countRangePatternBytes(text), c.bytes) << "[" << c.text << "]";
+    VxStringList names;
+    expandRangePattern(VX_RANGE_ORDER_AS_GIVEN, text, names);
+    int64_t built = 0;
+    for (int i = 0; i < names.count(); ++i) built += names.get(i)->length();
+    EXPECT_EQ(names.count(), c.names) << "[" << c.text << "]";
+    EXPECT_LE(built, c.bytes) << "[" << c.text << "]";
+  }
 }
 
 TEST(VxRangePattern, AppendsToTheCallersList) {
