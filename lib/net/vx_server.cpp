@@ -74,7 +74,7 @@ int VxServer::serve(int n) {
         logLine(VX_LOG_ERROR, "ERROR: ", error().message());
         return -1;
       }
-      if (n != kServeForever) return handled;
+      if (n != kServeForever) return 0;  // a wait that times out ends a counted serve with 0
       continue;
     }
     if (isRaw(connection->transport())) {

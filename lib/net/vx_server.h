@@ -35,8 +35,9 @@ class VxServer : public VxListener {
   bool openPort(int port);
 
   // Serves up to n passes (kServeForever: without end; every pass counts, whatever it yields; n
-  // below 1 serves none). Answers the number of messages handed to handle or handleRaw, also when
-  // a wait then timed out; -1 after a failed wait (logged).
+  // below 1 serves none). Answers the number of messages handed to handle or handleRaw when the
+  // passes run out or the byte limit ends serving; 0 when a wait timed out, also after messages
+  // were handled; -1 after a failed wait (logged).
   int serve(int n);
   // Sends the message to the connection's peer with this machine's hardware address; false (with
   // a log line) when it could not be sent, also when nothing went out.

@@ -228,10 +228,11 @@ TEST_F(VxServerTest, ServeIsBoundedByCountAndTimeOut) {
   for (const char* user : {"one", "two", "three"})
     peers.push_back(sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME, user)));
   EXPECT_EQ(server.serve(2), 2);  // the count ends it with a message still waiting
-  EXPECT_EQ(server.serve(3), 1);  // one message, then a time-out: the handled count stays
-  EXPECT_EQ(server.serve(3), 0);
+  EXPECT_EQ(server.serve(3), 0);  // one message, then a time-out: 0 all the same
   ASSERT_EQ(server.handled.size(), 3u);
   EXPECT_EQ(server.handled[2].user, "three");
+  EXPECT_EQ(server.serve(3), 0);
+  EXPECT_EQ(server.handled.size(), 3u);
 }
 
 TEST_F(VxServerTest, MessagesReachHandleWithSubstituteHardwareAddress) {
@@ -245,7 +246,7 @@ TEST_F(VxServerTest, MessagesReachHandleWithSubstituteHardwareAddress) {
   auto dropped = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_REPLY_FAILED, "tag 0"));
   auto garbage = sendTcp(kLoopback41, server.port(0), "not a message body");
   sendUdp(kLoopback41, server.port(1), packed(VX_MSG_NOTIFY_TEXT, "udp peer"));
-  EXPECT_EQ(server.serve(10), 2);
+  EXPECT_EQ(server.serve(4), 2);  // one pass for each
   ASSERT_EQ(server.handled.size(), 2u);
   EXPECT_EQ(server.handled[0].tag, VX_MSG_QUERY_TIME);
   EXPECT_EQ(server.handled[0].mac, "EE:EE:7F:00:00:01");  // from 127.0.0.1
@@ -273,7 +274,7 @@ TEST_F(VxServerTest, RestrictedDomainRefusesMessagesWithoutOne) {
   sendUdp(kLoopback41, server.port(1), packed(VX_MSG_QUERY_TIME, "no domain"));
   auto accepted = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME, "farm", "farm"));
   testing::internal::CaptureStdout();
-  EXPECT_EQ(server.serve(5), 1);
+  EXPECT_EQ(server.serve(3), 1);
   // One line, for the tcp message only.
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "WARNING: ignoring undefined domain communication - 127.0.0.1\n");
   ASSERT_EQ(server.handled.size(), 1u);
@@ -290,7 +291,7 @@ TEST_F(VxServerTest, ByteLimitEndsServing) {
   VxServer::setByteLimit(1);
   EXPECT_EQ(server.serve(5), 1);
   VxServer::setByteLimit(-1);
-  EXPECT_EQ(server.serve(5), 1);
+  EXPECT_EQ(server.serve(1), 1);
 }
 
 TEST_F(VxServerTest, OutputToTheStandardStreamsStays) {
