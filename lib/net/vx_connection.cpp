@@ -1,6 +1,7 @@
 #include "vx_connection.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -48,6 +49,11 @@ VxConnectionError frameWriteError(int written) {
 void release(char* buffer, int length) {
   wipeBytes(buffer, length);
   delete[] buffer;
+}
+
+int64_t nowMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace
@@ -309,13 +315,18 @@ int VxConnection::sendUdp(const char* bytes, int length) {
   return length;
 }
 
-VxConnection::ReadResult VxConnection::readAtLeast(char* into, int& have, int need, int room, int& error) {
+VxConnection::ReadResult VxConnection::readAtLeast(char* into, int& have, int need, int room, const Pace& pace,
+                                                   int& error) {
   // Tried first, waited for when nothing is there, as in writeAll.
   if (timeout_ < 0 && have < need) return kTimedOut;
   while (have < need) {
     const long r = socketReceive(socket_, into + have, room - have);
     if (r == VX_SOCKET_WOULD_BLOCK) {
-      if (socketWaitTimedOut(socket_, timeout_, VX_WAIT_READABLE)) return kTimedOut;
+      const int64_t allowance = pace.bytesPerSecond > 0 ? have * int64_t{1000} / pace.bytesPerSecond : 0;
+      const int64_t left = pace.start + timeout_ + allowance - nowMilliseconds();
+      if (left < 0) return kTimedOut;
+      if (socketWaitTimedOut(socket_, left < timeout_ ? static_cast<int>(left) : timeout_, VX_WAIT_READABLE))
+        return kTimedOut;
       continue;
     }
     if (r == 0) return kClosed;
@@ -328,7 +339,7 @@ VxConnection::ReadResult VxConnection::readAtLeast(char* into, int& have, int ne
   return kRead;
 }
 
-VxConnection::ReadResult VxConnection::readBody(char*& body, int& capacity, int n, int& error) {
+VxConnection::ReadResult VxConnection::readBody(char*& body, int& capacity, int n, const Pace& pace, int& error) {
   capacity = n < kFirstBodyChunk ? n : kFirstBodyChunk;
   body = new (std::nothrow) char[static_cast<size_t>(capacity)];
   if (body == nullptr) {
@@ -337,7 +348,7 @@ VxConnection::ReadResult VxConnection::readBody(char*& body, int& capacity, int 
   }
   int got = 0;
   for (;;) {
-    const ReadResult read = readAtLeast(body, got, capacity, capacity, error);
+    const ReadResult read = readAtLeast(body, got, capacity, capacity, pace, error);
     if (read != kRead) return read;
     if (got == n) return kRead;
     const int larger = static_cast<int>(capacity * int64_t{2} < n ? capacity * int64_t{2} : n);
@@ -371,11 +382,12 @@ char* VxConnection::receiveTcp(int& length) {
     return nullptr;
   }
   // The header is read as it comes, never past its nine bytes, and each field is judged as soon as
-  // it is in; a length may arrive in pieces.
+  // it is in; a length may arrive in pieces. All of it comes within one time-out.
+  const Pace headerPace = {nowMilliseconds(), 0};
   char header[VX_FRAME_HEADER_LENGTH];
   int have = 0;
   int error = 0;
-  const ReadResult first = readAtLeast(header, have, 1, VX_FRAME_HEADER_LENGTH, error);
+  const ReadResult first = readAtLeast(header, have, 1, VX_FRAME_HEADER_LENGTH, headerPace, error);
   if (first != kRead) {
     failRead(first, error, {VX_ERROR_TCP_BLANK_MESSAGE, false, VX_ERROR_TCP_RECEIVE});
     return nullptr;
@@ -388,7 +400,7 @@ char* VxConnection::receiveTcp(int& length) {
   int32_t lengths[2];
   for (int field = 0; field < 2; ++field) {
     const char* at = header + 1 + 4 * field;
-    const ReadResult read = readAtLeast(header, have, 5 + 4 * field, VX_FRAME_HEADER_LENGTH, error);
+    const ReadResult read = readAtLeast(header, have, 5 + 4 * field, VX_FRAME_HEADER_LENGTH, headerPace, error);
     if (read != kRead) {
       // A peer that hangs up inside a length reads as a reset connection.
       failRead(read, error, {VX_ERROR_TCP_READ_LENGTH, true, VX_ERROR_TCP_READ_LENGTH});
@@ -412,9 +424,11 @@ char* VxConnection::receiveTcp(int& length) {
     fail(VX_ERROR_UNCOMPRESS);
     return nullptr;
   }
+  // The body keeps up with the least rate, a time-out behind it at most.
+  const Pace bodyPace = {nowMilliseconds(), kLeastBodyRate};
   char* body = nullptr;
   int capacity = 0;
-  const ReadResult read = readBody(body, capacity, compressed, error);
+  const ReadResult read = readBody(body, capacity, compressed, bodyPace, error);
   if (read != kRead) {
     release(body, capacity);
     failRead(read, error, {VX_ERROR_STREAM_TRANSFER, true, VX_ERROR_STREAM_TRANSFER});

@@ -15,8 +15,13 @@
 // (R is the payload length, Z that of the zlib stream.)
 //
 // Every single wait of a send or a receive, and the connect, lasts at most the connection's
-// time-out (30000 ms at construction). Failures leave a numbered VxErr in lastError (the texts are
-// in the error catalogue; "ERROR" holds the system's error text, "VERSION" a received version
+// time-out T (30000 ms at construction). A tcp frame is also bounded whole, so that a peer that
+// trickles its bytes cannot hold a receive for long: its 9-byte header must be in within T of the
+// start of the receive, and its body, timed from the end of the header, may lag at most T behind
+// kLeastBodyRate (64 KiB per second). So all Z bytes are in within T plus Z at that rate, a body
+// that stalls is given up T after the rate's pace has passed what it sent, and a receive lasts at
+// most 2T plus 16 s for each MiB of body. Failures leave a numbered VxErr in lastError (the texts
+// are in the error catalogue; "ERROR" holds the system's error text, "VERSION" a received version
 // byte); a later success does not clear it. Lengths that come from the network are checked before
 // anything is allocated for them: a frame's Z and R must lie between 1 and VX_MAX_PAYLOAD_LENGTH
 // (256 MiB), Z may not exceed zlib's bound for R bytes nor R 1032 times Z (deflate's largest
@@ -84,6 +89,8 @@ constexpr int VX_DATAGRAM_BUFFER_LENGTH = 65535;
 class VxConnection : public VxBase {
  public:
   static constexpr int kDefaultTimeout = 30000;
+  // The slowest a frame body may come, in bytes per second, once the time-out's grace is used up.
+  static constexpr int64_t kLeastBodyRate = 64 * 1024;
 
   // tcp, no socket, not connected, port 0.
   VxConnection();
@@ -149,13 +156,20 @@ class VxConnection : public VxBase {
   bool openDatagramSocket();
   bool resolvePeer();
   void forgetSocket();
+  // How long a part of a frame may take to come: until `start` (steady clock, ms) plus the time-out,
+  // plus the time the bytes already in take at `bytesPerSecond` (0: no such allowance).
+  struct Pace {
+    int64_t start;
+    int64_t bytesPerSecond;
+  };
   // Reads into `into`, which holds `have` bytes and room for `room`, until it holds at least
-  // `need`, waiting whenever nothing is there; on kFailed `error` holds the system's error number.
+  // `need`, waiting whenever nothing is there, each wait for at most the time-out and never past
+  // the pace; on kFailed `error` holds the system's error number.
   enum ReadResult { kRead, kTimedOut, kClosed, kFailed, kNoMemory };
-  ReadResult readAtLeast(char* into, int& have, int need, int room, int& error);
+  ReadResult readAtLeast(char* into, int& have, int need, int room, const Pace& pace, int& error);
   // Reads a frame body of n bytes into a new buffer that grows as the bytes arrive; `body` and
   // `capacity` describe the buffer also when the read fails.
-  ReadResult readBody(char*& body, int& capacity, int n, int& error);
+  ReadResult readBody(char*& body, int& capacity, int n, const Pace& pace, int& error);
   // Writes all n bytes, waiting whenever the socket takes nothing; answers the bytes written, with
   // `timedOut` or `error` saying why it stopped short.
   int writeAll(const char* from, int n, bool& timedOut, int& error);

@@ -77,6 +77,7 @@ int VxServer::serve(int n) {
       if (n != kServeForever) return 0;  // a wait that times out ends a counted serve with 0
       continue;
     }
+    connection->setTimeout(connectionTimeout_);
     if (isRaw(connection->transport())) {
       handleRaw(*connection);
       ++handled;
@@ -131,6 +132,7 @@ bool VxServer::pollOnce(VxAddress& peer) {
   std::unique_ptr<VxConnection> connection(accept(kPollFlag));
   setSelectTimeout(saved);
   if (!connection) return false;
+  connection->setTimeout(connectionTimeout_);
   peer = connection->peerAddress();
   const int transport = connection->transport();
   if (isRaw(transport) || transport == VX_TRANSPORT_UDP) return false;

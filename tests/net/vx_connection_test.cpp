@@ -531,6 +531,52 @@ TEST(ConnectionTcp, StallsEndInTheTimeOut) {
   }
 }
 
+// A peer that sends a byte now and then never lets a single wait run out: the whole frame is bounded.
+TEST(ConnectionTcp, ATricklingPeerIsGivenUpWithinTheFrameBound) {
+  const struct {
+    const char* name;
+    size_t atOnce;  // bytes sent at once, the rest one by one
+  } cases[] = {{"header trickled", 0}, {"body trickled", VX_FRAME_HEADER_LENGTH}};
+  for (const auto& k : cases) {
+    StreamPeer peer(loopback(2), closing([&k](int s) {
+                      sendAll(s, Bytes(kAbcFrame.begin(), kAbcFrame.begin() + k.atOnce));
+                      for (size_t i = k.atOnce; i < kAbcFrame.size(); ++i) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        if (!sendAll(s, Bytes(kAbcFrame.begin() + i, kAbcFrame.begin() + i + 1))) return;
+                      }
+                      awaitClose(s);
+                    }));
+    VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+    c.setTimeout(100);  // less than the trickle of the 9 header or the 14 body bytes takes
+    Received got(c);
+    EXPECT_EQ(got.str(), "(null)") << k.name;
+    EXPECT_EQ(c.lastError().number(), VX_ERROR_TCP_RECEIVE_TIMED_OUT) << k.name;
+    c.close();  // the peer sees it and stops
+  }
+}
+
+// A body that keeps above the least rate is read to its end, however many time-outs it takes.
+TEST(ConnectionTcp, ABodyAboveTheLeastRateTakesAsLongAsItNeeds) {
+  const Bytes payload = noise(128 * 1024);
+  int frameLength = 0;
+  std::unique_ptr<char[]> frame(frameBuffer(chars(payload), size(payload), frameLength));
+  ASSERT_NE(frame, nullptr);
+  const Bytes bytes(frame.get(), frame.get() + frameLength);
+  constexpr size_t kChunk = 16 * 1024;  // every 150 ms: about 107 KiB per second
+  StreamPeer peer(loopback(2), closing([&bytes](int s) {
+                    for (size_t at = 0; at < bytes.size(); at += kChunk) {
+                      if (at > 0) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                      const size_t end = std::min(bytes.size(), at + kChunk);
+                      if (!sendAll(s, Bytes(bytes.begin() + at, bytes.begin() + end))) return;
+                    }
+                    awaitClose(s);
+                  }));
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+  c.setTimeout(250);  // the body takes more than four of these
+  Received got(c);
+  EXPECT_TRUE(got.data() == payload) << message(c);
+}
+
 TEST(ConnectionTcp, ANegativeTimeOutAllowsNoStep) {
   StreamPeer peer(loopback(2), closing([](int s) {
                     sendAll(s, kAbcFrame);

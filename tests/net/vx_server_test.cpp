@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vx_adapters.h"
@@ -79,6 +81,17 @@ std::unique_ptr<VxConnection> sendTcp(uint32_t to, int port, const std::string& 
 void sendUdp(uint32_t to, int port, const std::string& bytes) {
   VxConnection connection(VxString(dotted(to).c_str()), port, VX_TRANSPORT_UDP);
   EXPECT_EQ(connection.send(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+}
+
+// A tcp socket connected to the server, for a peer that sends its bytes by hand; VX_NO_SOCKET when
+// it could not connect.
+int connectedSocket(uint32_t to, int port) {
+  const int s = socketOpenStream();
+  if (s != VX_NO_SOCKET && !socketConnect(s, to, port, 1000)) {
+    socketClose(s);
+    return VX_NO_SOCKET;
+  }
+  return s;
 }
 
 // The tag of the reply a connection receives, or -1 when none came in `milliseconds`.
@@ -292,6 +305,37 @@ TEST_F(VxServerTest, ByteLimitEndsServing) {
   EXPECT_EQ(server.serve(5), 1);
   VxServer::setByteLimit(-1);
   EXPECT_EQ(server.serve(1), 1);
+}
+
+// A peer that sends its frame a byte every 20 ms never lets a single wait run out, and once held
+// the server for the whole frame. It is given up within the frame's bound (a short time-out here)
+// before it is through, and the peer after it is served.
+TEST_F(VxServerTest, ATricklingPeerIsGivenUpAndTheNextServed) {
+  RecordingServer server;
+  server.setSelectTimeout(kShortWait);
+  server.setConnectionTimeout(100);
+  ASSERT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_TCP));
+  const std::string body = packed(VX_MSG_QUERY_TIME, "trickler");
+  int frameLength = 0;
+  std::unique_ptr<char[]> frame(frameBuffer(body.data(), static_cast<int>(body.size()), frameLength));
+  ASSERT_NE(frame, nullptr);
+  const int trickler = connectedSocket(kLoopback41, server.port(0));
+  ASSERT_NE(trickler, VX_NO_SOCKET);
+  std::atomic<bool> sentWhole{false};
+  std::thread trickle([&] {
+    for (int i = 0; i < frameLength; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (socketSend(trickler, frame.get() + i, 1) != 1) return;  // the server hung up
+    }
+    sentWhole = true;
+  });
+  auto next = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME, "next"));
+  EXPECT_EQ(server.serve(2), 1);
+  trickle.join();
+  socketClose(trickler);
+  EXPECT_FALSE(sentWhole);
+  ASSERT_EQ(server.handled.size(), 1u);
+  EXPECT_EQ(server.handled[0].user, "next");
 }
 
 TEST_F(VxServerTest, OutputToTheStandardStreamsStays) {
