@@ -3,9 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "vx_compress.h"
+#include "vx_pack.h"
 #include "vx_socket.h"
 
 namespace {
@@ -165,6 +167,7 @@ int VxConnection::send(const char* bytes, int length) {
 
 char* VxConnection::receive(int& length) {
   length = 0;
+  wireLength_ = 0;
   switch (transport_) {
     case VX_TRANSPORT_TCP: return receiveTcp(length);
     case VX_TRANSPORT_RAW_TCP: return receiveRawTcp(length);
@@ -315,6 +318,16 @@ int VxConnection::sendUdp(const char* bytes, int length) {
   return length;
 }
 
+int VxConnection::receiveRecord(VxPack& record) {
+  int length = 0;
+  char* bytes = receive(length);
+  if (bytes == nullptr) return VX_RECEIVE_FAILED;
+  std::unique_ptr<char[]> received(bytes);  // freed when reading the record fails too
+  const int result = record.fromBuffer(bytes, length, kReadBudgetPerWireByte * wireLength_ + kReadBudgetWireFloor);
+  release(received.release(), length);
+  return result;
+}
+
 VxConnection::ReadResult VxConnection::readAtLeast(char* into, int& have, int need, int room, const Pace& pace,
                                                    int& error) {
   // Tried first, waited for when nothing is there, as in writeAll.
@@ -442,6 +455,7 @@ char* VxConnection::receiveTcp(int& length) {
   }
   length = raw;
   byteTotal_ += raw;
+  wireLength_ = VX_FRAME_HEADER_LENGTH + int64_t{compressed};
   return payload;
 }
 
@@ -480,6 +494,7 @@ char* VxConnection::receiveRawTcp(int& length) {
   }
   length = got;
   byteTotal_ += got;
+  wireLength_ = got;
   return buffer;
 }
 
@@ -532,6 +547,7 @@ char* VxConnection::receiveUdp(int& length) {
     port_ = fromPort;
     length = n;
     byteTotal_ += n;
+    wireLength_ = got;
   }
   release(datagram, got > 0 ? static_cast<int>(got) : 0);
   return payload;

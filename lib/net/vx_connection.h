@@ -27,6 +27,16 @@
 // (256 MiB), Z may not exceed zlib's bound for R bytes nor R 1032 times Z (deflate's largest
 // ratio), and the body buffer grows with the bytes that actually arrive. The payload handed out is
 // exactly the R bytes the stream holds, never cut or padded. Nothing here raises SIGPIPE.
+//
+// The read budget of a received record. A frame of W bytes (header and body) may inflate a
+// thousandfold, so the budget VxPack gives a body of R bytes (16R + 64 KiB) would let a small frame
+// build gigabytes of records. receiveRecord reads a payload with the smaller of that and
+// kReadBudgetPerWireByte * W + kReadBudgetWireFloor (1024W + 64 KiB), the W of a datagram or of raw
+// bytes being what arrived. Job lists as a farm sends them build far less per frame byte: 173 bytes
+// for 10,000 jobs of 100 work items that are named and otherwise default (355 MB of records from a
+// 2.06 MB frame), 16 with the varied values of a query's reply; even 10,000 jobs that are all
+// default build 353. A received message thus takes at most the payload (R <= 1032Z, freed after
+// the read), the strings copied from it (at most R) and 1024W + 64 KiB of other records.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +46,8 @@
 #include "vx_err.h"
 #include "vx_macaddress.h"
 #include "vx_string.h"
+
+class VxPack;
 
 enum VxTransport {
   VX_TRANSPORT_TCP = 1,
@@ -86,11 +98,17 @@ constexpr int VX_DATAGRAM_HEADER_LENGTH = 5;
 // A datagram is read into this many bytes, so its payload holds at most 65530 bytes.
 constexpr int VX_DATAGRAM_BUFFER_LENGTH = 65535;
 
+// What receiveRecord answers when no payload came.
+constexpr int VX_RECEIVE_FAILED = -1;
+
 class VxConnection : public VxBase {
  public:
   static constexpr int kDefaultTimeout = 30000;
   // The slowest a frame body may come, in bytes per second, once the time-out's grace is used up.
   static constexpr int64_t kLeastBodyRate = 64 * 1024;
+  // Bytes of records a received payload may build per byte that came over the wire, and on top.
+  static constexpr int64_t kReadBudgetPerWireByte = 1024;
+  static constexpr int64_t kReadBudgetWireFloor = 64 * 1024;
 
   // tcp, no socket, not connected, port 0.
   VxConnection();
@@ -117,6 +135,11 @@ class VxConnection : public VxBase {
   // answers a buffer also when nothing arrived (length 0). The ssl transports and unknown codes
   // answer null, without an error when connected.
   char* receive(int& length);
+  // Receives one payload and reads it into `record` (VxPack::fromBuffer) with the read budget of
+  // the bytes that came over the wire (above); the payload is then wiped and freed. Answers
+  // fromBuffer's result (VxBufferResult), or VX_RECEIVE_FAILED, with the record untouched and
+  // lastError set as by receive, when no payload came.
+  int receiveRecord(VxPack& record);
 
   // Connects a stream socket to host and port, closing an owned socket held before.
   bool connect();
@@ -197,6 +220,7 @@ class VxConnection : public VxBase {
   int socket_ = -1;
   bool ownsSocket_ = false;
   int64_t byteTotal_ = 0;
+  int64_t wireLength_ = 0;  // the bytes that brought the last payload received
 };
 
 // What a count answered by VxConnection::send means. VX_SEND_ERROR (-1) is a tcp or raw_tcp

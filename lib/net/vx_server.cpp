@@ -90,15 +90,9 @@ int VxServer::serve(int n) {
 }
 
 bool VxServer::serveMessage(VxConnection& connection, int clientFlags) {
-  int length = 0;
-  char* bytes = connection.receive(length);
-  if (bytes == nullptr) return false;
-  std::unique_ptr<char[]> received(bytes);  // freed when reading the message fails too
   VxMessage message;
   message.setVersion(VxMessage::kUnversioned);
-  message.fromBuffer(bytes, length);
-  wipeBytes(bytes, length);
-  received.reset();
+  if (connection.receiveRecord(message) == VX_RECEIVE_FAILED) return false;
   if (message.tag() == VX_MSG_REPLY_FAILED) return false;
   if ((clientFlags & VX_CLIENT_FLAG_RESTRICT_DOMAIN) != 0 && message.vexaDomain().length() == 0) {
     if (connection.transport() != VX_TRANSPORT_UDP) {

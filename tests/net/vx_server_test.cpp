@@ -17,8 +17,12 @@
 #include <vector>
 
 #include "vx_adapters.h"
+#include "vx_child_run.h"
 #include "vx_connection.h"
 #include "vx_folders.h"
+#include "vx_job.h"
+#include "vx_peak_memory.h"
+#include "vx_repeated_frames.h"
 #include "vx_scoped_env.h"
 #include "vx_socket.h"
 #include "vx_temp_folders.h"
@@ -41,6 +45,7 @@ struct Handled {
   std::string mac;
   std::string user;
   int peerVersion;
+  bool content;
 };
 
 class RecordingServer : public VxServer {
@@ -50,7 +55,8 @@ class RecordingServer : public VxServer {
 
  protected:
   void handle(int tag, VxMessage& message, VxConnection& connection) override {
-    handled.push_back({tag, message.macAddress().text().value(), message.user().value(), connection.peerVersion()});
+    handled.push_back({tag, message.macAddress().text().value(), message.user().value(), connection.peerVersion(),
+                       message.content() != nullptr});
     if (replyTag >= 0) {
       VxMessage answer(replyTag);
       reply(answer, connection);
@@ -92,6 +98,18 @@ int connectedSocket(uint32_t to, int port) {
     return VX_NO_SOCKET;
   }
   return s;
+}
+
+bool sendAll(int s, const Bytes& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    if (socketWaitTimedOut(s, 1000, VX_WAIT_WRITABLE)) return false;
+    const long r = socketSend(s, bytes.data() + sent, static_cast<long>(bytes.size() - sent));
+    if (r == VX_SOCKET_WOULD_BLOCK) continue;
+    if (r <= 0) return false;
+    sent += static_cast<size_t>(r);
+  }
+  return true;
 }
 
 // The tag of the reply a connection receives, or -1 when none came in `milliseconds`.
@@ -336,6 +354,36 @@ TEST_F(VxServerTest, ATricklingPeerIsGivenUpAndTheNextServed) {
   EXPECT_FALSE(sentWhole);
   ASSERT_EQ(server.handled.size(), 1u);
   EXPECT_EQ(server.handled[0].user, "next");
+}
+
+// A frame of 23 KB whose job list inflates to 12 MB of empty jobs is read with the budget of the
+// frame: the message reaches handle without its content, the process grows by the payload, the
+// frame and that budget at most (with what the allocator adds), and the next peer is served. The
+// server runs in a child, whose peak starts afresh.
+TEST_F(VxServerTest, AFrameThatInflatesFarIsReadWithinItsWireBudget) {
+  const RepeatedBody body = asMessage(emptyJobs(1000000), VX_MSG_SUBMIT, VxJobList::kClassId);
+  const Bytes frame = frameOf(body);
+  const int64_t budget =
+      VxConnection::kReadBudgetPerWireByte * static_cast<int64_t>(frame.size()) + VxConnection::kReadBudgetWireFloor;
+  ASSERT_LT(4 * budget, 16 * body.length());  // the body's own budget is far larger
+  const VxChildRun run = runInChild([&] {
+    const int64_t before = peakResidentBytes();
+    RecordingServer server;
+    server.setSelectTimeout(kShortWait);
+    if (!server.openPort(kLoopback41, 0, VX_TRANSPORT_TCP)) return 2;
+    const int peer = connectedSocket(kLoopback41, server.port(0));
+    if (peer == VX_NO_SOCKET || !sendAll(peer, frame)) return 3;
+    auto next = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME, "next"));
+    const int served = server.serve(2);
+    socketClose(peer);
+    const int64_t grown = peakResidentBytes() - before;
+    const int64_t bound = peakAllowance(body.length() + static_cast<int64_t>(frame.size()) + budget);
+    std::cout << "served " << served << ", grown " << grown << " of " << bound;
+    const bool read = served == 2 && server.handled.size() == 2 && server.handled[0].tag == VX_MSG_SUBMIT &&
+                      !server.handled[0].content && server.handled[1].user == "next";
+    return read && grown <= bound ? 0 : 1;
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
 }
 
 TEST_F(VxServerTest, OutputToTheStandardStreamsStays) {
