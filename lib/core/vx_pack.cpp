@@ -169,7 +169,7 @@ void VxPack::toBuffer() {
 // ---------------------------------------------------------------------------------------------
 // Tagged form: reading
 
-int VxPack::readBufferBody(const char* bytes, int length) {
+int VxPack::readBufferBody(const char* bytes, int length, int64_t most) {
   if (bytes == nullptr || length < 4) return VX_BUFFER_SHORT;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes);
   // The record's own buffer is freed in every case below; after reading, since the bytes may be
@@ -181,6 +181,7 @@ int VxPack::readBufferBody(const char* bytes, int length) {
     result = VX_BUFFER_EMPTY;
   } else {
     VxReadBudget budget = budgetFor(length);
+    if (most < budget.left) budget.left = most > 0 ? most : 0;
     readElements(bytes + 4, length - 4, &budget);
     if (budget.spent) result = VX_BUFFER_BUDGET;
   }
@@ -579,8 +580,10 @@ void VxPack::unpackNamedObject(const char* name, VxPack& record) {
 // Reading a body or a document may allocate beyond what its input sizes: a failure there stops the
 // reading as the read budget does (the records keep what was read before), with the out-of-memory
 // error as the last error.
-int VxPack::fromBuffer(const char* bytes, int length) {
-  return vxGuarded(static_cast<int>(VX_BUFFER_BUDGET), [&] { return readBufferBody(bytes, length); });
+int VxPack::fromBuffer(const char* bytes, int length) { return fromBuffer(bytes, length, INT64_MAX); }
+
+int VxPack::fromBuffer(const char* bytes, int length, int64_t most) {
+  return vxGuarded(static_cast<int>(VX_BUFFER_BUDGET), [&] { return readBufferBody(bytes, length, most); });
 }
 
 int VxPack::fromText(const char* text, int length) {

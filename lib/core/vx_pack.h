@@ -14,7 +14,10 @@
 // fromBuffer answers VX_BUFFER_BUDGET and fromText VX_TEXT_BUDGET, the records keep what was read
 // before, and a message drops its content as it does a damaged one. Strings read take at most 4n
 // more on top (see VxString); those of the tagged form only their length and one. A well-formed job
-// list takes about 2n.
+// list takes about 2n. A body that came in fewer bytes than it holds is read with a budget lowered
+// to what those bytes allow (fromBuffer with `most`): a message received in a compressed frame of W
+// bytes, which may inflate a thousandfold, builds at most 1024W + 64 KiB (VxConnection's
+// kReadBudgetPerWireByte and kReadBudgetWireFloor), or 16n + 64 KiB where that is less.
 //
 // The pack buffer belongs to one object: copying a record copies its members, never the buffer.
 // A record holds the 32-bit number of its slot in VxPackBufferTable, 0 until the record first
@@ -61,6 +64,9 @@ class VxPack : public VxBase {
   // Message bodies and documents, in this record's own buffer.
   void toBuffer();
   int fromBuffer(const char* bytes, int length);
+  // The same with the read budget lowered to `most` bytes where that is less: for a body that came
+  // in fewer bytes than it holds (a compressed frame), whose reader bounds it by those.
+  int fromBuffer(const char* bytes, int length, int64_t most);
   void toText();
   int fromText(const char* text, int length);
   const char* buffer() const;
@@ -325,7 +331,7 @@ class VxPack : public VxBase {
   bool growTo(int64_t size);
   void discardRun() { in_->left = 0; }
   void readElements(const char* bytes, int length, VxReadBudget* budget);
-  int readBufferBody(const char* bytes, int length);
+  int readBufferBody(const char* bytes, int length, int64_t most);
   int readTextDocument(const char* text, int length);
 
   // The buffer being written on this thread: the own buffer of the record whose toBuffer,

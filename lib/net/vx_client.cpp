@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <iostream>
-#include <memory>
 
 #include "vx_config_defaults.h"
 #include "vx_connection.h"
@@ -113,17 +112,12 @@ bool VxClient::exchange(VxConnection& connection, const VxString& host, VxMessag
     lastError_ = connection.lastError();
     return false;
   }
-  int length = 0;
-  char* bytes = connection.receive(length);
-  if (bytes == nullptr) {
+  if (connection.receiveRecord(reply) == VX_RECEIVE_FAILED) {
     vxLogLine("ERROR: unable to receive from ", printable(host), " - ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;
   }
-  std::unique_ptr<char[]> received(bytes);  // freed when reading the reply fails too
-  reply.fromBuffer(bytes, length);
   reply.setSenderAddress(connection.peerAddress());
-  received.reset();
   connection.close();
   return true;
 }
@@ -332,25 +326,21 @@ bool VxClient::discoverSupervisor(int port, VxMessage& request, VxMessage& reply
   connection.setTimeout(discoveryWaits().discover);
   fillEnvelope(request);
   request.toBuffer();
-  char* bytes = nullptr;
-  int length = 0;
-  for (int round = 0; round < kDiscoveryRounds && bytes == nullptr; ++round) {
+  bool received = false;
+  for (int round = 0; round < kDiscoveryRounds && !received; ++round) {
     if (sendResult(connection.send(request.buffer(), request.bufferLength())) != VX_SEND_DONE) {
       vxLogLine("ERROR: ", connection.lastError().message(), ".");
       lastError_ = connection.lastError();
       return false;
     }
-    bytes = connection.receive(length);
+    received = connection.receiveRecord(reply) != VX_RECEIVE_FAILED;
   }
-  if (bytes == nullptr) {
+  if (!received) {
     vxLogLine("ERROR: ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;
   }
-  std::unique_ptr<char[]> received(bytes);  // freed when reading the reply fails too
-  reply.fromBuffer(bytes, length);
   reply.setSenderAddress(connection.peerAddress());
-  received.reset();
   connection.close();
   switch (reply.tag()) {
     case VX_MSG_REPLY_BUSY:
@@ -378,14 +368,14 @@ bool VxClient::discoverAllSupervisors(int port, VxMessage& request, VxBaseList<V
       lastError_ = connection.lastError();
       return false;
     }
-    int length = 0;
-    while (char* bytes = connection.receive(length)) {
-      answered = true;
-      std::unique_ptr<char[]> received(bytes);  // freed when reading the reply fails too
+    for (;;) {
       auto* message = new VxMessage;
-      message->fromBuffer(bytes, length);
+      if (connection.receiveRecord(*message) == VX_RECEIVE_FAILED) {
+        delete message;
+        break;
+      }
+      answered = true;
       message->setSenderAddress(connection.peerAddress());
-      received.reset();
       if (message->tag() != VX_MSG_REPLY_FAILED && message->tag() != VX_MSG_REPLY_BUSY && replies.append(message)) {
         ++collected;
       } else {
@@ -444,13 +434,8 @@ bool VxClient::listSupervisors(VxHostNameList& list, bool probe) {
       if (resolveHostAddress(host).isUnset()) continue;
       if (!sendTo(host)) return false;
     }
-    int length = 0;
-    char* bytes = connection.receive(length);
-    if (bytes == nullptr) continue;
-    std::unique_ptr<char[]> received(bytes);  // freed when reading the reply fails too
     VxMessage answer;
-    answer.fromBuffer(bytes, length);
-    received.reset();
+    if (connection.receiveRecord(answer) == VX_RECEIVE_FAILED) continue;
     const VxString sender = connection.peerAddress().text();
     const VxPack* domain = contentOf(answer, VxDomain::kClassId);
     if (domain != nullptr && !listHasHost(list, sender)) {

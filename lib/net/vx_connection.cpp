@@ -1,10 +1,13 @@
 #include "vx_connection.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "vx_compress.h"
+#include "vx_pack.h"
 #include "vx_socket.h"
 
 namespace {
@@ -48,6 +51,11 @@ VxConnectionError frameWriteError(int written) {
 void release(char* buffer, int length) {
   wipeBytes(buffer, length);
   delete[] buffer;
+}
+
+int64_t nowMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace
@@ -159,6 +167,7 @@ int VxConnection::send(const char* bytes, int length) {
 
 char* VxConnection::receive(int& length) {
   length = 0;
+  wireLength_ = 0;
   switch (transport_) {
     case VX_TRANSPORT_TCP: return receiveTcp(length);
     case VX_TRANSPORT_RAW_TCP: return receiveRawTcp(length);
@@ -309,13 +318,28 @@ int VxConnection::sendUdp(const char* bytes, int length) {
   return length;
 }
 
-VxConnection::ReadResult VxConnection::readAtLeast(char* into, int& have, int need, int room, int& error) {
+int VxConnection::receiveRecord(VxPack& record) {
+  int length = 0;
+  char* bytes = receive(length);
+  if (bytes == nullptr) return VX_RECEIVE_FAILED;
+  std::unique_ptr<char[]> received(bytes);  // freed when reading the record fails too
+  const int result = record.fromBuffer(bytes, length, kReadBudgetPerWireByte * wireLength_ + kReadBudgetWireFloor);
+  release(received.release(), length);
+  return result;
+}
+
+VxConnection::ReadResult VxConnection::readAtLeast(char* into, int& have, int need, int room, const Pace& pace,
+                                                   int& error) {
   // Tried first, waited for when nothing is there, as in writeAll.
   if (timeout_ < 0 && have < need) return kTimedOut;
   while (have < need) {
     const long r = socketReceive(socket_, into + have, room - have);
     if (r == VX_SOCKET_WOULD_BLOCK) {
-      if (socketWaitTimedOut(socket_, timeout_, VX_WAIT_READABLE)) return kTimedOut;
+      const int64_t allowance = pace.bytesPerSecond > 0 ? have * int64_t{1000} / pace.bytesPerSecond : 0;
+      const int64_t left = pace.start + timeout_ + allowance - nowMilliseconds();
+      if (left < 0) return kTimedOut;
+      if (socketWaitTimedOut(socket_, left < timeout_ ? static_cast<int>(left) : timeout_, VX_WAIT_READABLE))
+        return kTimedOut;
       continue;
     }
     if (r == 0) return kClosed;
@@ -328,7 +352,7 @@ VxConnection::ReadResult VxConnection::readAtLeast(char* into, int& have, int ne
   return kRead;
 }
 
-VxConnection::ReadResult VxConnection::readBody(char*& body, int& capacity, int n, int& error) {
+VxConnection::ReadResult VxConnection::readBody(char*& body, int& capacity, int n, const Pace& pace, int& error) {
   capacity = n < kFirstBodyChunk ? n : kFirstBodyChunk;
   body = new (std::nothrow) char[static_cast<size_t>(capacity)];
   if (body == nullptr) {
@@ -337,7 +361,7 @@ VxConnection::ReadResult VxConnection::readBody(char*& body, int& capacity, int 
   }
   int got = 0;
   for (;;) {
-    const ReadResult read = readAtLeast(body, got, capacity, capacity, error);
+    const ReadResult read = readAtLeast(body, got, capacity, capacity, pace, error);
     if (read != kRead) return read;
     if (got == n) return kRead;
     const int larger = static_cast<int>(capacity * int64_t{2} < n ? capacity * int64_t{2} : n);
@@ -371,11 +395,12 @@ char* VxConnection::receiveTcp(int& length) {
     return nullptr;
   }
   // The header is read as it comes, never past its nine bytes, and each field is judged as soon as
-  // it is in; a length may arrive in pieces.
+  // it is in; a length may arrive in pieces. All of it comes within one time-out.
+  const Pace headerPace = {nowMilliseconds(), 0};
   char header[VX_FRAME_HEADER_LENGTH];
   int have = 0;
   int error = 0;
-  const ReadResult first = readAtLeast(header, have, 1, VX_FRAME_HEADER_LENGTH, error);
+  const ReadResult first = readAtLeast(header, have, 1, VX_FRAME_HEADER_LENGTH, headerPace, error);
   if (first != kRead) {
     failRead(first, error, {VX_ERROR_TCP_BLANK_MESSAGE, false, VX_ERROR_TCP_RECEIVE});
     return nullptr;
@@ -388,7 +413,7 @@ char* VxConnection::receiveTcp(int& length) {
   int32_t lengths[2];
   for (int field = 0; field < 2; ++field) {
     const char* at = header + 1 + 4 * field;
-    const ReadResult read = readAtLeast(header, have, 5 + 4 * field, VX_FRAME_HEADER_LENGTH, error);
+    const ReadResult read = readAtLeast(header, have, 5 + 4 * field, VX_FRAME_HEADER_LENGTH, headerPace, error);
     if (read != kRead) {
       // A peer that hangs up inside a length reads as a reset connection.
       failRead(read, error, {VX_ERROR_TCP_READ_LENGTH, true, VX_ERROR_TCP_READ_LENGTH});
@@ -412,9 +437,11 @@ char* VxConnection::receiveTcp(int& length) {
     fail(VX_ERROR_UNCOMPRESS);
     return nullptr;
   }
+  // The body keeps up with the least rate, a time-out behind it at most.
+  const Pace bodyPace = {nowMilliseconds(), kLeastBodyRate};
   char* body = nullptr;
   int capacity = 0;
-  const ReadResult read = readBody(body, capacity, compressed, error);
+  const ReadResult read = readBody(body, capacity, compressed, bodyPace, error);
   if (read != kRead) {
     release(body, capacity);
     failRead(read, error, {VX_ERROR_STREAM_TRANSFER, true, VX_ERROR_STREAM_TRANSFER});
@@ -428,6 +455,7 @@ char* VxConnection::receiveTcp(int& length) {
   }
   length = raw;
   byteTotal_ += raw;
+  wireLength_ = VX_FRAME_HEADER_LENGTH + int64_t{compressed};
   return payload;
 }
 
@@ -466,6 +494,7 @@ char* VxConnection::receiveRawTcp(int& length) {
   }
   length = got;
   byteTotal_ += got;
+  wireLength_ = got;
   return buffer;
 }
 
@@ -518,6 +547,7 @@ char* VxConnection::receiveUdp(int& length) {
     port_ = fromPort;
     length = n;
     byteTotal_ += n;
+    wireLength_ = got;
   }
   release(datagram, got > 0 ? static_cast<int>(got) : 0);
   return payload;

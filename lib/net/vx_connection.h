@@ -15,13 +15,28 @@
 // (R is the payload length, Z that of the zlib stream.)
 //
 // Every single wait of a send or a receive, and the connect, lasts at most the connection's
-// time-out (30000 ms at construction). Failures leave a numbered VxErr in lastError (the texts are
-// in the error catalogue; "ERROR" holds the system's error text, "VERSION" a received version
+// time-out T (30000 ms at construction). A tcp frame is also bounded whole, so that a peer that
+// trickles its bytes cannot hold a receive for long: its 9-byte header must be in within T of the
+// start of the receive, and its body, timed from the end of the header, may lag at most T behind
+// kLeastBodyRate (64 KiB per second). So all Z bytes are in within T plus Z at that rate, a body
+// that stalls is given up T after the rate's pace has passed what it sent, and a receive lasts at
+// most 2T plus 16 s for each MiB of body. Failures leave a numbered VxErr in lastError (the texts
+// are in the error catalogue; "ERROR" holds the system's error text, "VERSION" a received version
 // byte); a later success does not clear it. Lengths that come from the network are checked before
 // anything is allocated for them: a frame's Z and R must lie between 1 and VX_MAX_PAYLOAD_LENGTH
 // (256 MiB), Z may not exceed zlib's bound for R bytes nor R 1032 times Z (deflate's largest
 // ratio), and the body buffer grows with the bytes that actually arrive. The payload handed out is
 // exactly the R bytes the stream holds, never cut or padded. Nothing here raises SIGPIPE.
+//
+// The read budget of a received record. A frame of W bytes (header and body) may inflate a
+// thousandfold, so the budget VxPack gives a body of R bytes (16R + 64 KiB) would let a small frame
+// build gigabytes of records. receiveRecord reads a payload with the smaller of that and
+// kReadBudgetPerWireByte * W + kReadBudgetWireFloor (1024W + 64 KiB), the W of a datagram or of raw
+// bytes being what arrived. Job lists as a farm sends them build far less per frame byte: 173 bytes
+// for 10,000 jobs of 100 work items that are named and otherwise default (355 MB of records from a
+// 2.06 MB frame), 16 with the varied values of a query's reply; even 10,000 jobs that are all
+// default build 353. A received message thus takes at most the payload (R <= 1032Z, freed after
+// the read), the strings copied from it (at most R) and 1024W + 64 KiB of other records.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +46,8 @@
 #include "vx_err.h"
 #include "vx_macaddress.h"
 #include "vx_string.h"
+
+class VxPack;
 
 enum VxTransport {
   VX_TRANSPORT_TCP = 1,
@@ -81,9 +98,17 @@ constexpr int VX_DATAGRAM_HEADER_LENGTH = 5;
 // A datagram is read into this many bytes, so its payload holds at most 65530 bytes.
 constexpr int VX_DATAGRAM_BUFFER_LENGTH = 65535;
 
+// What receiveRecord answers when no payload came.
+constexpr int VX_RECEIVE_FAILED = -1;
+
 class VxConnection : public VxBase {
  public:
   static constexpr int kDefaultTimeout = 30000;
+  // The slowest a frame body may come, in bytes per second, once the time-out's grace is used up.
+  static constexpr int64_t kLeastBodyRate = 64 * 1024;
+  // Bytes of records a received payload may build per byte that came over the wire, and on top.
+  static constexpr int64_t kReadBudgetPerWireByte = 1024;
+  static constexpr int64_t kReadBudgetWireFloor = 64 * 1024;
 
   // tcp, no socket, not connected, port 0.
   VxConnection();
@@ -110,6 +135,11 @@ class VxConnection : public VxBase {
   // answers a buffer also when nothing arrived (length 0). The ssl transports and unknown codes
   // answer null, without an error when connected.
   char* receive(int& length);
+  // Receives one payload and reads it into `record` (VxPack::fromBuffer) with the read budget of
+  // the bytes that came over the wire (above); the payload is then wiped and freed. Answers
+  // fromBuffer's result (VxBufferResult), or VX_RECEIVE_FAILED, with the record untouched and
+  // lastError set as by receive, when no payload came.
+  int receiveRecord(VxPack& record);
 
   // Connects a stream socket to host and port, closing an owned socket held before.
   bool connect();
@@ -149,13 +179,20 @@ class VxConnection : public VxBase {
   bool openDatagramSocket();
   bool resolvePeer();
   void forgetSocket();
+  // How long a part of a frame may take to come: until `start` (steady clock, ms) plus the time-out,
+  // plus the time the bytes already in take at `bytesPerSecond` (0: no such allowance).
+  struct Pace {
+    int64_t start;
+    int64_t bytesPerSecond;
+  };
   // Reads into `into`, which holds `have` bytes and room for `room`, until it holds at least
-  // `need`, waiting whenever nothing is there; on kFailed `error` holds the system's error number.
+  // `need`, waiting whenever nothing is there, each wait for at most the time-out and never past
+  // the pace; on kFailed `error` holds the system's error number.
   enum ReadResult { kRead, kTimedOut, kClosed, kFailed, kNoMemory };
-  ReadResult readAtLeast(char* into, int& have, int need, int room, int& error);
+  ReadResult readAtLeast(char* into, int& have, int need, int room, const Pace& pace, int& error);
   // Reads a frame body of n bytes into a new buffer that grows as the bytes arrive; `body` and
   // `capacity` describe the buffer also when the read fails.
-  ReadResult readBody(char*& body, int& capacity, int n, int& error);
+  ReadResult readBody(char*& body, int& capacity, int n, const Pace& pace, int& error);
   // Writes all n bytes, waiting whenever the socket takes nothing; answers the bytes written, with
   // `timedOut` or `error` saying why it stopped short.
   int writeAll(const char* from, int n, bool& timedOut, int& error);
@@ -183,6 +220,7 @@ class VxConnection : public VxBase {
   int socket_ = -1;
   bool ownsSocket_ = false;
   int64_t byteTotal_ = 0;
+  int64_t wireLength_ = 0;  // the bytes that brought the last payload received
 };
 
 // What a count answered by VxConnection::send means. VX_SEND_ERROR (-1) is a tcp or raw_tcp

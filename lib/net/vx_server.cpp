@@ -74,9 +74,10 @@ int VxServer::serve(int n) {
         logLine(VX_LOG_ERROR, "ERROR: ", error().message());
         return -1;
       }
-      if (n != kServeForever) return handled;
+      if (n != kServeForever) return 0;  // a wait that times out ends a counted serve with 0
       continue;
     }
+    connection->setTimeout(connectionTimeout_);
     if (isRaw(connection->transport())) {
       handleRaw(*connection);
       ++handled;
@@ -89,15 +90,9 @@ int VxServer::serve(int n) {
 }
 
 bool VxServer::serveMessage(VxConnection& connection, int clientFlags) {
-  int length = 0;
-  char* bytes = connection.receive(length);
-  if (bytes == nullptr) return false;
-  std::unique_ptr<char[]> received(bytes);  // freed when reading the message fails too
   VxMessage message;
   message.setVersion(VxMessage::kUnversioned);
-  message.fromBuffer(bytes, length);
-  wipeBytes(bytes, length);
-  received.reset();
+  if (connection.receiveRecord(message) == VX_RECEIVE_FAILED) return false;
   if (message.tag() == VX_MSG_REPLY_FAILED) return false;
   if ((clientFlags & VX_CLIENT_FLAG_RESTRICT_DOMAIN) != 0 && message.vexaDomain().length() == 0) {
     if (connection.transport() != VX_TRANSPORT_UDP) {
@@ -131,6 +126,7 @@ bool VxServer::pollOnce(VxAddress& peer) {
   std::unique_ptr<VxConnection> connection(accept(kPollFlag));
   setSelectTimeout(saved);
   if (!connection) return false;
+  connection->setTimeout(connectionTimeout_);
   peer = connection->peerAddress();
   const int transport = connection->transport();
   if (isRaw(transport) || transport == VX_TRANSPORT_UDP) return false;

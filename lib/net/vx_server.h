@@ -6,9 +6,12 @@
 // (10.0.0.5 gives EE:EE:0A:00:00:05), and hands it to `handle`. raw_tcp and ssl_raw_tcp
 // connections go to `handleRaw` unread. The server owns the message and the connection and
 // deletes both after the call. One connection is served at a time, to its end; every wait is
-// bounded (by the select time-out for a connection, by the connection's own 30000 ms for its
-// bytes). The server never ends the process: a port that cannot be opened is a false result and
-// a log line.
+// bounded: by the select time-out for a connection, and by the connection time-out (30000 ms at
+// construction) for its bytes, which also bounds a whole frame, so that a peer that trickles its
+// bytes is given up after about two time-outs plus what it sent at 64 KiB per second (see
+// VxConnection). A message is read with the read budget of the bytes that brought it
+// (VxConnection::receiveRecord). The server never ends the process: a port that cannot be opened
+// is a false result and a log line.
 //
 // Process-wide: the byte limit (-1, no limit, at first): serving stops after a connection whose
 // byte total reached it.
@@ -35,9 +38,13 @@ class VxServer : public VxListener {
   bool openPort(int port);
 
   // Serves up to n passes (kServeForever: without end; every pass counts, whatever it yields; n
-  // below 1 serves none). Answers the number of messages handed to handle or handleRaw, also when
-  // a wait then timed out; -1 after a failed wait (logged).
+  // below 1 serves none). Answers the number of messages handed to handle or handleRaw when the
+  // passes run out or the byte limit ends serving; 0 when a wait timed out, also after messages
+  // were handled; -1 after a failed wait (logged).
   int serve(int n);
+  // The time-out of every connection it serves, for each of its waits and its whole frame.
+  void setConnectionTimeout(int milliseconds) { connectionTimeout_ = milliseconds; }
+  int connectionTimeout() const { return connectionTimeout_; }
   // Sends the message to the connection's peer with this machine's hardware address; false (with
   // a log line) when it could not be sent, also when nothing went out.
   bool reply(VxMessage& message, VxConnection& connection);
@@ -71,4 +78,5 @@ class VxServer : public VxListener {
 
   VxString logPath_;
   int keepLogs_ = 0;
+  int connectionTimeout_ = VxConnection::kDefaultTimeout;
 };

@@ -25,8 +25,12 @@
 
 #include "vx_adapters.h"
 #include "vx_bytes.h"
+#include "vx_child_run.h"
 #include "vx_compress.h"
 #include "vx_host_lookup.h"
+#include "vx_job.h"
+#include "vx_peak_memory.h"
+#include "vx_repeated_frames.h"
 #include "vx_socket.h"
 #include "vx_test_records.h"
 #include "vx_test_text.h"
@@ -531,6 +535,52 @@ TEST(ConnectionTcp, StallsEndInTheTimeOut) {
   }
 }
 
+// A peer that sends a byte now and then never lets a single wait run out: the whole frame is bounded.
+TEST(ConnectionTcp, ATricklingPeerIsGivenUpWithinTheFrameBound) {
+  const struct {
+    const char* name;
+    size_t atOnce;  // bytes sent at once, the rest one by one
+  } cases[] = {{"header trickled", 0}, {"body trickled", VX_FRAME_HEADER_LENGTH}};
+  for (const auto& k : cases) {
+    StreamPeer peer(loopback(2), closing([&k](int s) {
+                      sendAll(s, Bytes(kAbcFrame.begin(), kAbcFrame.begin() + k.atOnce));
+                      for (size_t i = k.atOnce; i < kAbcFrame.size(); ++i) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        if (!sendAll(s, Bytes(kAbcFrame.begin() + i, kAbcFrame.begin() + i + 1))) return;
+                      }
+                      awaitClose(s);
+                    }));
+    VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+    c.setTimeout(100);  // less than the trickle of the 9 header or the 14 body bytes takes
+    Received got(c);
+    EXPECT_EQ(got.str(), "(null)") << k.name;
+    EXPECT_EQ(c.lastError().number(), VX_ERROR_TCP_RECEIVE_TIMED_OUT) << k.name;
+    c.close();  // the peer sees it and stops
+  }
+}
+
+// A body that keeps above the least rate is read to its end, however many time-outs it takes.
+TEST(ConnectionTcp, ABodyAboveTheLeastRateTakesAsLongAsItNeeds) {
+  const Bytes payload = noise(128 * 1024);
+  int frameLength = 0;
+  std::unique_ptr<char[]> frame(frameBuffer(chars(payload), size(payload), frameLength));
+  ASSERT_NE(frame, nullptr);
+  const Bytes bytes(frame.get(), frame.get() + frameLength);
+  constexpr size_t kChunk = 16 * 1024;  // every 150 ms: about 107 KiB per second
+  StreamPeer peer(loopback(2), closing([&bytes](int s) {
+                    for (size_t at = 0; at < bytes.size(); at += kChunk) {
+                      if (at > 0) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                      const size_t end = std::min(bytes.size(), at + kChunk);
+                      if (!sendAll(s, Bytes(bytes.begin() + at, bytes.begin() + end))) return;
+                    }
+                    awaitClose(s);
+                  }));
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+  c.setTimeout(250);  // the body takes more than four of these
+  Received got(c);
+  EXPECT_TRUE(got.data() == payload) << message(c);
+}
+
 TEST(ConnectionTcp, ANegativeTimeOutAllowsNoStep) {
   StreamPeer peer(loopback(2), closing([](int s) {
                     sendAll(s, kAbcFrame);
@@ -1015,6 +1065,156 @@ TEST(Adapters, TheSystemListLeavesLoopbacksOut) {
     EXPECT_GT(adapters[i].index, 0) << adapters[i].name;
     EXPECT_NE(adapters[i].type, VX_ADAPTER_LOOPBACK) << adapters[i].name;
   }
+}
+
+// --- the read budget of a received record ---
+
+// The frame's bytes wait in one end of a socket pair, whose other end the connection reads.
+struct FramedPair {
+  explicit FramedPair(const Bytes& frame) {
+    EXPECT_TRUE(socketOpenPair(ours, theirs));
+    writer = std::thread([this, frame] {
+      sendAll(theirs, frame);
+      awaitClose(theirs);
+      socketClose(theirs);
+    });
+  }
+  ~FramedPair() { writer.join(); }
+  int ours = VX_NO_SOCKET;
+  int theirs = VX_NO_SOCKET;
+  std::thread writer;
+};
+
+int64_t wireBudget(const Bytes& frame) {
+  return VxConnection::kReadBudgetPerWireByte * static_cast<int64_t>(frame.size()) + VxConnection::kReadBudgetWireFloor;
+}
+
+// A frame of 23 KB that inflates to 12 MB of empty elements: under the budget of its body (16 bytes
+// a byte) it built some 190 MB of records; now it stops at what its frame allows, 24 MB. The
+// process grows by the payload, the frame and that budget at most (with what the allocator adds).
+// Each case runs in a child of its own, whose peak starts afresh.
+TEST(ConnectionRecord, FramesOfEmptyElementsStopAtTheWireBudget) {
+  constexpr int kElements = 1000000;
+  const struct {
+    const char* name;
+    RepeatedBody body;
+    int64_t itemCost;  // what each record built is charged
+  } cases[] = {
+      {"empty jobs", asBody(emptyJobs(kElements)), static_cast<int64_t>(sizeof(VxJob) + sizeof(VxJob*))},
+      {"one job of empty works", asBody(oneJobOfEmptyWorks(kElements)),
+       static_cast<int64_t>(sizeof(VxWork) + sizeof(VxWork*))},
+  };
+  for (const auto& k : cases) {
+    const Bytes frame = frameOf(k.body);
+    ASSERT_LT(frame.size(), k.body.length() / 100u) << k.name;  // it inflates a hundredfold and more
+    const int64_t budget = wireBudget(frame);
+    ASSERT_LT(4 * budget, 16 * k.body.length()) << k.name;  // the body's own budget is far larger
+    const VxChildRun run = runInChild([&] {
+      const int64_t before = peakResidentBytes();
+      FramedPair pair(frame);
+      VxConnection c(pair.ours, VX_TRANSPORT_TCP);
+      VxJobList list;
+      const int result = c.receiveRecord(list);
+      c.close();
+      const int64_t built = (list.count() == 1 ? list.get(0)->agenda().count() : list.count()) * k.itemCost;
+      const int64_t grown = peakResidentBytes() - before;
+      const int64_t bound = peakAllowance(k.body.length() + static_cast<int64_t>(frame.size()) + budget);
+      std::cout << "result " << result << ", built " << built << " of " << budget << ", grown " << grown << " of "
+                << bound;
+      // It read up to the budget and no further, and the process kept within the bound.
+      return result == VX_BUFFER_BUDGET && built <= budget && built > budget / 2 && grown <= bound ? 0 : 1;
+    });
+    EXPECT_EQ(run.exitCode, 0) << k.name << ": " << run.out << run.err;
+  }
+}
+
+// Job lists as a farm sends them build far less than the wire budget: with work items named in
+// ten-frame segments and otherwise default, the most compressible, 166 bytes per frame byte here,
+// 173 for 10,000 jobs of 100 work items (355 MB from a 2 MB frame, too large for this test); with
+// varied values as a query's reply carries them 18 here and 16 there. Each reads through the frame
+// path, and reads as well with a quarter of the budget and without its floor.
+TEST(ConnectionRecord, WellFormedJobListsReadWellWithinTheWireBudget) {
+  constexpr int kJobs = 100;
+  constexpr int kWorks = 100;
+  auto text = [](const std::string& s) { return VxString(s.c_str()); };
+  for (const bool varied : {false, true}) {
+    VxJobList jobs;
+    for (int j = 0; j < kJobs; ++j) {
+      auto* job = new VxJob;
+      if (varied) {
+        job->setId(1000 + j);
+        job->setName(text("sq" + std::to_string(j % 40) + "_sh" + std::to_string(j * 37 % 400)));
+        job->setUser(text("artist" + std::to_string(j % 60)));
+        job->setData(text("(=(sceneFile=/proj/sq" + std::to_string(j % 40) + "/sh" + std::to_string(j) +
+                          "_lgt.lws)(configDir=/opt/lw/cfg)(contentDir=/proj/content))"));
+        job->setStatus(VxStatus(0x150));
+      }
+      for (int i = 0; i < kWorks; ++i) {
+        auto* work = new VxWork;
+        work->setName(text(std::to_string(i * 10 + 1) + "-" + std::to_string(i * 10 + 10)));
+        if (varied) {
+          const int node = (j * 131 + i * 17) % 200 + 1;
+          work->setHost(text("node" + std::to_string(node)));
+          work->setStatus(VxStatus(i < 60 ? 0x10 : 0x150));
+          work->setAddress(VxAddress(static_cast<int>(0x0A010000u | static_cast<uint32_t>(node))));
+          work->setPid(1000 + j);
+          work->setId(i);
+          work->setResult(text(i < 60 ? "0" : ""));
+          work->setPercent(i < 60 ? 100 : (i * 7) % 100);
+          work->setTimeStart(VxTime(851000000 - j * 3600 + i * 97));
+          work->setTimeComplete(VxTime(i < 60 ? 851000000 - j * 3600 + i * 97 + (i * 13) % 900 : 0));
+        }
+        job->agenda().append(work);
+      }
+      jobs.append(job);
+    }
+    jobs.toBuffer();
+    const Bytes body = bufferOf(jobs);
+    int frameLength = 0;
+    std::unique_ptr<char[]> frame(frameBuffer(chars(body), size(body), frameLength));
+    ASSERT_NE(frame, nullptr);
+    const Bytes bytes(frame.get(), frame.get() + frameLength);
+    const int64_t quarter = VxConnection::kReadBudgetPerWireByte / 4 * frameLength;
+    ASSERT_GT(quarter, 16 * VxConnection::kReadBudgetWireFloor) << varied;  // the floor does not count here
+
+    FramedPair pair(bytes);
+    VxConnection c(pair.ours, VX_TRANSPORT_TCP);
+    VxJobList received;
+    EXPECT_EQ(c.receiveRecord(received), VX_BUFFER_OK) << varied;
+    ASSERT_EQ(received.count(), kJobs) << varied;
+    EXPECT_EQ(received.get(kJobs - 1)->agenda().count(), kWorks) << varied;
+    EXPECT_STREQ(received.get(kJobs - 1)->agenda().get(kWorks - 1)->name().value(), "991-1000") << varied;
+    c.close();
+
+    VxJobList withAQuarter;
+    EXPECT_EQ(withAQuarter.fromBuffer(chars(body), size(body), quarter), VX_BUFFER_OK) << varied;
+    EXPECT_EQ(withAQuarter.count(), kJobs) << varied;
+  }
+}
+
+// A datagram is read with the smaller budget of its body: 16 bytes a byte and 64 KiB.
+TEST(ConnectionRecord, ADatagramsBudgetIsThatOfItsBody) {
+  DatagramPeer peer(loopback(7));
+  VxConnection c("127.0.0.7", peer.port(), VX_TRANSPORT_UDP);
+  ASSERT_EQ(c.send("x", 1), 1);
+  uint32_t from = 0;
+  int fromPort = 0;
+  peer.receive(from, fromPort);
+  // 5000 empty jobs in 60 KB take 9.8 MB: past 16 * 60 KB + 64 KiB, within 1024 * 60 KB.
+  RepeatedBody body = asBody(emptyJobs(5000));
+  Bytes payload = joined({body.head});
+  for (int i = 0; i < 5000; ++i) payload.insert(payload.end(), body.piece.begin(), body.piece.end());
+  ASSERT_TRUE(peer.sendTo(hexBytes("02") + bigEndian(size(payload)) + payload, from, fromPort));
+  VxJobList list;
+  EXPECT_EQ(c.receiveRecord(list), VX_BUFFER_BUDGET);
+  EXPECT_LE(list.count() * static_cast<int64_t>(sizeof(VxJob) + sizeof(VxJob*)),
+            VxPack::kReadBudgetPerByte * size(payload) + VxPack::kReadBudgetFloor);
+  EXPECT_GT(list.count(), 0);
+
+  VxConnection closed("127.0.0.7", peer.port(), VX_TRANSPORT_TCP);  // nothing listens for tcp there
+  VxJobList untouched;
+  EXPECT_EQ(closed.receiveRecord(untouched), VX_RECEIVE_FAILED);
+  EXPECT_EQ(closed.lastError().number(), VX_ERROR_NOT_CONNECTED);
 }
 
 // --- a thousand exchanges ---

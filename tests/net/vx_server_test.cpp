@@ -6,17 +6,23 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vx_adapters.h"
+#include "vx_child_run.h"
 #include "vx_connection.h"
 #include "vx_folders.h"
+#include "vx_job.h"
+#include "vx_peak_memory.h"
+#include "vx_repeated_frames.h"
 #include "vx_scoped_env.h"
 #include "vx_socket.h"
 #include "vx_temp_folders.h"
@@ -39,6 +45,7 @@ struct Handled {
   std::string mac;
   std::string user;
   int peerVersion;
+  bool content;
 };
 
 class RecordingServer : public VxServer {
@@ -48,7 +55,8 @@ class RecordingServer : public VxServer {
 
  protected:
   void handle(int tag, VxMessage& message, VxConnection& connection) override {
-    handled.push_back({tag, message.macAddress().text().value(), message.user().value(), connection.peerVersion()});
+    handled.push_back({tag, message.macAddress().text().value(), message.user().value(), connection.peerVersion(),
+                       message.content() != nullptr});
     if (replyTag >= 0) {
       VxMessage answer(replyTag);
       reply(answer, connection);
@@ -79,6 +87,29 @@ std::unique_ptr<VxConnection> sendTcp(uint32_t to, int port, const std::string& 
 void sendUdp(uint32_t to, int port, const std::string& bytes) {
   VxConnection connection(VxString(dotted(to).c_str()), port, VX_TRANSPORT_UDP);
   EXPECT_EQ(connection.send(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+}
+
+// A tcp socket connected to the server, for a peer that sends its bytes by hand; VX_NO_SOCKET when
+// it could not connect.
+int connectedSocket(uint32_t to, int port) {
+  const int s = socketOpenStream();
+  if (s != VX_NO_SOCKET && !socketConnect(s, to, port, 1000)) {
+    socketClose(s);
+    return VX_NO_SOCKET;
+  }
+  return s;
+}
+
+bool sendAll(int s, const Bytes& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    if (socketWaitTimedOut(s, 1000, VX_WAIT_WRITABLE)) return false;
+    const long r = socketSend(s, bytes.data() + sent, static_cast<long>(bytes.size() - sent));
+    if (r == VX_SOCKET_WOULD_BLOCK) continue;
+    if (r <= 0) return false;
+    sent += static_cast<size_t>(r);
+  }
+  return true;
 }
 
 // The tag of the reply a connection receives, or -1 when none came in `milliseconds`.
@@ -228,10 +259,11 @@ TEST_F(VxServerTest, ServeIsBoundedByCountAndTimeOut) {
   for (const char* user : {"one", "two", "three"})
     peers.push_back(sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME, user)));
   EXPECT_EQ(server.serve(2), 2);  // the count ends it with a message still waiting
-  EXPECT_EQ(server.serve(3), 1);  // one message, then a time-out: the handled count stays
-  EXPECT_EQ(server.serve(3), 0);
+  EXPECT_EQ(server.serve(3), 0);  // one message, then a time-out: 0 all the same
   ASSERT_EQ(server.handled.size(), 3u);
   EXPECT_EQ(server.handled[2].user, "three");
+  EXPECT_EQ(server.serve(3), 0);
+  EXPECT_EQ(server.handled.size(), 3u);
 }
 
 TEST_F(VxServerTest, MessagesReachHandleWithSubstituteHardwareAddress) {
@@ -245,7 +277,7 @@ TEST_F(VxServerTest, MessagesReachHandleWithSubstituteHardwareAddress) {
   auto dropped = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_REPLY_FAILED, "tag 0"));
   auto garbage = sendTcp(kLoopback41, server.port(0), "not a message body");
   sendUdp(kLoopback41, server.port(1), packed(VX_MSG_NOTIFY_TEXT, "udp peer"));
-  EXPECT_EQ(server.serve(10), 2);
+  EXPECT_EQ(server.serve(4), 2);  // one pass for each
   ASSERT_EQ(server.handled.size(), 2u);
   EXPECT_EQ(server.handled[0].tag, VX_MSG_QUERY_TIME);
   EXPECT_EQ(server.handled[0].mac, "EE:EE:7F:00:00:01");  // from 127.0.0.1
@@ -273,7 +305,7 @@ TEST_F(VxServerTest, RestrictedDomainRefusesMessagesWithoutOne) {
   sendUdp(kLoopback41, server.port(1), packed(VX_MSG_QUERY_TIME, "no domain"));
   auto accepted = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME, "farm", "farm"));
   testing::internal::CaptureStdout();
-  EXPECT_EQ(server.serve(5), 1);
+  EXPECT_EQ(server.serve(3), 1);
   // One line, for the tcp message only.
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "WARNING: ignoring undefined domain communication - 127.0.0.1\n");
   ASSERT_EQ(server.handled.size(), 1u);
@@ -290,7 +322,68 @@ TEST_F(VxServerTest, ByteLimitEndsServing) {
   VxServer::setByteLimit(1);
   EXPECT_EQ(server.serve(5), 1);
   VxServer::setByteLimit(-1);
-  EXPECT_EQ(server.serve(5), 1);
+  EXPECT_EQ(server.serve(1), 1);
+}
+
+// A peer that sends its frame a byte every 20 ms never lets a single wait run out, and once held
+// the server for the whole frame. It is given up within the frame's bound (a short time-out here)
+// before it is through, and the peer after it is served.
+TEST_F(VxServerTest, ATricklingPeerIsGivenUpAndTheNextServed) {
+  RecordingServer server;
+  server.setSelectTimeout(kShortWait);
+  server.setConnectionTimeout(100);
+  ASSERT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_TCP));
+  const std::string body = packed(VX_MSG_QUERY_TIME, "trickler");
+  int frameLength = 0;
+  std::unique_ptr<char[]> frame(frameBuffer(body.data(), static_cast<int>(body.size()), frameLength));
+  ASSERT_NE(frame, nullptr);
+  const int trickler = connectedSocket(kLoopback41, server.port(0));
+  ASSERT_NE(trickler, VX_NO_SOCKET);
+  std::atomic<bool> sentWhole{false};
+  std::thread trickle([&] {
+    for (int i = 0; i < frameLength; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (socketSend(trickler, frame.get() + i, 1) != 1) return;  // the server hung up
+    }
+    sentWhole = true;
+  });
+  auto next = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME, "next"));
+  EXPECT_EQ(server.serve(2), 1);
+  trickle.join();
+  socketClose(trickler);
+  EXPECT_FALSE(sentWhole);
+  ASSERT_EQ(server.handled.size(), 1u);
+  EXPECT_EQ(server.handled[0].user, "next");
+}
+
+// A frame of 23 KB whose job list inflates to 12 MB of empty jobs is read with the budget of the
+// frame: the message reaches handle without its content, the process grows by the payload, the
+// frame and that budget at most (with what the allocator adds), and the next peer is served. The
+// server runs in a child, whose peak starts afresh.
+TEST_F(VxServerTest, AFrameThatInflatesFarIsReadWithinItsWireBudget) {
+  const RepeatedBody body = asMessage(emptyJobs(1000000), VX_MSG_SUBMIT, VxJobList::kClassId);
+  const Bytes frame = frameOf(body);
+  const int64_t budget =
+      VxConnection::kReadBudgetPerWireByte * static_cast<int64_t>(frame.size()) + VxConnection::kReadBudgetWireFloor;
+  ASSERT_LT(4 * budget, 16 * body.length());  // the body's own budget is far larger
+  const VxChildRun run = runInChild([&] {
+    const int64_t before = peakResidentBytes();
+    RecordingServer server;
+    server.setSelectTimeout(kShortWait);
+    if (!server.openPort(kLoopback41, 0, VX_TRANSPORT_TCP)) return 2;
+    const int peer = connectedSocket(kLoopback41, server.port(0));
+    if (peer == VX_NO_SOCKET || !sendAll(peer, frame)) return 3;
+    auto next = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME, "next"));
+    const int served = server.serve(2);
+    socketClose(peer);
+    const int64_t grown = peakResidentBytes() - before;
+    const int64_t bound = peakAllowance(body.length() + static_cast<int64_t>(frame.size()) + budget);
+    std::cout << "served " << served << ", grown " << grown << " of " << bound;
+    const bool read = served == 2 && server.handled.size() == 2 && server.handled[0].tag == VX_MSG_SUBMIT &&
+                      !server.handled[0].content && server.handled[1].user == "next";
+    return read && grown <= bound ? 0 : 1;
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
 }
 
 TEST_F(VxServerTest, OutputToTheStandardStreamsStays) {

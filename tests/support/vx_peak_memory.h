@@ -13,3 +13,21 @@ inline int64_t peakResidentBytes() {
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<int64_t>(usage.ru_maxrss) * 1024;  // kilobytes on Linux
 }
+
+// The most the peak may grow while the code under test holds `counted` bytes: a quarter more for
+// what the allocator adds to each block (60 % more under AddressSanitizer, for its shadow and
+// redzones), and 8 MiB for what the process sets up on the way.
+inline int64_t peakAllowance(int64_t counted) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int64_t kOverheadPercent = 60;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  constexpr int64_t kOverheadPercent = 60;
+#else
+  constexpr int64_t kOverheadPercent = 25;
+#endif
+#else
+  constexpr int64_t kOverheadPercent = 25;
+#endif
+  return counted + counted * kOverheadPercent / 100 + (int64_t{8} << 20);
+}
