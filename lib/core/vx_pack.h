@@ -16,7 +16,7 @@
 // more on top (see VxString); those of the tagged form only their length and one. A well-formed job
 // list takes about 2n. A body that came in fewer bytes than it holds is read with a budget lowered
 // to what those bytes allow (fromBuffer with `most`): a message received in a compressed frame of W
-// bytes, which may inflate a thousandfold, builds at most 1024W + 64 KiB (VxConnection's
+// bytes, which may inflate a thousandfold, builds at most 512W + 64 KiB (VxConnection's
 // kReadBudgetPerWireByte and kReadBudgetWireFloor), or 16n + 64 KiB where that is less.
 //
 // The pack buffer belongs to one object: copying a record copies its members, never the buffer.

@@ -31,12 +31,16 @@
 // The read budget of a received record. A frame of W bytes (header and body) may inflate a
 // thousandfold, so the budget VxPack gives a body of R bytes (16R + 64 KiB) would let a small frame
 // build gigabytes of records. receiveRecord reads a payload with the smaller of that and
-// kReadBudgetPerWireByte * W + kReadBudgetWireFloor (1024W + 64 KiB), the W of a datagram or of raw
+// kReadBudgetPerWireByte * W + kReadBudgetWireFloor (512W + 64 KiB), the W of a datagram or of raw
 // bytes being what arrived. Job lists as a farm sends them build far less per frame byte: 173 bytes
-// for 10,000 jobs of 100 work items that are named and otherwise default (355 MB of records from a
-// 2.06 MB frame), 16 with the varied values of a query's reply; even 10,000 jobs that are all
-// default build 353. A received message thus takes at most the payload (R <= 1032Z, freed after
-// the read), the strings copied from it (at most R) and 1024W + 64 KiB of other records.
+// for 10,000 jobs of 100 work items that are named in ten-frame segments and otherwise default
+// (355 MB of records from a 2.06 MB frame), 157 with one-frame segments, 16 with the varied values
+// of a query's reply; even lists that are degenerate build less: 327 when every work item has the
+// same name, 353 for jobs that are all default. The multiple is kept near three times the real
+// lists, since a hostile frame costs what a real frame of its size costs at most by that ratio
+// (in records built; its payload is at most 1032Z). A received message thus takes at most the
+// payload (R <= 1032Z, freed after the read), the strings copied from it (at most R) and
+// 512W + 64 KiB of other records.
 #pragma once
 
 #include <cstdint>
@@ -107,7 +111,7 @@ class VxConnection : public VxBase {
   // The slowest a frame body may come, in bytes per second, once the time-out's grace is used up.
   static constexpr int64_t kLeastBodyRate = 64 * 1024;
   // Bytes of records a received payload may build per byte that came over the wire, and on top.
-  static constexpr int64_t kReadBudgetPerWireByte = 1024;
+  static constexpr int64_t kReadBudgetPerWireByte = 512;
   static constexpr int64_t kReadBudgetWireFloor = 64 * 1024;
 
   // tcp, no socket, not connected, port 0.

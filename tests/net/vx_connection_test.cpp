@@ -1090,7 +1090,7 @@ int64_t wireBudget(const Bytes& frame) {
 }
 
 // A frame of 23 KB that inflates to 12 MB of empty elements: under the budget of its body (16 bytes
-// a byte) it built some 190 MB of records; now it stops at what its frame allows, 24 MB. The
+// a byte) it built some 190 MB of records; now it stops at what its frame allows, 12 MB. The
 // process grows by the payload, the frame and that budget at most (with what the allocator adds).
 // Each case runs in a child of its own, whose peak starts afresh.
 TEST(ConnectionRecord, FramesOfEmptyElementsStopAtTheWireBudget) {
@@ -1132,7 +1132,7 @@ TEST(ConnectionRecord, FramesOfEmptyElementsStopAtTheWireBudget) {
 // ten-frame segments and otherwise default, the most compressible, 166 bytes per frame byte here,
 // 173 for 10,000 jobs of 100 work items (355 MB from a 2 MB frame, too large for this test); with
 // varied values as a query's reply carries them 18 here and 16 there. Each reads through the frame
-// path, and reads as well with a quarter of the budget and without its floor.
+// path, and reads as well with half the budget and without its floor.
 TEST(ConnectionRecord, WellFormedJobListsReadWellWithinTheWireBudget) {
   constexpr int kJobs = 100;
   constexpr int kWorks = 100;
@@ -1174,8 +1174,8 @@ TEST(ConnectionRecord, WellFormedJobListsReadWellWithinTheWireBudget) {
     std::unique_ptr<char[]> frame(frameBuffer(chars(body), size(body), frameLength));
     ASSERT_NE(frame, nullptr);
     const Bytes bytes(frame.get(), frame.get() + frameLength);
-    const int64_t quarter = VxConnection::kReadBudgetPerWireByte / 4 * frameLength;
-    ASSERT_GT(quarter, 16 * VxConnection::kReadBudgetWireFloor) << varied;  // the floor does not count here
+    const int64_t half = VxConnection::kReadBudgetPerWireByte / 2 * frameLength;
+    ASSERT_GT(half, 16 * VxConnection::kReadBudgetWireFloor) << varied;  // the floor does not count here
 
     FramedPair pair(bytes);
     VxConnection c(pair.ours, VX_TRANSPORT_TCP);
@@ -1186,9 +1186,9 @@ TEST(ConnectionRecord, WellFormedJobListsReadWellWithinTheWireBudget) {
     EXPECT_STREQ(received.get(kJobs - 1)->agenda().get(kWorks - 1)->name().value(), "991-1000") << varied;
     c.close();
 
-    VxJobList withAQuarter;
-    EXPECT_EQ(withAQuarter.fromBuffer(chars(body), size(body), quarter), VX_BUFFER_OK) << varied;
-    EXPECT_EQ(withAQuarter.count(), kJobs) << varied;
+    VxJobList withHalf;
+    EXPECT_EQ(withHalf.fromBuffer(chars(body), size(body), half), VX_BUFFER_OK) << varied;
+    EXPECT_EQ(withHalf.count(), kJobs) << varied;
   }
 }
 
@@ -1200,7 +1200,7 @@ TEST(ConnectionRecord, ADatagramsBudgetIsThatOfItsBody) {
   uint32_t from = 0;
   int fromPort = 0;
   peer.receive(from, fromPort);
-  // 5000 empty jobs in 60 KB take 9.8 MB: past 16 * 60 KB + 64 KiB, within 1024 * 60 KB.
+  // 5000 empty jobs in 60 KB take 9.8 MB: past 16 * 60 KB + 64 KiB, within 512 * 60 KB.
   RepeatedBody body = asBody(emptyJobs(5000));
   Bytes payload = joined({body.head});
   for (int i = 0; i < 5000; ++i) payload.insert(payload.end(), body.piece.begin(), body.piece.end());
