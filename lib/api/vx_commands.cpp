@@ -132,11 +132,7 @@ bool vxIsCommandCode(int code) {
 static bool runCommandOf(VxCommand& command, VxResult& result) {
   const int code = command.action();
   if (!vxIsCommandCode(code)) {
-    VxLogStream& log = logStream();
-    log.lock();
-    log.stamp();
-    log << "ERROR: unknown command: " << code << '\n';
-    log.unlock();
+    vxLogStampedLine("ERROR: unknown command: ", code);
     return false;
   }
   if (code == VX_MSG_BUMP_JOB_TOP) return bump(command, VxBumpCommand::kTop, result);
