@@ -12,7 +12,8 @@
 #include "vx_public_key.h"
 #include "vx_queries.h"
 #include "vx_reply.h"
-#include "vx_settings.h"
+#include "vx_environment_calls.h"
+#include "vx_exchange.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "vx_mediator.h"
 #include "vx_message.h"
 #include "vx_reply.h"
+#include "vx_exchange.h"
 #include "vx_settings.h"
 #include "vx_string_list.h"
 #include "vx_time.h"

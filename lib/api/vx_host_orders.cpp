@@ -13,6 +13,7 @@
 #include "vx_reply.h"
 #include "vx_resource.h"
 #include "vx_result.h"
+#include "vx_exchange.h"
 #include "vx_settings.h"
 
 namespace {

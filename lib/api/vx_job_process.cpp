@@ -14,6 +14,8 @@
 #include "vx_pack_files.h"
 #include "vx_reply.h"
 #include "vx_request_types.h"
+#include "vx_environment_calls.h"
+#include "vx_exchange.h"
 #include "vx_settings.h"
 #include "vx_work.h"
 

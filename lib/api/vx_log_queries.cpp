@@ -10,7 +10,7 @@
 #include "vx_list_ops.h"
 #include "vx_message.h"
 #include "vx_reply.h"
-#include "vx_settings.h"
+#include "vx_exchange.h"
 
 namespace {
 

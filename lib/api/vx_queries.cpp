@@ -6,7 +6,7 @@
 #include "vx_guard.h"
 #include "vx_message.h"
 #include "vx_reply.h"
-#include "vx_settings.h"
+#include "vx_exchange.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 //
 // The common frame of a request call:
 //   VxClient client;
-//   vxSetUpClient(client);                               // host setting and time-out (vx_settings.h)
+//   vxSetUpClient(client);                               // host setting and time-out (vx_exchange.h)
 //   VxMessage request(type), reply;
 //   const VxLentContent lent(request, record);           // the record stays the caller's
 //   const bool delivered = client.sendToSupervisor(request, reply);

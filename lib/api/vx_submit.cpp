@@ -8,6 +8,7 @@
 #include "vx_job_defaults.h"
 #include "vx_message.h"
 #include "vx_reply.h"
+#include "vx_exchange.h"
 #include "vx_settings.h"
 
 namespace {

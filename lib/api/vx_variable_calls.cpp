@@ -7,7 +7,7 @@
 #include "vx_job_process.h"
 #include "vx_message.h"
 #include "vx_reply.h"
-#include "vx_settings.h"
+#include "vx_exchange.h"
 
 namespace {
 

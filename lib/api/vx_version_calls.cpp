@@ -7,6 +7,7 @@
 #include "vx_intro.h"
 #include "vx_message.h"
 #include "vx_reply.h"
+#include "vx_exchange.h"
 #include "vx_settings.h"
 
 namespace {
