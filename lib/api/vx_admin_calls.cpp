@@ -1,10 +1,9 @@
 #include "vx_admin_calls.h"
 
-#include <iostream>
-
 #include "vx_access.h"
 #include "vx_big_int.h"
-#include "vx_client.h"
+#include "vx_environment_calls.h"
+#include "vx_exchange.h"
 #include "vx_flags.h"
 #include "vx_guard.h"
 #include "vx_message.h"
@@ -12,23 +11,8 @@
 #include "vx_public_key.h"
 #include "vx_queries.h"
 #include "vx_reply.h"
-#include "vx_settings.h"
 
 namespace {
-
-constexpr const char* kNoSupervisor = "ERROR: unable to contact supervisor.";
-
-// One exchange with the supervisor: `content` (stays the caller's) as request `type`. False, after
-// the line `unreachable` when one is given, when no reply came.
-bool ask(int type, VxPack& content, VxMessage& reply, const char* unreachable) {
-  VxClient client;
-  vxSetUpClient(client);
-  VxMessage request(type);
-  const VxLentContent lent(request, &content);  // the record stays the caller's, whatever happened
-  const bool delivered = client.sendToSupervisor(request, reply);
-  if (!delivered && unreachable != nullptr) std::cerr << unreachable << std::endl;
-  return delivered;
-}
 
 bool manage(int action, const VxString& method, int value, const VxString* group, const VxStringList& users) {
   if (users.count() < 1) return false;
@@ -40,8 +24,9 @@ bool manage(int action, const VxString& method, int value, const VxString* group
   for (int i = 0; i < users.count(); ++i) {
     if (const VxString* user = users.get(i)) order.userList().appendOrDelete(new VxString(*user));
   }
-  VxMessage reply;
-  if (!ask(VX_MSG_ADMIN_ORDER, order, reply, nullptr)) return false;
+  VxExchange exchange;
+  if (!exchange.sendToSupervisor(VX_MSG_ADMIN_ORDER, &order)) return false;
+  VxMessage& reply = exchange.reply();
   if (!vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr)) return false;
   return reply.tag() == VX_MSG_REPLY_OK;
 }
@@ -52,9 +37,9 @@ bool supervisorFlag(const char* verb, const VxString& flags) {
   VxStringList words;
   words.appendOrDelete(new VxString(verb));
   words.appendOrDelete(new VxString(bits));
-  VxMessage reply;
-  if (!ask(VX_MSG_SUPERVISOR_FLAG, words, reply, kNoSupervisor)) return false;
-  return vxCheckReply(reply, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, 0, nullptr);
+  VxExchange exchange;
+  if (!exchange.sendToSupervisor(VX_MSG_SUPERVISOR_FLAG, &words)) return noReply(VX_NO_SUPERVISOR_LINE);
+  return vxCheckReply(exchange.reply(), VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, 0, nullptr);
 }
 
 }  // namespace
@@ -72,9 +57,9 @@ static bool setPassword(const VxString& user, const VxString& domain, const VxSt
   if (logon.length() == 0) vxCurrentDomain(logon);
   order.setUserDomain(logon);
 
-  VxMessage reply;
-  if (!ask(VX_MSG_SET_PASSWORD, order, reply, nullptr)) return false;
-  return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
+  VxExchange exchange;
+  if (!exchange.sendToSupervisor(VX_MSG_SET_PASSWORD, &order)) return false;
+  return vxCheckReply(exchange.reply(), VX_CHECK_TAGS, 0, nullptr);
 }
 
 static bool manageUser(const VxString& method, int value, const VxStringList& users) {
@@ -96,9 +81,9 @@ bool vxManageGroupAlias(const VxString& method, int value, const VxString& group
 static bool adminWord(const VxString& word) {
   VxStringList words;
   words.appendOrDelete(new VxString(word));
-  VxMessage reply;
-  if (!ask(VX_MSG_ADMIN_WORD, words, reply, kNoSupervisor)) return false;
-  return vxCheckReply(reply, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, 0, nullptr);
+  VxExchange exchange;
+  if (!exchange.sendToSupervisor(VX_MSG_ADMIN_WORD, &words)) return noReply(VX_NO_SUPERVISOR_LINE);
+  return vxCheckReply(exchange.reply(), VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, 0, nullptr);
 }
 
 bool vxRefreshWorkers() { return vxAdminWord(VX_ADMIN_WORD_REFRESH_WORKERS); }
@@ -111,8 +96,9 @@ static bool setSupervisorFlag(const VxString& flags) { return supervisorFlag("se
 static bool unsetSupervisorFlag(const VxString& flags) { return supervisorFlag("unset", flags); }
 
 static bool requestResult1040(VxPack& record, VxResult& result) {
-  VxMessage reply;
-  if (!ask(VX_MSG_RESULT_1040, record, reply, kNoSupervisor)) return false;
+  VxExchange exchange;
+  if (!exchange.sendToSupervisor(VX_MSG_RESULT_1040, &record)) return noReply(VX_NO_SUPERVISOR_LINE);
+  VxMessage& reply = exchange.reply();
   if (!vxCheckReply(reply, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR | VX_CHECK_CONTENT, VxResult::kClassId, "result"))
     return false;
   result.moveFrom(*static_cast<VxResult*>(replyContent(reply, VxResult::kClassId)));

@@ -1,13 +1,12 @@
 #include "vx_commands.h"
 
-#include "vx_client.h"
+#include "vx_exchange.h"
 #include "vx_guard.h"
 #include "vx_list_ops.h"
 #include "vx_log_stream.h"
 #include "vx_message.h"
 #include "vx_order.h"
 #include "vx_reply.h"
-#include "vx_settings.h"
 
 namespace {
 
@@ -81,23 +80,18 @@ bool takeCommandReply(VxMessage& reply, VxResult& result) {
   }
 }
 
-// One command exchange with the supervisor: `content` as request `type`, the answer into `result`.
-bool exchange(int type, VxPack& content, VxResult& result) {
-  VxClient client;
-  vxSetUpClient(client);
-  VxMessage request(type);
-  VxMessage reply;
-  const VxLentContent lent(request, &content);  // the record stays the caller's, whatever happened
-  const bool delivered = client.sendToSupervisor(request, reply);
-  if (!delivered) return false;
-  return takeCommandReply(reply, result);
+// One command to the supervisor: `content` as request `type`, the answer into `result`.
+bool sendCommand(int type, VxPack& content, VxResult& result) {
+  VxExchange exchange;
+  if (!exchange.sendToSupervisor(type, &content)) return false;
+  return takeCommandReply(exchange.reply(), result);
 }
 
 bool bump(const VxCommand& command, int direction, VxResult& result) {
   VxBumpCommand copy;
   static_cast<VxCommand&>(copy) = command;
   copy.setDirection(direction);
-  return exchange(VX_COMMAND_BUMP_JOB, copy, result);
+  return sendCommand(VX_COMMAND_BUMP_JOB, copy, result);
 }
 
 }  // namespace
@@ -132,16 +126,12 @@ bool vxIsCommandCode(int code) {
 static bool runCommandOf(VxCommand& command, VxResult& result) {
   const int code = command.action();
   if (!vxIsCommandCode(code)) {
-    VxLogStream& log = logStream();
-    log.lock();
-    log.stamp();
-    log << "ERROR: unknown command: " << code << '\n';
-    log.unlock();
+    vxLogStampedLine("ERROR: unknown command: ", code);
     return false;
   }
   if (code == VX_MSG_BUMP_JOB_TOP) return bump(command, VxBumpCommand::kTop, result);
   if (code == VX_MSG_BUMP_JOB_BOTTOM) return bump(command, VxBumpCommand::kBottom, result);
-  return exchange(code, command, result);
+  return sendCommand(code, command, result);
 }
 
 bool vxJobCommand(VxCommand& command, VxResult& result) { return vxCommand(command, result); }
@@ -207,7 +197,7 @@ bool vxCallbackCommand(VxCommand& command, VxCallbackIdList& ids) {
 
 static bool modifyJob(VxPack& record, VxJobIdList& ids) {
   VxResult result;
-  const bool answered = exchange(VX_COMMAND_MODIFY_JOB, record, result);
+  const bool answered = sendCommand(VX_COMMAND_MODIFY_JOB, record, result);
   moveListItems(result.jobIdList(), ids);
   return answered;
 }
@@ -227,12 +217,9 @@ static bool bumpJobBottom(const VxCommand& command, VxJobIdList& ids) {
 }
 
 static bool request1032() {
-  VxClient client;
-  vxSetUpClient(client);
-  VxMessage request(VX_MSG_SIGNAL_1032);
-  VxMessage reply;
-  if (!client.sendToSupervisor(request, reply)) return false;
-  return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
+  VxExchange exchange;
+  if (!exchange.sendToSupervisor(VX_MSG_SIGNAL_1032, nullptr)) return false;
+  return vxCheckReply(exchange.reply(), VX_CHECK_TAGS, 0, nullptr);
 }
 
 static int commandCode(const VxString& name) {

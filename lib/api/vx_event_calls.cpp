@@ -2,15 +2,14 @@
 
 #include <iostream>
 
-#include "vx_client.h"
 #include "vx_connection.h"
+#include "vx_exchange.h"
 #include "vx_farm_clock.h"
 #include "vx_guard.h"
 #include "vx_job_process.h"
 #include "vx_mediator.h"
 #include "vx_message.h"
 #include "vx_reply.h"
-#include "vx_settings.h"
 #include "vx_string_list.h"
 #include "vx_time.h"
 
@@ -21,14 +20,9 @@ int eventSelectTimeout = VX_EVENT_SELECT_TIMEOUT;
 // `content` (stays the caller's) as request `type` to the supervisor; true for a reply that is
 // neither a refusal nor an error.
 bool toSupervisor(int type, VxPack& content) {
-  VxClient client;
-  vxSetUpClient(client);
-  VxMessage request(type);
-  VxMessage reply;
-  const VxLentContent lent(request, &content);  // the record stays the caller's, whatever happened
-  const bool delivered = client.sendToSupervisor(request, reply);
-  if (!delivered) return false;
-  return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
+  VxExchange exchange;
+  if (!exchange.sendToSupervisor(type, &content)) return false;
+  return vxCheckReply(exchange.reply(), VX_CHECK_TAGS, 0, nullptr);
 }
 
 // Serves the mediator until its post came back, the time is up, or waiting fails.
@@ -72,13 +66,9 @@ static bool waitForEvent(const VxString& triggers, int seconds) {
 static bool executeEvents(const VxString& events) {
   VxStringList list;
   list.appendOrDelete(new VxString(events));
-  VxClient client;  // its own time-out
-  client.setSupervisor(vxHost());
-  VxMessage request(VX_MSG_EXECUTE_EVENTS);
-  VxMessage reply;
-  const VxLentContent lent(request, &list);
-  const bool delivered = client.sendToSupervisor(request, reply);
-  if (!delivered) return false;
+  VxExchange exchange(VX_CLIENT_TIMEOUT);
+  if (!exchange.sendToSupervisor(VX_MSG_EXECUTE_EVENTS, &list)) return false;
+  VxMessage& reply = exchange.reply();
   if (vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr) && reply.tag() == VX_MSG_REPLY_OK) return true;
   std::cerr << "ERROR: couldn't execute event(s)." << std::endl;
   return false;

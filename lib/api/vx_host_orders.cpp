@@ -4,8 +4,8 @@
 #include <new>
 
 #include "vx_address.h"
-#include "vx_client.h"
 #include "vx_commands.h"
+#include "vx_exchange.h"
 #include "vx_guard.h"
 #include "vx_list_ops.h"
 #include "vx_message.h"
@@ -13,7 +13,6 @@
 #include "vx_reply.h"
 #include "vx_resource.h"
 #include "vx_result.h"
-#include "vx_settings.h"
 
 namespace {
 
@@ -26,13 +25,9 @@ enum OlderPeers {
 // The order (stays the caller's) as request `type` to the supervisor; the host names of the answer
 // appended to `hosts`.
 bool sendOrder(int type, VxOrder& order, VxHostNameList& hosts, OlderPeers older) {
-  VxClient client;
-  client.setSupervisor(vxHost());  // the client keeps its own time-out
-  VxMessage request(type);
-  VxMessage reply;
-  const VxLentContent lent(request, &order);  // the order stays the caller's, whatever happened
-  const bool delivered = client.sendToSupervisor(request, reply);
-  if (!delivered) return false;
+  VxExchange exchange(VX_CLIENT_TIMEOUT);
+  if (!exchange.sendToSupervisor(type, &order)) return false;
+  VxMessage& reply = exchange.reply();
   if (!vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr)) return false;
 
   if (older == kListFromOlder && reply.version() < VX_RESULT_REPLY_VERSION) {
@@ -48,13 +43,9 @@ bool sendOrder(int type, VxOrder& order, VxHostNameList& hosts, OlderPeers older
 
 // A list (stays the caller's) to the worker on `host`.
 bool toWorker(int type, VxPack& list, const VxString& host) {
-  VxClient client;  // its own time-out
-  VxMessage request(type);
-  VxMessage reply;
-  const VxLentContent lent(request, &list);
-  const bool delivered = client.sendToWorker(host, request, reply);
-  if (!delivered) return false;
-  return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
+  VxExchange exchange(VX_CLIENT_TIMEOUT);
+  if (!exchange.sendToWorker(host, type, &list)) return false;
+  return vxCheckReply(exchange.reply(), VX_CHECK_TAGS, 0, nullptr);
 }
 
 bool isFieldSeparator(char c) { return c == '\t' || c == ',' || c == '\n'; }

@@ -5,8 +5,9 @@
 #include <iostream>
 #include <new>
 
-#include "vx_client.h"
 #include "vx_env.h"
+#include "vx_environment_calls.h"
+#include "vx_exchange.h"
 #include "vx_guard.h"
 #include "vx_int_hash.h"
 #include "vx_job_id.h"
@@ -14,7 +15,6 @@
 #include "vx_pack_files.h"
 #include "vx_reply.h"
 #include "vx_request_types.h"
-#include "vx_settings.h"
 #include "vx_work.h"
 
 namespace {
@@ -54,12 +54,6 @@ int drawWait(int range) { return (clientDraw() & 0x7fff) % range + 1; }
 
 bool warnsOn(int attempt) { return attempt % VX_RETRY_WARNING_EVERY == 0; }
 
-// The local worker: worker_address of the client's configuration, else this machine.
-VxString localWorker(VxClient& client) {
-  const VxString& address = client.config().workerAddress();
-  return address.length() > 0 ? address : VxString(VX_LOCAL_WORKER_HOST);
-}
-
 [[noreturn]] void endProcess() {
   flushAll();
   std::exit(VX_JOB_EXIT_CODE);
@@ -69,8 +63,9 @@ void printNoAssignment() { std::cerr << "ERROR: couldn't obtain assignment" << s
 
 const char* const kUnableToContact = "ERROR: unable to contact worker... recommending immediate shutdown.";
 
-// Sends the handed-out item back to the supervisor as its confirmation; the outcome is only
-// printed.
+// Sends the handed-out item back to the supervisor, over the client that asked for it, as its
+// confirmation; the outcome is only printed. The reply is this function's own, so the reply that
+// holds the item stays as it is.
 void confirmWork(VxClient& client, VxWork& work) {
   VxMessage request(VX_MSG_REPORT_WORK);
   for (int attempt = 0; attempt < VX_WORK_TRIES; ++attempt) {
@@ -114,9 +109,6 @@ bool handOutDevelopWork(VxWork& work) {
 }  // namespace
 
 static void initJob() {
-  VxClient client;
-  vxSetUpClient(client);
-
   VxEnv env;
   env.capture();
   const int jobId = env.variable("VXJOBID").toInt();
@@ -124,13 +116,11 @@ static void initJob() {
   std::cout << "getting job details for: " << jobId << "." << subId << std::endl;
 
   VxJobId id(jobId, subId);
-  VxMessage request(VX_MSG_QUERY_JOBS);
-  VxMessage reply;
-  const VxString worker = localWorker(client);
+  VxExchange exchange;
+  VxMessage& reply = exchange.reply();
   bool answered = false;
   for (int attempt = 0; attempt < VX_INIT_JOB_TRIES; ++attempt) {
-    const VxLentContent lent(request, &id);  // the id is this call's own
-    const bool delivered = client.sendToWorker(worker, request, reply);
+    const bool delivered = exchange.sendToLocalWorker(VX_MSG_QUERY_JOBS, &id);
     if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) {
       answered = true;
       break;
@@ -141,7 +131,7 @@ static void initJob() {
       std::cout << "WARNING: job query request resent: " << attempt << std::endl;
     }
     if (attempt + 1 == VX_INIT_JOB_TRIES) break;
-    if (delivered || !client.wasRejected()) clientSleep(VX_INIT_JOB_WAIT);
+    if (delivered || !exchange.client().wasRejected()) clientSleep(VX_INIT_JOB_WAIT);
   }
 
   if (!answered) {
@@ -230,20 +220,16 @@ static bool sendJobStatus(const VxSubjob* subjob) {
     return true;
   }
 
-  VxClient client;
-  vxSetUpClient(client);
   VxSubjob report(*subjob);
   report.setPid(currentAssignment->job().id());
   report.setId(currentAssignment->subjob().id());
   report.setHost(currentAssignment->hostName());
-  VxMessage request(VX_MSG_JOB_STATUS);
-  const VxString worker = localWorker(client);
 
+  VxExchange exchange;
+  const VxMessage& reply = exchange.reply();
   int wait = drawWait(VX_JOB_STATUS_FIRST_WAITS);
   for (int attempt = 0; attempt < VX_JOB_STATUS_TRIES; ++attempt) {
-    VxMessage reply;
-    const VxLentContent lent(request, &report);  // the report is this call's own
-    const bool delivered = client.sendToWorker(worker, request, reply);
+    const bool delivered = exchange.sendToLocalWorker(VX_MSG_JOB_STATUS, &report);
     if (delivered && reply.tag() == VX_MSG_REPLY_SHUTDOWN) {
       printBoth("received order to shutdown.");
       endProcess();
@@ -273,19 +259,16 @@ static bool requestWork(VxWork* work) {
   if (work == nullptr) return false;
   if (developMode) return handOutDevelopWork(*work);
 
-  VxClient client;
-  client.setSupervisor(vxHost());  // the client's own 30000 ms stay
   const int jobId = vxCurrentJobId();
   const int subId = vxCurrentSubId();
   printBoth("requesting work for: ", jobId, ".", subId);
   VxJobId id(jobId, subId);
-  VxMessage request(VX_MSG_REQUEST_WORK);
-  VxMessage reply;
+  VxExchange exchange(VX_CLIENT_TIMEOUT);
+  VxMessage& reply = exchange.reply();
   bool answered = false;
   for (int attempt = 0; attempt < VX_WORK_TRIES; ++attempt) {
     const int wait = drawWait(VX_WORK_REQUEST_WAITS) + VX_WORK_REQUEST_BASE_WAIT;
-    const VxLentContent lent(request, &id);  // the id is this call's own
-    const bool delivered = client.sendToSupervisorSubPort(request, reply);
+    const bool delivered = exchange.sendToSupervisorSubPort(VX_MSG_REQUEST_WORK, &id);
     if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) {
       answered = true;
       break;
@@ -296,7 +279,7 @@ static bool requestWork(VxWork* work) {
       printBoth("WARNING: work request resent: ", attempt, " tries.");
     }
     if (attempt + 1 == VX_WORK_TRIES) break;
-    if (delivered || !client.wasRejected()) clientSleep(wait);
+    if (delivered || !exchange.client().wasRejected()) clientSleep(wait);
   }
 
   // An error reply carries an error record, never a work item.
@@ -312,7 +295,7 @@ static bool requestWork(VxWork* work) {
   } else {
     received->setSeq(received->seq() + VX_WORK_SEQ_STEP);
     sequenceTable().insert(received->seq(), received->idString());
-    confirmWork(client, *received);
+    confirmWork(exchange.client(), *received);
     printBoth("got work: ", received->pid(), ":", received->name(), " - ", received->status());
   }
   flushAll();
@@ -328,9 +311,6 @@ static bool reportWork(VxWork* work) {
     return true;
   }
 
-  VxClient client;
-  client.setSupervisor(vxHost());  // the client's own 30000 ms stay
-  VxMessage request(VX_MSG_REPORT_WORK);
   if (work->pid() < 0) work->setPid(vxCurrentJobId());
   if (work->subId() < 0) work->setSubId(vxCurrentSubId());
   const VxString idText = work->idString();
@@ -341,10 +321,10 @@ static bool reportWork(VxWork* work) {
   VxString host;
   work->setHost(vxLocalHostName(host));
 
+  VxExchange exchange(VX_CLIENT_TIMEOUT);
+  const VxMessage& reply = exchange.reply();
   for (int attempt = 0; attempt < VX_WORK_TRIES; ++attempt) {
-    VxMessage reply;
-    const VxLentContent lent(request, work);  // the item stays the caller's
-    const bool delivered = client.sendToSupervisorSubPort(request, reply);
+    const bool delivered = exchange.sendToSupervisorSubPort(VX_MSG_REPORT_WORK, work);
     if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) {
       flushAll();
       return true;
@@ -355,7 +335,7 @@ static bool reportWork(VxWork* work) {
       printBoth("WARNING: work report resent: ", attempt, " tries.");
     }
     if (attempt + 1 == VX_WORK_TRIES) break;
-    if (delivered || !client.wasRejected()) clientSleep(VX_WORK_REPORT_WAIT);
+    if (delivered || !exchange.client().wasRejected()) clientSleep(VX_WORK_REPORT_WAIT);
   }
   printBoth("ERROR unable to report on work: ", work->pid(), ".", work->subId(), " - ", work->status());
   return false;

@@ -9,10 +9,10 @@
 // replaces it; one given to vxSetAssignment stays the caller's, who keeps it alive while it is
 // current.
 //
-// The local worker is worker_address of vx.conf, else "127.0.0.1", at worker_port (50011 by
-// default). These calls are made for a process that has nothing else to do: they retry for days,
-// sleep between tries (whole seconds, through setClientSleep's seam; random waits through
-// setClientDraw's), print their progress on standard output and standard error, and
+// The local worker is worker_address of vx.conf, else VX_LOCAL_WORKER_HOST (vx_exchange.h), at
+// worker_port (50011 by default). These calls are made for a process that has nothing else to do:
+// they retry for days, sleep between tries (whole seconds, through setClientSleep's seam; random
+// waits through setClientDraw's), print their progress on standard output and standard error, and
 // vxSendJobStatus ends the process itself (exit code 1) on a shutdown order or a silent worker.
 // A line "on both" goes to standard output, then to standard error.
 #pragma once
@@ -22,9 +22,6 @@
 #include "vx_status.h"
 #include "vx_string.h"
 #include "vx_subjob.h"
-
-// The local worker when vx.conf names no worker_address.
-constexpr const char* VX_LOCAL_WORKER_HOST = "127.0.0.1";
 
 // Tries of the start-up query, and the seconds between them.
 constexpr int VX_INIT_JOB_TRIES = 1440;

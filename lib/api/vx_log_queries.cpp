@@ -2,33 +2,29 @@
 
 #include <climits>
 
-#include "vx_client.h"
 #include "vx_client_config.h"
+#include "vx_exchange.h"
 #include "vx_guard.h"
 #include "vx_job_log_tree.h"
 #include "vx_log_files.h"
 #include "vx_list_ops.h"
 #include "vx_message.h"
 #include "vx_reply.h"
-#include "vx_settings.h"
 
 namespace {
 
 // One request with the command; the reply's logs are handed to `take`.
 template <class Take>
-bool askLogs(VxClient& client, int type, VxCommand& command, Take take) {
-  VxMessage request(type);
-  VxMessage reply;
-  const VxLentContent lent(request, &command);  // the command stays the caller's, whatever happened
-  const bool delivered = client.sendToSupervisor(request, reply);
-  if (!delivered) return false;
+bool askLogs(VxExchange& exchange, int type, VxCommand& command, Take take) {
+  if (!exchange.sendToSupervisor(type, &command)) return false;
+  VxMessage& reply = exchange.reply();
   if (!vxCheckReply(reply, VX_CHECK_TAGS | VX_CHECK_CONTENT, VxLogList::kClassId, "list")) return false;
   take(*static_cast<VxLogList*>(replyContent(reply, VxLogList::kClassId)));
   return true;
 }
 
-bool appendLogs(VxClient& client, int type, VxCommand& command, VxLogList& logs) {
-  return askLogs(client, type, command, [&logs](VxLogList& slice) { moveListItems(slice, logs); });
+bool appendLogs(VxExchange& exchange, int type, VxCommand& command, VxLogList& logs) {
+  return askLogs(exchange, type, command, [&logs](VxLogList& slice) { moveListItems(slice, logs); });
 }
 
 // True, after reading them, when the logs are within the client's reach.
@@ -47,9 +43,8 @@ VxLog* findLog(VxLogList& logs, int jobId, int subId) {
 }
 
 bool queryPaged(int type, int logType, VxCommand& command, VxLogList& logs) {
-  VxClient client;
-  vxSetUpClient(client);
-  if (readLocally(client, command, logType, logs)) return true;
+  VxExchange exchange;
+  if (readLocally(exchange.client(), command, logType, logs)) return true;
 
   bool pagedByCaller = false;
   VxField* positionField = nullptr;
@@ -59,7 +54,7 @@ bool queryPaged(int type, int logType, VxCommand& command, VxLogList& logs) {
     if (filter->name().equals("len")) pagedByCaller = true;
     if (filter->name().equals("pos")) positionField = filter->fields().get(0);
   }
-  if (pagedByCaller) return appendLogs(client, type, command, logs);
+  if (pagedByCaller) return appendLogs(exchange, type, command, logs);
 
   int position = 0;
   if (positionField != nullptr) {
@@ -81,7 +76,7 @@ bool queryPaged(int type, int logType, VxCommand& command, VxLogList& logs) {
 
   for (;;) {
     int longest = 0;
-    const bool answered = askLogs(client, type, command, [&](VxLogList& slice) {
+    const bool answered = askLogs(exchange, type, command, [&](VxLogList& slice) {
       while (VxLog* piece = slice.takeFirst()) {
         if (piece->data().length() > longest) longest = piece->data().length();
         if (VxLog* known = findLog(logs, piece->jobId(), piece->subId())) {
@@ -102,10 +97,9 @@ bool queryPaged(int type, int logType, VxCommand& command, VxLogList& logs) {
 }  // namespace
 
 static bool queryStatusLogs(VxCommand& command, VxLogList& logs) {
-  VxClient client;
-  vxSetUpClient(client);
-  if (readLocally(client, command, VX_LOG_STS, logs)) return true;
-  return appendLogs(client, VX_MSG_QUERY_STATUS_LOG, command, logs);
+  VxExchange exchange;
+  if (readLocally(exchange.client(), command, VX_LOG_STS, logs)) return true;
+  return appendLogs(exchange, VX_MSG_QUERY_STATUS_LOG, command, logs);
 }
 
 static bool queryOutLog(VxCommand& command, VxLogList& logs) {

@@ -2,37 +2,12 @@
 
 #include <iostream>
 
-#include "vx_client.h"
+#include "vx_exchange.h"
 #include "vx_guard.h"
 #include "vx_message.h"
 #include "vx_reply.h"
-#include "vx_settings.h"
 
 namespace {
-
-constexpr const char* kNoSupervisor = "ERROR: unable to contact supervisor.";
-constexpr const char* kNoWorker = "ERROR: unable to contact worker.";
-
-// How long a call lets each wait of its exchange last.
-enum Patience {
-  kLibraryTimeout,  // the library's request time-out (vxSetUpClient)
-  kClientTimeout,   // the client's own 30000 ms
-};
-
-// One exchange: `content` (null: none) as request `type`, to the supervisor or, with a host, to
-// that worker. The content stays the caller's. False, after the line `unreachable` (when given),
-// when no reply came.
-bool ask(int type, VxPack* content, VxMessage& reply, const char* unreachable, const VxString* worker = nullptr,
-         Patience patience = kLibraryTimeout) {
-  VxClient client;
-  if (patience == kLibraryTimeout) vxSetUpClient(client);
-  VxMessage request(type);
-  const VxLentContent lent(request, content);  // the record stays the caller's, whatever happened
-  const bool delivered =
-      worker != nullptr ? client.sendToWorker(*worker, request, reply) : client.sendToSupervisor(request, reply);
-  if (!delivered && unreachable != nullptr) std::cerr << unreachable << std::endl;
-  return delivered;
-}
 
 // A list of class L taken from a delivered reply and appended to `out`.
 template <class L>
@@ -44,30 +19,28 @@ bool takeList(VxMessage& reply, L& out) {
 // A supervisor query answered with a list of class L, whose items are appended to `out`.
 template <class L>
 bool queryList(int type, VxPack* content, L& out, const char* unreachable = nullptr) {
-  VxMessage reply;
-  if (!ask(type, content, reply, unreachable)) return false;
-  return takeList(reply, out);
+  VxExchange exchange;
+  if (!exchange.sendToSupervisor(type, content)) return noReply(unreachable);
+  return takeList(exchange.reply(), out);
 }
 
-// Request 111 answered with a VxConfig, assigned to `config`.
-bool queryConfig(const VxString* worker, VxConfig& config, const char* unreachable) {
-  VxMessage reply;
-  if (!ask(VX_MSG_QUERY_CONFIG, nullptr, reply, unreachable, worker)) return false;
+// The VxConfig of a delivered reply, assigned to `config`.
+bool takeConfig(VxMessage& reply, VxConfig& config) {
   if (!vxCheckReply(reply, VX_CHECK_TAGS | VX_CHECK_CONTENT, VxConfig::kClassId, "config")) return false;
   return takeReplyRecord(reply, config);
 }
 
-// A record handed over: true when the reply is neither a refusal nor an error.
+// A record handed over: true when the reply passes the checks.
 bool hand(int type, VxPack& record, int checks, const char* unreachable) {
-  VxMessage reply;
-  if (!ask(type, &record, reply, unreachable)) return false;
-  return vxCheckReply(reply, checks, 0, nullptr);
+  VxExchange exchange;
+  if (!exchange.sendToSupervisor(type, &record)) return noReply(unreachable);
+  return vxCheckReply(exchange.reply(), checks, 0, nullptr);
 }
 
 }  // namespace
 
 static bool queryJobs(VxPack& record, VxJobList& jobs) {
-  return queryList(VX_MSG_QUERY_JOBS, &record, jobs, kNoSupervisor);
+  return queryList(VX_MSG_QUERY_JOBS, &record, jobs, VX_NO_SUPERVISOR_LINE);
 }
 
 static bool queryJobs1002(VxPack& record, VxJobList& jobs) { return queryList(VX_MSG_QUERY_JOBS_1002, &record, jobs); }
@@ -82,10 +55,12 @@ static bool queryHistory(VxPack& record, VxHistoryList& history) {
   return queryList(VX_MSG_QUERY_HISTORY, &record, history);
 }
 
-static bool queryDuties(VxDutyList& duties) { return queryList(VX_MSG_QUERY_DUTIES, nullptr, duties, kNoSupervisor); }
+static bool queryDuties(VxDutyList& duties) {
+  return queryList(VX_MSG_QUERY_DUTIES, nullptr, duties, VX_NO_SUPERVISOR_LINE);
+}
 
 static bool queryResources(VxResourceList& resources) {
-  return queryList(VX_MSG_QUERY_RESOURCES, nullptr, resources, kNoSupervisor);
+  return queryList(VX_MSG_QUERY_RESOURCES, nullptr, resources, VX_NO_SUPERVISOR_LINE);
 }
 
 static bool queryCallbacks(VxPack& list, VxCallbackList& callbacks) {
@@ -98,7 +73,9 @@ static bool queryJobDataTables(VxPack& list, VxDataTableList& tables) {
   return queryList(VX_MSG_QUERY_JOB_DATA_TABLES, &list, tables);
 }
 
-static bool queryAccess(VxAccessList& access) { return queryList(VX_MSG_QUERY_ACCESS, nullptr, access, kNoSupervisor); }
+static bool queryAccess(VxAccessList& access) {
+  return queryList(VX_MSG_QUERY_ACCESS, nullptr, access, VX_NO_SUPERVISOR_LINE);
+}
 
 static bool querySupervisors(VxSupeList& supervisors) {
   return queryList(VX_MSG_QUERY_SUPERVISORS, nullptr, supervisors);
@@ -111,56 +88,66 @@ static bool queryStrings(const VxString& text, VxStringList& strings) {
 }
 
 static bool queryStrings1403(VxStringList& strings) {
-  return queryList(VX_MSG_QUERY_STRINGS_1403, nullptr, strings, kNoSupervisor);
+  return queryList(VX_MSG_QUERY_STRINGS_1403, nullptr, strings, VX_NO_SUPERVISOR_LINE);
 }
 
 static bool queryFiles(VxPack& list, VxFileList& files) {
-  return queryList(VX_MSG_QUERY_FILES, &list, files, kNoSupervisor);
+  return queryList(VX_MSG_QUERY_FILES, &list, files, VX_NO_SUPERVISOR_LINE);
 }
 
-static bool supervisorConfig(VxConfig& config) { return queryConfig(nullptr, config, kNoSupervisor); }
+static bool supervisorConfig(VxConfig& config) {
+  VxExchange exchange;
+  if (!exchange.sendToSupervisor(VX_MSG_QUERY_CONFIG, nullptr)) return noReply(VX_NO_SUPERVISOR_LINE);
+  return takeConfig(exchange.reply(), config);
+}
 
-static bool workerConfig(const VxString& host, VxConfig& config) { return queryConfig(&host, config, kNoWorker); }
+static bool workerConfig(const VxString& host, VxConfig& config) {
+  VxExchange exchange;
+  if (!exchange.sendToWorker(host, VX_MSG_QUERY_CONFIG, nullptr)) return noReply(VX_NO_WORKER_LINE);
+  return takeConfig(exchange.reply(), config);
+}
 
 static bool workerAssignments(const VxString& host, VxAssignmentList& assignments) {
-  VxMessage reply;
-  if (!ask(VX_MSG_QUERY_ASSIGNMENTS, nullptr, reply, nullptr, &host)) {
+  VxExchange exchange;
+  if (!exchange.sendToWorker(host, VX_MSG_QUERY_ASSIGNMENTS, nullptr)) {
     std::cout << "Could not talk to worker" << std::endl;
     return false;
   }
-  return takeList(reply, assignments);
+  return takeList(exchange.reply(), assignments);
 }
 
 static bool workerAssignmentsQuiet(const VxString& host, VxAssignmentList& assignments) {
-  VxMessage reply;
-  if (!ask(VX_MSG_QUERY_ASSIGNMENTS, nullptr, reply, nullptr, &host, kClientTimeout)) return false;
+  VxExchange exchange(VX_CLIENT_TIMEOUT);
+  if (!exchange.sendToWorker(host, VX_MSG_QUERY_ASSIGNMENTS, nullptr)) return false;
+  VxMessage& reply = exchange.reply();
   return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr) && takeReplyList(reply, assignments);
 }
 
 static bool workerHost(const VxString& host, VxHost& record) {
-  VxMessage reply;
-  if (!ask(VX_MSG_QUERY_HOSTS, nullptr, reply, nullptr, &host, kClientTimeout)) return false;
+  VxExchange exchange(VX_CLIENT_TIMEOUT);
+  if (!exchange.sendToWorker(host, VX_MSG_QUERY_HOSTS, nullptr)) return false;
+  VxMessage& reply = exchange.reply();
   return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr) && takeReplyRecord(reply, record);
 }
 
 static bool sendHash1004(VxPack& hash) { return hand(VX_MSG_HASH_1004, hash, VX_CHECK_TAGS, nullptr); }
 
 static bool sendWorkerHash1010(VxPack& hash, const VxString& host) {
-  VxMessage reply;
-  if (!ask(VX_MSG_WORKER_HASH_1010, &hash, reply, nullptr, &host, kClientTimeout)) return false;
-  return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
+  VxExchange exchange(VX_CLIENT_TIMEOUT);
+  if (!exchange.sendToWorker(host, VX_MSG_WORKER_HASH_1010, &hash)) return false;
+  return vxCheckReply(exchange.reply(), VX_CHECK_TAGS, 0, nullptr);
 }
 
 static bool sendList1014(VxPack& list) {
-  return hand(VX_MSG_LIST_1014, list, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, kNoSupervisor);
+  return hand(VX_MSG_LIST_1014, list, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, VX_NO_SUPERVISOR_LINE);
 }
 
 static bool sendList1038(VxPack& list) {
-  return hand(VX_MSG_LIST_1038, list, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, kNoSupervisor);
+  return hand(VX_MSG_LIST_1038, list, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, VX_NO_SUPERVISOR_LINE);
 }
 
 static bool sendList1001(VxPack& list) {
-  return hand(VX_MSG_LIST_1001, list, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, kNoSupervisor);
+  return hand(VX_MSG_LIST_1001, list, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, VX_NO_SUPERVISOR_LINE);
 }
 
 bool vxSendList1001Alias(VxPack& list) { return vxSendList1001(list); }

@@ -1,20 +1,10 @@
 // The checks every client call applies to a reply, the last error an error reply leaves, and the
-// taking of reply content of the class a call expects.
+// taking of reply content of the class a call expects. The exchange that brings the reply is
+// vx_exchange.h's.
 //
 // A reply's content is read as a class only when it is a record of that class and the reply
 // announced that class as its content_type: an error text riding in a refusal, or the host name of
 // a redirect, is never taken for the list or record a call asked for.
-//
-// The common frame of a request call:
-//   VxClient client;
-//   vxSetUpClient(client);                               // host setting and time-out (vx_settings.h)
-//   VxMessage request(type), reply;
-//   const VxLentContent lent(request, record);           // the record stays the caller's
-//   const bool delivered = client.sendToSupervisor(request, reply);
-//   if (!delivered) return false;
-//   if (!vxCheckReply(reply, VX_CHECK_TAGS | VX_CHECK_CONTENT, VxHostList::kClassId, "list"))
-//     return false;
-//   takeReplyList(reply, *out);
 #pragma once
 
 #include "vx_list_ops.h"
@@ -22,25 +12,25 @@
 
 // Which checks of a reply a call applies.
 enum VxReplyCheck {
-  VX_CHECK_REFUSED = 1,         // tag 3 fails
-  VX_CHECK_ACCESS_DENIED = 2,   // tag 3 fails and the last error becomes 2054
-  VX_CHECK_ERROR = 4,           // tag 4 fails; the last error is the peer's error (below)
+  VX_CHECK_REFUSED = 1,         // VX_MSG_REPLY_REFUSED fails
+  VX_CHECK_ACCESS_DENIED = 2,   // VX_MSG_REPLY_REFUSED fails with the last error VX_ERROR_ACCESS_DENIED
+  VX_CHECK_ERROR = 4,           // VX_MSG_REPLY_ERROR fails; the last error is the peer's error (below)
   VX_CHECK_CONTENT = 8,         // a missing content or one not of the expected class fails
-  VX_CHECK_REFUSAL_ERROR = 16,  // tag 3 fails; the last error is the peer's error as for tag 4
+  VX_CHECK_REFUSAL_ERROR = 16,  // VX_MSG_REPLY_REFUSED fails; the last error as for VX_MSG_REPLY_ERROR
   // Both failure tags fail with the last error filled: what every call of the farm applies, so a
   // refusal or an error is never taken for an answer, whatever the peer's version.
   VX_CHECK_TAGS = VX_CHECK_REFUSAL_ERROR | VX_CHECK_ERROR,
 };
 
-// The checks of a delivered reply; true when it passed them. An error reply (tag 4), and a refusal
-// (tag 3) under VX_CHECK_REFUSAL_ERROR, set the last error as takeErrorReply does. A missing
+// The checks of a delivered reply; true when it passed them. An error reply, and a refusal under
+// VX_CHECK_REFUSAL_ERROR, set the last error as takeErrorReply does. A missing
 // content writes "ERROR: data returned blank" and a content of another class than announced or
 // expected "ERROR: <objectWord> object returned invalid. - " and the announced class id, each as a
 // line on standard error.
 bool vxCheckReply(const VxMessage& reply, int checks, int expectedClassId, const char* objectWord);
 
-// The last error of an error reply: the peer's text as 100000 (VX_ERROR_PEER) for a VxError
-// content, a copy of a VxErr content, else 2051 (VX_ERROR_UNSPECIFIED).
+// The last error of an error reply: the peer's text as VX_ERROR_PEER for a VxError content, a copy
+// of a VxErr content, else VX_ERROR_UNSPECIFIED.
 void takeErrorReply(const VxMessage& reply);
 
 // The reply's content when it is a record of class `classId` and the reply announced that class as

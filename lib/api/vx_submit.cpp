@@ -1,9 +1,9 @@
 #include "vx_submit.h"
 
-#include "vx_client.h"
 #include "vx_env.h"
 #include "vx_err.h"
 #include "vx_error.h"
+#include "vx_exchange.h"
 #include "vx_guard.h"
 #include "vx_job_defaults.h"
 #include "vx_message.h"
@@ -12,22 +12,20 @@
 
 namespace {
 
+// The last error of a reply whose content is not of the class announced or expected.
 void wrongClass(const VxMessage& reply) {
   VxErr& last = vxLastError();
   last.setValue("ID", VxString(reply.contentType()));
   last.setNumber(VX_ERROR_WRONG_TYPE);
 }
 
-bool submitJobs(VxJobList* jobs, VxJobList* submitted) {
+}  // namespace
+
+static bool submitJobs(VxJobList* jobs, VxJobList* submitted) {
   if (jobs == nullptr || submitted == nullptr) {
     vxLastError().setNumber(VX_ERROR_UNSPECIFIED);
     return false;
   }
-
-  VxClient client;
-  vxSetUpClient(client);
-  VxMessage request(VX_MSG_SUBMIT);
-  VxMessage reply;
 
   VxEnv env;
   env.capture();
@@ -39,13 +37,12 @@ bool submitJobs(VxJobList* jobs, VxJobList* submitted) {
     return true;
   }
 
-  const VxLentContent lent(request, jobs);  // the list stays the caller's, whatever happened
-  const bool delivered = client.sendToSupervisor(request, reply);
-
-  if (!delivered) {
-    vxLastError() = client.lastError();
+  VxExchange exchange;
+  if (!exchange.sendToSupervisor(VX_MSG_SUBMIT, jobs)) {
+    vxLastError() = exchange.client().lastError();
     return false;
   }
+  VxMessage& reply = exchange.reply();
   if (reply.tag() == VX_MSG_REPLY_ERROR || reply.tag() == VX_MSG_REPLY_REFUSED) {
     takeErrorReply(reply);
     return false;
@@ -61,22 +58,11 @@ bool submitJobs(VxJobList* jobs, VxJobList* submitted) {
   return true;
 }
 
-}  // namespace
-
-bool vxSubmit(VxJobList* jobs, VxJobList* submitted) {
-  return vxGuarded(false, [&] { return submitJobs(jobs, submitted); });
-}
-
 static bool submitGraph(VxJobGraph* graph, VxJobGraph* submitted) {
   if (graph == nullptr || submitted == nullptr) {
     vxLastError().setNumber(VX_ERROR_UNSPECIFIED);
     return false;
   }
-
-  VxClient client;
-  vxSetUpClient(client);
-  VxMessage request(VX_MSG_POST);
-  VxMessage reply;
 
   VxEnv env;
   env.capture();
@@ -86,15 +72,17 @@ static bool submitGraph(VxJobGraph* graph, VxJobGraph* submitted) {
     if (VxJobNode* node = nodes.get(i)) vxPrepareSubmittedJob(&node->job(), env, searchText);
   }
 
-  const VxLentContent lent(request, graph);  // the graph stays the caller's, whatever happened
-  const bool delivered = client.sendToSupervisor(request, reply);
-
-  if (!delivered) return false;
+  VxExchange exchange;
+  if (!exchange.sendToSupervisor(VX_MSG_POST, graph)) return false;
+  VxMessage& reply = exchange.reply();
   if (!vxCheckReply(reply, VX_CHECK_ERROR | VX_CHECK_CONTENT, VxJobGraph::kClassId, "list")) return false;
   return takeReplyRecord(reply, *submitted);
 }
 
 // The public calls: no exception leaves them (vx_guard.h).
+bool vxSubmit(VxJobList* jobs, VxJobList* submitted) {
+  return vxGuarded(false, [&] { return submitJobs(jobs, submitted); });
+}
 bool vxSubmitGraph(VxJobGraph* graph, VxJobGraph* submitted) {
   return vxGuarded(false, [&] { return submitGraph(graph, submitted); });
 }

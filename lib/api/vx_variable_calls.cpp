@@ -2,12 +2,11 @@
 
 #include <iostream>
 
-#include "vx_client.h"
+#include "vx_exchange.h"
 #include "vx_guard.h"
 #include "vx_job_process.h"
 #include "vx_message.h"
 #include "vx_reply.h"
-#include "vx_settings.h"
 
 namespace {
 
@@ -24,23 +23,10 @@ Keeper keeperOf(int cls, bool deleting) {
   }
 }
 
-// The record (stays the caller's) as request `type` to its keeper; false when no reply came or the
-// reply is a refusal or an error.
-bool exchange(int type, VxPack& record, Keeper keeper, VxMessage& reply) {
-  VxClient client;
-  vxSetUpClient(client);
-  VxMessage request(type);
-  const VxLentContent lent(request, &record);  // the record stays the caller's, whatever happened
-  bool delivered = false;
-  if (keeper == kSupervisor) {
-    delivered = client.sendToSupervisor(request, reply);
-  } else {
-    VxString worker = client.config().workerAddress();
-    if (worker.length() == 0) worker = VX_LOCAL_WORKER_HOST;
-    delivered = client.sendToWorker(worker, request, reply);
-  }
-  if (!delivered) return false;
-  return vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr);
+// The record (stays the caller's) as request `type` to its keeper; false when no reply came.
+bool sendToKeeper(VxExchange& exchange, int type, VxPack& record, Keeper keeper) {
+  if (keeper == kSupervisor) return exchange.sendToSupervisor(type, &record);
+  return exchange.sendToLocalWorker(type, &record);
 }
 
 }  // namespace
@@ -52,16 +38,19 @@ static bool setVariable(VxVariable& variable) {
     std::cout << "unidentified type!!!" << std::endl;
     return false;
   }
-  VxMessage reply;
-  return exchange(VX_MSG_SET_VARIABLE, variable, keeper, reply);
+  VxExchange exchange;
+  if (!sendToKeeper(exchange, VX_MSG_SET_VARIABLE, variable, keeper)) return false;
+  return vxCheckReply(exchange.reply(), VX_CHECK_TAGS, 0, nullptr);
 }
 
 static bool getVariable(VxVariableId& id, VxVariable& variable) {
   if (id.pid() < 0) id.setPid(vxCurrentJobId());
   const Keeper keeper = keeperOf(id.cls(), false);
   if (keeper == kNobody) return false;
-  VxMessage reply;
-  if (!exchange(VX_MSG_GET_VARIABLE, id, keeper, reply)) return false;
+  VxExchange exchange;
+  if (!sendToKeeper(exchange, VX_MSG_GET_VARIABLE, id, keeper)) return false;
+  VxMessage& reply = exchange.reply();
+  if (!vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr)) return false;
   return takeReplyRecord(reply, variable);
 }
 
@@ -69,8 +58,9 @@ static bool deleteVariable(VxVariableId& id) {
   if (id.pid() < 0) id.setPid(vxCurrentJobId());
   const Keeper keeper = keeperOf(id.cls(), true);
   if (keeper == kNobody) return false;
-  VxMessage reply;
-  return exchange(VX_MSG_DELETE_VARIABLE, id, keeper, reply);
+  VxExchange exchange;
+  if (!sendToKeeper(exchange, VX_MSG_DELETE_VARIABLE, id, keeper)) return false;
+  return vxCheckReply(exchange.reply(), VX_CHECK_TAGS, 0, nullptr);
 }
 
 // The public calls: no exception leaves them (vx_guard.h).

@@ -1,13 +1,12 @@
 #include "vx_version_calls.h"
 
 #include "vx_address.h"
-#include "vx_client.h"
 #include "vx_error.h"
+#include "vx_exchange.h"
 #include "vx_guard.h"
 #include "vx_intro.h"
 #include "vx_message.h"
 #include "vx_reply.h"
-#include "vx_settings.h"
 
 namespace {
 
@@ -18,18 +17,15 @@ constexpr const char* kPeerWithoutIntro = " <3.0-22";
 enum Peer { kSupervisor, kWorker, kAnyPeer };
 
 bool ask(Peer peer, const VxString& host, int port, VxString& version) {
-  VxClient client;
-  client.setSupervisor(vxHost());
-  client.setTimeout(VxClient::kDefaultTimeout);
-  VxMessage request(VX_MSG_INTRO);
-  VxMessage reply;
+  VxExchange exchange(VX_CLIENT_TIMEOUT);
   bool delivered = false;
   switch (peer) {
-    case kSupervisor: delivered = client.sendToSupervisor(request, reply); break;
-    case kWorker: delivered = client.sendToWorker(host, request, reply); break;
-    case kAnyPeer: delivered = client.transact(host, port, request, reply); break;
+    case kSupervisor: delivered = exchange.sendToSupervisor(VX_MSG_INTRO, nullptr); break;
+    case kWorker: delivered = exchange.sendToWorker(host, VX_MSG_INTRO, nullptr); break;
+    case kAnyPeer: delivered = exchange.transact(host, port, VX_MSG_INTRO, nullptr); break;
   }
   if (!delivered) return false;
+  VxMessage& reply = exchange.reply();
   if (!vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr) || reply.tag() != VX_MSG_REPLY_OK) return false;
 
   VxString text = reply.senderAddress().text();

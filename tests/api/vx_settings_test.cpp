@@ -11,12 +11,17 @@
 
 #include "vx_adapters.h"
 #include "vx_config_defaults.h"
+#include "vx_data_tree_texts.h"
+#include "vx_environment_calls.h"
 #include "vx_discovery.h"
 #include "vx_farm_clock.h"
 #include "vx_error.h"
+#include "vx_exchange.h"
 #include "vx_folders.h"
 #include "vx_host_lookup.h"
 #include "vx_host_name.h"
+#include "vx_library_version.h"
+#include "vx_reply.h"
 #include "vx_stand_in.h"
 #include "vx_string_list.h"
 #include "vx_terminal.h"
@@ -248,11 +253,11 @@ TEST_F(VxSettingsTest, ErrorAndRefusedRepliesSetTheLastError) {
   auto text = [&] { return str(last.message()); };
 
   EXPECT_FALSE(vxCheckReply(*replyOf(VX_MSG_REPLY_ERROR, new VxError("disk full")), VX_CHECK_ERROR, 0, "list"));
-  EXPECT_EQ(last.number(), 100000);
+  EXPECT_EQ(last.number(), VX_ERROR_PEER);
   EXPECT_EQ(text(), "disk full");
 
   EXPECT_FALSE(vxCheckReply(*replyOf(VX_MSG_REPLY_ERROR, nullptr), VX_CHECK_ERROR, 0, "list"));
-  EXPECT_EQ(last.number(), 2051);
+  EXPECT_EQ(last.number(), VX_ERROR_UNSPECIFIED);
   EXPECT_EQ(text(), "unspecifed error");
 
   auto peer = new VxErr(12);
@@ -263,20 +268,20 @@ TEST_F(VxSettingsTest, ErrorAndRefusedRepliesSetTheLastError) {
   auto words = new VxStringList;
   words->append(new VxString("x"));
   EXPECT_FALSE(vxCheckReply(*replyOf(VX_MSG_REPLY_ERROR, words), VX_CHECK_ERROR, 0, "list"));
-  EXPECT_EQ(last.number(), 2051);
+  EXPECT_EQ(last.number(), VX_ERROR_UNSPECIFIED);
 
-  // A refusal sets 2054 only where the call says so.
+  // A refusal sets VX_ERROR_ACCESS_DENIED only where the call says so.
   last.setNumber(7);
   EXPECT_FALSE(vxCheckReply(*replyOf(VX_MSG_REPLY_REFUSED, nullptr), VX_CHECK_REFUSED, 0, "list"));
   EXPECT_EQ(last.number(), 7);
   EXPECT_FALSE(vxCheckReply(*replyOf(VX_MSG_REPLY_REFUSED, nullptr), VX_CHECK_ACCESS_DENIED, 0, "list"));
-  EXPECT_EQ(last.number(), 2054);
+  EXPECT_EQ(last.number(), VX_ERROR_ACCESS_DENIED);
   EXPECT_EQ(text(), "access denied");
 
   // A call that does not test the tags lets them through; a later success keeps the last error.
   EXPECT_TRUE(vxCheckReply(*replyOf(VX_MSG_REPLY_REFUSED, nullptr), VX_CHECK_ERROR, 0, "list"));
   EXPECT_TRUE(vxCheckReply(*replyOf(VX_MSG_REPLY_ERROR, nullptr), VX_CHECK_REFUSED, 0, "list"));
-  EXPECT_EQ(last.number(), 2054);
+  EXPECT_EQ(last.number(), VX_ERROR_ACCESS_DENIED);
   last = VxErr();
 }
 

@@ -15,6 +15,7 @@
 #include "vx_bytes.h"
 #include "vx_client.h"
 #include "vx_config_defaults.h"
+#include "vx_connection.h"
 #include "vx_err.h"
 #include "vx_error.h"
 #include "vx_folders.h"
@@ -193,7 +194,7 @@ TEST_F(VxSubmitTest, TwoJobsReachTheSupervisorAsSentAndComeBackWithTheirIds) {
 VxStandInBytes withContentType(VxMessage& message, int contentType) {
   message.toBuffer();
   Bytes body = bufferOf(message);
-  const Bytes element = hexBytes("0004 0001");
+  const Bytes element = hexBytes("0004 0001");  // content_type: tag 4, an int
   for (size_t i = 0; i + 8 <= body.size(); ++i) {
     if (Bytes(body.begin() + i, body.begin() + i + 4) == element) {
       body[i + 4] = static_cast<unsigned char>(contentType >> 24);
@@ -213,7 +214,7 @@ TEST_F(VxSubmitTest, EveryFailureSetsTheLastErrorAndLeavesTheListsAlone) {
   VxHostName hostName{VxString(kNobody)};
   VxMessage mislabelled(VX_MSG_REPLY_OK);
   mislabelled.setContent(new VxError(VxString("x")));
-  const VxStandInBytes mislabelledFrame = withContentType(mislabelled, 5);
+  const VxStandInBytes mislabelledFrame = withContentType(mislabelled, VxJobList::kClassId);
 
   struct Case {
     const char* name;
@@ -226,42 +227,84 @@ TEST_F(VxSubmitTest, EveryFailureSetsTheLastErrorAndLeavesTheListsAlone) {
     int sleeps;
   };
   const std::vector<Case> cases = {
-      {"error reply with text", {VxStandInReply::error("disk full")}, nullptr, {}, 100000, "disk full", nullptr, 0},
-      {"error reply without content", {VxStandInReply::message(4)}, nullptr, {}, 2051, "unspecifed error", nullptr, 0},
+      {"error reply with text",
+       {VxStandInReply::error("disk full")},
+       nullptr,
+       {},
+       VX_ERROR_PEER,
+       "disk full",
+       nullptr,
+       0},
+      {"error reply without content",
+       {VxStandInReply::message(VX_MSG_REPLY_ERROR)},
+       nullptr,
+       {},
+       VX_ERROR_UNSPECIFIED,
+       "unspecifed error",
+       nullptr,
+       0},
       {"error reply with an err record",
-       {VxStandInReply::message(4, notAccepting)},
+       {VxStandInReply::message(VX_MSG_REPLY_ERROR, notAccepting)},
        nullptr,
        {},
        3057,
        "supervisor not accepting jobs.",
        nullptr,
        0},
-      {"refused", {VxStandInReply::refusedTag()}, nullptr, {}, 2051, "unspecifed error", nullptr, 0},
-      {"refused with text", {VxStandInReply::message(3, refusal)}, nullptr, {}, 100000, "not today", nullptr, 0},
-      {"blank reply", {VxStandInReply::ok()}, nullptr, {}, 2052, "ERROR: data returned blank", nullptr, 0},
-      {"another class as announced", {VxStandInReply::ok(diskFull)}, nullptr, {}, 2053, "general error", "52", 0},
+      {"refused", {VxStandInReply::refusedTag()}, nullptr, {}, VX_ERROR_UNSPECIFIED, "unspecifed error", nullptr, 0},
+      {"refused with text",
+       {VxStandInReply::message(VX_MSG_REPLY_REFUSED, refusal)},
+       nullptr,
+       {},
+       VX_ERROR_PEER,
+       "not today",
+       nullptr,
+       0},
+      {"blank reply",
+       {VxStandInReply::ok()},
+       nullptr,
+       {},
+       VX_ERROR_BLANK_DATA,
+       "ERROR: data returned blank",
+       nullptr,
+       0},
+      {"another class as announced",
+       {VxStandInReply::ok(diskFull)},
+       nullptr,
+       {},
+       VX_ERROR_WRONG_TYPE,
+       "general error",
+       "52",
+       0},
       {"a class other than announced",
        {VxStandInReply::bytes(mislabelledFrame)},
        nullptr,
        {},
-       2053,
+       VX_ERROR_WRONG_TYPE,
        "general error",
        "5",
        0},
       {"redirected to a redirect",
        {VxStandInReply::redirect(kRedirectTarget)},
        kRedirectTarget,
-       {VxStandInReply::message(7, hostName)},
-       2053,
+       {VxStandInReply::message(VX_MSG_REPLY_REDIRECT, hostName)},
+       VX_ERROR_WRONG_TYPE,
        "general error",
        "63",
        0},
-      {"ok with a host name", {VxStandInReply::ok(hostName)}, nullptr, {}, 2053, "general error", "63", 0},
+      {"ok with a host name",
+       {VxStandInReply::ok(hostName)},
+       nullptr,
+       {},
+       VX_ERROR_WRONG_TYPE,
+       "general error",
+       "63",
+       0},
       {"truncated job list",
        {VxStandInReply::damagedContent(VxStandInReply::kContentTruncated)},
        nullptr,
        {},
-       2052,
+       VX_ERROR_BLANK_DATA,
        "ERROR: data returned blank",
        nullptr,
        0},
@@ -269,7 +312,7 @@ TEST_F(VxSubmitTest, EveryFailureSetsTheLastErrorAndLeavesTheListsAlone) {
        {VxStandInReply::damagedContent(VxStandInReply::kContentPastTheEnd)},
        nullptr,
        {},
-       2052,
+       VX_ERROR_BLANK_DATA,
        "ERROR: data returned blank",
        nullptr,
        0},
@@ -277,7 +320,7 @@ TEST_F(VxSubmitTest, EveryFailureSetsTheLastErrorAndLeavesTheListsAlone) {
        {VxStandInReply::damagedContent(VxStandInReply::kContentNegative)},
        nullptr,
        {},
-       2052,
+       VX_ERROR_BLANK_DATA,
        "ERROR: data returned blank",
        nullptr,
        0},
@@ -285,7 +328,7 @@ TEST_F(VxSubmitTest, EveryFailureSetsTheLastErrorAndLeavesTheListsAlone) {
        {VxStandInReply::damagedContent(VxStandInReply::kContentUnknownClass)},
        nullptr,
        {},
-       2052,
+       VX_ERROR_BLANK_DATA,
        "ERROR: data returned blank",
        nullptr,
        0},
@@ -327,14 +370,20 @@ TEST_F(VxSubmitTest, UndeliveredRequestsTakeTheClientsError) {
     int requests;
   };
   const std::vector<Case> cases = {
-      {"nothing listening", kNobody, {}, 35, "unable to connect to host", 0, 0},
+      {"nothing listening", kNobody, {}, VX_ERROR_CONNECT, "unable to connect to host", 0, 0},
       {"busy", kSupervisor, {VxStandInReply::busy()}, 0, "general error", 1, 1},
       {"failed", kSupervisor, {VxStandInReply::failed()}, 0, "general error", 1, 1},
-      {"redirected to nobody", kSupervisor, {VxStandInReply::redirect(kNobody)}, 35, "unable to connect to host", 0, 1},
+      {"redirected to nobody",
+       kSupervisor,
+       {VxStandInReply::redirect(kNobody)},
+       VX_ERROR_CONNECT,
+       "unable to connect to host",
+       0,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    vxLastError() = VxErr(2052);
+    vxLastError() = VxErr(VX_ERROR_BLANK_DATA);
     sleeps.clear();
     supervisor_.set(c.supervisor);
     VxStandIn standIn(c.script);
@@ -364,7 +413,7 @@ TEST_F(VxSubmitTest, ARedirectIsFollowedOnce) {
   ASSERT_TRUE(vxSubmit(&jobs_, &submitted_));
   EXPECT_EQ(standIn.requestCount(), 1);
   ASSERT_EQ(target.requestCount(), 1);
-  EXPECT_EQ(target.request(0).message.contentType(), 5);
+  EXPECT_EQ(target.request(0).message.contentType(), VxJobList::kClassId);
   ASSERT_EQ(submitted_.count(), 3);
   EXPECT_EQ(submitted_.get(1)->id(), 1);
   EXPECT_EQ(submitted_.get(2)->id(), 2);
@@ -409,7 +458,7 @@ TEST_F(VxSubmitTest, ASuccessKeepsTheLastFailure) {
   EXPECT_FALSE(vxSubmit(&jobs_, &submitted_));
   EXPECT_TRUE(vxSubmit(&jobs_, &submitted_));
   EXPECT_EQ(submitted_.count(), 3);
-  EXPECT_EQ(vxLastError().number(), 100000);
+  EXPECT_EQ(vxLastError().number(), VX_ERROR_PEER);
   EXPECT_EQ(str(vxLastError().message()), "disk full");
 }
 
@@ -420,12 +469,12 @@ TEST_F(VxSubmitTest, AnEmptyListIsSentAndNullListsAreNot) {
   VxJobList empty;
   EXPECT_TRUE(vxSubmit(&empty, &submitted_));
   ASSERT_EQ(standIn.requestCount(), 1);
-  EXPECT_EQ(standIn.request(0).message.contentType(), 5);
+  EXPECT_EQ(standIn.request(0).message.contentType(), VxJobList::kClassId);
   EXPECT_EQ(submitted_.count(), 1);
 
   EXPECT_FALSE(vxSubmit(nullptr, &submitted_));
   EXPECT_FALSE(vxSubmit(&jobs_, nullptr));
-  EXPECT_EQ(vxLastError().number(), 2051);
+  EXPECT_EQ(vxLastError().number(), VX_ERROR_UNSPECIFIED);
   EXPECT_EQ(standIn.exchangeCount(), 1);
 }
 
@@ -509,19 +558,23 @@ TEST_F(VxSubmitTest, AGraphThatIsNotAcceptedLeavesTheOutputAlone) {
     const char* name;
     const char* supervisor;
     std::vector<VxStandInReply> script;
-    int number;  // the last error afterwards; it is 2052 before the call
+    int number;  // the last error afterwards; it is VX_ERROR_BLANK_DATA before the call
     const char* printed;
   };
   const std::vector<Case> cases = {
-      {"refused with an error", kSupervisor, {VxStandInReply::error("not yours")}, 100000, ""},
-      {"refused", kSupervisor, {VxStandInReply::refusedTag()}, 2052, "ERROR: data returned blank\n"},
-      {"blank", kSupervisor, {VxStandInReply::ok()}, 2052, "ERROR: data returned blank\n"},
-      {"not a graph", kSupervisor, {VxStandInReply::ok(hostName)}, 2052, "ERROR: list object returned invalid. - 63\n"},
-      {"nothing listening", kNobody, {}, 2052, ""},
+      {"refused with an error", kSupervisor, {VxStandInReply::error("not yours")}, VX_ERROR_PEER, ""},
+      {"refused", kSupervisor, {VxStandInReply::refusedTag()}, VX_ERROR_BLANK_DATA, "ERROR: data returned blank\n"},
+      {"blank", kSupervisor, {VxStandInReply::ok()}, VX_ERROR_BLANK_DATA, "ERROR: data returned blank\n"},
+      {"not a graph",
+       kSupervisor,
+       {VxStandInReply::ok(hostName)},
+       VX_ERROR_BLANK_DATA,
+       "ERROR: list object returned invalid. - 63\n"},
+      {"nothing listening", kNobody, {}, VX_ERROR_BLANK_DATA, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    vxLastError() = VxErr(2052);
+    vxLastError() = VxErr(VX_ERROR_BLANK_DATA);
     supervisor_.set(c.supervisor);
     VxStandIn standIn(c.script);
     ASSERT_TRUE(standIn.start(kSupervisor));
@@ -540,7 +593,7 @@ TEST_F(VxSubmitTest, AGraphThatIsNotAcceptedLeavesTheOutputAlone) {
     EXPECT_EQ(graph.nodes().count(), 4);
   }
   EXPECT_FALSE(vxSubmitGraph(nullptr, nullptr));
-  EXPECT_EQ(vxLastError().number(), 2051);
+  EXPECT_EQ(vxLastError().number(), VX_ERROR_UNSPECIFIED);
 }
 
 }  // namespace
