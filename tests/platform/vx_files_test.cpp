@@ -1,7 +1,8 @@
 // Replacing a file's content by a new file renamed over it: the old content survives every
-// failure whole, and nothing is left beside it.
+// failure whole, and nothing is left beside it. Writing all of a text to a descriptor.
 #include "vx_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -130,6 +131,30 @@ TEST_F(VxFilesTest, PipesAreWrittenInPlaceAndLongNamesAreReplaced) {
   ASSERT_TRUE(replaceFile(longest.c_str(), "new", 3, &error)) << error;
   EXPECT_EQ(readAll(longest), "new");
   EXPECT_EQ(entries(dir_), 2);
+}
+
+// Every byte goes through a pipe, however many writes that takes; a write that cannot go on
+// fails, the bytes written before it staying written.
+TEST(VxFilesWriteAll, WritesOnUntilEveryByteIsOutOrAWriteFails) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+  const int capacity = fcntl(ends[1], F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  const std::string text = std::string("a\0b", 3) + std::string(capacity - 4, 'x') + "z";
+  EXPECT_TRUE(writeAllBytes(ends[1], text.data(), static_cast<int>(text.size())));
+  EXPECT_TRUE(writeAllBytes(ends[1], "more", 0));
+  EXPECT_FALSE(writeAllBytes(ends[1], "y", 1));  // the pipe is full and does not wait
+  EXPECT_EQ(errno, EAGAIN);
+  std::string read(text.size() + 1, '\0');
+  EXPECT_EQ(::read(ends[0], &read[0], read.size()), static_cast<ssize_t>(text.size()));
+  read.resize(text.size());
+  EXPECT_EQ(read, text);
+
+  ASSERT_EQ(::read(ends[0], &read[0], 1), -1);  // nothing more: the failed byte was never written
+  close(ends[0]);
+  close(ends[1]);
+  EXPECT_FALSE(writeAllBytes(ends[1], "x", 1));
+  EXPECT_EQ(errno, EBADF);
 }
 
 // A file whose text cannot be held (under an address-space limit, in a child) is no text: both
