@@ -88,6 +88,18 @@ TEST(VxConfigFileTokens, Grammar) {
   for (const Case& c : cases) EXPECT_EQ(tokensOf(c.text), c.tokens) << c.text;
 }
 
+// The byte classes that writers of the grammar quote by say what the tokenizer does with each of
+// the 256 bytes: a word byte stays inside a word, a one-byte token stands alone.
+TEST(VxConfigFileTokens, ByteClassesAreTheTokenizers) {
+  using T = std::vector<std::string>;
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const std::string word = std::string("a") + c + "b";
+    EXPECT_EQ(VxConfigFile::isWordByte(c), tokensOf(word) == T{word}) << "byte " << b;
+    EXPECT_EQ(VxConfigFile::isOneByteToken(c), tokensOf(word) == (T{"a", std::string(1, c), "b"})) << "byte " << b;
+  }
+}
+
 TEST(VxConfigFileParse, Sections) {
   struct Case {
     const char* what;
