@@ -5,12 +5,11 @@
 #include <ostream>
 
 #include "vx_adapters.h"
+#include "vx_ascii.h"
 #include "vx_host_lookup.h"
 #include "vx_log_stream.h"
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 unsigned byteOf(int value, int index) { return (static_cast<uint32_t>(value) >> (24 - 8 * index)) & 0xFFu; }
 
@@ -23,7 +22,7 @@ bool VxAddress::parse(const VxString& text) {
   int taken = 0;
   uint32_t piece = 0;
   for (int i = 0; i <= n; ++i) {
-    if (i < n && isDigit(p[i])) {
+    if (i < n && vxIsDigit(p[i])) {
       piece = (piece * 10 + static_cast<uint32_t>(p[i] - '0')) & 0xFFu;
       continue;
     }
@@ -67,7 +66,7 @@ bool isDottedQuad(const VxString& text) {
   for (;;) {
     int digits = 0;
     unsigned group = 0;
-    for (; i < n && isDigit(p[i]); ++i, ++digits) {
+    for (; i < n && vxIsDigit(p[i]); ++i, ++digits) {
       // Stops growing once past 255, so a long group cannot wrap round to a small number.
       if (group <= 255) group = group * 10 + static_cast<unsigned>(p[i] - '0');
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "vx_ascii.h"
 #include "vx_base_hash.h"
 #include "vx_file_system.h"
 #include "vx_user.h"
@@ -10,8 +11,6 @@
 namespace {
 
 const char kMarkerLine[] = "# these are not included in the template";
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Where a bare value ends.
 bool endsBareValue(char c) {
@@ -49,7 +48,7 @@ int lineFeedFrom(const char* p, int from, int n) {
 int skipSections(const char* p, int from, int to) {
   int i = from;
   for (;;) {
-    while (i < to && isBlank(p[i])) ++i;
+    while (i < to && vxIsBlankInLine(p[i])) ++i;
     if (i >= to || p[i] != '[') return i;
     while (i < to && p[i] != ']') ++i;
     if (i >= to) return to;
@@ -75,7 +74,7 @@ int openBraces(const char* p, int from, int to) {
   while (i < to && p[i] != '=') ++i;
   if (i >= to) return 0;
   ++i;
-  while (i < to && isBlank(p[i])) ++i;
+  while (i < to && vxIsBlankInLine(p[i])) ++i;
   if (i >= to || p[i] != '{') return 0;
   return countBraces(p, i + 1, to, 1);
 }
@@ -183,7 +182,7 @@ bool VxConfig::parse() {
 }
 
 void VxConfig::skipBlanks() {
-  while (position_ < text_.length() && isBlank(text_.charAt(position_))) ++position_;
+  while (position_ < text_.length() && vxIsBlankInLine(text_.charAt(position_))) ++position_;
 }
 
 // Through the next line feed, or to the end.
@@ -210,7 +209,7 @@ void VxConfig::parseOption() {
     const char c = text_.charAt(position_++);
     if (c == '=') break;
     if (c == '\n' || c == '#') return;  // reading resumes behind it
-    if (!isBlank(c)) key.appendChar(c);
+    if (!vxIsBlankInLine(c)) key.appendChar(c);
   }
   if (position_ >= n) return;  // an '=' that ends the text
   VxString value;
@@ -330,7 +329,7 @@ bool VxConfig::writesExactly(const VxString& value) {
 bool VxConfig::writesKeyExactly(const VxString& key) {
   for (int i = 0, n = key.length(); i < n; ++i) {
     const char c = key.charAt(i);
-    if (isBlank(c) || c == '=' || c == '#' || c == '\n') return false;
+    if (vxIsBlankInLine(c) || c == '=' || c == '#' || c == '\n') return false;
   }
   return key.charAt(0) != '[';
 }
@@ -409,15 +408,15 @@ VxString VxConfig::renderLines(const VxString& templateText) const {
     // whose '#' follows its headers.
     const int firstEnd = lineFeedFrom(line.value(), 0, line.length());
     int i = 0;
-    while (i < firstEnd && isBlank(line.charAt(i))) ++i;
+    while (i < firstEnd && vxIsBlankInLine(line.charAt(i))) ++i;
     bool commented = i < firstEnd && line.charAt(i) == '#';
-    while (i < firstEnd && (line.charAt(i) == '#' || isBlank(line.charAt(i)))) ++i;
+    while (i < firstEnd && (line.charAt(i) == '#' || vxIsBlankInLine(line.charAt(i)))) ++i;
     i = skipSections(line.value(), i, firstEnd);
     if (i < firstEnd && line.charAt(i) == '#') commented = true;
-    while (i < firstEnd && (line.charAt(i) == '#' || isBlank(line.charAt(i)))) ++i;
+    while (i < firstEnd && (line.charAt(i) == '#' || vxIsBlankInLine(line.charAt(i)))) ++i;
     VxString key;
     for (; i < firstEnd && line.charAt(i) != '='; ++i)
-      if (!isBlank(line.charAt(i))) key.appendChar(line.charAt(i));
+      if (!vxIsBlankInLine(line.charAt(i))) key.appendChar(line.charAt(i));
     bool written = false;
     if (i < firstEnd && line.charAt(i) == '=') {
       if (const VxString* value = options_.find(key)) {

@@ -13,25 +13,6 @@ namespace {
 
 bool isLineEnd(const VxString& token) { return token.equals("\n") || token.equals("\r"); }
 
-bool endsWord(char c) {
-  switch (c) {
-    case ' ':
-    case '\t':
-    case '\n':
-    case '\r':
-    case '"':
-    case ':':
-    case '[':
-    case ']':
-    case '=':
-    case '{':
-    case '}':
-    case '\\':
-    case '#': return true;
-    default: return false;
-  }
-}
-
 bool isReferenceMark(char c) { return c == '.' || c == '{' || c == '}' || c == '\\' || c == '$' || c == '\r'; }
 
 bool isSelfName(const char* p, int n) {
@@ -117,6 +98,37 @@ VxConfig* VxConfigFile::sectionFor(const VxString& name, VxStringList* created) 
   return section;
 }
 
+bool VxConfigFile::isWordByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u <= 32 || u > 126) return false;
+  switch (c) {
+    case '"':
+    case ':':
+    case '[':
+    case ']':
+    case '=':
+    case '{':
+    case '}':
+    case '\\':
+    case '#': return false;
+    default: return true;
+  }
+}
+
+bool VxConfigFile::isOneByteToken(char c) {
+  switch (c) {
+    case '\n':
+    case '\r':
+    case ':':
+    case '[':
+    case ']':
+    case '=':
+    case '}':
+    case '\\': return true;
+    default: return false;
+  }
+}
+
 void VxConfigFile::nextToken(const VxString& text, VxStringList& tokens) {
   const VxString clean = text.withoutControlChars();
   const char* p = clean.value();
@@ -146,12 +158,12 @@ void VxConfigFile::nextToken(const VxString& text, VxStringList& tokens) {
       add(tokens, new VxString("\""));
       add(tokens, token);
       add(tokens, new VxString("\""));
-    } else if (c == '\n' || c == '\r' || c == ':' || c == '[' || c == ']' || c == '=' || c == '}' || c == '\\') {
+    } else if (isOneByteToken(c)) {
       add(tokens, new VxString(p + i, 1));
       ++i;
     } else {
       const int start = i;
-      while (i < n && !endsWord(p[i])) ++i;
+      while (i < n && isWordByte(p[i])) ++i;
       add(tokens, new VxString(p + start, i - start));
     }
   }

@@ -130,6 +130,13 @@ class VxConfigFile : public VxBase {
   //  - anything else is a word up to a blank, tab, line end, '"', ':', '[', ']', '=', '{', '}',
   //    '\' or '#'.
   static void nextToken(const VxString& text, VxStringList& tokens);
+  // True for a byte that a word of the grammar holds: printable ASCII but for the blank and the
+  // bytes that end a word, '"', ':', '[', ']', '=', '{', '}', '\' and '#'. A text of such bytes
+  // alone reads as itself; any other needs quotes or braces, or is a token of one byte.
+  static bool isWordByte(char c);
+  // True for the bytes that nextToken gives as tokens of their own: line feed, carriage return,
+  // ':', '[', ']', '=', '}' and '\'.
+  static bool isOneByteToken(char c);
 
   // Appends to `tokens` the reference tokens of a value: each run of blanks and tabs is one
   // token; '.', '{', '}', '\', '$' and carriage return are tokens of one character; anything

@@ -18,24 +18,6 @@ bool allReadable(const VxString& text) {
   return true;
 }
 
-// A character that may stand inside a word of the grammar.
-bool isWordChar(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u <= 32 || u > 126) return false;
-  switch (c) {
-    case '"':
-    case ':':
-    case '[':
-    case ']':
-    case '=':
-    case '{':
-    case '}':
-    case '\\':
-    case '#': return false;
-    default: return true;
-  }
-}
-
 // A character that may stand in an unquoted value: the reader cuts the value into words and
 // one-character tokens and joins them again without anything between them.
 bool isBareValueChar(char c) {
@@ -62,11 +44,11 @@ bool appendKey(const VxString& key, VxString& out) {
   if (!allReadable(key)) return false;
   const int n = key.length();
   bool word = n > 0;
-  for (int i = 0; i < n && word; ++i) word = isWordChar(key.charAt(i));
+  for (int i = 0; i < n && word; ++i) word = VxConfigFile::isWordByte(key.charAt(i));
   if (n == 1) {
     const char c = key.charAt(0);
-    if (c == '[' || c == '\n' || c == '\r') return false;                        // a header or a skipped line end
-    if (c == ':' || c == ']' || c == '=' || c == '}' || c == '\\') word = true;  // one-character tokens
+    if (c == '[' || c == '\n' || c == '\r') return false;  // a header or a skipped line end
+    if (VxConfigFile::isOneByteToken(c)) word = true;
   }
   if (word) {
     out.append(key);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "vx_ascii.h"
 #include "vx_string.h"
 
 namespace {
@@ -312,10 +313,8 @@ bool readDataNode(VxDataNode* node, int depth) {
   return true;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
 void skipBlanks() {
-  while (!atEnd() && isBlank(gText[gPos])) ++gPos;
+  while (!atEnd() && vxIsBlankOrLineFeed(gText[gPos])) ++gPos;
 }
 
 // Characters up to ">", a blank, the end, and "=" when `stopAtEquals`.
@@ -323,7 +322,7 @@ void readWord(VxString& out, bool stopAtEquals) {
   out.clear();
   while (!atEnd()) {
     const char c = gText[gPos];
-    if (c == '>' || isBlank(c) || (stopAtEquals && c == '=')) break;
+    if (c == '>' || vxIsBlankOrLineFeed(c) || (stopAtEquals && c == '=')) break;
     out.appendChar(c);
     ++gPos;
   }
@@ -418,7 +417,7 @@ bool readDataNodeXml(VxDataNode* node, int depth) {
   if (!atClosingTag()) return false;
   ++gPos;
   if (at('/')) ++gPos;
-  while (!atEnd() && gText[gPos] != '>' && !isBlank(gText[gPos])) ++gPos;
+  while (!atEnd() && gText[gPos] != '>' && !vxIsBlankOrLineFeed(gText[gPos])) ++gPos;
   skipPastGreater();
   return true;
 }

@@ -6,13 +6,13 @@
 #include <new>
 #include <ostream>
 
+#include "vx_ascii.h"
+
 void (*VxString::releaseHook)(const char* buf, int size) = nullptr;
 
 namespace {
 
 constexpr int kMinAlloc = 16;
-
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 unsigned hexDigit(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -283,19 +283,17 @@ bool VxString::hasNewline() const {
 
 bool VxString::hasWhitespace() const {
   const char* p = buf();
-  for (int i = 0; i < len_; ++i) {
-    const char c = p[i];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return true;
-  }
+  for (int i = 0; i < len_; ++i)
+    if (vxIsWhitespace(p[i])) return true;
   return false;
 }
 
 bool VxString::isInteger() const {
   if (len_ == 0) return false;
   const auto* p = reinterpret_cast<const unsigned char*>(buf());
-  if (!isDigit(p[0]) && p[0] != '-') return false;
+  if (!vxIsDigit(p[0]) && p[0] != '-') return false;
   for (int i = 1; i < len_; ++i) {
-    if (!isDigit(p[i])) return false;
+    if (!vxIsDigit(p[i])) return false;
   }
   return true;
 }
@@ -303,12 +301,12 @@ bool VxString::isInteger() const {
 bool VxString::isNumber() const {
   if (len_ == 0) return false;
   const auto* p = reinterpret_cast<const unsigned char*>(buf());
-  if (!isDigit(p[0]) && p[0] != '-' && p[0] != '+' && p[0] != '.') return false;
+  if (!vxIsDigit(p[0]) && p[0] != '-' && p[0] != '+' && p[0] != '.') return false;
   int points = p[0] == '.' ? 1 : 0;
   for (int i = 1; i < len_; ++i) {
     if (p[i] == '.') {
       if (++points > 1) return false;
-    } else if (!isDigit(p[i])) {
+    } else if (!vxIsDigit(p[i])) {
       return false;
     }
   }

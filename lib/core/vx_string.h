@@ -50,6 +50,15 @@ class VxString {
   VxString& assignIfAny(const VxString* other) { return other ? copyFrom(*other) : *this; }
   VxString& assignText(const char* text);
   VxString& assignBytes(const char* bytes, int n);
+  // As assignBytes, but null bytes clear the string as well: for a setter whose caller may give
+  // no text at all.
+  VxString& assignBytesOrClear(const char* bytes, int n) {
+    if (bytes == nullptr || n <= 0) {
+      clear();
+      return *this;
+    }
+    return assignBytes(bytes, n);
+  }
   // As assignBytes, but a buffer too small is replaced by one of exactly n + 1 bytes: for texts read
   // whole (from a message or a document) that are seldom appended to.
   VxString& assignExact(const char* bytes, int n);

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <thread>
 
+#include "vx_ascii.h"
 #include "vx_string_list.h"
 
 namespace {
@@ -28,7 +29,7 @@ void splitTimeText(const VxString& text, VxStringList& tokens) {
   };
   for (int i = 0; i < text.length(); ++i) {
     const char c = text.charAt(i);
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+    if (vxIsWhitespace(c)) {
       flush();
     } else if (c == ',' || c == ':') {
       flush();

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include "vx_ascii.h"
+
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool isQuote(char c) { return c == '"' || c == '\''; }
 bool isCapital(char c) { return c >= 'A' && c <= 'Z'; }
 bool isRelation(char c) { return c == '<' || c == '=' || c == '>'; }
@@ -13,9 +14,7 @@ bool isRelation(char c) { return c == '<' || c == '=' || c == '>'; }
 bool isExpressionOperator(char c) { return c != '\0' && std::memchr("!&|()*+-/:?<=>", c, 14) != nullptr; }
 
 // The list takes the piece; when it cannot grow the piece is dropped.
-void add(VxBaseList<VxString>& list, VxString* piece) {
-  list.appendOrDelete(piece);
-}
+void add(VxBaseList<VxString>& list, VxString* piece) { list.appendOrDelete(piece); }
 void add(VxBaseList<VxString>& list, const char* bytes, int n) { add(list, new VxString(bytes, n)); }
 
 // The text of a quoted part starting at p[i] (the opening quote), escapes undone; i is left after
@@ -74,8 +73,8 @@ void copyBraced(const char* p, int n, int& i, VxString& piece, bool keepOuter) {
 void finishListPiece(VxBaseList<VxString>& pieces, const VxString& piece) {
   const char* p = piece.value();
   int start = 0, end = piece.length();
-  while (start < end && isBlank(p[start])) ++start;
-  while (end > start && isBlank(p[end - 1])) --end;
+  while (start < end && vxIsWhitespace(p[start])) ++start;
+  while (end > start && vxIsWhitespace(p[end - 1])) --end;
   add(pieces, p + start, end - start);
 }
 
@@ -87,7 +86,7 @@ void splitExpressionTokens(const VxString& text, VxBaseList<VxString>& tokens) {
   int i = 0;
   while (i < n) {
     const char c = p[i];
-    if (isBlank(c)) {
+    if (vxIsWhitespace(c)) {
       ++i;
       continue;
     }
@@ -109,7 +108,7 @@ void splitExpressionTokens(const VxString& text, VxBaseList<VxString>& tokens) {
       add(tokens, readQuoted(p, n, i));
     } else {
       const int start = i;
-      while (i < n && !isBlank(p[i]) && !isQuote(p[i]) && !isExpressionOperator(p[i])) ++i;
+      while (i < n && !vxIsWhitespace(p[i]) && !isQuote(p[i]) && !isExpressionOperator(p[i])) ++i;
       add(tokens, p + start, i - start);
     }
   }
@@ -137,10 +136,10 @@ bool splitKeyAnd(const VxString& text, VxString& key, VxString& value, bool colo
   const char separator = colon ? ':' : '=';
   int i = 0;
   for (; i < n && p[i] != separator && p[i] != '='; ++i)
-    if (!isBlank(p[i])) key.appendChar(p[i]);
+    if (!vxIsWhitespace(p[i])) key.appendChar(p[i]);
   if (i == n || p[i] != separator) return false;
   ++i;
-  while (i < n && isBlank(p[i])) ++i;
+  while (i < n && vxIsWhitespace(p[i])) ++i;
   value.appendBytes(p + i, n - i);
   return true;
 }
@@ -177,9 +176,9 @@ void splitWords(const VxString& text, VxBaseList<VxString>& words) {
   const int n = text.length();
   int i = 0;
   while (i < n) {
-    while (i < n && isBlank(p[i])) ++i;
+    while (i < n && vxIsWhitespace(p[i])) ++i;
     const int start = i;
-    while (i < n && !isBlank(p[i])) ++i;
+    while (i < n && !vxIsWhitespace(p[i])) ++i;
     if (i > start) add(words, p + start, i - start);
   }
 }
@@ -220,7 +219,7 @@ void splitParenTokens(const VxString& text, VxBaseList<VxString>& tokens) {
   int i = 0;
   while (i < n) {
     const char c = p[i];
-    if (isBlank(c)) {
+    if (vxIsWhitespace(c)) {
       ++i;
     } else if (c == '(' || c == ')') {
       add(tokens, p + i, 1);
@@ -229,7 +228,7 @@ void splitParenTokens(const VxString& text, VxBaseList<VxString>& tokens) {
       add(tokens, readQuoted(p, n, i));
     } else {
       const int start = i;
-      while (i < n && !isBlank(p[i]) && !isQuote(p[i]) && p[i] != '(' && p[i] != ')') ++i;
+      while (i < n && !vxIsWhitespace(p[i]) && !isQuote(p[i]) && p[i] != '(' && p[i] != ')') ++i;
       add(tokens, p + start, i - start);
     }
   }
@@ -241,7 +240,7 @@ void splitCommaTokens(const VxString& text, VxBaseList<VxString>& tokens) {
   int i = 0;
   while (i < n) {
     const char c = p[i];
-    if (isBlank(c)) {
+    if (vxIsWhitespace(c)) {
       ++i;
     } else if (c == ',') {
       add(tokens, p + i, 1);
@@ -254,7 +253,7 @@ void splitCommaTokens(const VxString& text, VxBaseList<VxString>& tokens) {
       add(tokens, token);
     } else {
       const int start = i;
-      while (i < n && !isBlank(p[i]) && !isQuote(p[i]) && p[i] != ',') ++i;
+      while (i < n && !vxIsWhitespace(p[i]) && !isQuote(p[i]) && p[i] != ',') ++i;
       add(tokens, p + start, i - start);
     }
   }

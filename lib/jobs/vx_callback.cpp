@@ -1,5 +1,6 @@
 #include "vx_callback.h"
 
+#include "vx_ascii.h"
 #include "vx_config_file.h"
 #include "vx_string_list.h"
 #include "vx_tokenizer.h"
@@ -22,8 +23,6 @@ const LanguageWord kLanguageWords[] = {
     {VX_LANGUAGE_MAIL, "mail"},
     {VX_LANGUAGE_DEPENDENCY, "dependency"},
 };
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -63,7 +62,7 @@ void VxCallback::readyFlags(VxStringHash& flags) const {
   int i = 0;
   while (i < n) {
     const int start = i;
-    while (i < n && !isBlank(p[i])) ++i;
+    while (i < n && !vxIsWhitespace(p[i])) ++i;
     // The value character follows the one blank; an entry cut short before it stores nothing.
     if (i + 1 >= n) return;
     flags.insert(new VxString(p + i + 1, 1), VxString(p + start, i - start));

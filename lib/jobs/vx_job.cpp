@@ -180,14 +180,6 @@ VxJob& VxJob::copyFrom(const VxJob& other) {
   return *this;
 }
 
-void VxJob::setBytes(VxString& text, const char* bytes, int n) {
-  if (bytes == nullptr || n <= 0) {
-    text.clear();
-  } else {
-    text.assignBytes(bytes, n);
-  }
-}
-
 VxString VxJob::flagsString() const { return jobFlagsToString(flags_); }
 
 int VxJob::setFlagsFromString(const VxString& text) {

@@ -159,57 +159,57 @@ class VxJob : public VxRecord<VxJob> {
   const VxString& mailAddress() const { return mailAddress_; }
   const VxString& prototypePath() const { return prototypePath_; }
   void setUser(const VxString& text) { user_ = text; }
-  void setUser(const char* bytes, int n) { setBytes(user_, bytes, n); }
+  void setUser(const char* bytes, int n) { user_.assignBytesOrClear(bytes, n); }
   void setDomain(const VxString& text) { domain_ = text; }
-  void setDomain(const char* bytes, int n) { setBytes(domain_, bytes, n); }
+  void setDomain(const char* bytes, int n) { domain_.assignBytesOrClear(bytes, n); }
   void setPassword(const VxString& text) { password_ = text; }
-  void setPassword(const char* bytes, int n) { setBytes(password_, bytes, n); }
+  void setPassword(const char* bytes, int n) { password_.assignBytesOrClear(bytes, n); }
   void setName(const VxString& text) { name_ = text; }
-  void setName(const char* bytes, int n) { setBytes(name_, bytes, n); }
+  void setName(const char* bytes, int n) { name_.assignBytesOrClear(bytes, n); }
   void setLabel(const VxString& text) { label_ = text; }
-  void setLabel(const char* bytes, int n) { setBytes(label_, bytes, n); }
+  void setLabel(const char* bytes, int n) { label_.assignBytesOrClear(bytes, n); }
   void setCluster(const VxString& text) { cluster_ = text; }
-  void setCluster(const char* bytes, int n) { setBytes(cluster_, bytes, n); }
+  void setCluster(const char* bytes, int n) { cluster_.assignBytesOrClear(bytes, n); }
   void setData(const VxString& text) { data_ = text; }
-  void setData(const char* bytes, int n) { setBytes(data_, bytes, n); }
+  void setData(const char* bytes, int n) { data_.assignBytesOrClear(bytes, n); }
   void setQueue(const VxString& text) { queue_ = text; }
-  void setQueue(const char* bytes, int n) { setBytes(queue_, bytes, n); }
+  void setQueue(const char* bytes, int n) { queue_.assignBytesOrClear(bytes, n); }
   void setPrototype(const VxString& text) { prototype_ = text; }
-  void setPrototype(const char* bytes, int n) { setBytes(prototype_, bytes, n); }
+  void setPrototype(const char* bytes, int n) { prototype_.assignBytesOrClear(bytes, n); }
   void setKind(const VxString& text) { kind_ = text; }
-  void setKind(const char* bytes, int n) { setBytes(kind_, bytes, n); }
+  void setKind(const char* bytes, int n) { kind_.assignBytesOrClear(bytes, n); }
   void setPath(const VxString& text) { path_ = text; }
-  void setPath(const char* bytes, int n) { setBytes(path_, bytes, n); }
+  void setPath(const char* bytes, int n) { path_.assignBytesOrClear(bytes, n); }
   void setReason(const VxString& text) { reason_ = text; }
-  void setReason(const char* bytes, int n) { setBytes(reason_, bytes, n); }
+  void setReason(const char* bytes, int n) { reason_.assignBytesOrClear(bytes, n); }
   void setAccount(const VxString& text) { account_ = text; }
-  void setAccount(const char* bytes, int n) { setBytes(account_, bytes, n); }
+  void setAccount(const char* bytes, int n) { account_.assignBytesOrClear(bytes, n); }
   void setNotes(const VxString& text) { notes_ = text; }
-  void setNotes(const char* bytes, int n) { setBytes(notes_, bytes, n); }
+  void setNotes(const char* bytes, int n) { notes_.assignBytesOrClear(bytes, n); }
   void setGroups(const VxString& text) { groups_ = text; }
-  void setGroups(const char* bytes, int n) { setBytes(groups_, bytes, n); }
+  void setGroups(const char* bytes, int n) { groups_.assignBytesOrClear(bytes, n); }
   void setHosts(const VxString& text) { hosts_ = text; }
-  void setHosts(const char* bytes, int n) { setBytes(hosts_, bytes, n); }
+  void setHosts(const char* bytes, int n) { hosts_.assignBytesOrClear(bytes, n); }
   void setOmitHosts(const VxString& text) { omitHosts_ = text; }
-  void setOmitHosts(const char* bytes, int n) { setBytes(omitHosts_, bytes, n); }
+  void setOmitHosts(const char* bytes, int n) { omitHosts_.assignBytesOrClear(bytes, n); }
   void setOmitGroups(const VxString& text) { omitGroups_ = text; }
-  void setOmitGroups(const char* bytes, int n) { setBytes(omitGroups_, bytes, n); }
+  void setOmitGroups(const char* bytes, int n) { omitGroups_.assignBytesOrClear(bytes, n); }
   void setHostOrder(const VxString& text) { hostOrder_ = text; }
-  void setHostOrder(const char* bytes, int n) { setBytes(hostOrder_, bytes, n); }
+  void setHostOrder(const char* bytes, int n) { hostOrder_.assignBytesOrClear(bytes, n); }
   void setLogpath(const VxString& text) { logpath_ = text; }
-  void setLogpath(const char* bytes, int n) { setBytes(logpath_, bytes, n); }
+  void setLogpath(const char* bytes, int n) { logpath_.assignBytesOrClear(bytes, n); }
   void setRestrictions(const VxString& text) { restrictions_ = text; }
-  void setRestrictions(const char* bytes, int n) { setBytes(restrictions_, bytes, n); }
+  void setRestrictions(const char* bytes, int n) { restrictions_.assignBytesOrClear(bytes, n); }
   void setRequirements(const VxString& text) { requirements_ = text; }
-  void setRequirements(const char* bytes, int n) { setBytes(requirements_, bytes, n); }
+  void setRequirements(const char* bytes, int n) { requirements_.assignBytesOrClear(bytes, n); }
   void setReservations(const VxString& text) { reservations_ = text; }
-  void setReservations(const char* bytes, int n) { setBytes(reservations_, bytes, n); }
+  void setReservations(const char* bytes, int n) { reservations_.assignBytesOrClear(bytes, n); }
   void setDependency(const VxString& text) { dependency_ = text; }
-  void setDependency(const char* bytes, int n) { setBytes(dependency_, bytes, n); }
+  void setDependency(const char* bytes, int n) { dependency_.assignBytesOrClear(bytes, n); }
   void setMailAddress(const VxString& text) { mailAddress_ = text; }
-  void setMailAddress(const char* bytes, int n) { setBytes(mailAddress_, bytes, n); }
+  void setMailAddress(const char* bytes, int n) { mailAddress_.assignBytesOrClear(bytes, n); }
   void setPrototypePath(const VxString& text) { prototypePath_ = text; }
-  void setPrototypePath(const char* bytes, int n) { setBytes(prototypePath_, bytes, n); }
+  void setPrototypePath(const char* bytes, int n) { prototypePath_.assignBytesOrClear(bytes, n); }
 
   // Records and collections, changed in place through these.
   VxStatusTally& cpusTally() { return cpusTally_; }
@@ -265,8 +265,6 @@ class VxJob : public VxRecord<VxJob> {
   VxString groupKey() const;
 
  private:
-  static void setBytes(VxString& text, const char* bytes, int n);
-
   // Declaration order is the field table's but for the ints, kept in two runs that leave no
   // padding (the first one starts in VxPack's last 4 bytes); the write order lives in members().
   int id_ = 1;

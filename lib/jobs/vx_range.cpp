@@ -5,10 +5,9 @@
 #include <cstring>
 #include <new>
 
-namespace {
+#include "vx_ascii.h"
 
-bool isRangeBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+namespace {
 
 // Digits beyond this no longer change what a number means (a step this wide already takes
 // a range no further than its first number), so reading stops accumulating there.
@@ -108,7 +107,7 @@ void VxRange::fromString(const VxString& text) {
 void VxRange::skipBlanks(const VxString& text, unsigned& pos) {
   const unsigned n = static_cast<unsigned>(text.length());
   const char* p = text.value();
-  while (pos < n && isRangeBlank(p[pos])) ++pos;
+  while (pos < n && vxIsBlankOrLineFeed(p[pos])) ++pos;
 }
 
 bool VxRange::readWide(const VxString& text, unsigned& pos, int64_t& value) {
@@ -122,7 +121,7 @@ bool VxRange::readWide(const VxString& text, unsigned& pos, int64_t& value) {
   if (negative) ++i;
   const unsigned digitsStart = i;
   int64_t v = 0;
-  for (; i < n && isDigit(p[i]); ++i) {
+  for (; i < n && vxIsDigit(p[i]); ++i) {
     if (v < kWideLimit) v = v * 10 + (p[i] - '0');
   }
   const unsigned digits = i - digitsStart;
@@ -430,8 +429,8 @@ bool isRangeText(const VxString& text) {
   bool any = false;
   for (int i = 0; i < n; ++i) {
     const char c = p[i];
-    if (isRangeBlank(c)) continue;
-    if (!isDigit(c) && c != ',' && c != '-' && c != 'x' && c != 'X') return false;
+    if (vxIsBlankOrLineFeed(c)) continue;
+    if (!vxIsDigit(c) && c != ',' && c != '-' && c != 'x' && c != 'X') return false;
     any = true;
   }
   return any;

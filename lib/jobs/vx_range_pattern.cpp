@@ -1,11 +1,10 @@
 #include "vx_range_pattern.h"
 
+#include "vx_ascii.h"
 #include "vx_range.h"
 #include "vx_string_list.h"
 
 namespace {
-
-bool isPatternBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The list takes the string; when it cannot grow the string is dropped.
 void add(VxBaseList<VxString>& list, VxString* text) { list.appendOrDelete(text); }
@@ -126,7 +125,7 @@ void splitRangePatternList(const VxString& text, VxBaseList<VxString>& items) {
     } else if (c == ',') {
       add(items, new VxString(item));
       item.clear();
-    } else if (!isPatternBlank(c)) {
+    } else if (!vxIsWhitespace(c)) {
       item.appendChar(c);
     }
   }
@@ -138,14 +137,14 @@ void splitBracketTokens(const VxString& text, VxBaseList<VxString>& tokens) {
   const char* p = text.value();
   for (int i = 0; i < n;) {
     const char c = p[i];
-    if (isPatternBlank(c)) {
+    if (vxIsWhitespace(c)) {
       ++i;
     } else if (c == '[' || c == ']') {
       add(tokens, new VxString(p + i, 1));
       ++i;
     } else {
       const int start = i;
-      while (i < n && !isPatternBlank(p[i]) && p[i] != '[' && p[i] != ']') ++i;
+      while (i < n && !vxIsWhitespace(p[i]) && p[i] != '[' && p[i] != ']') ++i;
       add(tokens, new VxString(p + start, i - start));
     }
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "vx_ascii.h"
 #include "vx_status.h"
 
 namespace {
@@ -16,8 +17,6 @@ int sumOf(std::initializer_list<int> counters) {
   for (int c : counters) sum = wrappedSum(sum, c);
   return sum;
 }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -88,12 +87,12 @@ void VxStatusTally::fromString(const VxString& text) {
       signAllowed = true;
     }
     bool negative = false;
-    if (signAllowed && i + 1 < n && p[i] == '-' && isDigit(p[i + 1])) {
+    if (signAllowed && i + 1 < n && p[i] == '-' && vxIsDigit(p[i + 1])) {
       negative = true;
       ++i;
     }
     int64_t magnitude = 0;
-    for (; i < n && isDigit(p[i]); ++i) {
+    for (; i < n && vxIsDigit(p[i]); ++i) {
       if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (p[i] - '0');
     }
     int64_t value = negative ? -magnitude : magnitude;

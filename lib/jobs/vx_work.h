@@ -71,15 +71,15 @@ class VxWork : public VxRecord<VxWork> {
 
   // Text setters copy the string, or the byte run (a length of 0 or less empties the text).
   void setName(const VxString& name) { name_ = name; }
-  void setName(const char* bytes, int n) { setBytes(name_, bytes, n); }
+  void setName(const char* bytes, int n) { name_.assignBytesOrClear(bytes, n); }
   void setHost(const VxString& host) { host_ = host; }
-  void setHost(const char* bytes, int n) { setBytes(host_, bytes, n); }
+  void setHost(const char* bytes, int n) { host_.assignBytesOrClear(bytes, n); }
   void setData(const VxString& data) { data_ = data; }
-  void setData(const char* bytes, int n) { setBytes(data_, bytes, n); }
+  void setData(const char* bytes, int n) { data_.assignBytesOrClear(bytes, n); }
   void setResult(const VxString& result) { result_ = result; }
-  void setResult(const char* bytes, int n) { setBytes(result_, bytes, n); }
+  void setResult(const char* bytes, int n) { result_.assignBytesOrClear(bytes, n); }
   void setDependency(const VxString& dependency) { dependency_ = dependency; }
-  void setDependency(const char* bytes, int n) { setBytes(dependency_, bytes, n); }
+  void setDependency(const char* bytes, int n) { dependency_.assignBytesOrClear(bytes, n); }
   void setStatus(const VxStatus& status) { status_ = status; }
   void setSubId(int subId) { subId_ = subId; }
   void setAddress(const VxAddress& address) { address_ = address; }
@@ -114,8 +114,6 @@ class VxWork : public VxRecord<VxWork> {
   bool hasNoStatus() const { return status_.isNone(); }
 
  private:
-  static void setBytes(VxString& text, const char* bytes, int n);
-
   // Declared for the least padding: the ints first (the first one fills VxPack's last 4 bytes),
   // then the records of 16 bytes, the strings, the rest. The write order lives in members().
   int subId_ = -1;

@@ -4,15 +4,15 @@
 #include <iostream>
 #include <new>
 
-namespace {
+#include "vx_ascii.h"
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+namespace {
 
 // Digits and '-' only, in any position ("5-3" and "-" pass); an empty word passes too.
 bool isDigitsOrDashes(const VxString& word) {
   for (int i = 0; i < word.length(); ++i) {
     const char c = word.charAt(i);
-    if (!isDigit(c) && c != '-') return false;
+    if (!vxIsDigit(c) && c != '-') return false;
   }
   return true;
 }
@@ -20,7 +20,7 @@ bool isDigitsOrDashes(const VxString& word) {
 // One digit; or a sign and a rest that is an integer; or an integer as a whole.
 bool isSignedInteger(const VxString& word) {
   const int n = word.length();
-  if (n == 1) return isDigit(word.charAt(0));
+  if (n == 1) return vxIsDigit(word.charAt(0));
   const char first = word.charAt(0);
   if (first == '-' || first == '+') return VxString(word.value() + 1, n - 1).isInteger();
   return word.isInteger();

@@ -10,22 +10,12 @@
 #include <cstring>
 #include <vector>
 
+#include "vx_files.h"
 #include "vx_socket.h"
 
 namespace {
 
 VxDiscoveryWaits currentWaits;
-
-bool writeAllBytes(int fd, const char* bytes, int length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, bytes, static_cast<size_t>(length));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    length -= static_cast<int>(n);
-  }
-  return true;
-}
 
 }  // namespace
 

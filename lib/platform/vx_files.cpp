@@ -29,17 +29,6 @@ void describe(const struct stat& st, VxFileStatus& status) {
   status.modified = static_cast<int64_t>(st.st_mtime);
 }
 
-bool writeAll(int fd, const char* bytes, int length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, bytes, static_cast<size_t>(length));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    length -= static_cast<int>(n);
-  }
-  return true;
-}
-
 constexpr int kChunk = 4096;
 
 // Appends n bytes; false, with `out` as it was, when they cannot be held.
@@ -106,7 +95,7 @@ bool writeInPlace(const char* path, const char* bytes, int length, int* error) {
   const int fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(error);
   const int flags = fcntl(fd, F_GETFL);
-  bool ok = flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAll(fd, bytes, length);
+  bool ok = flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAllBytes(fd, bytes, length);
   int failure = ok ? 0 : errno;
   if (close(fd) != 0 && ok) {
     ok = false;
@@ -198,6 +187,17 @@ bool readFileTextMode(const char* path, VxString& out, int* error) {
   return true;
 }
 
+bool writeAllBytes(int fd, const char* bytes, int length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, bytes, static_cast<size_t>(length));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    length -= static_cast<int>(n);
+  }
+  return true;
+}
+
 bool replaceFile(const char* path, const char* bytes, int length, int* error) {
   if (path == nullptr || *path == '\0' || length < 0 || (bytes == nullptr && length > 0)) {
     if (error) *error = EINVAL;
@@ -222,7 +222,7 @@ bool replaceFile(const char* path, const char* bytes, int length, int* error) {
   // caller's own, which is no reason to keep the old content.
   const bool ownerKept = !existed || fchown(fd, st.st_uid, st.st_gid) == 0;
   static_cast<void>(ownerKept);
-  bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeAll(fd, bytes, length) && fsync(fd) == 0;
+  bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeAllBytes(fd, bytes, length) && fsync(fd) == 0;
   int failure = ok ? 0 : errno;
   if (close(fd) != 0 && ok) {
     ok = false;

@@ -1,5 +1,6 @@
 // The file system as the library's file helpers use it: status, directory listing, making and
-// removing directories, unlinking, permission modes and the working directory.
+// removing directories, unlinking, permission modes, the working directory, and reading and
+// writing whole files.
 //
 // Paths are NUL-terminated texts handed to the system as they stand. Every call reports failure
 // as false (or -1) and, where it takes one, stores the system's error number in `*error`.
@@ -54,6 +55,11 @@ int changeWorkingDirectory(const char* path);
 // file's bytes (a string's growth).
 bool readFileBytes(const char* path, VxString& out, int* error = nullptr);
 bool readFileTextMode(const char* path, VxString& out, int* error = nullptr);
+
+// Writes the `length` bytes to the open descriptor `fd`, writing on after a call that wrote only
+// part or was interrupted (EINTR). False when a write fails (the system's error number in errno) or
+// writes nothing; the bytes written before then stay written.
+bool writeAllBytes(int fd, const char* bytes, int length);
 
 // Replaces the file's content without ever leaving it part-written: the bytes go to a new file
 // beside it (the same directory, the name followed by a dot and six random characters, the name

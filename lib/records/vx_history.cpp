@@ -10,6 +10,7 @@
 #include <new>
 #include <utility>
 
+#include "vx_ascii.h"
 #include "vx_err.h"
 #include "vx_farm_clock.h"
 #include "vx_file_system.h"
@@ -45,8 +46,7 @@ struct Field {
     if (at < length && (bytes[at] == '-' || bytes[at] == '+')) ++at;
     constexpr int64_t kBeyond = static_cast<int64_t>(INT_MAX) + 2;  // past both ends of the range
     int64_t value = 0;
-    for (; at < length && bytes[at] >= '0' && bytes[at] <= '9'; ++at)
-      value = std::min(kBeyond, value * 10 + (bytes[at] - '0'));
+    for (; at < length && vxIsDigit(bytes[at]); ++at) value = std::min(kBeyond, value * 10 + (bytes[at] - '0'));
     value = negative ? -value : value;
     return static_cast<int>(std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, value)));
   }

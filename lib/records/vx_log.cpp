@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "vx_ascii.h"
 #include "vx_directory.h"
 #include "vx_file_system.h"
 #include "vx_filter.h"
@@ -32,7 +33,7 @@ bool contains(const char* bytes, int n, const char* text) {
 bool readNumber(const VxString& name, int& at, int& value) {
   int64_t number = 0;
   const int start = at;
-  while (at < name.length() && name.charAt(at) >= '0' && name.charAt(at) <= '9') {
+  while (at < name.length() && vxIsDigit(name.charAt(at))) {
     number = number * 10 + (name.charAt(at) - '0');
     if (number > INT_MAX) return false;
     ++at;

@@ -4,14 +4,13 @@
 #include <cstdint>
 #include <ostream>
 
+#include "vx_ascii.h"
 #include "vx_farm_clock.h"
 #include "vx_tokenizer.h"
 
 namespace {
 
 constexpr int kSecondsPerMinute = 60;
-
-bool isDefinitionBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Arguments that a bare word would not carry whole, alone or in a comma list: a blank ends the
 // word, a comma the list item, and a quote or brace starts a part of its own.
@@ -73,9 +72,9 @@ std::unique_ptr<VxMonitor> VxMonitor::create(const VxString& definition) {
   const char* p = definition.value();
   const int n = definition.length();
   int start = 0;
-  while (start < n && isDefinitionBlank(p[start])) ++start;
+  while (start < n && vxIsWhitespace(p[start])) ++start;
   int end = start;
-  while (end < n && !isDefinitionBlank(p[end])) ++end;
+  while (end < n && !vxIsWhitespace(p[end])) ++end;
   const VxString kind(p + start, end - start);
 
   std::unique_ptr<VxMonitor> monitor;

@@ -1,12 +1,6 @@
 #include "vx_post.h"
 
-void VxPost::setTriggers(const char* bytes, int n) {
-  if (bytes == nullptr || n <= 0) {
-    triggers_.clear();
-  } else {
-    triggers_.assignBytes(bytes, n);
-  }
-}
+void VxPost::setTriggers(const char* bytes, int n) { triggers_.assignBytesOrClear(bytes, n); }
 
 VxCallback VxPost::toCallback() const {
   VxString code = address_.text();

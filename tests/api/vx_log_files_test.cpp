@@ -1,34 +1,22 @@
 #include "vx_log_files.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "vx_folders.h"
+#include "vx_temp_folder.h"
 #include "vx_test_text.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class VxLogFilesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_logs_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_TRUE(folder_.make("vx_logs")); }
 
-  VxString write(const std::string& bytes) const {
-    std::ofstream(dir_ + "/12_0.out", std::ios::binary | std::ios::trunc) << bytes;
-    return VxString((dir_ + "/12_0.out").c_str());
-  }
+  VxString write(const std::string& bytes) const { return VxString(folder_.write("12_0.out", bytes).c_str()); }
 
-  std::string dir_;
+  VxTempFolder folder_;
 };
 
 TEST_F(VxLogFilesTest, ReadsFromTheOffsetToTheEnd) {
@@ -52,9 +40,9 @@ TEST_F(VxLogFilesTest, ReadsFromTheOffsetToTheEnd) {
     EXPECT_EQ(str(text), c.text) << c.offset;
   }
   VxString text("left over");
-  EXPECT_EQ(vxReadLogFile(VxString((dir_ + "/13_0.out").c_str()), 0, text), -1);
+  EXPECT_EQ(vxReadLogFile(VxString(folder_.path("13_0.out").c_str()), 0, text), -1);
   EXPECT_EQ(str(text), "");
-  EXPECT_EQ(vxReadLogFile(VxString(dir_.c_str()), 0, text), -1);
+  EXPECT_EQ(vxReadLogFile(VxString(folder_.dir().c_str()), 0, text), -1);
 }
 
 // A caller that tails the log reads again from the offset it was given back: NUL bytes never hold

@@ -1,7 +1,6 @@
 #include "vx_pack_files.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,9 +14,9 @@
 #include "vx_bytes.h"
 #include "vx_child_run.h"
 #include "vx_error.h"
-#include "vx_folders.h"
 #include "vx_job.h"
 #include "vx_raw_file.h"
+#include "vx_temp_folder.h"
 
 namespace {
 
@@ -49,19 +48,14 @@ void expectSameJob(VxJob& a, VxJob& b) {
 
 class VxPackFilesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_packfiles_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  VxString path(const std::string& name) const { return VxString((dir_ + "/" + name).c_str()); }
+  void SetUp() override { ASSERT_TRUE(folder_.make("vx_packfiles")); }
+  VxString path(const std::string& name) const { return VxString(folder_.path(name).c_str()); }
 
   int entries() const {
-    return static_cast<int>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    return static_cast<int>(std::distance(fs::directory_iterator(folder_.dir()), fs::directory_iterator()));
   }
 
-  std::string dir_;
+  VxTempFolder folder_;
 };
 
 TEST_F(VxPackFilesTest, WriteTextForForm2AndTheTaggedFormForEveryOther) {
@@ -198,7 +192,7 @@ TEST_F(VxPackFilesTest, AWriteThatFailsPartWayLeavesTheOldFileByteForByte) {
 TEST_F(VxPackFilesTest, AWriteKeepsTheModeAndASymbolicLink) {
   for (int form : {VX_PACK_FILE_BINARY, VX_PACK_FILE_TEXT}) {
     SCOPED_TRACE(form);
-    const std::string file = dir_ + "/e" + std::to_string(form);
+    const std::string file = folder_.path("e" + std::to_string(form));
     const std::string link = file + ".link";
     writeRaw(file, "an older and longer record than the new one, which the write replaces whole");
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);

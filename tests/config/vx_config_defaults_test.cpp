@@ -4,13 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 
 #include "vx_folders.h"
 #include "vx_scoped_env.h"
+#include "vx_temp_folder.h"
 
 namespace {
 
@@ -292,16 +291,9 @@ TEST_F(VxConfigDefaults, AlternateSet) {
 // On Linux the folders come from the platform, relocated here into a directory of the test's own, and paths
 // are composed with '/'.
 TEST_F(VxConfigDefaults, EveryTextItemOnLinuxFolders) {
-  std::string pattern = std::filesystem::temp_directory_path().string() + "/vx_config_defaults_test_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::string base = pattern;
-  struct Removal {
-    std::string path;
-    ~Removal() {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
-    }
-  } removal{base};
+  VxTempFolder folder;
+  ASSERT_TRUE(folder.make("vx_config_defaults_test"));
+  const std::string& base = folder.dir();
   const std::string common = base + "/common";
   ScopedEnv commonEnv("VX_COMMON_DATA_DIR", common.c_str());
   ScopedEnv systemEnv("VX_SYSTEM_DIR", (base + "/etc/").c_str());

@@ -1,18 +1,16 @@
 #include "vx_config_file.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "vx_folders.h"
 #include "vx_pathmap.h"
 #include "vx_peak_memory.h"
+#include "vx_temp_folder.h"
 #include "vx_test_text.h"
 
 namespace {
@@ -86,6 +84,18 @@ TEST(VxConfigFileTokens, Grammar) {
       {"w#c\nv", {"w", "\n", "v"}},
   };
   for (const Case& c : cases) EXPECT_EQ(tokensOf(c.text), c.tokens) << c.text;
+}
+
+// The byte classes that writers of the grammar quote by say what the tokenizer does with each of
+// the 256 bytes: a word byte stays inside a word, a one-byte token stands alone.
+TEST(VxConfigFileTokens, ByteClassesAreTheTokenizers) {
+  using T = std::vector<std::string>;
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const std::string word = std::string("a") + c + "b";
+    EXPECT_EQ(VxConfigFile::isWordByte(c), tokensOf(word) == T{word}) << "byte " << b;
+    EXPECT_EQ(VxConfigFile::isOneByteToken(c), tokensOf(word) == (T{"a", std::string(1, c), "b"})) << "byte " << b;
+  }
 }
 
 TEST(VxConfigFileParse, Sections) {
@@ -307,25 +317,12 @@ TEST(VxConfigFileOperations, SectionsClearAndDump) {
 
 class VxConfigFileFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_config_file_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string write(const std::string& name, const std::string& text) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  std::string dir_;
+  void SetUp() override { ASSERT_TRUE(folder_.make("vx_config_file_test")); }
+  VxTempFolder folder_;
 };
 
 TEST_F(VxConfigFileFiles, ReadsAFile) {
-  const std::string path = dir_ + "/paths.conf";
+  const std::string path = folder_.path("paths.conf");
   std::ofstream(path, std::ios::binary) << "[direct]\r\nshare = /mnt/p\r\n[logical]\r\nroot = \"/srv/a b\"\r\n";
   const VxConfigFile file(path.c_str());
   EXPECT_EQ(sectionsOf(file), (Sections{{"direct", {{"share", "/mnt/p"}}}, {"logical", {{"root", "/srv/a b"}}}}));
@@ -337,7 +334,7 @@ TEST_F(VxConfigFileFiles, ReadsAFile) {
   ASSERT_EQ(names.count(), 3);
   EXPECT_EQ(str(*names.get(0)), "kept");
 
-  const VxConfigFile missing((dir_ + "/missing.conf").c_str());
+  const VxConfigFile missing(folder_.path("missing.conf").c_str());
   EXPECT_EQ(missing.sectionCount(), 0);
   VxStringList none;
   missing.sectionNames(none);
@@ -397,14 +394,14 @@ TEST_F(VxConfigFileFiles, InheritanceRangesAndReferences) {
   };
   int n = 0;
   for (const Case& c : cases) {
-    const std::string path = write("case" + std::to_string(n++) + ".conf", c.text);
+    const std::string path = folder_.write("case" + std::to_string(n++) + ".conf", c.text);
     EXPECT_EQ(sectionsOf(VxConfigFile(vx(path))), c.sections) << c.what;
     EXPECT_EQ(parsed(c.text), c.sections) << c.what;
   }
 }
 
 TEST_F(VxConfigFileFiles, MissingParentOfARangedHeader) {
-  const std::string path = write("nodes.conf", "[node[1-2]] : base\r\nx = 1\r\n");
+  const std::string path = folder_.write("nodes.conf", "[node[1-2]] : base\r\nx = 1\r\n");
   ::testing::internal::CaptureStderr();
   const VxConfigFile file(vx(path));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "WARNING: node[1-2] missing parent base... skipping.\n");

@@ -1,15 +1,14 @@
 #include "vx_config.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "vx_bytes.h"
+#include "vx_temp_folder.h"
 #include "vx_test_text.h"
 
 namespace {
@@ -46,18 +45,8 @@ std::string rendered(const VxConfig& config, const std::string& templateText) {
 
 class VxConfigFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "vx_config_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string write(const std::string& name, const std::string& content) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-  std::string dir_;
+  void SetUp() override { ASSERT_TRUE(folder_.make("vx_config_test")); }
+  VxTempFolder folder_;
 };
 
 TEST(VxConfigParse, EdgeCases) {
@@ -120,8 +109,8 @@ TEST(VxConfigParse, ParsingAddsToWhatIsThere) {
 }
 
 TEST_F(VxConfigFiles, ReadingFiles) {
-  const std::string first = write("vx.conf", "# client\nport = 50001\nname = a\n");
-  const std::string second = write("user.conf", "name = b\r\nzone = z\r\n");
+  const std::string first = folder_.write("vx.conf", "# client\nport = 50001\nname = a\n");
+  const std::string second = folder_.write("user.conf", "name = b\r\nzone = z\r\n");
 
   VxConfig config{VxString(first.c_str())};
   EXPECT_TRUE(config.isLoaded());
@@ -130,7 +119,7 @@ TEST_F(VxConfigFiles, ReadingFiles) {
   EXPECT_EQ(optionsOf(config), (Options{{"port", "50001"}, {"name", "b"}, {"zone", "z"}}));
 
   // A file that cannot be opened, or a directory: not loaded, and nothing else changes.
-  for (const std::string& path : {dir_ + "/missing.conf", dir_}) {
+  for (const std::string& path : {folder_.path("missing.conf"), folder_.dir()}) {
     VxConfig other;
     other.parseText("a = 1");
     EXPECT_FALSE(other.readFile(path.c_str())) << path;
@@ -138,12 +127,12 @@ TEST_F(VxConfigFiles, ReadingFiles) {
     EXPECT_EQ(str(other.sourceText()), "a = 1") << path;
     EXPECT_EQ(optionsOf(other), (Options{{"a", "1"}})) << path;
   }
-  EXPECT_FALSE(VxConfig(VxString((dir_ + "/missing.conf").c_str())).isLoaded());
+  EXPECT_FALSE(VxConfig(VxString(folder_.path("missing.conf").c_str())).isLoaded());
 
   // Larger than one read chunk.
   std::string big;
   for (int i = 0; i < 300; ++i) big += "key" + std::to_string(i) + " = value" + std::to_string(i) + "\n";
-  VxConfig large{VxString(write("big.conf", big).c_str())};
+  VxConfig large{VxString(folder_.write("big.conf", big).c_str())};
   EXPECT_EQ(large.count(), 300);
   EXPECT_EQ(str(large.get("key299")), "value299");
   EXPECT_EQ(large.sourceText().length(), static_cast<int>(big.size()));
@@ -490,9 +479,9 @@ TEST(VxConfigTemplate, RenderingItsOwnOutputIsStable) {
 
 TEST_F(VxConfigFiles, WriteFromTemplate) {
   const VxConfig config = configOf({{"port", "2"}});
-  const std::string path = write("vx.conf", "# c\nport = 1\n");
+  const std::string path = folder_.write("vx.conf", "# c\nport = 1\n");
   EXPECT_EQ(str(config.writeFromTemplate(path.c_str())), "# c\nport = 2\n");
-  EXPECT_EQ(str(config.writeFromTemplate((dir_ + "/missing").c_str())),
+  EXPECT_EQ(str(config.writeFromTemplate(folder_.path("missing").c_str())),
             "# these are not included in the template\nport = 2\n\n");
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "# c\nport = 1\n");  // nothing written

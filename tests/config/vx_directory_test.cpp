@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
 #include "vx_file_system.h"
 #include "vx_files.h"
-#include "vx_folders.h"
 #include "vx_raw_file.h"
+#include "vx_temp_folder.h"
 
 namespace {
 
@@ -27,21 +25,16 @@ Names namesOf(const VxDirectory& d) {
 
 class VxDirectoryTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_dir_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  void SetUp() override { ASSERT_TRUE(folder_.make("vx_dir")); }
+  std::string path(const std::string& name) const { return folder_.path(name); }
 
-  std::string dir_;
+  VxTempFolder folder_;
 };
 
 TEST_F(VxDirectoryTest, Listings) {
-  VxDirectory empty(dir_.c_str());
+  VxDirectory empty(folder_.dir().c_str());
   EXPECT_EQ(empty.classId(), 78);
-  EXPECT_STREQ(empty.path().value(), dir_.c_str());
+  EXPECT_STREQ(empty.path().value(), folder_.dir().c_str());
   EXPECT_EQ(namesOf(empty), (Names{".", ".."}));
   EXPECT_EQ(empty.entry(-1), nullptr);
   EXPECT_EQ(empty.entry(2), nullptr);
@@ -51,8 +44,8 @@ TEST_F(VxDirectoryTest, Listings) {
   fs::create_directory(path("sub"));
   fs::create_symlink(path("gone"), path("dangling"));
   const Names all{".", "..", "a", ".hidden", "sub", "dangling"};
-  EXPECT_EQ(namesOf(VxDirectory(dir_.c_str())), all);
-  EXPECT_EQ(namesOf(VxDirectory((dir_ + "/").c_str())), all);
+  EXPECT_EQ(namesOf(VxDirectory(folder_.dir().c_str())), all);
+  EXPECT_EQ(namesOf(VxDirectory((folder_.dir() + "/").c_str())), all);
 
   // The listing is the one made last.
   EXPECT_EQ(empty.count(), 2);
@@ -95,7 +88,7 @@ TEST_F(VxDirectoryTest, RemoveTreeRemovesEverything) {
   VxDirectory tree(root.c_str());
   EXPECT_TRUE(tree.removeTree());
   EXPECT_FALSE(fs::exists(root));
-  EXPECT_TRUE(fs::exists(dir_));
+  EXPECT_TRUE(fs::exists(folder_.dir()));
   EXPECT_TRUE(tree.removeTree());  // nothing left to remove
 
   // A trailing separator changes nothing.
@@ -151,7 +144,7 @@ TEST_F(VxDirectoryTest, RemoveTreeUsesTheListingItWasGiven) {
   // An empty path names no tree: the working directory is never emptied.
   writeRaw(path("stay"), "");
   const fs::path before = fs::current_path();
-  ASSERT_EQ(changeDirectory(dir_.c_str()), 0);
+  ASSERT_EQ(changeDirectory(folder_.dir().c_str()), 0);
   VxDirectory none("");
   const bool removed = none.removeTree();
   ASSERT_EQ(changeDirectory(before.c_str()), 0);

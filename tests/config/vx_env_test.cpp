@@ -13,6 +13,7 @@
 #include "vx_bytes.h"
 #include "vx_drives.h"
 #include "vx_process_env.h"
+#include "vx_temp_folder.h"
 #include "vx_test_text.h"
 
 extern char** environ;
@@ -436,10 +437,8 @@ class VxEnvCapture : public ::testing::Test {
     char here[PATH_MAX];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     home_ = here;
-    std::string pattern = ::testing::TempDir() + "vx_env_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_TRUE(folder_.make("vx_env_test"));
+    ASSERT_EQ(chdir(folder_.dir().c_str()), 0);
     char real[PATH_MAX];
     ASSERT_NE(getcwd(real, sizeof real), nullptr);
     real_ = real;
@@ -450,10 +449,10 @@ class VxEnvCapture : public ::testing::Test {
     if (!home_.empty()) {
       EXPECT_EQ(chdir(home_.c_str()), 0);
     }
-    if (!dir_.empty()) rmdir(dir_.c_str());
   }
 
-  std::string home_, dir_, real_;
+  std::string home_, real_;
+  VxTempFolder folder_;
   mode_t oldMask_ = 022;
 };
 
@@ -530,13 +529,13 @@ TEST_F(VxEnvCapture, ExactEnvironmentTable) {
 }
 
 TEST_F(VxEnvCapture, UnreadableDirectoryKeepsCwd) {
-  const std::string gone = dir_ + "/gone";
+  const std::string gone = folder_.path("gone");
   ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
   ASSERT_EQ(chdir(gone.c_str()), 0);
   ASSERT_EQ(rmdir(gone.c_str()), 0);
   VxEnv env = parsed("cwd=/before");
   env.capture();
-  EXPECT_EQ(chdir(dir_.c_str()), 0);
+  EXPECT_EQ(chdir(folder_.dir().c_str()), 0);
   EXPECT_STREQ(env.cwd().value(), "/before");
   VxString dir("kept");
   EXPECT_TRUE(currentDirectory(dir));

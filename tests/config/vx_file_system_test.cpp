@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "vx_files.h"
-#include "vx_folders.h"
 #include "vx_log_stream.h"
 #include "vx_raw_file.h"
+#include "vx_temp_folder.h"
 
 namespace {
 
@@ -30,15 +30,10 @@ int modeOf(const std::string& path) {
 // Each test gets a fresh directory under the temporary directory, removed afterwards.
 class VxFileSystemTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_fs_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  void SetUp() override { ASSERT_TRUE(folder_.make("vx_fs")); }
+  std::string path(const std::string& name) const { return folder_.path(name); }
 
-  std::string dir_;
+  VxTempFolder folder_;
 };
 
 // The process-wide log writes to standard output until a file is set; these tests read it there.
@@ -52,7 +47,7 @@ class VxFileSystemLogTest : public VxFileSystemTest {
 
 TEST_F(VxFileSystemLogTest, PathsOf260CharactersAreRefusedWithAWarning) {
   // Both files exist; only the one of 259 characters may be examined.
-  const std::string prefix = dir_ + "/";
+  const std::string prefix = folder_.dir() + "/";
   const std::string short259 = prefix + std::string(259 - prefix.size(), 's');
   const std::string long260 = prefix + std::string(260 - prefix.size(), 'l');
   ASSERT_EQ(short259.size(), 259u);
@@ -162,9 +157,9 @@ TEST_F(VxFileSystemTest, TextModeReads) {
   EXPECT_FALSE(readWholeFile(path("missing").c_str(), untouched));
   EXPECT_EQ(bytesOf(untouched), "old");
   EXPECT_EQ(readFileText(path("missing").c_str()).length(), 0);
-  EXPECT_FALSE(readWholeFile(dir_.c_str(), untouched));
+  EXPECT_FALSE(readWholeFile(folder_.dir().c_str(), untouched));
   EXPECT_EQ(bytesOf(untouched), "old");
-  EXPECT_EQ(readFileText(dir_.c_str()).length(), 0);
+  EXPECT_EQ(readFileText(folder_.dir().c_str()).length(), 0);
 }
 
 TEST_F(VxFileSystemTest, WritesAndAppendsKeepEveryByte) {
@@ -280,9 +275,13 @@ TEST_F(VxFileSystemTest, MakeDirectoriesCreatesEveryMissingComponent) {
     bool result;
     std::string made;  // a directory that exists afterwards
   } cases[] = {
-      {path("a/b/c"), true, path("a/b/c")},   {path("a/b/c"), true, path("a/b/c")},  // already there
-      {dir_ + "\\w\\x", true, path("w/x")},                                          // '\' separates too
-      {dir_ + "//p///q/", true, path("p/q")}, {path("file/sub"), false, ""},        {"", false, ""}, {"/", true, "/"},
+      {path("a/b/c"), true, path("a/b/c")},
+      {path("a/b/c"), true, path("a/b/c")},           // already there
+      {folder_.dir() + "\\w\\x", true, path("w/x")},  // '\' separates too
+      {folder_.dir() + "//p///q/", true, path("p/q")},
+      {path("file/sub"), false, ""},
+      {"", false, ""},
+      {"/", true, "/"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(makeDirectories(str(c.path)), c.result) << c.path;
@@ -295,7 +294,7 @@ TEST_F(VxFileSystemTest, MakeDirectoriesCreatesEveryMissingComponent) {
 
   // A relative path starts in the working directory.
   const fs::path before = fs::current_path();
-  ASSERT_EQ(changeDirectory(dir_.c_str()), 0);
+  ASSERT_EQ(changeDirectory(folder_.dir().c_str()), 0);
   EXPECT_TRUE(makeDirectories("rel/sub"));
   ASSERT_EQ(changeDirectory(before.c_str()), 0);
   EXPECT_TRUE(fs::is_directory(path("rel/sub")));
@@ -358,7 +357,7 @@ TEST_F(VxFileSystemTest, SmallFileOperations) {
   EXPECT_TRUE(canAppendFile(path("appendable").c_str()));
   EXPECT_TRUE(fs::exists(path("appendable")));
   EXPECT_FALSE(canAppendFile(path("no/such").c_str()));
-  EXPECT_FALSE(canAppendFile(dir_.c_str()));
+  EXPECT_FALSE(canAppendFile(folder_.dir().c_str()));
 
   // removeFile deletes a link, never its target.
   fs::create_symlink(path("t"), path("link"));

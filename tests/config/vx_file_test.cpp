@@ -2,18 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "vx_bytes.h"
-#include "vx_folders.h"
+#include "vx_temp_folder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string bytesOf(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
 VxString str(const std::string& bytes) { return VxString(bytes.data(), static_cast<int>(bytes.size())); }
@@ -98,15 +94,10 @@ TEST(VxFileRecord, FileList) {
 
 class VxFileOnDisk : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_file_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  void SetUp() override { ASSERT_TRUE(folder_.make("vx_file")); }
+  std::string path(const std::string& name) const { return folder_.path(name); }
 
-  std::string dir_;
+  VxTempFolder folder_;
 };
 
 TEST_F(VxFileOnDisk, LoadAndSave) {
@@ -121,7 +112,7 @@ TEST_F(VxFileOnDisk, LoadAndSave) {
 
   // A file that cannot be read changes nothing.
   EXPECT_FALSE(f.load(path("missing").c_str()));
-  EXPECT_FALSE(f.load(dir_.c_str()));
+  EXPECT_FALSE(f.load(folder_.dir().c_str()));
   EXPECT_EQ(bytesOf(f.name()), "job.conf");
 
   // The record travels and is saved elsewhere byte for byte.

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <system_error>
 
 #include "vx_bytes.h"
-#include "vx_folders.h"
+#include "vx_temp_folder.h"
 #include "vx_test_text.h"
 
 namespace {
@@ -418,20 +417,12 @@ TEST(VxPathmap, RecordRoundTrips) {
 
 class VxPathmapFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_pathmap_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string dir_;
+  void SetUp() override { ASSERT_TRUE(folder_.make("vx_pathmap_test")); }
+  VxTempFolder folder_;
 };
 
 TEST_F(VxPathmapFiles, ReadsAFile) {
-  const std::string path = dir_ + "/paths.conf";
+  const std::string path = folder_.path("paths.conf");
   std::ofstream(path, std::ios::binary) << "[direct]\r\n{C:\\proj}=/mnt/proj\r\n[logical]\r\nPROJ=\"/mnt/my proj\"\r\n";
   const VxPathmap constructed(vx(path));
   VxPathmap read = smallMap();
@@ -444,13 +435,13 @@ TEST_F(VxPathmapFiles, ReadsAFile) {
   // A written map reads back from its file.
   const VxPathmap awkward = awkwardMap();
   const VxString text = awkward.text();
-  const std::string written = dir_ + "/written.conf";
+  const std::string written = folder_.path("written.conf");
   std::ofstream(written, std::ios::binary) << str(text);
   const VxPathmap back(vx(written));
   EXPECT_EQ(entriesOf(back.directMap()), entriesOf(awkward.directMap()));
   EXPECT_EQ(entriesOf(back.logicalMap()), entriesOf(awkward.logicalMap()));
 
   // A missing file gives no entries.
-  const VxPathmap missing(vx(dir_ + "/missing.conf"));
+  const VxPathmap missing(vx(folder_.path("missing.conf")));
   EXPECT_FALSE(missing.hasEntries());
 }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "vx_temp_folder.h"
 #include "vx_user.h"
 
 namespace {
@@ -38,12 +39,9 @@ class LogStreamTest : public testing::Test {
     tzset();
     oldClock_ = setLocalClock(fakeClock);
     fakeNow = 1204708023;  // Mar 5, 2008 9:07:03 UTC
-    char name[] = "/tmp/vx_log_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
+    ASSERT_TRUE(folder_.make("vx_log"));
   }
   void TearDown() override {
-    std::filesystem::remove_all(dir_);
     setLocalClock(oldClock_);
     if (hadTz_) {
       setenv("TZ", oldTz_.c_str(), 1);
@@ -52,9 +50,9 @@ class LogStreamTest : public testing::Test {
     }
     tzset();
   }
-  std::string path(const char* name) const { return dir_ + "/" + name; }
+  std::string path(const char* name) const { return folder_.path(name); }
 
-  std::string dir_;
+  VxTempFolder folder_;
 
  private:
   bool hadTz_ = false;

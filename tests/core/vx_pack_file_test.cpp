@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "vx_bytes.h"
-#include "vx_folders.h"
 #include "vx_log_stream.h"
 #include "vx_pack.h"
 #include "vx_raw_file.h"
 #include "vx_path_limit.h"
+#include "vx_temp_folder.h"
 #include "vx_test_records.h"
 
 namespace {
@@ -53,15 +52,10 @@ void expectSameRecord(TestRecord& a, TestRecord& b) {
 
 class VxPackFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_pack_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  VxString path(const std::string& name) const { return VxString((dir_ + "/" + name).c_str()); }
+  void SetUp() override { ASSERT_TRUE(folder_.make("vx_pack")); }
+  VxString path(const std::string& name) const { return VxString(folder_.path(name).c_str()); }
 
-  std::string dir_;
+  VxTempFolder folder_;
 };
 
 TEST_F(VxPackFileTest, FilesHoldExactlyOneForm) {
@@ -154,10 +148,10 @@ TEST_F(VxPackFileTest, FailuresGiveZero) {
   TestTime t;
   EXPECT_EQ(t.writeTextFile(path("no/such/dir.txt")), 0);
   EXPECT_EQ(t.writeBufferFile(path("no/such/dir.bin")), 0);
-  EXPECT_FALSE(fs::exists(dir_ + "/no"));
-  EXPECT_EQ(t.writeTextFile(VxString(dir_.c_str())), 0);
-  EXPECT_EQ(t.readTextFile(VxString(dir_.c_str())), 0);
-  EXPECT_EQ(t.readBufferFile(VxString(dir_.c_str())), 0);
+  EXPECT_FALSE(fs::exists(folder_.path("no")));
+  EXPECT_EQ(t.writeTextFile(VxString(folder_.dir().c_str())), 0);
+  EXPECT_EQ(t.readTextFile(VxString(folder_.dir().c_str())), 0);
+  EXPECT_EQ(t.readBufferFile(VxString(folder_.dir().c_str())), 0);
   if (fs::exists("/dev/full")) {
     // Every byte is refused there: a write that did not land is no success.
     EXPECT_EQ(t.writeTextFile("/dev/full"), 0);
@@ -168,7 +162,7 @@ TEST_F(VxPackFileTest, FailuresGiveZero) {
 // The process-wide log writes to standard output until a file is set; the warning is read there.
 TEST_F(VxPackFileTest, PathsOfMaxPathAreRefusedWithAWarning) {
   ASSERT_EQ(logStream().currentFile().length(), 0) << "the process-wide log was sent to a file";
-  const std::string prefix = dir_ + "/";
+  const std::string prefix = folder_.dir() + "/";
   TestTime t;
   t.value = 9;
   for (const char* ext : {"t", "b"}) {

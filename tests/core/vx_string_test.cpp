@@ -237,6 +237,35 @@ TEST(VxStringAssign, NoOpsAndOwnBuffer) {
   EXPECT_EQ(bytesOf(t), "llo");
 }
 
+// Where assignBytes leaves the string as it was, assignBytesOrClear empties it: null bytes, or
+// none; bytes of its own buffer still change nothing.
+TEST(VxStringAssign, BytesOrClear) {
+  const struct {
+    const char* label;
+    const char* bytes;
+    int n;
+    std::string bytesKept, orClear;
+  } cases[] = {
+      {"null", nullptr, 3, "hello", ""},
+      {"none", "xyz", 0, "", ""},
+      {"negative", "xyz", -1, "", ""},
+      {"two of three", "xyz", 2, "xy", "xy"},
+      {"a NUL inside", "a\0b", 3, std::string("a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const auto& c : cases) {
+    VxString kept("hello");
+    VxString cleared("hello");
+    kept.assignBytes(c.bytes, c.n);
+    EXPECT_EQ(bytesOf(kept), c.bytesKept) << c.label;
+    EXPECT_EQ(bytesOf(cleared.assignBytesOrClear(c.bytes, c.n)), c.orClear) << c.label;
+  }
+  VxString own("hello");
+  own.assignBytesOrClear(own.value(), 2);
+  EXPECT_EQ(bytesOf(own), "hello");
+  VxString none;
+  EXPECT_EQ(none.assignBytesOrClear(nullptr, 0).length(), 0);
+}
+
 // Every copy of a whole string is copyFrom: the flag comes along both ways, with the text.
 TEST(VxStringAssign, EveryCopyPathTakesFlagAndText) {
   struct Case {
@@ -350,11 +379,11 @@ TEST(VxStringAppend, OwnTextAsSource) {
 TEST(VxStringAppend, SizesBeyondTheLargestLeaveTheStringAsItIs) {
   VxString s("abc");
   const char* buf = s.value();
-  s.assignBytes("xyz", INT_MAX);      // 4n + 4 does not fit
-  s.assignBytes("xyz", 600000000);    // nor here
+  s.assignBytes("xyz", INT_MAX);             // 4n + 4 does not fit
+  s.assignBytes("xyz", 600000000);           // nor here
   s.assignExact("xyz", VxString::kMaxSize);  // n + 1 just beyond
-  s.appendBytes("xyz", INT_MAX);      // L + n does not fit
-  s.appendBytes("xyz", INT_MAX - 3);  // L + n + 1 just beyond
+  s.appendBytes("xyz", INT_MAX);             // L + n does not fit
+  s.appendBytes("xyz", INT_MAX - 3);         // L + n + 1 just beyond
   s.appendBytes("xyz", 600000000);
   EXPECT_EQ(bytesOf(s), "abc");
   EXPECT_EQ(s.value(), buf);
@@ -631,7 +660,8 @@ TEST_F(VxStringRelease, InlineAndHeapBoundaries) {
       {"append 1 onto 23 in 96", [](VxString& s) { s.assignBytes(kText, 23).appendChar('x'); }, 24, 96, false, 1},
       {"assign 25 onto 6 in 28", [](VxString& s) { s.assignBytes(kText, 6).assignBytes(kText, 25); }, 25, 28, false, 1},
       {"exact 24 onto 23", [](VxString& s) { s.assignExact(kText, 23).assignExact(kText, 24); }, 24, 25, false, 1},
-      {"exact 24 onto 23 in 96", [](VxString& s) { s.assignBytes(kText, 23).assignExact(kText, 24); }, 24, 96, false, 1},
+      {"exact 24 onto 23 in 96", [](VxString& s) { s.assignBytes(kText, 23).assignExact(kText, 24); }, 24, 96, false,
+       1},
   };
   for (const Case& c : cases) {
     released.clear();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "vx_bytes.h"
 #include "vx_farm_clock.h"
+#include "vx_temp_folder.h"
 #include "vx_user.h"
 #include "vx_scoped_env.h"
 
@@ -180,11 +180,9 @@ void writeFile(const std::string& path, const std::string& text) { std::ofstream
 class ClockOffsetTest : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/vx_time_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    tmpdir_ = new ScopedEnv("TMPDIR", name);
-    cache_ = dir_ + "/time_" + localUserName().value() + ".tmp";
+    ASSERT_TRUE(folder_.make("vx_time"));
+    tmpdir_ = new ScopedEnv("TMPDIR", folder_.dir().c_str());
+    cache_ = folder_.path("time_" + std::string(localUserName().value()) + ".tmp");
     oldClock_ = setLocalClock(fakeClock);
     fakeNow = 1204708023;
     oldExchange_ = setTimeExchange(nullptr);
@@ -195,11 +193,10 @@ class ClockOffsetTest : public testing::Test {
     setTimeExchange(oldExchange_);
     setLocalClock(oldClock_);
     delete tmpdir_;
-    std::filesystem::remove_all(dir_);
   }
   int64_t corrected() { return VxTime().setNow(currentClockOffset()).unixTime(); }
 
-  std::string dir_;
+  VxTempFolder folder_;
   std::string cache_;
 
  private:

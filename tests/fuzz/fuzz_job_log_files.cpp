@@ -6,23 +6,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 #include "vx_fuzz_check.h"
 #include "vx_history.h"
 #include "vx_job_log_tree.h"
 #include "vx_log.h"
+#include "vx_temp_folder.h"
 
 namespace {
 
 constexpr int kJob = 57;
 
+// The tree lies in a folder of the run's own, removed when the run ends.
 const VxString& root() {
+  static VxTempFolder folder;
   static const VxString path = [] {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vx_fuzz_log_XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    VxString made(pattern.c_str());
+    if (!folder.make("vx_fuzz_log")) std::abort();
+    VxString made(folder.dir().c_str());
     createJobLogDirs(made, kJob);
     return made;
   }();

@@ -1,12 +1,9 @@
 #include "vx_callback.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "vx_bytes.h"
 #include "vx_config_file.h"
 #include "vx_string_list.h"
+#include "vx_temp_folder.h"
 #include "vx_test_text.h"
 
 namespace {
@@ -372,8 +370,9 @@ TEST(VxCallbackFields, PidModulo) {
     int n;
     int expected;
   };
-  const Case cases[] = {{-1, 10, -1}, {INT_MIN, -1, -1},          {-5, 0, -1}, {1234, 10, 4}, {1234, 0, 0},
-                        {7, -1, 0},   {INT_MAX, INT_MIN, INT_MAX}};
+  // A negative pid gives -1 before any division; any other, its remainder (vxRemainder's table
+  // is its own).
+  const Case cases[] = {{-1, 10, -1}, {INT_MIN, -1, -1}, {-5, 0, -1}, {1234, 10, 4}};
   for (const Case& c : cases) {
     VxCallback cb;
     cb.setPid(c.pid);
@@ -435,56 +434,43 @@ TEST(VxCallbackListPack, PopulatedListRoundTripsAndReadingAppends) {
 
 class VxCallbackLibrary : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "vx_callback_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string write(const std::string& name, const std::string& text) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  std::string dir_;
+  void SetUp() override { ASSERT_TRUE(folder_.make("vx_callback_test")); }
+  VxTempFolder folder_;
 };
 
 TEST_F(VxCallbackLibrary, SectionsWithLanguageAndCodeBecomeCallbacks) {
-  const std::string path = write("render.callbacks",
-                                 "# callbacks of the render job type\n"
-                                 "[done-job-render]\n"
-                                 "language = python\n"
-                                 "code = {import sys\n"
-                                 "print(\"done\")}\n"
-                                 "max = 3\n"
-                                 "\n"
-                                 "[fail-job-render]         # code without a language\n"
-                                 "code = notify\n"
-                                 "\n"
-                                 "[start-job-render]        # a language without code\n"
-                                 "language = python\n"
-                                 "\n"
-                                 "[empty-job-render]\n"
-                                 "language = \"\"\n"
-                                 "code = notify\n"
-                                 "\n"
-                                 "[done-work-render-frame-0001]\n"
-                                 "language = perl\n"
-                                 "code = \"print 'frame done'\"\n"
-                                 "note = ignored\n"
-                                 "max = \"\"\n"
-                                 "\n"
-                                 "[exit-client-render]\n"
-                                 "language = ruby\n"
-                                 "code = run\n"
-                                 "\n"
-                                 "[timer-globalrepeat-0-60, tick-globalrepeat-0-30]\n"
-                                 "language = vexa\n"
-                                 "code = tick\n"
-                                 "max = 12x\n");
+  const std::string path = folder_.write("render.callbacks",
+                                         "# callbacks of the render job type\n"
+                                         "[done-job-render]\n"
+                                         "language = python\n"
+                                         "code = {import sys\n"
+                                         "print(\"done\")}\n"
+                                         "max = 3\n"
+                                         "\n"
+                                         "[fail-job-render]         # code without a language\n"
+                                         "code = notify\n"
+                                         "\n"
+                                         "[start-job-render]        # a language without code\n"
+                                         "language = python\n"
+                                         "\n"
+                                         "[empty-job-render]\n"
+                                         "language = \"\"\n"
+                                         "code = notify\n"
+                                         "\n"
+                                         "[done-work-render-frame-0001]\n"
+                                         "language = perl\n"
+                                         "code = \"print 'frame done'\"\n"
+                                         "note = ignored\n"
+                                         "max = \"\"\n"
+                                         "\n"
+                                         "[exit-client-render]\n"
+                                         "language = ruby\n"
+                                         "code = run\n"
+                                         "\n"
+                                         "[timer-globalrepeat-0-60, tick-globalrepeat-0-30]\n"
+                                         "language = vexa\n"
+                                         "code = tick\n"
+                                         "max = 12x\n");
   const std::map<std::string, std::string> expected = {
       {"done-job-render",
        "id=-1 pid=-1 code=import sys\nprint(\"done\") triggers=done-job-render language=2 max=3 "
@@ -532,22 +518,22 @@ TEST_F(VxCallbackLibrary, SectionsWithLanguageAndCodeBecomeCallbacks) {
 TEST_F(VxCallbackLibrary, MissingOrEmptyFilesAddNothing) {
   VxCallbackList list;
   list.append(new VxCallback);
-  list.loadLibrary(vx(dir_ + "/missing.callbacks"));
-  list.loadLibrary(vx(write("empty.callbacks", "")));
-  list.loadLibrary(vx(write("comments.callbacks", "# nothing here\n[done-job-a]\n")));
-  list.loadLibrary(vx(dir_));  // a directory
+  list.loadLibrary(vx(folder_.path("missing.callbacks")));
+  list.loadLibrary(vx(folder_.write("empty.callbacks", "")));
+  list.loadLibrary(vx(folder_.write("comments.callbacks", "# nothing here\n[done-job-a]\n")));
+  list.loadLibrary(vx(folder_.dir()));  // a directory
   EXPECT_EQ(list.count(), 1);
 }
 
 TEST_F(VxCallbackLibrary, ReferencesAndRangedHeaders) {
-  const std::string path = write("shots.callbacks",
-                                 "[common]                  # a language without code: no callback\n"
-                                 "language = python\n"
-                                 "retries = 4\n"
-                                 "\n"
-                                 "[done-job-shot[1-2]] : common\n"
-                                 "code = \"notify ${_} $self.retries\"\n"
-                                 "max = $common.retries\n");
+  const std::string path = folder_.write("shots.callbacks",
+                                         "[common]                  # a language without code: no callback\n"
+                                         "language = python\n"
+                                         "retries = 4\n"
+                                         "\n"
+                                         "[done-job-shot[1-2]] : common\n"
+                                         "code = \"notify ${_} $self.retries\"\n"
+                                         "max = $common.retries\n");
   VxCallbackList list;
   list.loadLibrary(vx(path));
   ASSERT_EQ(list.count(), 2);

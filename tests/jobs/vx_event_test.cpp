@@ -434,8 +434,9 @@ TEST(VxEventFields, PidModulo) {
     int n;
     int expected;
   };
-  const Case cases[] = {{-1, 10, -1}, {INT_MIN, -1, -1},           {-5, 0, -1}, {1234, 10, 4}, {1234, 0, 0},
-                        {7, -1, 0},   {INT_MAX, INT_MIN, INT_MAX}, {0, 3, 0}};
+  // A negative pid gives -1 before any division; any other, its remainder (vxRemainder's table
+  // is its own).
+  const Case cases[] = {{-1, 10, -1}, {INT_MIN, -1, -1}, {-5, 0, -1}, {0, 3, 0}, {1234, 10, 4}};
   for (const Case& c : cases) {
     VxEvent e;
     e.setPid(c.pid);

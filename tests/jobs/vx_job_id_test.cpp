@@ -113,21 +113,8 @@ TEST(VxJobIdText, ReadsByLengthNotByTerminator) {
   EXPECT_EQ(id.subId(), -2);
 }
 
-TEST(VxJobId, IdModulo) {
-  struct Case {
-    int id;
-    int n;
-    int remainder;
-  };
-  const Case cases[] = {
-      {1234, 10, 4},   {-1234, 10, -4}, {1234, -10, 4},        {-1, 3, -1},      {6, 3, 0},
-      {7, 0, 0},       {INT_MIN, 0, 0}, {INT_MIN, -1, 0},      {INT_MAX, -1, 0}, {INT_MIN, 7, -2},
-      {INT_MAX, 7, 1}, {5, INT_MIN, 5}, {INT_MIN, INT_MIN, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(VxJobId(c.id).idModulo(c.n), c.remainder) << c.id << " % " << c.n;
-  }
-}
+// The remainder of the id (vxRemainder's table is its own).
+TEST(VxJobId, IdModulo) { EXPECT_EQ(VxJobId(-1234).idModulo(10), -4); }
 
 TEST(VxJobId, CopiesTakeBothFields) {
   const VxJobId source(31, 4);

@@ -727,15 +727,11 @@ TEST(VxJobOps, ReservesMultipleProcessors) {
   }
 }
 
+// The remainder of the id (vxRemainder's table is its own).
 TEST(VxJobOps, IdModulo) {
-  const struct {
-    int id, n, remainder;
-  } cases[] = {{17, 5, 2}, {-17, 5, -2}, {17, -5, 2}, {17, 0, 0}, {INT_MIN, -1, 0}, {4, 4, 0}};
-  for (const auto& c : cases) {
-    VxJob job;
-    job.setId(c.id);
-    EXPECT_EQ(job.idModulo(c.n), c.remainder) << c.id << " % " << c.n;
-  }
+  VxJob job;
+  job.setId(-1234);
+  EXPECT_EQ(job.idModulo(10), -4);
 }
 
 TEST(VxJobOps, DataTree) {

@@ -249,21 +249,11 @@ TEST(VxSubjobFields, TextSettersFromByteRuns) {
   EXPECT_EQ(s.result().charAt(2), 'b');
 }
 
+// The remainder of the pid (vxRemainder's table is its own).
 TEST(VxSubjobFields, PidModulo) {
-  struct Case {
-    int pid;
-    int n;
-    int remainder;
-  };
-  const Case cases[] = {
-      {1234, 10, 4}, {-1234, 10, -4}, {1234, -10, 4},   {-1, 3, -1},      {6, 3, 0},
-      {7, 0, 0},     {INT_MIN, 0, 0}, {INT_MIN, -1, 0}, {INT_MAX, -1, 0}, {INT_MIN, 7, -2},
-  };
-  for (const Case& c : cases) {
-    VxSubjob s;
-    s.setPid(c.pid);
-    EXPECT_EQ(s.pidModulo(c.n), c.remainder) << c.pid << " % " << c.n;
-  }
+  VxSubjob s;
+  s.setPid(-1234);
+  EXPECT_EQ(s.pidModulo(10), -4);
 }
 
 TEST(VxSubjobFields, StatusPredicates) {

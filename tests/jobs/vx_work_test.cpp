@@ -246,21 +246,11 @@ TEST(VxWorkFields, TextSettersFromByteRuns) {
   EXPECT_EQ(w.dependency().length(), 0);
 }
 
+// The remainder of the pid (vxRemainder's table is its own).
 TEST(VxWorkFields, PidModulo) {
-  struct Case {
-    int pid;
-    int n;
-    int remainder;
-  };
-  const Case cases[] = {
-      {1234, 10, 4}, {-1234, 10, -4}, {1234, -10, 4},   {-1, 3, -1},      {6, 3, 0},
-      {7, 0, 0},     {INT_MIN, 0, 0}, {INT_MIN, -1, 0}, {INT_MAX, -1, 0}, {INT_MIN, 7, -2},
-  };
-  for (const Case& c : cases) {
-    VxWork w;
-    w.setPid(c.pid);
-    EXPECT_EQ(w.pidModulo(c.n), c.remainder) << c.pid << " % " << c.n;
-  }
+  VxWork w;
+  w.setPid(-1234);
+  EXPECT_EQ(w.pidModulo(10), -4);
 }
 
 TEST(VxWorkFields, StatusPredicates) {

@@ -18,6 +18,7 @@
 
 #include "lw_test_host.h"
 #include "vx_stand_in.h"
+#include "vx_temp_folder.h"
 
 struct LwDeliverable {
   const char* name;
@@ -70,17 +71,15 @@ class LwFarm {
   static constexpr const char* kSupervisor = "127.0.0.2";
 
   LwFarm() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vx_lw_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;  // start() and startNothing() then fail
-    dir_ = pattern;
-    std::filesystem::create_directories(dir_ + "/common/Zint/Vexa");
-    std::filesystem::create_directories(dir_ + "/system");
-    std::filesystem::create_directories(dir_ + "/home");
-    const std::pair<const char*, std::string> set[] = {{"VX_COMMON_DATA_DIR", dir_ + "/common"},
-                                                       {"VX_SYSTEM_DIR", dir_ + "/system"},
-                                                       {"TMPDIR", dir_},
-                                                       {"HOME", dir_ + "/home"},
-                                                       {"XDG_DATA_HOME", dir_ + "/home"},
+    if (!folder_.make("vx_lw")) return;  // start() and startNothing() then fail
+    std::filesystem::create_directories(folder_.path("common/Zint/Vexa"));
+    std::filesystem::create_directories(folder_.path("system"));
+    std::filesystem::create_directories(folder_.path("home"));
+    const std::pair<const char*, std::string> set[] = {{"VX_COMMON_DATA_DIR", folder_.path("common")},
+                                                       {"VX_SYSTEM_DIR", folder_.path("system")},
+                                                       {"TMPDIR", folder_.dir()},
+                                                       {"HOME", folder_.path("home")},
+                                                       {"XDG_DATA_HOME", folder_.path("home")},
                                                        {"VX_SUPERVISOR", kSupervisor}};
     for (const auto& variable : set)
       env_.push_back(std::make_unique<LwScopedEnv>(variable.first, variable.second.c_str()));
@@ -91,19 +90,19 @@ class LwFarm {
     standIn_.reset();
     if (deadSocket_ >= 0) close(deadSocket_);
     env_.clear();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    folder_.remove();
   }
 
   // Starts a stand-in answering with the script, and points vx.conf at its port.
   bool start(std::vector<VxStandInReply> script) {
-    if (dir_.empty()) return false;
+    if (folder_.dir().empty()) return false;
     standIn_ = std::make_unique<VxStandIn>(std::move(script));
     if (!standIn_->start(kSupervisor)) return false;
     return setPort(standIn_->port());
   }
   // Points vx.conf at a port where nothing listens (bound, never listening, while the farm lives).
   bool startNothing() {
-    if (dir_.empty()) return false;
+    if (folder_.dir().empty()) return false;
     deadSocket_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -115,14 +114,14 @@ class LwFarm {
     return setPort(ntohs(address.sin_port));
   }
   bool setPort(int port) {
-    std::ofstream conf(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::trunc);
+    std::ofstream conf(folder_.path("common/Zint/Vexa/vx.conf"), std::ios::trunc);
     conf << "supervisor_port = " << port << "\n";
     return static_cast<bool>(conf);
   }
   VxStandIn& standIn() { return *standIn_; }
 
  private:
-  std::string dir_;
+  VxTempFolder folder_;
   std::vector<std::unique_ptr<LwScopedEnv>> env_;
   std::unique_ptr<VxStandIn> standIn_;
   int deadSocket_ = -1;

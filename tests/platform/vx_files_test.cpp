@@ -1,9 +1,9 @@
 // Replacing a file's content by a new file renamed over it: the old content survives every
-// failure whole, and nothing is left beside it.
+// failure whole, and nothing is left beside it. Writing all of a text to a descriptor.
 #include "vx_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,8 +16,8 @@
 #include <string>
 
 #include "vx_child_run.h"
-#include "vx_folders.h"
 #include "vx_sanitizer.h"
+#include "vx_temp_folder.h"
 
 namespace {
 
@@ -46,17 +46,12 @@ int entries(const std::string& dir) {
 
 class VxFilesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = std::string(temporaryDirectory().value()) + "/vx_files_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string dir_;
+  void SetUp() override { ASSERT_TRUE(folder_.make("vx_files")); }
+  VxTempFolder folder_;
 };
 
 TEST_F(VxFilesTest, ReplacingKeepsTheModeAndALinkAndWritesTheWholeText) {
-  const std::string path = dir_ + "/vx.conf";
+  const std::string path = folder_.path("vx.conf");
   writeAll(path, "old text that is longer than the new one\n");
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   const std::string text = std::string("new\n\0binary\n", 12);
@@ -65,10 +60,10 @@ TEST_F(VxFilesTest, ReplacingKeepsTheModeAndALinkAndWritesTheWholeText) {
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(entries(dir_), 1);
+  EXPECT_EQ(entries(folder_.dir()), 1);
 
   // Through a link the target is replaced and the link stays.
-  const std::string link = dir_ + "/link.conf";
+  const std::string link = folder_.path("link.conf");
   ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
   ASSERT_TRUE(replaceFile(link.c_str(), "linked", 6));
   EXPECT_EQ(readAll(path), "linked");
@@ -76,24 +71,24 @@ TEST_F(VxFilesTest, ReplacingKeepsTheModeAndALinkAndWritesTheWholeText) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 
   // A file that did not exist is made; an empty text gives an empty file.
-  const std::string fresh = dir_ + "/fresh";
+  const std::string fresh = folder_.path("fresh");
   ASSERT_TRUE(replaceFile(fresh.c_str(), "", 0));
   EXPECT_TRUE(fs::is_regular_file(fresh));
   EXPECT_EQ(readAll(fresh), "");
-  EXPECT_EQ(entries(dir_), 3);
+  EXPECT_EQ(entries(folder_.dir()), 3);
 }
 
 // Failures that hold for root as well: a parent that is a regular file, and a write cut short by
 // the file-size limit (in a child, which alone gets the limit). The old file keeps every byte.
 TEST_F(VxFilesTest, AFailedReplaceLeavesTheOldFileWhole) {
-  const std::string blocker = dir_ + "/blocker";
+  const std::string blocker = folder_.path("blocker");
   writeAll(blocker, "a regular file\n");
   int error = 0;
   EXPECT_FALSE(replaceFile((blocker + "/vx.conf").c_str(), "x", 1, &error));
   EXPECT_EQ(error, ENOTDIR);
   EXPECT_EQ(readAll(blocker), "a regular file\n");
 
-  const std::string path = dir_ + "/vx.conf";
+  const std::string path = folder_.path("vx.conf");
   const std::string old = "client_timeout = 5000\nworker_port = 50011\n";
   writeAll(path, old);
   const std::string text(4096, 'n');
@@ -107,7 +102,7 @@ TEST_F(VxFilesTest, AFailedReplaceLeavesTheOldFileWhole) {
   });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(readAll(path), old);
-  EXPECT_EQ(entries(dir_), 2);  // the blocker and the old file, no new file beside them
+  EXPECT_EQ(entries(folder_.dir()), 2);  // the blocker and the old file, no new file beside them
   EXPECT_FALSE(replaceFile("", "x", 1, &error));
   EXPECT_EQ(error, EINVAL);
 }
@@ -116,7 +111,7 @@ TEST_F(VxFilesTest, AFailedReplaceLeavesTheOldFileWhole) {
 // instead of waiting for one, and stays a pipe. A name that leaves no room for the new file's
 // suffix within NAME_MAX is replaced all the same.
 TEST_F(VxFilesTest, PipesAreWrittenInPlaceAndLongNamesAreReplaced) {
-  const std::string pipe = dir_ + "/pipe";
+  const std::string pipe = folder_.path("pipe");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   int error = 0;
   EXPECT_FALSE(replaceFile(pipe.c_str(), "x", 1, &error));
@@ -125,18 +120,42 @@ TEST_F(VxFilesTest, PipesAreWrittenInPlaceAndLongNamesAreReplaced) {
   ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
-  const std::string longest = dir_ + "/" + std::string(NAME_MAX, 'n');
+  const std::string longest = folder_.path(std::string(NAME_MAX, 'n'));
   writeAll(longest, "old");
   ASSERT_TRUE(replaceFile(longest.c_str(), "new", 3, &error)) << error;
   EXPECT_EQ(readAll(longest), "new");
-  EXPECT_EQ(entries(dir_), 2);
+  EXPECT_EQ(entries(folder_.dir()), 2);
+}
+
+// Every byte goes through a pipe, however many writes that takes; a write that cannot go on
+// fails, the bytes written before it staying written.
+TEST(VxFilesWriteAll, WritesOnUntilEveryByteIsOutOrAWriteFails) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+  const int capacity = fcntl(ends[1], F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  const std::string text = std::string("a\0b", 3) + std::string(capacity - 4, 'x') + "z";
+  EXPECT_TRUE(writeAllBytes(ends[1], text.data(), static_cast<int>(text.size())));
+  EXPECT_TRUE(writeAllBytes(ends[1], "more", 0));
+  EXPECT_FALSE(writeAllBytes(ends[1], "y", 1));  // the pipe is full and does not wait
+  EXPECT_EQ(errno, EAGAIN);
+  std::string read(text.size() + 1, '\0');
+  EXPECT_EQ(::read(ends[0], &read[0], read.size()), static_cast<ssize_t>(text.size()));
+  read.resize(text.size());
+  EXPECT_EQ(read, text);
+
+  ASSERT_EQ(::read(ends[0], &read[0], 1), -1);  // nothing more: the failed byte was never written
+  close(ends[0]);
+  close(ends[1]);
+  EXPECT_FALSE(writeAllBytes(ends[1], "x", 1));
+  EXPECT_EQ(errno, EBADF);
 }
 
 // A file whose text cannot be held (under an address-space limit, in a child) is no text: both
 // reads fail with ENOMEM and leave the output as it was, never a text with a part missing.
 TEST_F(VxFilesTest, AFileTooLargeToHoldIsNoText) {
   if (kVxAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves its shadow memory in the address space";
-  const std::string path = dir_ + "/large";
+  const std::string path = folder_.path("large");
   writeAll(path, std::string(16 << 20, 'l'));
   const VxChildRun run = runInChild([&] {
     std::ifstream statm("/proc/self/statm");

@@ -1,5 +1,6 @@
 #include "vx_folders.h"
 #include "vx_scoped_env.h"
+#include "vx_temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -7,27 +8,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
-
-// A fresh directory of this test's own, removed with everything in it at the end.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/vx_folders_test_XXXXXX";
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 bool isDirectoryOnDisk(const std::string& path) {
   struct stat info;
@@ -85,14 +68,14 @@ TEST(VxFolders, SystemDirectoryIsRelocatedByItsVariable) {
 }
 
 TEST(VxFolders, CommonDataDirectoryIsRelocatedAndCreatedWhenMissing) {
-  ScratchDir scratch;
-  ASSERT_FALSE(scratch.path().empty());
+  VxTempFolder scratch;
+  ASSERT_TRUE(scratch.make("vx_folders_test"));
   ScopedEnv env("VX_COMMON_DATA_DIR", nullptr);
   EXPECT_STREQ(commonDataDirectory().value(), "/var/lib");
   env.set("");
   EXPECT_STREQ(commonDataDirectory().value(), "/var/lib");
 
-  const std::string common = scratch.path() + "/common";
+  const std::string common = scratch.path("common");
   env.set((common + "/").c_str());
   ASSERT_FALSE(isDirectoryOnDisk(common));
   EXPECT_EQ(commonDataDirectory().value(), common);
@@ -100,7 +83,7 @@ TEST(VxFolders, CommonDataDirectoryIsRelocatedAndCreatedWhenMissing) {
   EXPECT_EQ(commonDataDirectory().value(), common);  // an existing folder is left as it is
 
   // Only the folder itself is made; a missing parent leaves the answer as it is, and nothing on disk.
-  const std::string deep = scratch.path() + "/missing/common";
+  const std::string deep = scratch.path("missing/common");
   env.set(deep.c_str());
   EXPECT_EQ(commonDataDirectory().value(), deep);
   EXPECT_FALSE(isDirectoryOnDisk(deep));

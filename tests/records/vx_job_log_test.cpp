@@ -2,7 +2,6 @@
 // out and err logs read by range, by work item and by directory, the limited loads, history files
 // of jobs, subjobs, work items, hosts and users, the retry banner and the temporary names.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,9 +22,11 @@
 #include "vx_job_log_tree.h"
 #include "vx_log.h"
 #include "vx_peak_memory.h"
+#include "vx_raw_file.h"
 #include "vx_report.h"
 #include "vx_round_trip.h"
 #include "vx_sanitizer.h"
+#include "vx_temp_folder.h"
 #include "vx_test_text.h"
 
 namespace {
@@ -93,17 +94,11 @@ TEST(VxJobLogNames, TheBannerAndTheTemporaryNames) {
 class VxJobLogTree : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vx_job_log_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    root_ = VxString(dir_.c_str());
+    ASSERT_TRUE(folder_.make("vx_job_log"));
+    root_ = VxString(folder_.dir().c_str());
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  void write(const VxString& path, const std::string& text) const {
-    std::ofstream out(str(path), std::ios::binary | std::ios::trunc);
-    out << text;
-  }
+  void write(const VxString& path, const std::string& text) const { writeRaw(str(path), text); }
   static VxCommand command(std::vector<std::pair<const char*, const char*>> filters) {
     VxCommand c;
     for (const auto& f : filters) {
@@ -115,7 +110,7 @@ class VxJobLogTree : public testing::Test {
     return c;
   }
 
-  std::string dir_;
+  VxTempFolder folder_;
   VxString root_;
 };
 
@@ -126,12 +121,12 @@ TEST_F(VxJobLogTree, DirectoriesAreMadeUnderAnExistingRootOnly) {
   createHostLogDirs(root_, "node7");
   createUserLogDirs(root_, "ann");
   for (const char* d : {"job/1000/1234", "pgrp/0/77", "host/node7", "user/ann"})
-    EXPECT_TRUE(fs::is_directory(dir_ + "/" + d)) << d;
+    EXPECT_TRUE(fs::is_directory(folder_.path(d))) << d;
   EXPECT_TRUE(jobLogDirExists(root_, 1234));
   EXPECT_FALSE(jobLogDirExists(root_, 1235));
 
-  createJobLogDirs(VxString((dir_ + "/missing").c_str()), 5);
-  EXPECT_FALSE(fs::exists(dir_ + "/missing"));
+  createJobLogDirs(VxString(folder_.path("missing").c_str()), 5);
+  EXPECT_FALSE(fs::exists(folder_.path("missing")));
 
   VxCommand none;
   none.workIdList().append(new VxWorkId(1234, "frame1"));
@@ -147,7 +142,7 @@ TEST_F(VxJobLogTree, DirectoriesAreMadeUnderAnExistingRootOnly) {
 // elsewhere (a separator, a NUL, "." or "..", or nothing at all) is refused by every path built
 // from it: the path is empty and the last error says why, and nothing is made or read.
 TEST_F(VxJobLogTree, NamesThatWouldLeaveTheirFolderAreRefused) {
-  const std::string rootDir = dir_ + "/root";
+  const std::string rootDir = folder_.path("root");
   ASSERT_TRUE(fs::create_directory(rootDir));
   const VxString root(rootDir.c_str());
   using Builder = VxString (*)(const VxString&, const VxString&);
@@ -199,7 +194,7 @@ TEST_F(VxJobLogTree, NamesThatWouldLeaveTheirFolderAreRefused) {
     EXPECT_FALSE(createUserLogDirs(root, n)) << "[" << name << "]";
     EXPECT_EQ(vxLastError().number(), VX_ERROR_LOG_NAME) << "[" << name << "]";
   }
-  EXPECT_FALSE(fs::exists(dir_ + "/escaped"));
+  EXPECT_FALSE(fs::exists(folder_.path("escaped")));
   EXPECT_TRUE(fs::is_empty(rootDir));
   write((rootDir + "/..hst").c_str(), jobHistoryLine(57, "planted", "outside the host folder").value());
   VxHistoryList planted;
@@ -284,7 +279,7 @@ TEST_F(VxJobLogTree, TheMarkerFilterKeepsTheLinesOfOneWorkItem) {
       "got work: x:b - running\n"
       "still ab\n"
       "got work: 5:c - done";
-  const VxString path((dir_ + "/5_0.out").c_str());
+  const VxString path(folder_.path("5_0.out").c_str());
   write(path, log);
   struct Case {
     const char* work;
