@@ -307,7 +307,9 @@ TEST(VxConfigText, ExactFormsAreExactlyThoseThatReadBack) {
     const Options asKey = parsed(textForm(configOf({{text, "v"}, {"~z", "1"}})));
     const bool keyBack = asKey == Options{{text, "v"}, {"~z", "1"}};
     EXPECT_EQ(keyBack, VxConfig::writesKeyExactly(vx(text))) << testing::PrintToString(text);
-    if (!keyBack) EXPECT_EQ(asKey, (Options{{"~z", "1"}})) << testing::PrintToString(text);
+    if (!keyBack) {
+      EXPECT_EQ(asKey, (Options{{"~z", "1"}})) << testing::PrintToString(text);
+    }
     exactKeys += keyBack ? 1 : 0;
   }
   // Neither rule is empty or everything.
