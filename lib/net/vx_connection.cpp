@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "vx_byte_order.h"
 #include "vx_compress.h"
 #include "vx_pack.h"
 #include "vx_socket.h"
@@ -18,19 +19,6 @@ std::atomic<int> nextId{1};
 bool isStream(int transport) {
   return transport == VX_TRANSPORT_TCP || transport == VX_TRANSPORT_RAW_TCP || transport == VX_TRANSPORT_SSL_TCP ||
          transport == VX_TRANSPORT_SSL_RAW_TCP;
-}
-
-void putBigEndian(char* at, uint32_t value) {
-  at[0] = static_cast<char>(value >> 24);
-  at[1] = static_cast<char>(value >> 16);
-  at[2] = static_cast<char>(value >> 8);
-  at[3] = static_cast<char>(value);
-}
-
-int32_t readBigEndian(const char* at) {
-  const auto* b = reinterpret_cast<const unsigned char*>(at);
-  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
-                              static_cast<uint32_t>(b[2]) << 8 | static_cast<uint32_t>(b[3]));
 }
 
 // A frame body is read into a buffer of at most this many bytes at first, which then doubles as
@@ -68,8 +56,8 @@ char* frameBuffer(const char* payload, int n, int& frameLength) {
   char* frame = compressBufferAfter(VX_FRAME_HEADER_LENGTH, compressed, payload, n);
   if (frame == nullptr) return nullptr;
   frame[0] = static_cast<char>(VX_FRAME_VERSION);
-  putBigEndian(frame + 1, static_cast<uint32_t>(compressed));
-  putBigEndian(frame + 5, static_cast<uint32_t>(n));
+  vxPutBig32(frame + 1, static_cast<uint32_t>(compressed));
+  vxPutBig32(frame + 5, static_cast<uint32_t>(n));
   frameLength = VX_FRAME_HEADER_LENGTH + compressed;
   return frame;
 }
@@ -296,7 +284,7 @@ int VxConnection::sendUdp(const char* bytes, int length) {
     return 0;
   }
   datagram[0] = static_cast<char>(VX_FRAME_VERSION);
-  putBigEndian(datagram + 1, static_cast<uint32_t>(length));
+  vxPutBig32(datagram + 1, static_cast<uint32_t>(length));
   if (length > 0) std::memcpy(datagram + VX_DATAGRAM_HEADER_LENGTH, bytes, static_cast<size_t>(length));
   const int total = static_cast<int>(size);
   if ((socket_ < 0 && !openDatagramSocket()) || !resolvePeer()) {
@@ -419,7 +407,7 @@ char* VxConnection::receiveTcp(int& length) {
       failRead(read, error, {VX_ERROR_TCP_READ_LENGTH, true, VX_ERROR_TCP_READ_LENGTH});
       return nullptr;
     }
-    lengths[field] = readBigEndian(at);
+    lengths[field] = static_cast<int32_t>(vxGetBig32(reinterpret_cast<const unsigned char*>(at)));
     if (lengths[field] <= 0) {
       fail(VX_ERROR_NO_DATA);
       return nullptr;
@@ -529,7 +517,9 @@ char* VxConnection::receiveUdp(int& length) {
     if (got != VX_SOCKET_WOULD_BLOCK) break;
   }
   char* payload = nullptr;
-  const int n = got > VX_DATAGRAM_HEADER_LENGTH ? readBigEndian(datagram + 1) : 0;
+  const int n = got > VX_DATAGRAM_HEADER_LENGTH
+                    ? static_cast<int32_t>(vxGetBig32(reinterpret_cast<const unsigned char*>(datagram + 1)))
+                    : 0;
   if (got < 0) {
     failWithSystemError(VX_ERROR_UDP_RECEIVE, socketErrorNumber());
   } else if (got <= VX_DATAGRAM_HEADER_LENGTH) {
