@@ -10,6 +10,7 @@
 #include "vx_file_system.h"
 #include "vx_folders.h"
 #include "vx_log_stream.h"
+#include "vx_printable.h"
 #include "vx_random.h"
 
 namespace {
@@ -19,22 +20,6 @@ VxClientSleep sleepSource = sleepSeconds;
 
 // 0 .. range - 1 from one draw of 0 .. 32767.
 int drawBelow(int range) { return static_cast<int>(static_cast<int64_t>(drawSource() & 0x7fff) * range / 32768); }
-
-// A copy of a host text fit for a log line: control characters become \xHH, so a text a peer sent
-// cannot break the line or forge one.
-VxString printable(const VxString& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  VxString out;
-  for (int i = 0; i < text.length(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text.charAt(i));
-    if (c < 0x20 || c == 0x7f) {
-      out.appendText("\\x").appendChar(kHex[c >> 4]).appendChar(kHex[c & 15]);
-    } else {
-      out.appendChar(static_cast<char>(c));
-    }
-  }
-  return out;
-}
 
 // The content when it is a record of `classId` as its content_type announces; null otherwise.
 const VxPack* contentOf(const VxMessage& message, int classId) { return message.contentOf(classId); }

@@ -8,6 +8,7 @@
 #include "vx_file_system.h"
 #include "vx_flags.h"
 #include "vx_log_stream.h"
+#include "vx_printable.h"
 
 namespace {
 
@@ -19,20 +20,6 @@ constexpr int kWeeklyFiles = 53;
 void logLine(int category, const VxString& a, const VxString& b = VxString(), const VxString& c = VxString()) {
   if ((logMask() & category) == 0) return;
   vxLogLine(a, b, c);
-}
-
-// A text a peer sent, fit for one log line.
-VxString printable(const VxString& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  VxString out;
-  for (int i = 0; i < text.length(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text.charAt(i));
-    if (c < 0x20 || c == 0x7f)
-      out.appendText("\\x").appendChar(kHex[c >> 4]).appendChar(kHex[c & 15]);
-    else
-      out.appendChar(static_cast<char>(c));
-  }
-  return out;
 }
 
 bool isRaw(int transport) { return transport == VX_TRANSPORT_RAW_TCP || transport == VX_TRANSPORT_SSL_RAW_TCP; }
