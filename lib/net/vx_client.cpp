@@ -21,9 +21,6 @@ VxClientSleep sleepSource = sleepSeconds;
 // 0 .. range - 1 from one draw of 0 .. 32767.
 int drawBelow(int range) { return static_cast<int>(static_cast<int64_t>(drawSource() & 0x7fff) * range / 32768); }
 
-// The content when it is a record of `classId` as its content_type announces; null otherwise.
-const VxPack* contentOf(const VxMessage& message, int classId) { return message.contentOf(classId); }
-
 bool listHasHost(const VxHostNameList& list, const VxString& host) {
   for (int i = 0; i < list.count(); ++i)
     if (list.get(i)->host().equals(host)) return true;
@@ -38,7 +35,7 @@ VxTimeReply queryTime(const VxString& host, VxTime& supervisorTime) {
   const bool answered =
       host.length() > 0 ? client.sendToSupervisorVia(host, request, reply) : client.sendToSupervisor(request, reply);
   if (!answered) return VX_TIME_NO_REPLY;
-  const VxPack* time = contentOf(reply, VxTime::kClassId);
+  const VxPack* time = reply.contentOf(VxTime::kClassId);
   if (time == nullptr) return VX_TIME_NO_TIME;
   supervisorTime = *static_cast<const VxTime*>(time);
   return VX_TIME_REPLY;
@@ -216,7 +213,7 @@ VxString VxClient::discoverAndRemember(int port) {
 }
 
 bool VxClient::followRedirect(int port, VxMessage& request, VxMessage& reply) {
-  const VxPack* content = contentOf(reply, VxHostName::kClassId);
+  const VxPack* content = reply.contentOf(VxHostName::kClassId);
   if (content == nullptr) return false;
   const VxString host = static_cast<const VxHostName*>(content)->host();
   return transact(host, port, request, reply);
@@ -422,7 +419,7 @@ bool VxClient::listSupervisors(VxHostNameList& list, bool probe) {
     VxMessage answer;
     if (connection.receiveRecord(answer) == VX_RECEIVE_FAILED) continue;
     const VxString sender = connection.peerAddress().text();
-    const VxPack* domain = contentOf(answer, VxDomain::kClassId);
+    const VxPack* domain = answer.contentOf(VxDomain::kClassId);
     if (domain != nullptr && !listHasHost(list, sender)) {
       auto* entry = new VxHostName(sender, 0, static_cast<const VxDomain*>(domain)->id());
       list.appendOrDelete(entry);
@@ -438,7 +435,7 @@ bool VxClient::querySupervisorDomain(VxDomain& domain) {
   const int port = config_.supervisorPort();
   auto counts = [&](const VxString& host, int hostPort) {
     if (!transact(host, hostPort, request, reply)) return false;
-    const VxPack* answer = contentOf(reply, VxDomain::kClassId);
+    const VxPack* answer = reply.contentOf(VxDomain::kClassId);
     if (answer == nullptr) return false;
     domain.copyFrom(*static_cast<const VxDomain*>(answer));
     domainOverride_ = domain.name();
