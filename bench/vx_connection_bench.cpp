@@ -258,7 +258,8 @@ void BM_ConnectionExchange(benchmark::State& state) {
     VxConnection connection("127.0.0.8", server.port(), VX_TRANSPORT_TCP);
     int length = 0;
     char* reply = nullptr;
-    if (connection.send(request.data(), static_cast<int>(request.size())) > 0) reply = connection.receive(length);
+    if (connection.send(request.data(), static_cast<int>(request.size())) == VX_SEND_DONE)
+      reply = connection.receive(length);
     if (reply == nullptr || length != expected) state.SkipWithError("library exchange failed");
     delete[] reply;
   }

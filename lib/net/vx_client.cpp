@@ -89,7 +89,7 @@ bool VxClient::openStream(VxConnection& connection, const VxString& host, int po
 bool VxClient::exchange(VxConnection& connection, const VxString& host, VxMessage& request, VxMessage& reply) {
   fillEnvelope(request);
   request.toBuffer();
-  if (sendResult(connection.send(request.buffer(), request.bufferLength())) != VX_SEND_DONE) {
+  if (connection.send(request.buffer(), request.bufferLength()) != VX_SEND_DONE) {
     vxLogLine("ERROR: unable to transmit to ", printable(host), " - ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;
@@ -138,7 +138,7 @@ bool VxClient::sendOneWay(const VxString& host, int port, VxMessage& request) {
   if (connection.isConnected()) {
     fillEnvelope(request);
     request.toBuffer();
-    sent = sendResult(connection.send(request.buffer(), request.bufferLength())) == VX_SEND_DONE;
+    sent = connection.send(request.buffer(), request.bufferLength()) == VX_SEND_DONE;
   }
   lastError_ = connection.lastError();
   return sent;
@@ -155,7 +155,7 @@ bool VxClient::sendUdp(const VxString& host, int port, VxMessage& request) {
   VxConnection connection(host, port, VX_TRANSPORT_UDP);
   fillEnvelope(request);
   request.toBuffer();
-  const bool sent = sendResult(connection.send(request.buffer(), request.bufferLength())) == VX_SEND_DONE;
+  const bool sent = connection.send(request.buffer(), request.bufferLength()) == VX_SEND_DONE;
   lastError_ = connection.lastError();
   return sent;
 }
@@ -310,7 +310,7 @@ bool VxClient::discoverSupervisor(int port, VxMessage& request, VxMessage& reply
   request.toBuffer();
   bool received = false;
   for (int round = 0; round < kDiscoveryRounds && !received; ++round) {
-    if (sendResult(connection.send(request.buffer(), request.bufferLength())) != VX_SEND_DONE) {
+    if (connection.send(request.buffer(), request.bufferLength()) != VX_SEND_DONE) {
       vxLogLine("ERROR: ", connection.lastError().message(), ".");
       lastError_ = connection.lastError();
       return false;
@@ -345,7 +345,7 @@ bool VxClient::discoverAllSupervisors(int port, VxMessage& request, VxBaseList<V
   int collected = 0;
   bool answered = false;
   for (int round = 0; round < kDiscoveryRounds && !answered; ++round) {
-    if (sendResult(connection.send(request.buffer(), request.bufferLength())) != VX_SEND_DONE) {
+    if (connection.send(request.buffer(), request.bufferLength()) != VX_SEND_DONE) {
       vxLogLine("ERROR: ", connection.lastError().message(), ".");
       lastError_ = connection.lastError();
       return false;
@@ -402,7 +402,7 @@ bool VxClient::listSupervisors(VxHostNameList& list, bool probe) {
   request.toBuffer();
   auto sendTo = [&](const VxString& host) {
     connection.setHost(host);
-    if (sendResult(connection.send(request.buffer(), request.bufferLength())) == VX_SEND_DONE) return true;
+    if (connection.send(request.buffer(), request.bufferLength()) == VX_SEND_DONE) return true;
     vxLogLine("ERROR: ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;

@@ -144,12 +144,12 @@ bool VxConnection::close() {
 
 void VxConnection::forgetSocket() { close(); }
 
-int VxConnection::send(const char* bytes, int length) {
+VxSendResult VxConnection::send(const char* bytes, int length) {
   switch (transport_) {
     case VX_TRANSPORT_TCP: return sendTcp(bytes, length);
     case VX_TRANSPORT_RAW_TCP: return sendRawTcp(bytes, length);
     case VX_TRANSPORT_UDP: return sendUdp(bytes, length);
-    default: return 0;  // the ssl transports move no data; unknown codes neither
+    default: return VX_SEND_NOTHING;  // the ssl transports move no data; unknown codes neither
   }
 }
 
@@ -189,16 +189,16 @@ int VxConnection::writeAll(const char* from, int n, bool& timedOut, int& error) 
   return written;
 }
 
-int VxConnection::sendTcp(const char* bytes, int length) {
+VxSendResult VxConnection::sendTcp(const char* bytes, int length) {
   if (!connected_) {
     fail(VX_ERROR_NOT_CONNECTED);
-    return -1;
+    return VX_SEND_FAILED;
   }
   int frameLength = 0;
   char* frame = frameBuffer(bytes, length, frameLength);
   if (frame == nullptr) {
     fail(VX_ERROR_COMPRESS);
-    return -1;
+    return VX_SEND_FAILED;
   }
   // Header and body go out of one buffer: the peer sees the same bytes as from four writes, and no
   // small header segment waits for an acknowledgement.
@@ -207,34 +207,33 @@ int VxConnection::sendTcp(const char* bytes, int length) {
   const int written = writeAll(frame, frameLength, timedOut, error);
   release(frame, frameLength);
   if (written == frameLength) {
-    const int body = frameLength - VX_FRAME_HEADER_LENGTH;
-    byteTotal_ += body;
-    return body;
+    byteTotal_ += frameLength - VX_FRAME_HEADER_LENGTH;
+    return VX_SEND_DONE;
   }
   // How far the frame got tells which part failed; a frame cut short is not a sent frame.
   if (timedOut)
     fail(VX_ERROR_TCP_SEND_TIMED_OUT);
   else
     failWithSystemError(frameWriteError(written), error);
-  return -1;
+  return VX_SEND_FAILED;
 }
 
-int VxConnection::sendRawTcp(const char* bytes, int length) {
+VxSendResult VxConnection::sendRawTcp(const char* bytes, int length) {
   if (!connected_) {
     fail(VX_ERROR_NOT_CONNECTED);
-    return -1;
+    return VX_SEND_FAILED;
   }
-  if (bytes == nullptr || length <= 0) return 0;
+  if (bytes == nullptr || length <= 0) return VX_SEND_NOTHING;
   bool timedOut = false;
   int error = 0;
   const int written = writeAll(bytes, length, timedOut, error);
   byteTotal_ += written;
-  if (written == length) return written;
+  if (written == length) return VX_SEND_DONE;
   if (timedOut)
     fail(VX_ERROR_RAW_TCP_SEND_TIMED_OUT);
   else
     failWithSystemError(VX_ERROR_STREAM_TRANSFER, error);
-  return -1;
+  return VX_SEND_FAILED;
 }
 
 bool VxConnection::openDatagramSocket() {
@@ -272,16 +271,16 @@ bool VxConnection::resolvePeer() {
   return true;
 }
 
-int VxConnection::sendUdp(const char* bytes, int length) {
+VxSendResult VxConnection::sendUdp(const char* bytes, int length) {
   if (length < 0 || (bytes == nullptr && length > 0)) {
     fail(VX_ERROR_CONNECTION_MEMORY);
-    return 0;
+    return VX_SEND_FAILED;
   }
   const int64_t size = static_cast<int64_t>(length) + VX_DATAGRAM_HEADER_LENGTH;
   char* datagram = size <= INT32_MAX ? new (std::nothrow) char[static_cast<size_t>(size)] : nullptr;
   if (datagram == nullptr) {
     fail(VX_ERROR_CONNECTION_MEMORY);
-    return 0;
+    return VX_SEND_FAILED;
   }
   datagram[0] = static_cast<char>(VX_FRAME_VERSION);
   vxPutBig32(datagram + 1, static_cast<uint32_t>(length));
@@ -289,7 +288,7 @@ int VxConnection::sendUdp(const char* bytes, int length) {
   const int total = static_cast<int>(size);
   if ((socket_ < 0 && !openDatagramSocket()) || !resolvePeer()) {
     release(datagram, total);
-    return 0;
+    return VX_SEND_FAILED;
   }
   long sent;
   for (;;) {
@@ -300,10 +299,10 @@ int VxConnection::sendUdp(const char* bytes, int length) {
   release(datagram, total);
   if (sent < 0) {
     failWithSystemError(VX_ERROR_UDP_SEND, socketErrorNumber());
-    return 0;
+    return VX_SEND_FAILED;
   }
   byteTotal_ += length;
-  return length;
+  return VX_SEND_DONE;
 }
 
 int VxConnection::receiveRecord(VxPack& record) {

@@ -101,10 +101,11 @@ bool VxServer::serveMessage(VxConnection& connection, int clientFlags) {
 bool VxServer::reply(VxMessage& message, VxConnection& connection) {
   message.setMacAddress(adapterMacAddress());
   message.toBuffer();
-  const VxSendResult sent = sendResult(connection.send(message.buffer(), message.bufferLength()));
-  if (sent != VX_SEND_ERROR) return sent == VX_SEND_DONE;
-  logLine(VX_LOG_ERROR, "ERROR: unable to reply - ", connection.lastError().message());
-  return false;
+  const VxSendResult sent = connection.send(message.buffer(), message.bufferLength());
+  // A stream's failed reply is logged; a datagram's is not, as datagrams may be lost anyway.
+  if (sent == VX_SEND_FAILED && connection.transport() != VX_TRANSPORT_UDP)
+    logLine(VX_LOG_ERROR, "ERROR: unable to reply - ", connection.lastError().message());
+  return sent == VX_SEND_DONE;
 }
 
 bool VxServer::pollOnce(VxAddress& peer) {

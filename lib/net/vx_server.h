@@ -45,8 +45,9 @@ class VxServer : public VxListener {
   // The time-out of every connection it serves, for each of its waits and its whole frame.
   void setConnectionTimeout(int milliseconds) { connectionTimeout_ = milliseconds; }
   int connectionTimeout() const { return connectionTimeout_; }
-  // Sends the message to the connection's peer with this machine's hardware address; false (with
-  // a log line) when it could not be sent, also when nothing went out.
+  // Sends the message to the connection's peer with this machine's hardware address; false when it
+  // did not go out whole, or nothing went out (the ssl transports). A tcp or raw_tcp reply that
+  // failed is logged ("ERROR: unable to reply - " and the connection's error), a udp one is not.
   bool reply(VxMessage& message, VxConnection& connection);
   // Answers one waiting request of a kPollFlag port with tag 5 (busy) without reading it; true
   // when it did, with the peer's address in `peer`. Nothing waits: the select time-out is 0 for it.

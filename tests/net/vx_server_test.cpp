@@ -80,13 +80,14 @@ std::string packed(int tag, const char* user = "", const char* domain = "") {
 std::unique_ptr<VxConnection> sendTcp(uint32_t to, int port, const std::string& bytes) {
   auto connection = std::make_unique<VxConnection>(VxString(dotted(to).c_str()), port, VX_TRANSPORT_TCP);
   EXPECT_TRUE(connection->isConnected());
-  EXPECT_GT(connection->send(bytes.data(), static_cast<int>(bytes.size())), 0);
+  EXPECT_EQ(connection->send(bytes.data(), static_cast<int>(bytes.size())), VX_SEND_DONE);
   return connection;
 }
 
 void sendUdp(uint32_t to, int port, const std::string& bytes) {
   VxConnection connection(VxString(dotted(to).c_str()), port, VX_TRANSPORT_UDP);
-  EXPECT_EQ(connection.send(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+  EXPECT_EQ(connection.send(bytes.data(), static_cast<int>(bytes.size())), VX_SEND_DONE);
+  EXPECT_EQ(connection.byteTotal(), static_cast<int64_t>(bytes.size()));
 }
 
 // A tcp socket connected to the server, for a peer that sends its bytes by hand; VX_NO_SOCKET when
@@ -427,6 +428,40 @@ int pruneWeeklyLogs(const std::string& base) {
 TEST_F(VxServerTest, OldWeeklyLogsAreRemoved) {
   const std::string base = dir_ + "/tmp/server.log";
   EXPECT_EXIT(std::exit(pruneWeeklyLogs(base)), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(VxServerTest, AFailedReplyIsLoggedForAStreamOnly) {
+  RecordingServer server;
+  const int listening = socketOpenDatagram();
+  uint32_t bound = 0;
+  int port = 0;
+  ASSERT_TRUE(socketBind(listening, kLoopback41, 0));
+  ASSERT_TRUE(socketLocalName(listening, bound, port));
+  const struct {
+    const char* label;
+    int transport;
+    const char* host;
+    int port;
+    bool sent;
+    const char* log;
+  } cases[] = {
+      {"datagram", VX_TRANSPORT_UDP, "127.0.0.41", port, true, ""},
+      {"datagram to port 0", VX_TRANSPORT_UDP, "127.0.0.41", 0, false, ""},
+      {"unconnected tcp", VX_TRANSPORT_TCP, "", 0, false,
+       "ERROR: unable to reply - couldn't use nonactive connection\n"},
+      {"unconnected raw tcp", VX_TRANSPORT_RAW_TCP, "", 0, false,
+       "ERROR: unable to reply - couldn't use nonactive connection\n"},
+      {"ssl moves nothing", VX_TRANSPORT_SSL_TCP, "", 0, false, ""},
+  };
+  for (const auto& c : cases) {
+    VxConnection connection(c.host, c.port, c.transport);
+    VxMessage answer(VX_MSG_REPLY_OK);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(server.reply(answer, connection), c.sent) << c.label;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log) << c.label;
+  }
+  EXPECT_FALSE(socketWaitTimedOut(listening, 1000, VX_WAIT_READABLE));  // the datagram came
+  socketClose(listening);
 }
 
 TEST_F(VxServerTest, PollOnceAnswersBusy) {
