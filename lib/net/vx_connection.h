@@ -44,6 +44,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "vx_address.h"
 #include "vx_base.h"
@@ -102,6 +103,14 @@ constexpr int VX_DATAGRAM_HEADER_LENGTH = 5;
 // A datagram is read into this many bytes, so its payload holds at most 65530 bytes.
 constexpr int VX_DATAGRAM_BUFFER_LENGTH = 65535;
 
+// Frees a buffer of new[] that may hold bytes of a payload, zeroing its first `size` bytes first.
+struct VxWipeOnFree {
+  int size = 0;
+  void operator()(char* bytes) const;
+};
+// A buffer of payload (or frame) bytes that its holder owns; wiped when it is freed.
+using VxWipedBytes = std::unique_ptr<char[], VxWipeOnFree>;
+
 // What VxConnection::send did, the same for every transport. How much went out is byteTotal()'s.
 enum VxSendResult {
   VX_SEND_DONE,     // the whole payload went out: a tcp frame (an empty payload too), the bytes, a datagram
@@ -141,10 +150,10 @@ class VxConnection : public VxBase {
   // VX_SEND_NOTHING when there was nothing to send (raw_tcp without bytes) or the transport moves
   // no data (the ssl transports, unknown codes), with lastError untouched.
   VxSendResult send(const char* bytes, int length);
-  // Receives one payload into a new buffer (delete[]) and sets `length`; null on failure. raw_tcp
-  // answers a buffer also when nothing arrived (length 0). The ssl transports and unknown codes
-  // answer null, without an error when connected.
-  char* receive(int& length);
+  // Receives one payload into a new buffer, the caller's, and sets `length`; null on failure.
+  // raw_tcp answers a buffer also when nothing arrived (length 0). The ssl transports and unknown
+  // codes answer null, without an error when connected.
+  VxWipedBytes receive(int& length);
   // Receives one payload and reads it into `record` (VxPack::fromBuffer) with the read budget of
   // the bytes that came over the wire (above); the payload is then wiped and freed. Answers
   // fromBuffer's result (VxBufferResult), or VX_RECEIVE_FAILED, with the record untouched and
@@ -183,9 +192,9 @@ class VxConnection : public VxBase {
   VxSendResult sendTcp(const char* bytes, int length);
   VxSendResult sendRawTcp(const char* bytes, int length);
   VxSendResult sendUdp(const char* bytes, int length);
-  char* receiveTcp(int& length);
-  char* receiveRawTcp(int& length);
-  char* receiveUdp(int& length);
+  VxWipedBytes receiveTcp(int& length);
+  VxWipedBytes receiveRawTcp(int& length);
+  VxWipedBytes receiveUdp(int& length);
   bool openDatagramSocket();
   bool resolvePeer();
   void forgetSocket();
@@ -200,9 +209,9 @@ class VxConnection : public VxBase {
   // the pace; on kFailed `error` holds the system's error number.
   enum ReadResult { kRead, kTimedOut, kClosed, kFailed, kNoMemory };
   ReadResult readAtLeast(char* into, int& have, int need, int room, const Pace& pace, int& error);
-  // Reads a frame body of n bytes into a new buffer that grows as the bytes arrive; `body` and
-  // `capacity` describe the buffer also when the read fails.
-  ReadResult readBody(char*& body, int& capacity, int n, const Pace& pace, int& error);
+  // Reads a frame body of n bytes into a new buffer that grows as the bytes arrive; `body` holds
+  // what came also when the read fails.
+  ReadResult readBody(VxWipedBytes& body, int n, const Pace& pace, int& error);
   // Writes all n bytes, waiting whenever the socket takes nothing; answers the bytes written, with
   // `timedOut` or `error` saying why it stopped short.
   int writeAll(const char* from, int n, bool& timedOut, int& error);
@@ -236,6 +245,6 @@ class VxConnection : public VxBase {
 // Network start-up. Linux sockets need none; kept so that every caller can ask for it.
 void netStartup();
 
-// A whole tcp frame of the payload (the 9-byte header and the zlib stream) in a new buffer
-// (delete[]); sets frameLength. Null (VX_ERROR_COMPRESS in a send) when the payload cannot be compressed.
-char* frameBuffer(const char* payload, int n, int& frameLength);
+// A whole tcp frame of the payload (the 9-byte header and the zlib stream) in a new buffer, the
+// caller's; sets frameLength. Null (VX_ERROR_COMPRESS in a send) when the payload cannot be compressed.
+VxWipedBytes frameBuffer(const char* payload, int n, int& frameLength);

@@ -119,10 +119,7 @@ bool VxServer::pollOnce(VxAddress& peer) {
   const int transport = connection->transport();
   if (isRaw(transport) || transport == VX_TRANSPORT_UDP) return false;
   int length = 0;
-  char* bytes = connection->receive(length);
-  if (bytes == nullptr) return false;
-  wipeBytes(bytes, length);
-  delete[] bytes;
+  if (!connection->receive(length)) return false;  // the request, unread, is wiped and freed at once
   if (length <= 0) return false;
   VxMessage busy(VX_MSG_REPLY_BUSY);
   busy.setVersion(VxMessage::kUnversioned);

@@ -235,11 +235,11 @@ class DatagramPeer {
 
 // The payload of a receive as bytes; "(null)" for none.
 struct Received {
-  explicit Received(VxConnection& c) { bytes.reset(c.receive(length)); }
+  explicit Received(VxConnection& c) { bytes = c.receive(length); }
   bool ok() const { return bytes != nullptr; }
   Bytes data() const { return ok() ? Bytes(bytes.get(), bytes.get() + length) : Bytes(); }
   std::string str() const { return ok() ? std::string(bytes.get(), static_cast<size_t>(length)) : "(null)"; }
-  std::unique_ptr<char[]> bytes;
+  VxWipedBytes bytes;
   int length = -1;
 };
 
@@ -309,7 +309,7 @@ TestRecord sampleRecord(const char* name, int count) {
 
 TEST(ConnectionFrame, HeaderIsVersionThenBothLengthsBigEndian) {
   int length = 0;
-  std::unique_ptr<char[]> frame(frameBuffer("abc", 3, length));
+  const VxWipedBytes frame = frameBuffer("abc", 3, length);
   ASSERT_NE(frame, nullptr);
   const Bytes bytes(frame.get(), frame.get() + length);
   ASSERT_GT(bytes.size(), 9u);
@@ -562,7 +562,7 @@ TEST(ConnectionTcp, ATricklingPeerIsGivenUpWithinTheFrameBound) {
 TEST(ConnectionTcp, ABodyAboveTheLeastRateTakesAsLongAsItNeeds) {
   const Bytes payload = noise(128 * 1024);
   int frameLength = 0;
-  std::unique_ptr<char[]> frame(frameBuffer(chars(payload), size(payload), frameLength));
+  const VxWipedBytes frame = frameBuffer(chars(payload), size(payload), frameLength);
   ASSERT_NE(frame, nullptr);
   const Bytes bytes(frame.get(), frame.get() + frameLength);
   constexpr size_t kChunk = 16 * 1024;  // every 150 ms: about 107 KiB per second
@@ -1175,7 +1175,7 @@ TEST(ConnectionRecord, WellFormedJobListsReadWellWithinTheWireBudget) {
     jobs.toBuffer();
     const Bytes body = bufferOf(jobs);
     int frameLength = 0;
-    std::unique_ptr<char[]> frame(frameBuffer(chars(body), size(body), frameLength));
+    const VxWipedBytes frame = frameBuffer(chars(body), size(body), frameLength);
     ASSERT_NE(frame, nullptr);
     const Bytes bytes(frame.get(), frame.get() + frameLength);
     const int64_t half = VxConnection::kReadBudgetPerWireByte / 2 * frameLength;

@@ -117,7 +117,7 @@ bool sendAll(int s, const Bytes& bytes) {
 int replyTag(VxConnection& connection, int milliseconds) {
   connection.setTimeout(milliseconds);
   int length = 0;
-  std::unique_ptr<char[]> bytes(connection.receive(length));
+  const VxWipedBytes bytes = connection.receive(length);
   if (!bytes) return -1;
   VxMessage reply;
   reply.fromBuffer(bytes.get(), length);
@@ -184,7 +184,7 @@ TEST_F(VxServerTest, ListenerOnSeveralPorts) {
   EXPECT_EQ(udp->transport(), VX_TRANSPORT_UDP);
   EXPECT_FALSE(udp->ownsSocket());
   int length = 0;
-  std::unique_ptr<char[]> bytes(udp->receive(length));
+  const VxWipedBytes bytes = udp->receive(length);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(std::string(bytes.get(), length), "datagram");
   EXPECT_EQ(udp->peerAddress().value(), static_cast<int>(0x7F000001));  // the sender's address
@@ -336,7 +336,7 @@ TEST_F(VxServerTest, ATricklingPeerIsGivenUpAndTheNextServed) {
   ASSERT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_TCP));
   const std::string body = packed(VX_MSG_QUERY_TIME, "trickler");
   int frameLength = 0;
-  std::unique_ptr<char[]> frame(frameBuffer(body.data(), static_cast<int>(body.size()), frameLength));
+  const VxWipedBytes frame = frameBuffer(body.data(), static_cast<int>(body.size()), frameLength);
   ASSERT_NE(frame, nullptr);
   const int trickler = connectedSocket(kLoopback41, server.port(0));
   ASSERT_NE(trickler, VX_NO_SOCKET);

@@ -85,7 +85,7 @@ struct Exchange {
     connection.setTimeout(timeout);
     request.toBuffer();
     sent = connection.send(request.buffer(), request.bufferLength());
-    if (sent == VX_SEND_DONE) reply.reset(connection.receive(length));
+    if (sent == VX_SEND_DONE) reply = connection.receive(length);
   }
   // The reply read as a message; false when none came or it does not read.
   bool read(VxMessage& message) const {
@@ -95,7 +95,7 @@ struct Exchange {
 
   VxConnection connection;
   VxSendResult sent = VX_SEND_FAILED;
-  std::unique_ptr<char[]> reply;
+  VxWipedBytes reply;
   int length = 0;
 };
 
@@ -364,7 +364,7 @@ TEST(StandIn, AnswersDiscoveryDatagramsSentToTheLoopbackBroadcastOrToItself) {
     ASSERT_EQ(c.send(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())), VX_SEND_DONE);
     ASSERT_EQ(c.byteTotal(), 80);
     int length = 0;
-    std::unique_ptr<char[]> answer(c.receive(length));
+    const VxWipedBytes answer = c.receive(length);
     ASSERT_NE(answer, nullptr) << c.lastError().number();
     VxMessage reply;
     ASSERT_EQ(reply.fromBuffer(answer.get(), length), VX_BUFFER_OK);
