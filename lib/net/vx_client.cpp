@@ -382,7 +382,8 @@ bool VxClient::sendToAllSupervisors(VxMessage& request, VxMessage& reply) {
   for (int i = 0; i < n; ++i) {
     const VxHostName* entry = supervisorList().get(i);
     const VxString host = entry->host();
-    transact(host, entry->port() != 0 ? entry->port() : config_.supervisorPort(), request, reply);
+    // Each supervisor is told in turn; whether one answered changes nothing here.
+    (void)transact(host, entry->port() != 0 ? entry->port() : config_.supervisorPort(), request, reply);
   }
   timeout_ = saved;
   return true;

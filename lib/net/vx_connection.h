@@ -149,16 +149,16 @@ class VxConnection : public VxBase {
   // VX_SEND_FAILED, with lastError set, when any did not (also a udp payload of negative length);
   // VX_SEND_NOTHING when there was nothing to send (raw_tcp without bytes) or the transport moves
   // no data (the ssl transports, unknown codes), with lastError untouched.
-  VxSendResult send(const char* bytes, int length);
+  [[nodiscard]] VxSendResult send(const char* bytes, int length);
   // Receives one payload into a new buffer, the caller's, and sets `length`; null on failure.
   // raw_tcp answers a buffer also when nothing arrived (length 0). The ssl transports and unknown
   // codes answer null, without an error when connected.
-  VxWipedBytes receive(int& length);
+  [[nodiscard]] VxWipedBytes receive(int& length);
   // Receives one payload and reads it into `record` (VxPack::fromBuffer) with the read budget of
   // the bytes that came over the wire (above); the payload is then wiped and freed. Answers
   // fromBuffer's result (VxBufferResult), or VX_RECEIVE_FAILED, with the record untouched and
   // lastError set as by receive, when no payload came.
-  int receiveRecord(VxPack& record);
+  [[nodiscard]] int receiveRecord(VxPack& record);
 
   // Connects a stream socket to host and port, closing an owned socket held before.
   bool connect();
@@ -247,4 +247,4 @@ void netStartup();
 
 // A whole tcp frame of the payload (the 9-byte header and the zlib stream) in a new buffer, the
 // caller's; sets frameLength. Null (VX_ERROR_COMPRESS in a send) when the payload cannot be compressed.
-VxWipedBytes frameBuffer(const char* payload, int n, int& frameLength);
+[[nodiscard]] VxWipedBytes frameBuffer(const char* payload, int n, int& frameLength);

@@ -33,9 +33,9 @@ class VxServer : public VxListener {
 
   // addAndOpen: true when the port is open. False, with "ERROR: " + the error's text logged when
   // no port of the server is open, or false from open when another port is.
-  bool openPort(uint32_t address, int port, int transport);
-  bool openPort(uint32_t address, int port);
-  bool openPort(int port);
+  [[nodiscard]] bool openPort(uint32_t address, int port, int transport);
+  [[nodiscard]] bool openPort(uint32_t address, int port);
+  [[nodiscard]] bool openPort(int port);
 
   // Serves up to n passes (kServeForever: without end; every pass counts, whatever it yields; n
   // below 1 serves none). Answers the number of messages handed to handle or handleRaw when the
@@ -51,7 +51,7 @@ class VxServer : public VxListener {
   bool reply(VxMessage& message, VxConnection& connection);
   // Answers one waiting request of a kPollFlag port with tag 5 (busy) without reading it; true
   // when it did, with the peer's address in `peer`. Nothing waits: the select time-out is 0 for it.
-  bool pollOnce(VxAddress& peer);
+  [[nodiscard]] bool pollOnce(VxAddress& peer);
 
   // "INFO: opened address: ..." for every port and the local hardware address, to the log.
   void printAddresses();
