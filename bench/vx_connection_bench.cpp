@@ -1,6 +1,6 @@
 // The connection's costs next to their floors:
-//  - framing a body (frameBuffer: the zlib stream behind a 9-byte header in a new buffer) next to
-//    zlib's own compress of the same body into a buffer made once;
+//  - framing a body (frameBuffer: the zlib stream behind a 9-byte header in a new buffer, wiped as it
+//    is freed) next to zlib's own compress of the same body into a buffer made once;
 //  - inflating zlib's stream of that body as the frame reader does (uncompressBuffer, into a new
 //    buffer of the announced length) next to zlib's own uncompress into a buffer made once;
 //    both for a 1 MiB reply body and for a 100-job submission;
@@ -99,10 +99,9 @@ void BM_Frame(benchmark::State& state) {
   const std::string& body = bodyOf(state);
   for (auto _ : state) {
     int length = 0;
-    char* frame = frameBuffer(body.data(), static_cast<int>(body.size()), length);
-    if (frame == nullptr) state.SkipWithError("framing failed");
-    benchmark::DoNotOptimize(frame);
-    delete[] frame;
+    VxWipedBytes frame = frameBuffer(body.data(), static_cast<int>(body.size()), length);
+    if (!frame) state.SkipWithError("framing failed");
+    benchmark::DoNotOptimize(frame.get());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
 }
@@ -158,7 +157,7 @@ std::string replyBody() {
 
 std::string framed(const std::string& body) {
   int length = 0;
-  std::unique_ptr<char[]> frame(frameBuffer(body.data(), static_cast<int>(body.size()), length));
+  const VxWipedBytes frame = frameBuffer(body.data(), static_cast<int>(body.size()), length);
   return std::string(frame.get(), static_cast<size_t>(length));
 }
 
@@ -257,10 +256,10 @@ void BM_ConnectionExchange(benchmark::State& state) {
   for (auto _ : state) {
     VxConnection connection("127.0.0.8", server.port(), VX_TRANSPORT_TCP);
     int length = 0;
-    char* reply = nullptr;
-    if (connection.send(request.data(), static_cast<int>(request.size())) > 0) reply = connection.receive(length);
-    if (reply == nullptr || length != expected) state.SkipWithError("library exchange failed");
-    delete[] reply;
+    VxWipedBytes reply;
+    if (connection.send(request.data(), static_cast<int>(request.size())) == VX_SEND_DONE)
+      reply = connection.receive(length);
+    if (!reply || length != expected) state.SkipWithError("library exchange failed");
   }
 }
 

@@ -101,7 +101,7 @@ static bool requestResult1040(VxPack& record, VxResult& result) {
   VxMessage& reply = exchange.reply();
   if (!vxCheckReply(reply, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR | VX_CHECK_CONTENT, VxResult::kClassId, "result"))
     return false;
-  result.moveFrom(*static_cast<VxResult*>(replyContent(reply, VxResult::kClassId)));
+  result.moveFrom(*static_cast<VxResult*>(reply.contentOf(VxResult::kClassId)));
   return true;
 }
 

@@ -64,17 +64,17 @@ bool takeCommandReply(VxMessage& reply, VxResult& result) {
   if (!vxCheckReply(reply, VX_CHECK_TAGS, 0, nullptr)) return false;
   if (reply.version() >= VX_RESULT_REPLY_VERSION) {
     if (!vxCheckReply(reply, VX_CHECK_CONTENT, VxResult::kClassId, "report")) return false;
-    result.moveFrom(*static_cast<VxResult*>(replyContent(reply, VxResult::kClassId)));
+    result.moveFrom(*static_cast<VxResult*>(reply.contentOf(VxResult::kClassId)));
     return true;
   }
   switch (reply.contentType()) {
     case VxJobIdList::kClassId:
       if (!vxCheckReply(reply, VX_CHECK_CONTENT, VxJobIdList::kClassId, "report")) return false;
-      moveListItems(*static_cast<VxJobIdList*>(replyContent(reply, VxJobIdList::kClassId)), result.jobIdList());
+      moveListItems(*static_cast<VxJobIdList*>(reply.contentOf(VxJobIdList::kClassId)), result.jobIdList());
       return true;
     case VxWorkIdList::kClassId:
       if (!vxCheckReply(reply, VX_CHECK_CONTENT, VxWorkIdList::kClassId, "report")) return false;
-      moveListItems(*static_cast<VxWorkIdList*>(replyContent(reply, VxWorkIdList::kClassId)), result.workIdList());
+      moveListItems(*static_cast<VxWorkIdList*>(reply.contentOf(VxWorkIdList::kClassId)), result.workIdList());
       return true;
     default: return true;  // nothing this call reads
   }

@@ -37,7 +37,7 @@ bool sendOrder(int type, VxOrder& order, VxHostNameList& hosts, OlderPeers older
   }
   if (reply.content() == nullptr) return false;
   if (!vxCheckReply(reply, VX_CHECK_CONTENT, VxResult::kClassId, "result")) return false;
-  moveListItems(static_cast<VxResult*>(replyContent(reply, VxResult::kClassId))->hostnameList(), hosts);
+  moveListItems(static_cast<VxResult*>(reply.contentOf(VxResult::kClassId))->hostnameList(), hosts);
   return true;
 }
 

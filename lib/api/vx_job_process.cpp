@@ -140,7 +140,7 @@ static void initJob() {
     replaceAssignment(nullptr, false);
     return;
   }
-  auto* assignment = static_cast<VxAssignment*>(replyContent(reply, VxAssignment::kClassId));
+  auto* assignment = static_cast<VxAssignment*>(reply.contentOf(VxAssignment::kClassId));
   if (assignment != nullptr) reply.clearContent();  // the assignment is ours from here on
   replaceAssignment(assignment, true);
 }
@@ -285,7 +285,7 @@ static bool requestWork(VxWork* work) {
   // An error reply carries an error record, never a work item.
   if (!answered) return failWorkRequest(*work, kUnableToContact);
   if (reply.content() == nullptr) return failWorkRequest(*work, "ERROR: work request malformed");
-  auto* received = static_cast<VxWork*>(replyContent(reply, VxWork::kClassId));
+  auto* received = static_cast<VxWork*>(reply.contentOf(VxWork::kClassId));
   if (received == nullptr) return failWorkRequest(*work, "ERROR: worker returned incorrect data");
 
   if (received->status().isComplete()) {

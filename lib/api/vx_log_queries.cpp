@@ -19,7 +19,7 @@ bool askLogs(VxExchange& exchange, int type, VxCommand& command, Take take) {
   if (!exchange.sendToSupervisor(type, &command)) return false;
   VxMessage& reply = exchange.reply();
   if (!vxCheckReply(reply, VX_CHECK_TAGS | VX_CHECK_CONTENT, VxLogList::kClassId, "list")) return false;
-  take(*static_cast<VxLogList*>(replyContent(reply, VxLogList::kClassId)));
+  take(*static_cast<VxLogList*>(reply.contentOf(VxLogList::kClassId)));
   return true;
 }
 

@@ -25,7 +25,7 @@ static bool checkReply(const VxMessage& reply, int checks, int expectedClassId, 
     std::cerr << "ERROR: data returned blank" << std::endl;
     return false;
   }
-  if (replyContent(reply, expectedClassId) == nullptr) {
+  if (reply.contentOf(expectedClassId) == nullptr) {
     std::cerr << "ERROR: " << (objectWord ? objectWord : "") << " object returned invalid. - " << reply.contentType()
               << std::endl;
     return false;
@@ -35,18 +35,16 @@ static bool checkReply(const VxMessage& reply, int checks, int expectedClassId, 
 
 void takeErrorReply(const VxMessage& reply) {
   VxErr& last = vxLastError();
-  if (const VxPack* error = replyContent(reply, VxError::kClassId)) {
+  if (const VxPack* error = reply.contentOf(VxError::kClassId)) {
     last.setValue("ERROR", static_cast<const VxError*>(error)->value());
     last.setNumber(VX_ERROR_PEER);
-  } else if (const VxPack* err = replyContent(reply, VxErr::kClassId)) {
+  } else if (const VxPack* err = reply.contentOf(VxErr::kClassId)) {
     last = *static_cast<const VxErr*>(err);
   } else {
     // No content, or one that is no error record.
     last.setNumber(VX_ERROR_UNSPECIFIED);
   }
 }
-
-VxPack* replyContent(const VxMessage& reply, int classId) { return reply.contentOf(classId); }
 
 // The public calls: no exception leaves them (vx_guard.h).
 bool vxCheckReply(const VxMessage& reply, int checks, int expectedClassId, const char* objectWord) {

@@ -3,8 +3,8 @@
 // vx_exchange.h's.
 //
 // A reply's content is read as a class only when it is a record of that class and the reply
-// announced that class as its content_type: an error text riding in a refusal, or the host name of
-// a redirect, is never taken for the list or record a call asked for.
+// announced that class as its content_type (VxMessage::contentOf): an error text riding in a
+// refusal, or the host name of a redirect, is never taken for the list or record a call asked for.
 #pragma once
 
 #include "vx_list_ops.h"
@@ -33,15 +33,11 @@ bool vxCheckReply(const VxMessage& reply, int checks, int expectedClassId, const
 // of a VxErr content, else VX_ERROR_UNSPECIFIED.
 void takeErrorReply(const VxMessage& reply);
 
-// The reply's content when it is a record of class `classId` and the reply announced that class as
-// its content_type; null otherwise. Only such a content may be read as that class.
-VxPack* replyContent(const VxMessage& reply, int classId);
-
 // Moves the items of the reply's list of class L into `out`. False, with nothing moved, when the
 // reply carries no such list.
 template <class L>
 bool takeReplyList(VxMessage& reply, L& out) {
-  VxPack* content = replyContent(reply, L::kClassId);
+  VxPack* content = reply.contentOf(L::kClassId);
   if (content == nullptr) return false;
   moveListItems(*static_cast<L*>(content), out);
   return true;
@@ -51,7 +47,7 @@ bool takeReplyList(VxMessage& reply, L& out) {
 // carries no such record.
 template <class R>
 bool takeReplyRecord(const VxMessage& reply, R& out) {
-  VxPack* content = replyContent(reply, R::kClassId);
+  VxPack* content = reply.contentOf(R::kClassId);
   if (content == nullptr) return false;
   out = *static_cast<R*>(content);
   return true;

@@ -31,10 +31,10 @@ bool ask(Peer peer, const VxString& host, int port, VxString& version) {
   VxString text = reply.senderAddress().text();
   if (reply.content() == nullptr) {
     text.append(peer == kSupervisor ? kSupervisorWithoutIntro : kPeerWithoutIntro);
-  } else if (const VxPack* error = replyContent(reply, VxError::kClassId)) {
+  } else if (const VxPack* error = reply.contentOf(VxError::kClassId)) {
     text.append(" ");
     text.append(static_cast<const VxError*>(error)->value());
-  } else if (const VxPack* intro = replyContent(reply, VxIntro::kClassId)) {
+  } else if (const VxPack* intro = reply.contentOf(VxIntro::kClassId)) {
     text.append(" ");
     text.append(static_cast<const VxIntro*>(intro)->values());
   } else {

@@ -10,6 +10,7 @@
 #include "vx_file_system.h"
 #include "vx_folders.h"
 #include "vx_log_stream.h"
+#include "vx_printable.h"
 #include "vx_random.h"
 
 namespace {
@@ -19,25 +20,6 @@ VxClientSleep sleepSource = sleepSeconds;
 
 // 0 .. range - 1 from one draw of 0 .. 32767.
 int drawBelow(int range) { return static_cast<int>(static_cast<int64_t>(drawSource() & 0x7fff) * range / 32768); }
-
-// A copy of a host text fit for a log line: control characters become \xHH, so a text a peer sent
-// cannot break the line or forge one.
-VxString printable(const VxString& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  VxString out;
-  for (int i = 0; i < text.length(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text.charAt(i));
-    if (c < 0x20 || c == 0x7f) {
-      out.appendText("\\x").appendChar(kHex[c >> 4]).appendChar(kHex[c & 15]);
-    } else {
-      out.appendChar(static_cast<char>(c));
-    }
-  }
-  return out;
-}
-
-// The content when it is a record of `classId` as its content_type announces; null otherwise.
-const VxPack* contentOf(const VxMessage& message, int classId) { return message.contentOf(classId); }
 
 bool listHasHost(const VxHostNameList& list, const VxString& host) {
   for (int i = 0; i < list.count(); ++i)
@@ -53,7 +35,7 @@ VxTimeReply queryTime(const VxString& host, VxTime& supervisorTime) {
   const bool answered =
       host.length() > 0 ? client.sendToSupervisorVia(host, request, reply) : client.sendToSupervisor(request, reply);
   if (!answered) return VX_TIME_NO_REPLY;
-  const VxPack* time = contentOf(reply, VxTime::kClassId);
+  const VxPack* time = reply.contentOf(VxTime::kClassId);
   if (time == nullptr) return VX_TIME_NO_TIME;
   supervisorTime = *static_cast<const VxTime*>(time);
   return VX_TIME_REPLY;
@@ -107,7 +89,7 @@ bool VxClient::openStream(VxConnection& connection, const VxString& host, int po
 bool VxClient::exchange(VxConnection& connection, const VxString& host, VxMessage& request, VxMessage& reply) {
   fillEnvelope(request);
   request.toBuffer();
-  if (sendResult(connection.send(request.buffer(), request.bufferLength())) != VX_SEND_DONE) {
+  if (connection.send(request.buffer(), request.bufferLength()) != VX_SEND_DONE) {
     vxLogLine("ERROR: unable to transmit to ", printable(host), " - ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;
@@ -156,7 +138,7 @@ bool VxClient::sendOneWay(const VxString& host, int port, VxMessage& request) {
   if (connection.isConnected()) {
     fillEnvelope(request);
     request.toBuffer();
-    sent = sendResult(connection.send(request.buffer(), request.bufferLength())) == VX_SEND_DONE;
+    sent = connection.send(request.buffer(), request.bufferLength()) == VX_SEND_DONE;
   }
   lastError_ = connection.lastError();
   return sent;
@@ -173,7 +155,7 @@ bool VxClient::sendUdp(const VxString& host, int port, VxMessage& request) {
   VxConnection connection(host, port, VX_TRANSPORT_UDP);
   fillEnvelope(request);
   request.toBuffer();
-  const bool sent = sendResult(connection.send(request.buffer(), request.bufferLength())) == VX_SEND_DONE;
+  const bool sent = connection.send(request.buffer(), request.bufferLength()) == VX_SEND_DONE;
   lastError_ = connection.lastError();
   return sent;
 }
@@ -231,7 +213,7 @@ VxString VxClient::discoverAndRemember(int port) {
 }
 
 bool VxClient::followRedirect(int port, VxMessage& request, VxMessage& reply) {
-  const VxPack* content = contentOf(reply, VxHostName::kClassId);
+  const VxPack* content = reply.contentOf(VxHostName::kClassId);
   if (content == nullptr) return false;
   const VxString host = static_cast<const VxHostName*>(content)->host();
   return transact(host, port, request, reply);
@@ -328,7 +310,7 @@ bool VxClient::discoverSupervisor(int port, VxMessage& request, VxMessage& reply
   request.toBuffer();
   bool received = false;
   for (int round = 0; round < kDiscoveryRounds && !received; ++round) {
-    if (sendResult(connection.send(request.buffer(), request.bufferLength())) != VX_SEND_DONE) {
+    if (connection.send(request.buffer(), request.bufferLength()) != VX_SEND_DONE) {
       vxLogLine("ERROR: ", connection.lastError().message(), ".");
       lastError_ = connection.lastError();
       return false;
@@ -363,7 +345,7 @@ bool VxClient::discoverAllSupervisors(int port, VxMessage& request, VxBaseList<V
   int collected = 0;
   bool answered = false;
   for (int round = 0; round < kDiscoveryRounds && !answered; ++round) {
-    if (sendResult(connection.send(request.buffer(), request.bufferLength())) != VX_SEND_DONE) {
+    if (connection.send(request.buffer(), request.bufferLength()) != VX_SEND_DONE) {
       vxLogLine("ERROR: ", connection.lastError().message(), ".");
       lastError_ = connection.lastError();
       return false;
@@ -400,7 +382,8 @@ bool VxClient::sendToAllSupervisors(VxMessage& request, VxMessage& reply) {
   for (int i = 0; i < n; ++i) {
     const VxHostName* entry = supervisorList().get(i);
     const VxString host = entry->host();
-    transact(host, entry->port() != 0 ? entry->port() : config_.supervisorPort(), request, reply);
+    // Each supervisor is told in turn; whether one answered changes nothing here.
+    (void)transact(host, entry->port() != 0 ? entry->port() : config_.supervisorPort(), request, reply);
   }
   timeout_ = saved;
   return true;
@@ -420,7 +403,7 @@ bool VxClient::listSupervisors(VxHostNameList& list, bool probe) {
   request.toBuffer();
   auto sendTo = [&](const VxString& host) {
     connection.setHost(host);
-    if (sendResult(connection.send(request.buffer(), request.bufferLength())) == VX_SEND_DONE) return true;
+    if (connection.send(request.buffer(), request.bufferLength()) == VX_SEND_DONE) return true;
     vxLogLine("ERROR: ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;
@@ -437,7 +420,7 @@ bool VxClient::listSupervisors(VxHostNameList& list, bool probe) {
     VxMessage answer;
     if (connection.receiveRecord(answer) == VX_RECEIVE_FAILED) continue;
     const VxString sender = connection.peerAddress().text();
-    const VxPack* domain = contentOf(answer, VxDomain::kClassId);
+    const VxPack* domain = answer.contentOf(VxDomain::kClassId);
     if (domain != nullptr && !listHasHost(list, sender)) {
       auto* entry = new VxHostName(sender, 0, static_cast<const VxDomain*>(domain)->id());
       list.appendOrDelete(entry);
@@ -453,7 +436,7 @@ bool VxClient::querySupervisorDomain(VxDomain& domain) {
   const int port = config_.supervisorPort();
   auto counts = [&](const VxString& host, int hostPort) {
     if (!transact(host, hostPort, request, reply)) return false;
-    const VxPack* answer = contentOf(reply, VxDomain::kClassId);
+    const VxPack* answer = reply.contentOf(VxDomain::kClassId);
     if (answer == nullptr) return false;
     domain.copyFrom(*static_cast<const VxDomain*>(answer));
     domainOverride_ = domain.name();

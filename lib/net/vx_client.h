@@ -17,7 +17,8 @@
 // The reply is emptied at the start of every exchange, so nothing of an earlier attempt or of a
 // redirect survives into the answer. Failures are the boolean results, lines in the library log
 // (written under its lock, with control characters of host texts escaped) and lastError, a copy
-// of the connection's error record.
+// of the connection's error record. A call that fills a reply or a list is [[nodiscard]]: what it
+// filled is an answer only when it answers true.
 //
 // Random draws come from the library's 15-bit generator and sleeps are whole seconds; tests
 // replace both through setClientDraw and setClientSleep. The discovery's destination and round
@@ -82,7 +83,7 @@ class VxClient : public VxBase {
   const VxString& logPath() const { return config_.clientLogpath(); }
 
   // One request and one reply over tcp. True for every reply but tags 0 and 5.
-  bool transact(const VxString& host, int port, VxMessage& request, VxMessage& reply);
+  [[nodiscard]] bool transact(const VxString& host, int port, VxMessage& request, VxMessage& reply);
   // The envelope over tcp without waiting for a reply (the connection's own 30000 ms time-out).
   bool sendOneWay(const VxString& host, int port, VxMessage& request);
   // The envelope as one udp datagram; an empty host is refused.
@@ -90,16 +91,16 @@ class VxClient : public VxBase {
   // One udp datagram to the broadcast destination.
   bool sendBroadcast(int port, VxMessage& request);
   // The same three at the configured worker port.
-  bool sendToWorker(const VxString& host, VxMessage& request, VxMessage& reply);
+  [[nodiscard]] bool sendToWorker(const VxString& host, VxMessage& request, VxMessage& reply);
   bool sendOneWayToWorker(const VxString& host, VxMessage& request);
   bool sendDatagramToWorker(const VxString& host, VxMessage& request);
 
   // The supervisor operations: supervisor_port or supervisor_sub_port, the supervisor chosen as
   // described above. The Via forms try the given host first and count any reply it gives.
-  bool sendToSupervisor(VxMessage& request, VxMessage& reply);
-  bool sendToSupervisorSubPort(VxMessage& request, VxMessage& reply);
-  bool sendToSupervisorVia(const VxString& host, VxMessage& request, VxMessage& reply);
-  bool sendToSupervisorSubPortVia(const VxString& host, VxMessage& request, VxMessage& reply);
+  [[nodiscard]] bool sendToSupervisor(VxMessage& request, VxMessage& reply);
+  [[nodiscard]] bool sendToSupervisorSubPort(VxMessage& request, VxMessage& reply);
+  [[nodiscard]] bool sendToSupervisorVia(const VxString& host, VxMessage& request, VxMessage& reply);
+  [[nodiscard]] bool sendToSupervisorSubPortVia(const VxString& host, VxMessage& request, VxMessage& reply);
   // Failover sends: the same choice without the warning for an empty configuration and without
   // redirects; a datagram (udp) or a one-way tcp send.
   bool sendOneWayToSupervisor(VxMessage& request);
@@ -108,9 +109,9 @@ class VxClient : public VxBase {
 
   // udp broadcast to the port, up to 6 sends; the first answer wins. Tags 0 and 5 fail after a
   // sleep (1 to 20 and 1 to 10 seconds).
-  bool discoverSupervisor(int port, VxMessage& request, VxMessage& reply);
+  [[nodiscard]] bool discoverSupervisor(int port, VxMessage& request, VxMessage& reply);
   // The same, collecting every answer but tags 0 and 5 into `replies`, which owns them.
-  bool discoverAllSupervisors(int port, VxMessage& request, VxBaseList<VxMessage>& replies);
+  [[nodiscard]] bool discoverAllSupervisors(int port, VxMessage& request, VxBaseList<VxMessage>& replies);
   // One transact with every configured supervisor at 4 ms, results ignored; false for an empty
   // list.
   bool sendToAllSupervisors(VxMessage& request, VxMessage& reply);
@@ -118,10 +119,10 @@ class VxClient : public VxBase {
   // and a datagram to each configured supervisor; each distinct answering address that answers
   // with a domain is appended (port 0, the domain's id). Entries whose host does not resolve are
   // left out of the rounds.
-  bool listSupervisors(VxHostNameList& list, bool probe);
+  [[nodiscard]] bool listSupervisors(VxHostNameList& list, bool probe);
   // Request 402 when neither a domain nor an override is known: the supervisor's domain is copied
   // into `domain` and its name becomes the override.
-  bool querySupervisorDomain(VxDomain& domain);
+  [[nodiscard]] bool querySupervisorDomain(VxDomain& domain);
 
  private:
   enum Send { kTransact, kDatagram, kOneWayTcp };

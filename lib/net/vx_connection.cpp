@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "vx_byte_order.h"
 #include "vx_compress.h"
 #include "vx_pack.h"
 #include "vx_socket.h"
@@ -18,19 +19,6 @@ std::atomic<int> nextId{1};
 bool isStream(int transport) {
   return transport == VX_TRANSPORT_TCP || transport == VX_TRANSPORT_RAW_TCP || transport == VX_TRANSPORT_SSL_TCP ||
          transport == VX_TRANSPORT_SSL_RAW_TCP;
-}
-
-void putBigEndian(char* at, uint32_t value) {
-  at[0] = static_cast<char>(value >> 24);
-  at[1] = static_cast<char>(value >> 16);
-  at[2] = static_cast<char>(value >> 8);
-  at[3] = static_cast<char>(value);
-}
-
-int32_t readBigEndian(const char* at) {
-  const auto* b = reinterpret_cast<const unsigned char*>(at);
-  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
-                              static_cast<uint32_t>(b[2]) << 8 | static_cast<uint32_t>(b[3]));
 }
 
 // A frame body is read into a buffer of at most this many bytes at first, which then doubles as
@@ -47,10 +35,18 @@ VxConnectionError frameWriteError(int written) {
   return VX_ERROR_STREAM_TRANSFER;
 }
 
-// Buffers of this layer may carry secrets of the payload: zeroed before they are released.
-void release(char* buffer, int length) {
-  wipeBytes(buffer, length);
-  delete[] buffer;
+// A new buffer of n bytes, wiped when it is freed; null when memory fails. Buffers of this layer
+// may carry secrets of the payload.
+VxWipedBytes newWiped(int n) { return VxWipedBytes(new (std::nothrow) char[static_cast<size_t>(n)], VxWipeOnFree{n}); }
+
+// Moves the first `kept` bytes of the buffer into a new one of `larger` bytes. False, with the
+// buffer as it was, when memory fails.
+bool grow(VxWipedBytes& buffer, int kept, int larger) {
+  VxWipedBytes grown = newWiped(larger);
+  if (!grown) return false;
+  std::memcpy(grown.get(), buffer.get(), static_cast<size_t>(kept));
+  buffer = std::move(grown);
+  return true;
 }
 
 int64_t nowMilliseconds() {
@@ -60,18 +56,23 @@ int64_t nowMilliseconds() {
 
 }  // namespace
 
+void VxWipeOnFree::operator()(char* bytes) const {
+  wipeBytes(bytes, size);
+  delete[] bytes;
+}
+
 void netStartup() {}
 
-char* frameBuffer(const char* payload, int n, int& frameLength) {
+VxWipedBytes frameBuffer(const char* payload, int n, int& frameLength) {
   frameLength = 0;
   int compressed = 0;
   char* frame = compressBufferAfter(VX_FRAME_HEADER_LENGTH, compressed, payload, n);
   if (frame == nullptr) return nullptr;
   frame[0] = static_cast<char>(VX_FRAME_VERSION);
-  putBigEndian(frame + 1, static_cast<uint32_t>(compressed));
-  putBigEndian(frame + 5, static_cast<uint32_t>(n));
+  vxPutBig32(frame + 1, static_cast<uint32_t>(compressed));
+  vxPutBig32(frame + 5, static_cast<uint32_t>(n));
   frameLength = VX_FRAME_HEADER_LENGTH + compressed;
-  return frame;
+  return VxWipedBytes(frame, VxWipeOnFree{frameLength});
 }
 
 VxConnection::VxConnection() : id_(nextId++) { netStartup(); }
@@ -156,16 +157,16 @@ bool VxConnection::close() {
 
 void VxConnection::forgetSocket() { close(); }
 
-int VxConnection::send(const char* bytes, int length) {
+VxSendResult VxConnection::send(const char* bytes, int length) {
   switch (transport_) {
     case VX_TRANSPORT_TCP: return sendTcp(bytes, length);
     case VX_TRANSPORT_RAW_TCP: return sendRawTcp(bytes, length);
     case VX_TRANSPORT_UDP: return sendUdp(bytes, length);
-    default: return 0;  // the ssl transports move no data; unknown codes neither
+    default: return VX_SEND_NOTHING;  // the ssl transports move no data; unknown codes neither
   }
 }
 
-char* VxConnection::receive(int& length) {
+VxWipedBytes VxConnection::receive(int& length) {
   length = 0;
   wireLength_ = 0;
   switch (transport_) {
@@ -201,52 +202,50 @@ int VxConnection::writeAll(const char* from, int n, bool& timedOut, int& error) 
   return written;
 }
 
-int VxConnection::sendTcp(const char* bytes, int length) {
+VxSendResult VxConnection::sendTcp(const char* bytes, int length) {
   if (!connected_) {
     fail(VX_ERROR_NOT_CONNECTED);
-    return -1;
+    return VX_SEND_FAILED;
   }
   int frameLength = 0;
-  char* frame = frameBuffer(bytes, length, frameLength);
-  if (frame == nullptr) {
+  const VxWipedBytes frame = frameBuffer(bytes, length, frameLength);
+  if (!frame) {
     fail(VX_ERROR_COMPRESS);
-    return -1;
+    return VX_SEND_FAILED;
   }
   // Header and body go out of one buffer: the peer sees the same bytes as from four writes, and no
   // small header segment waits for an acknowledgement.
   bool timedOut = false;
   int error = 0;
-  const int written = writeAll(frame, frameLength, timedOut, error);
-  release(frame, frameLength);
+  const int written = writeAll(frame.get(), frameLength, timedOut, error);
   if (written == frameLength) {
-    const int body = frameLength - VX_FRAME_HEADER_LENGTH;
-    byteTotal_ += body;
-    return body;
+    byteTotal_ += frameLength - VX_FRAME_HEADER_LENGTH;
+    return VX_SEND_DONE;
   }
   // How far the frame got tells which part failed; a frame cut short is not a sent frame.
   if (timedOut)
     fail(VX_ERROR_TCP_SEND_TIMED_OUT);
   else
     failWithSystemError(frameWriteError(written), error);
-  return -1;
+  return VX_SEND_FAILED;
 }
 
-int VxConnection::sendRawTcp(const char* bytes, int length) {
+VxSendResult VxConnection::sendRawTcp(const char* bytes, int length) {
   if (!connected_) {
     fail(VX_ERROR_NOT_CONNECTED);
-    return -1;
+    return VX_SEND_FAILED;
   }
-  if (bytes == nullptr || length <= 0) return 0;
+  if (bytes == nullptr || length <= 0) return VX_SEND_NOTHING;
   bool timedOut = false;
   int error = 0;
   const int written = writeAll(bytes, length, timedOut, error);
   byteTotal_ += written;
-  if (written == length) return written;
+  if (written == length) return VX_SEND_DONE;
   if (timedOut)
     fail(VX_ERROR_RAW_TCP_SEND_TIMED_OUT);
   else
     failWithSystemError(VX_ERROR_STREAM_TRANSFER, error);
-  return -1;
+  return VX_SEND_FAILED;
 }
 
 bool VxConnection::openDatagramSocket() {
@@ -284,48 +283,41 @@ bool VxConnection::resolvePeer() {
   return true;
 }
 
-int VxConnection::sendUdp(const char* bytes, int length) {
+VxSendResult VxConnection::sendUdp(const char* bytes, int length) {
   if (length < 0 || (bytes == nullptr && length > 0)) {
     fail(VX_ERROR_CONNECTION_MEMORY);
-    return 0;
+    return VX_SEND_FAILED;
   }
   const int64_t size = static_cast<int64_t>(length) + VX_DATAGRAM_HEADER_LENGTH;
-  char* datagram = size <= INT32_MAX ? new (std::nothrow) char[static_cast<size_t>(size)] : nullptr;
-  if (datagram == nullptr) {
+  const VxWipedBytes datagram = size <= INT32_MAX ? newWiped(static_cast<int>(size)) : nullptr;
+  if (!datagram) {
     fail(VX_ERROR_CONNECTION_MEMORY);
-    return 0;
+    return VX_SEND_FAILED;
   }
   datagram[0] = static_cast<char>(VX_FRAME_VERSION);
-  putBigEndian(datagram + 1, static_cast<uint32_t>(length));
-  if (length > 0) std::memcpy(datagram + VX_DATAGRAM_HEADER_LENGTH, bytes, static_cast<size_t>(length));
+  vxPutBig32(datagram.get() + 1, static_cast<uint32_t>(length));
+  if (length > 0) std::memcpy(datagram.get() + VX_DATAGRAM_HEADER_LENGTH, bytes, static_cast<size_t>(length));
   const int total = static_cast<int>(size);
-  if ((socket_ < 0 && !openDatagramSocket()) || !resolvePeer()) {
-    release(datagram, total);
-    return 0;
-  }
+  if ((socket_ < 0 && !openDatagramSocket()) || !resolvePeer()) return VX_SEND_FAILED;
   long sent;
   for (;;) {
-    sent = socketSendTo(socket_, datagram, total, static_cast<uint32_t>(peerAddress_.value()), port_);
+    sent = socketSendTo(socket_, datagram.get(), total, static_cast<uint32_t>(peerAddress_.value()), port_);
     if (sent != VX_SOCKET_WOULD_BLOCK) break;
     if (socketWaitTimedOut(socket_, timeout_, VX_WAIT_WRITABLE)) break;
   }
-  release(datagram, total);
   if (sent < 0) {
     failWithSystemError(VX_ERROR_UDP_SEND, socketErrorNumber());
-    return 0;
+    return VX_SEND_FAILED;
   }
   byteTotal_ += length;
-  return length;
+  return VX_SEND_DONE;
 }
 
 int VxConnection::receiveRecord(VxPack& record) {
   int length = 0;
-  char* bytes = receive(length);
-  if (bytes == nullptr) return VX_RECEIVE_FAILED;
-  std::unique_ptr<char[]> received(bytes);  // freed when reading the record fails too
-  const int result = record.fromBuffer(bytes, length, kReadBudgetPerWireByte * wireLength_ + kReadBudgetWireFloor);
-  release(received.release(), length);
-  return result;
+  const VxWipedBytes bytes = receive(length);
+  if (!bytes) return VX_RECEIVE_FAILED;
+  return record.fromBuffer(bytes.get(), length, kReadBudgetPerWireByte * wireLength_ + kReadBudgetWireFloor);
 }
 
 VxConnection::ReadResult VxConnection::readAtLeast(char* into, int& have, int need, int room, const Pace& pace,
@@ -352,24 +344,17 @@ VxConnection::ReadResult VxConnection::readAtLeast(char* into, int& have, int ne
   return kRead;
 }
 
-VxConnection::ReadResult VxConnection::readBody(char*& body, int& capacity, int n, const Pace& pace, int& error) {
-  capacity = n < kFirstBodyChunk ? n : kFirstBodyChunk;
-  body = new (std::nothrow) char[static_cast<size_t>(capacity)];
-  if (body == nullptr) {
-    capacity = 0;
-    return kNoMemory;
-  }
+VxConnection::ReadResult VxConnection::readBody(VxWipedBytes& body, int n, const Pace& pace, int& error) {
+  int capacity = n < kFirstBodyChunk ? n : kFirstBodyChunk;
+  body = newWiped(capacity);
+  if (!body) return kNoMemory;
   int got = 0;
   for (;;) {
-    const ReadResult read = readAtLeast(body, got, capacity, capacity, pace, error);
+    const ReadResult read = readAtLeast(body.get(), got, capacity, capacity, pace, error);
     if (read != kRead) return read;
     if (got == n) return kRead;
     const int larger = static_cast<int>(capacity * int64_t{2} < n ? capacity * int64_t{2} : n);
-    char* grown = new (std::nothrow) char[static_cast<size_t>(larger)];
-    if (grown == nullptr) return kNoMemory;
-    std::memcpy(grown, body, static_cast<size_t>(got));
-    release(body, capacity);
-    body = grown;
+    if (!grow(body, got, larger)) return kNoMemory;
     capacity = larger;
   }
 }
@@ -389,7 +374,7 @@ void VxConnection::failRead(ReadResult read, int error, const ReadFailure& failu
   }
 }
 
-char* VxConnection::receiveTcp(int& length) {
+VxWipedBytes VxConnection::receiveTcp(int& length) {
   if (!connected_) {
     fail(VX_ERROR_NOT_CONNECTED);
     return nullptr;
@@ -419,7 +404,7 @@ char* VxConnection::receiveTcp(int& length) {
       failRead(read, error, {VX_ERROR_TCP_READ_LENGTH, true, VX_ERROR_TCP_READ_LENGTH});
       return nullptr;
     }
-    lengths[field] = readBigEndian(at);
+    lengths[field] = static_cast<int32_t>(vxGetBig32(reinterpret_cast<const unsigned char*>(at)));
     if (lengths[field] <= 0) {
       fail(VX_ERROR_NO_DATA);
       return nullptr;
@@ -439,17 +424,15 @@ char* VxConnection::receiveTcp(int& length) {
   }
   // The body keeps up with the least rate, a time-out behind it at most.
   const Pace bodyPace = {nowMilliseconds(), kLeastBodyRate};
-  char* body = nullptr;
-  int capacity = 0;
-  const ReadResult read = readBody(body, capacity, compressed, bodyPace, error);
+  VxWipedBytes body;
+  const ReadResult read = readBody(body, compressed, bodyPace, error);
   if (read != kRead) {
-    release(body, capacity);
     failRead(read, error, {VX_ERROR_STREAM_TRANSFER, true, VX_ERROR_STREAM_TRANSFER});
     return nullptr;
   }
-  char* payload = uncompressBuffer(raw, body, compressed);
-  release(body, compressed);
-  if (payload == nullptr) {
+  VxWipedBytes payload(uncompressBuffer(raw, body.get(), compressed), VxWipeOnFree{raw});
+  body.reset();
+  if (!payload) {
     fail(VX_ERROR_UNCOMPRESS);
     return nullptr;
   }
@@ -459,14 +442,14 @@ char* VxConnection::receiveTcp(int& length) {
   return payload;
 }
 
-char* VxConnection::receiveRawTcp(int& length) {
+VxWipedBytes VxConnection::receiveRawTcp(int& length) {
   if (!connected_) {
     fail(VX_ERROR_NOT_CONNECTED);
     return nullptr;
   }
   int capacity = 256;
-  char* buffer = new (std::nothrow) char[static_cast<size_t>(capacity)];
-  if (buffer == nullptr) {
+  VxWipedBytes buffer = newWiped(capacity);
+  if (!buffer) {
     fail(VX_ERROR_CONNECTION_MEMORY);
     return nullptr;
   }
@@ -475,18 +458,13 @@ char* VxConnection::receiveRawTcp(int& length) {
   while (got < VX_MAX_PAYLOAD_LENGTH && !socketWaitTimedOut(socket_, wait, VX_WAIT_READABLE)) {
     if (got == capacity) {  // grows only when the next chunk has no room
       const int larger = capacity * 2;
-      char* grown = new (std::nothrow) char[static_cast<size_t>(larger)];
-      if (grown == nullptr) {
+      if (!grow(buffer, got, larger)) {
         fail(VX_ERROR_CONNECTION_MEMORY);
-        release(buffer, capacity);
         return nullptr;
       }
-      std::memcpy(grown, buffer, static_cast<size_t>(got));
-      release(buffer, capacity);
-      buffer = grown;
       capacity = larger;
     }
-    const long r = socketReceive(socket_, buffer + got, capacity - got);
+    const long r = socketReceive(socket_, buffer.get() + got, capacity - got);
     if (r == VX_SOCKET_WOULD_BLOCK) continue;
     if (r <= 0) break;
     got += static_cast<int>(r);
@@ -498,9 +476,9 @@ char* VxConnection::receiveRawTcp(int& length) {
   return buffer;
 }
 
-char* VxConnection::receiveUdp(int& length) {
-  char* datagram = new (std::nothrow) char[VX_DATAGRAM_BUFFER_LENGTH];
-  if (datagram == nullptr) {
+VxWipedBytes VxConnection::receiveUdp(int& length) {
+  const VxWipedBytes datagram = newWiped(VX_DATAGRAM_BUFFER_LENGTH);
+  if (!datagram) {
     fail(VX_ERROR_UDP_BUFFER_MEMORY);
     return nullptr;
   }
@@ -509,7 +487,6 @@ char* VxConnection::receiveUdp(int& length) {
     const int s = socketOpenDatagram();
     if (s < 0) {
       fail(VX_ERROR_UDP_OPEN);
-      delete[] datagram;
       return nullptr;
     }
     socket_ = s;
@@ -522,14 +499,15 @@ char* VxConnection::receiveUdp(int& length) {
   for (;;) {
     if (socketWaitTimedOut(socket_, timeout_, VX_WAIT_READABLE)) {
       fail(VX_ERROR_UDP_RECEIVE_TIMED_OUT);
-      delete[] datagram;
       return nullptr;
     }
-    got = socketReceiveFrom(socket_, datagram, VX_DATAGRAM_BUFFER_LENGTH, from, fromPort);
+    got = socketReceiveFrom(socket_, datagram.get(), VX_DATAGRAM_BUFFER_LENGTH, from, fromPort);
     if (got != VX_SOCKET_WOULD_BLOCK) break;
   }
-  char* payload = nullptr;
-  const int n = got > VX_DATAGRAM_HEADER_LENGTH ? readBigEndian(datagram + 1) : 0;
+  VxWipedBytes payload;
+  const int n = got > VX_DATAGRAM_HEADER_LENGTH
+                    ? static_cast<int32_t>(vxGetBig32(reinterpret_cast<const unsigned char*>(datagram.get() + 1)))
+                    : 0;
   if (got < 0) {
     failWithSystemError(VX_ERROR_UDP_RECEIVE, socketErrorNumber());
   } else if (got <= VX_DATAGRAM_HEADER_LENGTH) {
@@ -539,16 +517,15 @@ char* VxConnection::receiveUdp(int& length) {
     lastError_.setValue("VERSION", VxString(static_cast<int>(static_cast<signed char>(datagram[0]))));
   } else if (n <= 0 || n > got - VX_DATAGRAM_HEADER_LENGTH) {
     fail(VX_ERROR_UDP_BLANK_MESSAGE);  // also a datagram that announces more than arrived
-  } else if ((payload = new (std::nothrow) char[static_cast<size_t>(n)]) == nullptr) {
+  } else if (!(payload = newWiped(n))) {
     fail(VX_ERROR_CONNECTION_MEMORY);
   } else {
-    std::memcpy(payload, datagram + VX_DATAGRAM_HEADER_LENGTH, static_cast<size_t>(n));
+    std::memcpy(payload.get(), datagram.get() + VX_DATAGRAM_HEADER_LENGTH, static_cast<size_t>(n));
     peerAddress_ = VxAddress(static_cast<int>(from));
     port_ = fromPort;
     length = n;
     byteTotal_ += n;
     wireLength_ = got;
   }
-  release(datagram, got > 0 ? static_cast<int>(got) : 0);
   return payload;
 }

@@ -44,6 +44,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "vx_address.h"
 #include "vx_base.h"
@@ -102,6 +103,21 @@ constexpr int VX_DATAGRAM_HEADER_LENGTH = 5;
 // A datagram is read into this many bytes, so its payload holds at most 65530 bytes.
 constexpr int VX_DATAGRAM_BUFFER_LENGTH = 65535;
 
+// Frees a buffer of new[] that may hold bytes of a payload, zeroing its first `size` bytes first.
+struct VxWipeOnFree {
+  int size = 0;
+  void operator()(char* bytes) const;
+};
+// A buffer of payload (or frame) bytes that its holder owns; wiped when it is freed.
+using VxWipedBytes = std::unique_ptr<char[], VxWipeOnFree>;
+
+// What VxConnection::send did, the same for every transport. How much went out is byteTotal()'s.
+enum VxSendResult {
+  VX_SEND_DONE,     // the whole payload went out: a tcp frame (an empty payload too), the bytes, a datagram
+  VX_SEND_FAILED,   // it did not go out whole; lastError() says why
+  VX_SEND_NOTHING,  // nothing to move and nothing failed: an empty raw_tcp payload, the ssl transports, unknown codes
+};
+
 // What receiveRecord answers when no payload came.
 constexpr int VX_RECEIVE_FAILED = -1;
 
@@ -129,21 +145,20 @@ class VxConnection : public VxBase {
   // The class-id slot answers the transport code.
   int classId() const override { return transport_; }
 
-  // Sends one payload. tcp answers the compressed bytes written (the frame less its header), raw_tcp
-  // the bytes written, both -1 on failure; udp answers `length`, or 0 on failure; the ssl transports
-  // and unknown codes answer 0 without an error. A frame or byte run only counts as sent when every
-  // byte went out.
-  // sendResult names what the count means, the same for every transport.
-  int send(const char* bytes, int length);
-  // Receives one payload into a new buffer (delete[]) and sets `length`; null on failure. raw_tcp
-  // answers a buffer also when nothing arrived (length 0). The ssl transports and unknown codes
-  // answer null, without an error when connected.
-  char* receive(int& length);
+  // Sends one payload: VX_SEND_DONE when every byte of its frame, run or datagram went out;
+  // VX_SEND_FAILED, with lastError set, when any did not (also a udp payload of negative length);
+  // VX_SEND_NOTHING when there was nothing to send (raw_tcp without bytes) or the transport moves
+  // no data (the ssl transports, unknown codes), with lastError untouched.
+  [[nodiscard]] VxSendResult send(const char* bytes, int length);
+  // Receives one payload into a new buffer, the caller's, and sets `length`; null on failure.
+  // raw_tcp answers a buffer also when nothing arrived (length 0). The ssl transports and unknown
+  // codes answer null, without an error when connected.
+  [[nodiscard]] VxWipedBytes receive(int& length);
   // Receives one payload and reads it into `record` (VxPack::fromBuffer) with the read budget of
   // the bytes that came over the wire (above); the payload is then wiped and freed. Answers
   // fromBuffer's result (VxBufferResult), or VX_RECEIVE_FAILED, with the record untouched and
   // lastError set as by receive, when no payload came.
-  int receiveRecord(VxPack& record);
+  [[nodiscard]] int receiveRecord(VxPack& record);
 
   // Connects a stream socket to host and port, closing an owned socket held before.
   bool connect();
@@ -174,12 +189,12 @@ class VxConnection : public VxBase {
   int64_t byteTotal() const { return byteTotal_; }
 
  private:
-  int sendTcp(const char* bytes, int length);
-  int sendRawTcp(const char* bytes, int length);
-  int sendUdp(const char* bytes, int length);
-  char* receiveTcp(int& length);
-  char* receiveRawTcp(int& length);
-  char* receiveUdp(int& length);
+  VxSendResult sendTcp(const char* bytes, int length);
+  VxSendResult sendRawTcp(const char* bytes, int length);
+  VxSendResult sendUdp(const char* bytes, int length);
+  VxWipedBytes receiveTcp(int& length);
+  VxWipedBytes receiveRawTcp(int& length);
+  VxWipedBytes receiveUdp(int& length);
   bool openDatagramSocket();
   bool resolvePeer();
   void forgetSocket();
@@ -194,9 +209,9 @@ class VxConnection : public VxBase {
   // the pace; on kFailed `error` holds the system's error number.
   enum ReadResult { kRead, kTimedOut, kClosed, kFailed, kNoMemory };
   ReadResult readAtLeast(char* into, int& have, int need, int room, const Pace& pace, int& error);
-  // Reads a frame body of n bytes into a new buffer that grows as the bytes arrive; `body` and
-  // `capacity` describe the buffer also when the read fails.
-  ReadResult readBody(char*& body, int& capacity, int n, const Pace& pace, int& error);
+  // Reads a frame body of n bytes into a new buffer that grows as the bytes arrive; `body` holds
+  // what came also when the read fails.
+  ReadResult readBody(VxWipedBytes& body, int n, const Pace& pace, int& error);
   // Writes all n bytes, waiting whenever the socket takes nothing; answers the bytes written, with
   // `timedOut` or `error` saying why it stopped short.
   int writeAll(const char* from, int n, bool& timedOut, int& error);
@@ -227,18 +242,9 @@ class VxConnection : public VxBase {
   int64_t wireLength_ = 0;  // the bytes that brought the last payload received
 };
 
-// What a count answered by VxConnection::send means. VX_SEND_ERROR (-1) is a tcp or raw_tcp
-// failure and leaves its reason in lastError(); VX_SEND_NOTHING (0) is a udp failure, an empty
-// payload, an ssl transport or an unknown code, none of which a caller reports.
-enum VxSendResult { VX_SEND_DONE, VX_SEND_ERROR, VX_SEND_NOTHING };
-inline VxSendResult sendResult(int sent) {
-  if (sent > 0) return VX_SEND_DONE;
-  return sent < 0 ? VX_SEND_ERROR : VX_SEND_NOTHING;
-}
-
 // Network start-up. Linux sockets need none; kept so that every caller can ask for it.
 void netStartup();
 
-// A whole tcp frame of the payload (the 9-byte header and the zlib stream) in a new buffer
-// (delete[]); sets frameLength. Null (VX_ERROR_COMPRESS in a send) when the payload cannot be compressed.
-char* frameBuffer(const char* payload, int n, int& frameLength);
+// A whole tcp frame of the payload (the 9-byte header and the zlib stream) in a new buffer, the
+// caller's; sets frameLength. Null (VX_ERROR_COMPRESS in a send) when the payload cannot be compressed.
+[[nodiscard]] VxWipedBytes frameBuffer(const char* payload, int n, int& frameLength);

@@ -76,18 +76,18 @@ class VxListener : public VxBase {
   int addPort(uint32_t address, uint32_t group, int port, int transport, int flags);
   // addPort, then open. False also when the table is full; the port is then taken out of the table
   // again unless it opened, so that a later open does not fail on it.
-  bool addAndOpen(uint32_t address, uint32_t group, int port, int transport);
-  bool addAndOpen(uint32_t address, int port, int transport);
-  bool addAndOpen(uint32_t address, int port);
-  bool addAndOpen(int port);
+  [[nodiscard]] bool addAndOpen(uint32_t address, uint32_t group, int port, int transport);
+  [[nodiscard]] bool addAndOpen(uint32_t address, int port, int transport);
+  [[nodiscard]] bool addAndOpen(uint32_t address, int port);
+  [[nodiscard]] bool addAndOpen(int port);
   // Opens every port of the table not open yet, in order; ports of an unknown transport are
   // skipped. False at the first port that fails.
-  bool open();
+  [[nodiscard]] bool open();
 
   // The index of a ready port; VX_WAIT_FAILED or VX_WAIT_TIMED_OUT. kPollFlag as mode takes the
   // first ready port that has it; any other mode first a ready port without it, else one whose
   // flags share a bit with the mode. Without ports it sleeps one second and times out.
-  int wait(int mode);
+  [[nodiscard]] int wait(int mode);
   // A new connection of the ready port, owned by the caller, or null: a datagram port gives a udp
   // connection around its own socket (not owned; its receive reads the datagram and its sender),
   // a stream port the accepted connection with the peer's address and port.

@@ -8,6 +8,7 @@
 #include "vx_file_system.h"
 #include "vx_flags.h"
 #include "vx_log_stream.h"
+#include "vx_printable.h"
 
 namespace {
 
@@ -19,20 +20,6 @@ constexpr int kWeeklyFiles = 53;
 void logLine(int category, const VxString& a, const VxString& b = VxString(), const VxString& c = VxString()) {
   if ((logMask() & category) == 0) return;
   vxLogLine(a, b, c);
-}
-
-// A text a peer sent, fit for one log line.
-VxString printable(const VxString& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  VxString out;
-  for (int i = 0; i < text.length(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text.charAt(i));
-    if (c < 0x20 || c == 0x7f)
-      out.appendText("\\x").appendChar(kHex[c >> 4]).appendChar(kHex[c & 15]);
-    else
-      out.appendChar(static_cast<char>(c));
-  }
-  return out;
 }
 
 bool isRaw(int transport) { return transport == VX_TRANSPORT_RAW_TCP || transport == VX_TRANSPORT_SSL_RAW_TCP; }
@@ -114,10 +101,11 @@ bool VxServer::serveMessage(VxConnection& connection, int clientFlags) {
 bool VxServer::reply(VxMessage& message, VxConnection& connection) {
   message.setMacAddress(adapterMacAddress());
   message.toBuffer();
-  const VxSendResult sent = sendResult(connection.send(message.buffer(), message.bufferLength()));
-  if (sent != VX_SEND_ERROR) return sent == VX_SEND_DONE;
-  logLine(VX_LOG_ERROR, "ERROR: unable to reply - ", connection.lastError().message());
-  return false;
+  const VxSendResult sent = connection.send(message.buffer(), message.bufferLength());
+  // A stream's failed reply is logged; a datagram's is not, as datagrams may be lost anyway.
+  if (sent == VX_SEND_FAILED && connection.transport() != VX_TRANSPORT_UDP)
+    logLine(VX_LOG_ERROR, "ERROR: unable to reply - ", connection.lastError().message());
+  return sent == VX_SEND_DONE;
 }
 
 bool VxServer::pollOnce(VxAddress& peer) {
@@ -131,10 +119,7 @@ bool VxServer::pollOnce(VxAddress& peer) {
   const int transport = connection->transport();
   if (isRaw(transport) || transport == VX_TRANSPORT_UDP) return false;
   int length = 0;
-  char* bytes = connection->receive(length);
-  if (bytes == nullptr) return false;
-  wipeBytes(bytes, length);
-  delete[] bytes;
+  if (!connection->receive(length)) return false;  // the request, unread, is wiped and freed at once
   if (length <= 0) return false;
   VxMessage busy(VX_MSG_REPLY_BUSY);
   busy.setVersion(VxMessage::kUnversioned);

@@ -33,9 +33,9 @@ class VxServer : public VxListener {
 
   // addAndOpen: true when the port is open. False, with "ERROR: " + the error's text logged when
   // no port of the server is open, or false from open when another port is.
-  bool openPort(uint32_t address, int port, int transport);
-  bool openPort(uint32_t address, int port);
-  bool openPort(int port);
+  [[nodiscard]] bool openPort(uint32_t address, int port, int transport);
+  [[nodiscard]] bool openPort(uint32_t address, int port);
+  [[nodiscard]] bool openPort(int port);
 
   // Serves up to n passes (kServeForever: without end; every pass counts, whatever it yields; n
   // below 1 serves none). Answers the number of messages handed to handle or handleRaw when the
@@ -45,12 +45,13 @@ class VxServer : public VxListener {
   // The time-out of every connection it serves, for each of its waits and its whole frame.
   void setConnectionTimeout(int milliseconds) { connectionTimeout_ = milliseconds; }
   int connectionTimeout() const { return connectionTimeout_; }
-  // Sends the message to the connection's peer with this machine's hardware address; false (with
-  // a log line) when it could not be sent, also when nothing went out.
+  // Sends the message to the connection's peer with this machine's hardware address; false when it
+  // did not go out whole, or nothing went out (the ssl transports). A tcp or raw_tcp reply that
+  // failed is logged ("ERROR: unable to reply - " and the connection's error), a udp one is not.
   bool reply(VxMessage& message, VxConnection& connection);
   // Answers one waiting request of a kPollFlag port with tag 5 (busy) without reading it; true
   // when it did, with the peer's address in `peer`. Nothing waits: the select time-out is 0 for it.
-  bool pollOnce(VxAddress& peer);
+  [[nodiscard]] bool pollOnce(VxAddress& peer);
 
   // "INFO: opened address: ..." for every port and the local hardware address, to the log.
   void printAddresses();

@@ -87,8 +87,8 @@ TEST(VxListOps, AContentThatIsNotWhatTheReplyAnnouncedIsNotTaken) {
   ASSERT_EQ(readBytes(reply, body), VX_BUFFER_OK);
   ASSERT_NE(reply.content(), nullptr);
   EXPECT_EQ(reply.contentType(), 64);
-  EXPECT_EQ(replyContent(reply, 64), nullptr);
-  EXPECT_EQ(replyContent(reply, 55), nullptr);
+  EXPECT_EQ(reply.contentOf(64), nullptr);
+  EXPECT_EQ(reply.contentOf(55), nullptr);
   VxHostNameList out;
   EXPECT_FALSE(takeReplyList(reply, out));
   VxStringList strings;

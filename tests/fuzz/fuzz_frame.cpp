@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VxConnection connection(ours, VX_TRANSPORT_TCP);
   connection.setTimeout(0);
   int length = -1;
-  std::unique_ptr<char[]> payload(connection.receive(length));
+  const VxWipedBytes payload = connection.receive(length);
   const int error = connection.lastError().number();
   if (!payload) {
     FUZZ_CHECK(isReaderError(error));

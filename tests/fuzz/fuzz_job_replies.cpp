@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VxMessage reply;
   if (reply.fromBuffer(reinterpret_cast<const char*>(data), static_cast<int>(size)) != VX_BUFFER_OK) return 0;
 
-  if (auto* assignment = static_cast<VxAssignment*>(replyContent(reply, VxAssignment::kClassId))) {
+  if (auto* assignment = static_cast<VxAssignment*>(reply.contentOf(VxAssignment::kClassId))) {
     reply.clearContent();
     vxSetAssignment(assignment);
     FUZZ_CHECK(vxCurrentJobId() == assignment->job().id());
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vxSetAssignment(nullptr);
     delete assignment;
   }
-  if (const auto* work = static_cast<const VxWork*>(replyContent(reply, VxWork::kClassId))) {
+  if (const auto* work = static_cast<const VxWork*>(reply.contentOf(VxWork::kClassId))) {
     std::ostringstream line;
     line << work->idString() << " - " << work->status();
     FUZZ_CHECK(!line.str().empty());

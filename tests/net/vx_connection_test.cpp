@@ -235,11 +235,11 @@ class DatagramPeer {
 
 // The payload of a receive as bytes; "(null)" for none.
 struct Received {
-  explicit Received(VxConnection& c) { bytes.reset(c.receive(length)); }
+  explicit Received(VxConnection& c) { bytes = c.receive(length); }
   bool ok() const { return bytes != nullptr; }
   Bytes data() const { return ok() ? Bytes(bytes.get(), bytes.get() + length) : Bytes(); }
   std::string str() const { return ok() ? std::string(bytes.get(), static_cast<size_t>(length)) : "(null)"; }
-  std::unique_ptr<char[]> bytes;
+  VxWipedBytes bytes;
   int length = -1;
 };
 
@@ -309,7 +309,7 @@ TestRecord sampleRecord(const char* name, int count) {
 
 TEST(ConnectionFrame, HeaderIsVersionThenBothLengthsBigEndian) {
   int length = 0;
-  std::unique_ptr<char[]> frame(frameBuffer("abc", 3, length));
+  const VxWipedBytes frame = frameBuffer("abc", 3, length);
   ASSERT_NE(frame, nullptr);
   const Bytes bytes(frame.get(), frame.get() + length);
   ASSERT_GT(bytes.size(), 9u);
@@ -339,12 +339,11 @@ TEST(ConnectionTcp, SendsOneFrameOfTheRecordBody) {
   std::promise<Bytes> arrived;
   StreamPeer peer(loopback(2), closing([&arrived](int s) { arrived.set_value(receiveFrame(s)); }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-  const int sent = c.send(record.buffer(), record.bufferLength());
+  EXPECT_EQ(c.send(record.buffer(), record.bufferLength()), VX_SEND_DONE);
   const Bytes frame = arrived.get_future().get();
   ASSERT_GT(frame.size(), 9u);
   const uint32_t z = static_cast<uint32_t>(frame.size() - 9);
-  EXPECT_EQ(sent, static_cast<int>(z));
-  EXPECT_EQ(c.byteTotal(), sent);
+  EXPECT_EQ(c.byteTotal(), z);  // the compressed bytes
   EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 9), hexBytes("02") + bigEndian(z) + bigEndian(size(body)));
   EXPECT_EQ(zlibReads(Bytes(frame.begin() + 9, frame.end()), body.size()), body);
 }
@@ -359,12 +358,12 @@ TEST(ConnectionTcp, RoundTripOfRecordsBetweenTwoConnections) {
     EXPECT_EQ(read.count, 1);
     TestRecord reply = sampleRecord("reply", read.count + 1);
     reply.toBuffer();
-    EXPECT_GT(server.send(reply.buffer(), reply.bufferLength()), 0);
+    EXPECT_EQ(server.send(reply.buffer(), reply.bufferLength()), VX_SEND_DONE);
   });
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
   TestRecord request = sampleRecord("request", 1);
   request.toBuffer();
-  ASSERT_GT(c.send(request.buffer(), request.bufferLength()), 0);
+  ASSERT_EQ(c.send(request.buffer(), request.bufferLength()), VX_SEND_DONE);
   Received reply(c);
   ASSERT_TRUE(reply.ok()) << message(c);
   TestRecord read;
@@ -382,10 +381,10 @@ TEST(ConnectionTcp, PayloadsOfEverySizeComeBackWhole) {
     StreamPeer peer(loopback(2), [](int s, int) {
       VxConnection server(s, VX_TRANSPORT_TCP);
       Received request(server);
-      EXPECT_GT(server.send(request.bytes.get(), request.length), 0);
+      EXPECT_EQ(server.send(request.bytes.get(), request.length), VX_SEND_DONE);
     });
     VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-    ASSERT_GT(c.send(chars(payload), size(payload)), 0);
+    ASSERT_EQ(c.send(chars(payload), size(payload)), VX_SEND_DONE);
     Received echo(c);
     EXPECT_EQ(echo.length, size(payload));
     EXPECT_TRUE(echo.data() == payload) << payload.size();
@@ -400,11 +399,11 @@ TEST(ConnectionTcp, AnEmptyPayloadGoesOutAndIsRefused) {
                     sendAll(s, frame);  // back as it came
                   }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-  const int sent = c.send("", 0);
-  ASSERT_GT(sent, 0);
+  ASSERT_EQ(c.send("", 0), VX_SEND_DONE);
+  ASSERT_GT(c.byteTotal(), 0);
   const Bytes frame = arrived.get_future().get();
   EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 9),
-            hexBytes("02") + bigEndian(static_cast<uint32_t>(sent)) + hexBytes("00 00 00 00"));
+            hexBytes("02") + bigEndian(static_cast<uint32_t>(c.byteTotal())) + hexBytes("00 00 00 00"));
   EXPECT_EQ(zlibReads(Bytes(frame.begin() + 9, frame.end()), 0), Bytes());
   Received got(c);
   EXPECT_FALSE(got.ok());
@@ -563,7 +562,7 @@ TEST(ConnectionTcp, ATricklingPeerIsGivenUpWithinTheFrameBound) {
 TEST(ConnectionTcp, ABodyAboveTheLeastRateTakesAsLongAsItNeeds) {
   const Bytes payload = noise(128 * 1024);
   int frameLength = 0;
-  std::unique_ptr<char[]> frame(frameBuffer(chars(payload), size(payload), frameLength));
+  const VxWipedBytes frame = frameBuffer(chars(payload), size(payload), frameLength);
   ASSERT_NE(frame, nullptr);
   const Bytes bytes(frame.get(), frame.get() + frameLength);
   constexpr size_t kChunk = 16 * 1024;  // every 150 ms: about 107 KiB per second
@@ -589,7 +588,7 @@ TEST(ConnectionTcp, ANegativeTimeOutAllowsNoStep) {
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
   ASSERT_TRUE(!socketWaitTimedOut(c.socket(), kPatience, VX_WAIT_READABLE));  // the frame is there
   c.setTimeout(-1);
-  EXPECT_EQ(c.send("abc", 3), -1);
+  EXPECT_EQ(c.send("abc", 3), VX_SEND_FAILED);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_TCP_SEND_TIMED_OUT);
   Received got(c);
   EXPECT_FALSE(got.ok());
@@ -612,7 +611,7 @@ TEST(ConnectionTcp, ASendThatCannotGoOnTimesOut) {
     StreamPeer peer(loopback(2), closing([finished](int) { finished.wait(); }));  // reads nothing
     VxConnection c("127.0.0.2", peer.port(), k.transport);
     c.setTimeout(50);
-    EXPECT_EQ(c.send(chars(payload), size(payload)), -1);
+    EXPECT_EQ(c.send(chars(payload), size(payload)), VX_SEND_FAILED);
     EXPECT_EQ(c.lastError().number(), k.error);
     EXPECT_EQ(message(c), k.message);
     done.set_value();
@@ -622,7 +621,7 @@ TEST(ConnectionTcp, ASendThatCannotGoOnTimesOut) {
 TEST(ConnectionTcp, APayloadThatCannotBeCompressedIsRefused) {
   StreamPeer peer(loopback(2), closing(awaitClose));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-  EXPECT_EQ(c.send("abc", -1), -1);
+  EXPECT_EQ(c.send("abc", -1), VX_SEND_FAILED);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_COMPRESS);
   EXPECT_EQ(message(c), "unable to compress input data");
 }
@@ -631,7 +630,7 @@ TEST(ConnectionTcp, AResetBeforeTheFirstByteIsAReceiveFailure) {
   // A peer that closes with the request unread resets the connection.
   StreamPeer peer(loopback(2), closing([](int s) { socketWaitTimedOut(s, kPatience, VX_WAIT_READABLE); }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-  ASSERT_GT(c.send("request", 7), 0);
+  ASSERT_EQ(c.send("request", 7), VX_SEND_DONE);
   Received got(c);
   EXPECT_FALSE(got.ok());
   EXPECT_EQ(c.lastError().number(), VX_ERROR_TCP_RECEIVE);
@@ -647,9 +646,9 @@ TEST(ConnectionTcp, SendingToAClosedPeerFailsWithoutSignal) {
     VxConnection c("127.0.0.2", peer.port(), transport);
     ASSERT_TRUE(c.isConnected());
     ASSERT_TRUE(!socketWaitTimedOut(c.socket(), kPatience, VX_WAIT_READABLE));  // the peer's close arrived
-    int result = 0;
-    for (int i = 0; i < 100 && result >= 0; ++i) result = c.send(chars(payload), size(payload));
-    EXPECT_EQ(result, -1) << transport;
+    VxSendResult result = VX_SEND_DONE;
+    for (int i = 0; i < 100 && result != VX_SEND_FAILED; ++i) result = c.send(chars(payload), size(payload));
+    EXPECT_EQ(result, VX_SEND_FAILED) << transport;
     EXPECT_EQ(c.lastError().number(),
               transport == VX_TRANSPORT_TCP ? VX_ERROR_TCP_SEND_VERSION : VX_ERROR_STREAM_TRANSFER)
         << transport;
@@ -659,7 +658,7 @@ TEST(ConnectionTcp, SendingToAClosedPeerFailsWithoutSignal) {
   StreamPeer peer(loopback(2), closing([](int s) { receiveExactly(s, 100); }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
   const Bytes large = noise(16u << 20);
-  EXPECT_EQ(c.send(chars(large), size(large)), -1);
+  EXPECT_EQ(c.send(chars(large), size(large)), VX_SEND_FAILED);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_STREAM_TRANSFER);
   EXPECT_EQ(c.byteTotal(), 0);
 }
@@ -668,7 +667,7 @@ TEST(ConnectionTcp, UnconnectedStreamsRefuseToMoveData) {
   for (int transport : {VX_TRANSPORT_TCP, VX_TRANSPORT_RAW_TCP}) {
     VxConnection c("", 1, transport);
     EXPECT_FALSE(c.isConnected());
-    EXPECT_EQ(c.send("abc", 3), -1);
+    EXPECT_EQ(c.send("abc", 3), VX_SEND_FAILED);
     EXPECT_EQ(c.lastError().number(), VX_ERROR_NOT_CONNECTED);
     EXPECT_EQ(message(c), "couldn't use nonactive connection");
     VxConnection d("", 1, transport);
@@ -680,7 +679,7 @@ TEST(ConnectionTcp, UnconnectedStreamsRefuseToMoveData) {
   EXPECT_EQ(plain.transport(), VX_TRANSPORT_TCP);
   EXPECT_FALSE(plain.isConnected());
   EXPECT_EQ(plain.socket(), -1);
-  EXPECT_EQ(plain.send("abc", 3), -1);
+  EXPECT_EQ(plain.send("abc", 3), VX_SEND_FAILED);
   EXPECT_EQ(plain.lastError().number(), VX_ERROR_NOT_CONNECTED);
 }
 
@@ -737,7 +736,8 @@ TEST(ConnectionSsl, ConnectsLikeTcpAndMovesNoData) {
     StreamPeer peer(loopback(2), closing(awaitClose));
     VxConnection c("127.0.0.2", peer.port(), transport);
     ASSERT_TRUE(c.isConnected()) << transport;
-    EXPECT_EQ(c.send("abc", 3), 0);
+    EXPECT_EQ(c.send("abc", 3), VX_SEND_NOTHING);
+    EXPECT_EQ(c.byteTotal(), 0);
     Received got(c);
     EXPECT_FALSE(got.ok());
     EXPECT_EQ(c.lastError().number(), 0);
@@ -751,7 +751,7 @@ TEST(ConnectionUnknown, MovesNothingWithoutAnError) {
   VxConnection c("127.0.0.2", 1, 3);
   EXPECT_FALSE(c.isConnected());
   EXPECT_EQ(c.classId(), 3);
-  EXPECT_EQ(c.send("abc", 3), 0);
+  EXPECT_EQ(c.send("abc", 3), VX_SEND_NOTHING);
   Received got(c);
   EXPECT_FALSE(got.ok());
   EXPECT_EQ(c.lastError().number(), 0);
@@ -784,7 +784,7 @@ TEST(ConnectionRawTcp, SendsTheBytesAsTheyAre) {
   std::promise<Bytes> arrived;
   StreamPeer peer(loopback(2), closing([&arrived](int s) { arrived.set_value(receiveExactly(s, 5)); }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_RAW_TCP);
-  EXPECT_EQ(c.send("hello", 5), 5);
+  EXPECT_EQ(c.send("hello", 5), VX_SEND_DONE);
   EXPECT_EQ(arrived.get_future().get(), Bytes({'h', 'e', 'l', 'l', 'o'}));
   EXPECT_EQ(c.byteTotal(), 5);
 }
@@ -823,7 +823,7 @@ TEST(ConnectionUdp, SendsTheDatagramWorkedOutByHandAndReadsTheReply) {
   VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
   EXPECT_FALSE(c.isConnected());
   EXPECT_EQ(c.socket(), -1);
-  EXPECT_EQ(c.send("abc", 3), 3);
+  EXPECT_EQ(c.send("abc", 3), VX_SEND_DONE);
   EXPECT_TRUE(c.isConnected());
   EXPECT_EQ(c.byteTotal(), 3);
   uint32_t from = 0;
@@ -842,7 +842,8 @@ TEST(ConnectionUdp, SendsTheDatagramWorkedOutByHandAndReadsTheReply) {
 TEST(ConnectionUdp, AnEmptyPayloadGoesOutAndIsRefused) {
   DatagramPeer peer(loopback(3));
   VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
-  EXPECT_EQ(c.send("", 0), 0);
+  EXPECT_EQ(c.send("", 0), VX_SEND_DONE);  // the datagram went out whole
+  EXPECT_EQ(c.byteTotal(), 0);
   EXPECT_EQ(c.lastError().number(), 0);
   uint32_t from = 0;
   int fromPort = 0;
@@ -857,7 +858,7 @@ TEST(ConnectionUdp, AnEmptyPayloadGoesOutAndIsRefused) {
 TEST(ConnectionUdp, DamagedDatagramsGiveTheirNumberedErrors) {
   DatagramPeer peer(loopback(3));
   VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
-  ASSERT_EQ(c.send("hi", 2), 2);
+  ASSERT_EQ(c.send("hi", 2), VX_SEND_DONE);
   uint32_t from = 0;
   int fromPort = 0;
   peer.receive(from, fromPort);
@@ -895,7 +896,8 @@ TEST(ConnectionUdp, AnEmptyHostBroadcastsAndLaterSendsGoToWhoAnswered) {
   DatagramPeer everyone(kLoopbackBroadcast);
   DatagramPeer answerer(loopback(5));
   VxConnection c("", everyone.port(), VX_TRANSPORT_UDP);
-  ASSERT_EQ(c.send("hi", 2), 2) << message(c);
+  ASSERT_EQ(c.send("hi", 2), VX_SEND_DONE) << message(c);
+  EXPECT_EQ(c.byteTotal(), 2);
   EXPECT_EQ(c.lastError().number(), 0);
   uint32_t from = 0;
   int fromPort = 0;
@@ -905,7 +907,7 @@ TEST(ConnectionUdp, AnEmptyHostBroadcastsAndLaterSendsGoToWhoAnswered) {
   Received got(c);
   EXPECT_EQ(got.str(), "ok");
   EXPECT_EQ(c.port(), answerer.port());
-  ASSERT_EQ(c.send("again", 5), 5);
+  ASSERT_EQ(c.send("again", 5), VX_SEND_DONE);
   uint32_t again = 0;
   EXPECT_EQ(answerer.receive(again, fromPort), hexBytes("02 00 00 00 05") + "again");
 }
@@ -917,7 +919,8 @@ TEST(ConnectionUdp, ABindFailureIsReportedAndTheSendGoesOn) {
   AdapterGuard guard(adapters, 1);
   DatagramPeer everyone(kLoopbackBroadcast);
   VxConnection c("", everyone.port(), VX_TRANSPORT_UDP);
-  EXPECT_EQ(c.send("x", 1), 1);
+  EXPECT_EQ(c.send("x", 1), VX_SEND_DONE);
+  EXPECT_EQ(c.byteTotal(), 1);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_UDP_SEND_BIND);
   EXPECT_EQ(message(c), "udp bind fail: Cannot assign requested address");
   uint32_t from = 0;
@@ -929,7 +932,7 @@ TEST(ConnectionUdp, ADatagramTooLargeToSendIsAnError) {
   DatagramPeer peer(loopback(3));
   VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
   const Bytes payload = noise(70000);
-  EXPECT_EQ(c.send(chars(payload), size(payload)), 0);
+  EXPECT_EQ(c.send(chars(payload), size(payload)), VX_SEND_FAILED);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_UDP_SEND);
   EXPECT_EQ(message(c), "udp send fail: Message too long");
   EXPECT_EQ(c.byteTotal(), 0);
@@ -939,7 +942,7 @@ TEST(ConnectionUdp, AnUnresolvableHostSendsNothing) {
   LookupGuard lookup(fakeLookup);
   const int before = openCount();
   VxConnection c("nowhere.test", 9, VX_TRANSPORT_UDP);
-  EXPECT_EQ(c.send("abc", 3), 0);
+  EXPECT_EQ(c.send("abc", 3), VX_SEND_FAILED);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_RESOLVE_HOST);
   EXPECT_EQ(c.socket(), -1);
   EXPECT_FALSE(c.isConnected());
@@ -960,7 +963,8 @@ TEST(ConnectionUdp, AWrappedSocketStaysTheListeners) {
     Received request(server);
     EXPECT_EQ(request.str(), "?");
     EXPECT_EQ(server.port(), client.port());
-    EXPECT_EQ(server.send("!", 1), 1);  // back to the sender
+    EXPECT_EQ(server.send("!", 1), VX_SEND_DONE);  // back to the sender
+    EXPECT_EQ(server.byteTotal(), 2);
     uint32_t from = 0;
     int fromPort = 0;
     EXPECT_EQ(client.receive(from, fromPort), hexBytes("02 00 00 00 01 21"));
@@ -988,14 +992,14 @@ TEST(Connection, WithoutAFreeDescriptorNoSocketOpens) {
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
   VxConnection tcp("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
   VxConnection sending("127.0.0.3", datagrams.port(), VX_TRANSPORT_UDP);
-  const int sent = sending.send("abc", 3);
+  const VxSendResult sent = sending.send("abc", 3);
   VxConnection receiving("127.0.0.3", datagrams.port(), VX_TRANSPORT_UDP);
   Received got(receiving);
   setrlimit(RLIMIT_NOFILE, &previous);
   EXPECT_FALSE(tcp.isConnected());
   EXPECT_EQ(tcp.lastError().number(), VX_ERROR_TCP_OPEN);
   EXPECT_EQ(message(tcp), "couldn't open tcp socket");
-  EXPECT_EQ(sent, 0);
+  EXPECT_EQ(sent, VX_SEND_FAILED);
   EXPECT_EQ(sending.lastError().number(), VX_ERROR_UDP_OPEN);
   EXPECT_EQ(message(sending), "couldn't open udp socket");
   EXPECT_FALSE(got.ok());
@@ -1171,7 +1175,7 @@ TEST(ConnectionRecord, WellFormedJobListsReadWellWithinTheWireBudget) {
     jobs.toBuffer();
     const Bytes body = bufferOf(jobs);
     int frameLength = 0;
-    std::unique_ptr<char[]> frame(frameBuffer(chars(body), size(body), frameLength));
+    const VxWipedBytes frame = frameBuffer(chars(body), size(body), frameLength);
     ASSERT_NE(frame, nullptr);
     const Bytes bytes(frame.get(), frame.get() + frameLength);
     const int64_t half = VxConnection::kReadBudgetPerWireByte / 2 * frameLength;
@@ -1196,7 +1200,7 @@ TEST(ConnectionRecord, WellFormedJobListsReadWellWithinTheWireBudget) {
 TEST(ConnectionRecord, ADatagramsBudgetIsThatOfItsBody) {
   DatagramPeer peer(loopback(7));
   VxConnection c("127.0.0.7", peer.port(), VX_TRANSPORT_UDP);
-  ASSERT_EQ(c.send("x", 1), 1);
+  ASSERT_EQ(c.send("x", 1), VX_SEND_DONE);
   uint32_t from = 0;
   int fromPort = 0;
   peer.receive(from, fromPort);
@@ -1241,7 +1245,7 @@ TEST(ConnectionTcp, AThousandExchangesLeaveNoDescriptorOpen) {
     const int expected[] = {0, 0, VX_ERROR_TCP_BLANK_MESSAGE, VX_ERROR_TCP_VERSION, VX_ERROR_STREAM_TRANSFER};
     for (int i = 0; i < kExchanges; ++i) {
       VxConnection c("127.0.0.6", peer.port(), VX_TRANSPORT_TCP);
-      ASSERT_GT(c.send("request", 7), 0) << i;
+      ASSERT_EQ(c.send("request", 7), VX_SEND_DONE) << i;
       Received got(c);
       ASSERT_EQ(c.lastError().number(), expected[i % 5]) << i;
       if (expected[i % 5] == 0) {
@@ -1253,7 +1257,7 @@ TEST(ConnectionTcp, AThousandExchangesLeaveNoDescriptorOpen) {
   const int withPeer = openCount();
   for (int i = 0; i < kExchanges; ++i) {
     VxConnection c("127.0.0.6", peer.port(), VX_TRANSPORT_UDP);
-    ASSERT_EQ(c.send("request", 7), 7);
+    ASSERT_EQ(c.send("request", 7), VX_SEND_DONE);
     uint32_t from = 0;
     int fromPort = 0;
     peer.receive(from, fromPort);

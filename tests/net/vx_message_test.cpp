@@ -341,6 +341,32 @@ TEST_F(VxMessageLogTest, ReadingContentElements) {
   }
 }
 
+TEST(VxMessage, ContentOfAClassIsGivenOnlyWhenItIsThatClassAndAnnouncedAsIt) {
+  const std::string head = std::string("00000001 0001 0001 00000001") + kEmptyEnvelopeHead;
+  const std::string list55 = "0003 0004 00000037 00000008 0001 0001 00000000";  // a string list
+  const struct {
+    const char* what;
+    std::string body;
+    int asked;
+    bool given;
+  } cases[] = {
+      {"string list announced as itself", head + "0004 0001 00000037" + list55, VxStringList::kClassId, true},
+      {"asked for another class", head + "0004 0001 00000037" + list55, VxHostName::kClassId, false},
+      {"announced as a host name, asked as the list", head + "0004 0001 0000003F" + list55, VxStringList::kClassId,
+       false},
+      {"announced as a host name, asked as one", head + "0004 0001 0000003F" + list55, VxHostName::kClassId, false},
+      {"announced, but no content", head + "0004 0001 00000037", VxStringList::kClassId, false},
+  };
+  for (const auto& c : cases) {
+    VxMessage m;
+    ASSERT_EQ(readBytes(m, hexBytes(c.body)), VX_BUFFER_OK) << c.what;
+    EXPECT_EQ(m.contentOf(c.asked), c.given ? m.content() : nullptr) << c.what;
+    if (c.given) {
+      EXPECT_NE(m.content(), nullptr) << c.what;
+    }
+  }
+}
+
 TEST(VxMessage, ResetGivesANewMessage) {
   VxMessage m(VX_MSG_SUBMIT);
   m.setContent(new VxStringList);

@@ -80,13 +80,14 @@ std::string packed(int tag, const char* user = "", const char* domain = "") {
 std::unique_ptr<VxConnection> sendTcp(uint32_t to, int port, const std::string& bytes) {
   auto connection = std::make_unique<VxConnection>(VxString(dotted(to).c_str()), port, VX_TRANSPORT_TCP);
   EXPECT_TRUE(connection->isConnected());
-  EXPECT_GT(connection->send(bytes.data(), static_cast<int>(bytes.size())), 0);
+  EXPECT_EQ(connection->send(bytes.data(), static_cast<int>(bytes.size())), VX_SEND_DONE);
   return connection;
 }
 
 void sendUdp(uint32_t to, int port, const std::string& bytes) {
   VxConnection connection(VxString(dotted(to).c_str()), port, VX_TRANSPORT_UDP);
-  EXPECT_EQ(connection.send(bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+  EXPECT_EQ(connection.send(bytes.data(), static_cast<int>(bytes.size())), VX_SEND_DONE);
+  EXPECT_EQ(connection.byteTotal(), static_cast<int64_t>(bytes.size()));
 }
 
 // A tcp socket connected to the server, for a peer that sends its bytes by hand; VX_NO_SOCKET when
@@ -116,7 +117,7 @@ bool sendAll(int s, const Bytes& bytes) {
 int replyTag(VxConnection& connection, int milliseconds) {
   connection.setTimeout(milliseconds);
   int length = 0;
-  std::unique_ptr<char[]> bytes(connection.receive(length));
+  const VxWipedBytes bytes = connection.receive(length);
   if (!bytes) return -1;
   VxMessage reply;
   reply.fromBuffer(bytes.get(), length);
@@ -183,7 +184,7 @@ TEST_F(VxServerTest, ListenerOnSeveralPorts) {
   EXPECT_EQ(udp->transport(), VX_TRANSPORT_UDP);
   EXPECT_FALSE(udp->ownsSocket());
   int length = 0;
-  std::unique_ptr<char[]> bytes(udp->receive(length));
+  const VxWipedBytes bytes = udp->receive(length);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(std::string(bytes.get(), length), "datagram");
   EXPECT_EQ(udp->peerAddress().value(), static_cast<int>(0x7F000001));  // the sender's address
@@ -335,7 +336,7 @@ TEST_F(VxServerTest, ATricklingPeerIsGivenUpAndTheNextServed) {
   ASSERT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_TCP));
   const std::string body = packed(VX_MSG_QUERY_TIME, "trickler");
   int frameLength = 0;
-  std::unique_ptr<char[]> frame(frameBuffer(body.data(), static_cast<int>(body.size()), frameLength));
+  const VxWipedBytes frame = frameBuffer(body.data(), static_cast<int>(body.size()), frameLength);
   ASSERT_NE(frame, nullptr);
   const int trickler = connectedSocket(kLoopback41, server.port(0));
   ASSERT_NE(trickler, VX_NO_SOCKET);
@@ -427,6 +428,40 @@ int pruneWeeklyLogs(const std::string& base) {
 TEST_F(VxServerTest, OldWeeklyLogsAreRemoved) {
   const std::string base = dir_ + "/tmp/server.log";
   EXPECT_EXIT(std::exit(pruneWeeklyLogs(base)), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(VxServerTest, AFailedReplyIsLoggedForAStreamOnly) {
+  RecordingServer server;
+  const int listening = socketOpenDatagram();
+  uint32_t bound = 0;
+  int port = 0;
+  ASSERT_TRUE(socketBind(listening, kLoopback41, 0));
+  ASSERT_TRUE(socketLocalName(listening, bound, port));
+  const struct {
+    const char* label;
+    int transport;
+    const char* host;
+    int port;
+    bool sent;
+    const char* log;
+  } cases[] = {
+      {"datagram", VX_TRANSPORT_UDP, "127.0.0.41", port, true, ""},
+      {"datagram to port 0", VX_TRANSPORT_UDP, "127.0.0.41", 0, false, ""},
+      {"unconnected tcp", VX_TRANSPORT_TCP, "", 0, false,
+       "ERROR: unable to reply - couldn't use nonactive connection\n"},
+      {"unconnected raw tcp", VX_TRANSPORT_RAW_TCP, "", 0, false,
+       "ERROR: unable to reply - couldn't use nonactive connection\n"},
+      {"ssl moves nothing", VX_TRANSPORT_SSL_TCP, "", 0, false, ""},
+  };
+  for (const auto& c : cases) {
+    VxConnection connection(c.host, c.port, c.transport);
+    VxMessage answer(VX_MSG_REPLY_OK);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(server.reply(answer, connection), c.sent) << c.label;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log) << c.label;
+  }
+  EXPECT_FALSE(socketWaitTimedOut(listening, 1000, VX_WAIT_READABLE));  // the datagram came
+  socketClose(listening);
 }
 
 TEST_F(VxServerTest, PollOnceAnswersBusy) {

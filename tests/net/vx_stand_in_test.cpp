@@ -85,7 +85,7 @@ struct Exchange {
     connection.setTimeout(timeout);
     request.toBuffer();
     sent = connection.send(request.buffer(), request.bufferLength());
-    if (sent > 0) reply.reset(connection.receive(length));
+    if (sent == VX_SEND_DONE) reply = connection.receive(length);
   }
   // The reply read as a message; false when none came or it does not read.
   bool read(VxMessage& message) const {
@@ -94,8 +94,8 @@ struct Exchange {
   int error() const { return connection.lastError().number(); }
 
   VxConnection connection;
-  int sent = 0;
-  std::unique_ptr<char[]> reply;
+  VxSendResult sent = VX_SEND_FAILED;
+  VxWipedBytes reply;
   int length = 0;
 };
 
@@ -157,7 +157,7 @@ TEST(StandIn, RecordsTheRequestFrameAsWorkedOutByHand) {
   request.setContent(&job);
   Exchange exchange(standIn, request);
   request.clearContent();
-  ASSERT_GT(exchange.sent, 0);
+  ASSERT_EQ(exchange.sent, VX_SEND_DONE);
   VxMessage reply;
   ASSERT_TRUE(exchange.read(reply)) << exchange.error();
   EXPECT_EQ(reply.tag(), VX_MSG_REPLY_OK);
@@ -276,7 +276,7 @@ TEST(StandIn, EachMisbehaviourGivesItsReceiveError) {
     VxMessage request(VX_MSG_INTRO);
     const bool stalls = c.reply.kind() == VxStandInReply::kStall;
     Exchange exchange(standIn, request, stalls ? 200 : kPatience);
-    ASSERT_GT(exchange.sent, 0) << c.what;
+    ASSERT_EQ(exchange.sent, VX_SEND_DONE) << c.what;
     EXPECT_EQ(exchange.reply, nullptr) << c.what;
     EXPECT_EQ(exchange.error(), c.error) << c.what;
     if (c.version != nullptr) {
@@ -361,9 +361,10 @@ TEST(StandIn, AnswersDiscoveryDatagramsSentToTheLoopbackBroadcastOrToItself) {
     c.setTimeout(kPatience);
     VxMessage request(VX_MSG_DISCOVER_SUPERVISOR);
     const Bytes bytes = packed(request);
-    ASSERT_EQ(c.send(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())), 80);
+    ASSERT_EQ(c.send(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())), VX_SEND_DONE);
+    ASSERT_EQ(c.byteTotal(), 80);
     int length = 0;
-    std::unique_ptr<char[]> answer(c.receive(length));
+    const VxWipedBytes answer = c.receive(length);
     ASSERT_NE(answer, nullptr) << c.lastError().number();
     VxMessage reply;
     ASSERT_EQ(reply.fromBuffer(answer.get(), length), VX_BUFFER_OK);
@@ -388,7 +389,7 @@ TEST(StandIn, StopsWhileAnExchangeStalls) {
     c->setTimeout(kPatience);
     VxMessage request(VX_MSG_INTRO);
     const Bytes bytes = packed(request);
-    ASSERT_GT(c->send(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())), 0);
+    ASSERT_EQ(c->send(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())), VX_SEND_DONE);
     ASSERT_TRUE(standIn.waitForRequests(1, kPatience));
   }  // the stand-in's destructor ends the stalled exchange and closes its sockets
   int length = 0;
