@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "vx_ascii.h"
 #include "vx_adapters.h"
 #include "vx_log_stream.h"
 
@@ -9,13 +10,6 @@ namespace {
 
 // The byte of one ':'-piece: VxString::parseHexByte of the piece.
 unsigned char pieceByte(const char* piece, int n) { return VxString(piece, n).parseHexByte(); }
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // Calls visit(byte) for every ':'-piece of the text, in order, until visit returns false.
 template <class Visit>
@@ -79,9 +73,9 @@ bool isMacAddressText(const VxString& text) {
   for (;;) {
     int digits = 0;
     int group = 0;
-    for (; i < n && hexValue(p[i]) >= 0; ++i, ++digits) {
+    for (; i < n && vxHexValue(p[i]) >= 0; ++i, ++digits) {
       // Stops growing once past ff, so a long group cannot wrap round to a small number.
-      if (group <= 0xFF) group = group * 16 + hexValue(p[i]);
+      if (group <= 0xFF) group = group * 16 + vxHexValue(p[i]);
     }
     if (digits == 0 || group > 0xFF) return false;
     ++groups;

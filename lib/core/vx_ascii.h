@@ -6,6 +6,14 @@
 // '0' to '9'.
 inline bool vxIsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The value of a hexadecimal digit of either case, 0 to 15; -1 for any other byte.
+inline int vxHexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // Blank, tab, carriage return or line feed: white space wherever a line end separates words as a
 // blank does (expressions, commands, range patterns, time texts).
 inline bool vxIsWhitespace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }

@@ -14,11 +14,10 @@ namespace {
 
 constexpr int kMinAlloc = 16;
 
-unsigned hexDigit(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 0;
+// A hexadecimal digit's value; 0 for any other byte.
+unsigned hexDigit(char c) {
+  const int d = vxHexValue(c);
+  return d < 0 ? 0 : static_cast<unsigned>(d);
 }
 
 unsigned char lowerAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
@@ -327,14 +326,14 @@ double VxString::toFloat() const { return len_ == 0 ? 0.0 : std::strtod(buf(), n
 unsigned VxString::parseHex() const {
   uint32_t v = 0;
   const char* p = buf();
-  for (int i = 0; i < len_; ++i) v = (v << 4) + hexDigit(static_cast<unsigned char>(p[i]));
+  for (int i = 0; i < len_; ++i) v = (v << 4) + hexDigit(p[i]);
   return v;
 }
 
 unsigned char VxString::parseHexByte() const {
   unsigned v = 0;
   const char* p = buf();
-  for (int i = 0; i < len_ && i < 2; ++i) v = (v << 4) + hexDigit(static_cast<unsigned char>(p[i]));
+  for (int i = 0; i < len_ && i < 2; ++i) v = (v << 4) + hexDigit(p[i]);
   return static_cast<unsigned char>(v);
 }
 

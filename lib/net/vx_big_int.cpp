@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "vx_ascii.h"
+
 namespace {
 
 constexpr uint32_t kWordBits = 32;
@@ -12,13 +14,6 @@ constexpr uint32_t kHexDigitBits = 4;
 // 2^2048 - 1, the largest number a text may give, has 617 decimal digits.
 constexpr uint32_t kMaxDecimalDigits = 617;
 static_assert(VxBigInt::kMaxTextBits == 2048, "kMaxDecimalDigits belongs to 2,048 bits");
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -330,7 +325,7 @@ int VxBigInt::fromHex(const VxString& text) {
   const int n = text.length();
   uint32_t digits = 0;  // from the first non-zero digit on
   for (int i = 0; i < n; ++i) {
-    const int d = hexDigit(s[i]);
+    const int d = vxHexValue(s[i]);
     if (d > 0 || (d == 0 && digits > 0)) ++digits;
   }
   if (digits > kMaxTextBits / kHexDigitBits) return -1;
@@ -343,7 +338,7 @@ int VxBigInt::fromHex(const VxString& text) {
   uint32_t value = 0;
   uint32_t shift = 0;
   for (int i = n; i-- > 0;) {
-    const int d = hexDigit(s[i]);
+    const int d = vxHexValue(s[i]);
     if (d < 0) continue;
     value |= static_cast<uint32_t>(d) << shift;
     shift += kHexDigitBits;

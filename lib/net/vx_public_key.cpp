@@ -1,5 +1,6 @@
 #include "vx_public_key.h"
 
+#include "vx_ascii.h"
 #include "vx_montgomery.h"
 #include "vx_primes.h"
 
@@ -19,11 +20,10 @@ void appendWords(VxString& out, const VxBigInt& n, uint32_t words) {
   }
 }
 
+// A hexadecimal digit's value; 0 for any other byte.
 int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 0;
+  const int d = vxHexValue(c);
+  return d < 0 ? 0 : d;
 }
 
 }  // namespace

@@ -27,4 +27,15 @@ TEST(VxAscii, EachClassHoldsExactlyItsBytes) {
   }
 }
 
+// Both cases of a-f, every other byte -1.
+TEST(VxAscii, HexValues) {
+  const std::string digits = "0123456789abcdef";
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    const size_t lower = digits.find(static_cast<char>(b >= 'A' && b <= 'F' ? b - 'A' + 'a' : b));
+    const int expected = lower != std::string::npos ? static_cast<int>(lower) : -1;
+    EXPECT_EQ(vxHexValue(byte), expected) << "byte " << b;
+  }
+}
+
 }  // namespace
