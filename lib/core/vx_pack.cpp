@@ -504,10 +504,7 @@ int textToInt(const VxPackEntry& e) {
     }
     if (i == e.textLength) return sign ? -value : value;
   }
-  const long v = std::strtol(e.text, nullptr, 10);
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
+  return vxDecimalInt(e.text, e.textLength);
 }
 
 double textToFloat(const VxPackEntry& e) { return e.textLength == 0 ? 0.0 : std::strtod(e.text, nullptr); }

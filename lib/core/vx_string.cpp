@@ -1,5 +1,6 @@
 #include "vx_string.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -312,13 +313,20 @@ bool VxString::isNumber() const {
   return true;
 }
 
-int VxString::toInt() const {
-  if (len_ == 0) return 0;
-  // atoi without its undefined behaviour on overflow.
-  const long v = std::strtol(buf(), nullptr, 10);
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
+int VxString::toInt() const { return vxDecimalInt(buf(), len_); }
+
+int vxDecimalInt(const char* bytes, int length) {
+  // atoi's white space in the C locale, and nothing undefined on overflow.
+  const auto isSpace = [](char c) { return vxIsWhitespace(c) || c == '\v' || c == '\f'; };
+  int at = 0;
+  while (at < length && isSpace(bytes[at])) ++at;
+  const bool negative = at < length && bytes[at] == '-';
+  if (at < length && (bytes[at] == '-' || bytes[at] == '+')) ++at;
+  constexpr int64_t kBeyond = static_cast<int64_t>(INT_MAX) + 2;  // past both ends of the range
+  int64_t value = 0;
+  for (; at < length && vxIsDigit(bytes[at]); ++at) value = std::min(kBeyond, value * 10 + (bytes[at] - '0'));
+  if (negative) value = -value;
+  return static_cast<int>(std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, value)));
 }
 
 double VxString::toFloat() const { return len_ == 0 ? 0.0 : std::strtod(buf(), nullptr); }

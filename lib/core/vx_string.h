@@ -193,3 +193,8 @@ std::ostream& operator<<(std::ostream& os, const VxString& s);
 
 // Zeroes n bytes in a way the compiler may not drop as a dead store; for secrets about to be released.
 void wipeBytes(void* p, int n);
+
+// The int of the `length` bytes at `bytes` read as atoi reads a text (white space, then a sign,
+// then decimal digits up to the first other byte; 0 without digits), out-of-range values
+// saturating: VxString::toInt, for bytes that are not a string of their own.
+int vxDecimalInt(const char* bytes, int length);

@@ -1,7 +1,5 @@
 #include "vx_history.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -10,7 +8,6 @@
 #include <new>
 #include <utility>
 
-#include "vx_ascii.h"
 #include "vx_err.h"
 #include "vx_farm_clock.h"
 #include "vx_file_system.h"
@@ -39,17 +36,7 @@ struct Field {
   bool is(const char* word, int n) const { return length == n && std::memcmp(bytes, word, n) == 0; }
   // The field read as VxString::toInt reads a text: leading white space, a sign, then decimal
   // digits, saturated to the int range; 0 without digits.
-  int number() const {
-    int at = 0;
-    while (at < length && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
-    const bool negative = at < length && bytes[at] == '-';
-    if (at < length && (bytes[at] == '-' || bytes[at] == '+')) ++at;
-    constexpr int64_t kBeyond = static_cast<int64_t>(INT_MAX) + 2;  // past both ends of the range
-    int64_t value = 0;
-    for (; at < length && vxIsDigit(bytes[at]); ++at) value = std::min(kBeyond, value * 10 + (bytes[at] - '0'));
-    value = negative ? -value : value;
-    return static_cast<int>(std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, value)));
-  }
+  int number() const { return vxDecimalInt(bytes, length); }
 };
 
 // The fields of one line, cut at its first five tabs: fields 0 to 4 between them, field 5 the
