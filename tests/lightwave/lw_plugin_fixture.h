@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "lw_test_host.h"
+#include "vx_scoped_env.h"
 #include "vx_stand_in.h"
 #include "vx_temp_folder.h"
 
@@ -33,34 +34,6 @@ inline const LwDeliverable kLwDeliverables[] = {
 };
 
 inline std::string lwDeliverableName(const testing::TestParamInfo<LwDeliverable>& info) { return info.param.name; }
-
-// Sets (or, for null, unsets) an environment variable for the life of the object, then puts back
-// what was there.
-class LwScopedEnv {
- public:
-  LwScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    set(value);
-  }
-  ~LwScopedEnv() { set(had_ ? old_.c_str() : nullptr); }
-  LwScopedEnv(const LwScopedEnv&) = delete;
-  LwScopedEnv& operator=(const LwScopedEnv&) = delete;
-
- private:
-  void set(const char* value) {
-    if (value) {
-      setenv(name_, value, 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 // A client machine of its own for a plug-in that submits: every folder the library reads or
 // writes lies in a fresh temporary directory, the variables the submission reads are unset, and
@@ -82,9 +55,9 @@ class LwFarm {
                                                        {"XDG_DATA_HOME", folder_.path("home")},
                                                        {"VX_SUPERVISOR", kSupervisor}};
     for (const auto& variable : set)
-      env_.push_back(std::make_unique<LwScopedEnv>(variable.first, variable.second.c_str()));
+      env_.push_back(std::make_unique<ScopedEnv>(variable.first, variable.second.c_str()));
     for (const char* name : {"VX_DOMAIN", "VX_DIR", "VXPATH", "VXJOBID", "VXPGRPID", "VXSUBID"})
-      env_.push_back(std::make_unique<LwScopedEnv>(name, nullptr));
+      env_.push_back(std::make_unique<ScopedEnv>(name, nullptr));
   }
   ~LwFarm() {
     standIn_.reset();
@@ -122,7 +95,7 @@ class LwFarm {
 
  private:
   VxTempFolder folder_;
-  std::vector<std::unique_ptr<LwScopedEnv>> env_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
   std::unique_ptr<VxStandIn> standIn_;
   int deadSocket_ = -1;
 };
