@@ -13,43 +13,12 @@
 
 #include "vx_connection.h"
 #include "vx_fuzz_check.h"
-#include "vx_socket.h"
+#include "vx_fuzz_stream.h"
 #include "vx_test_records.h"
 
-namespace {
-
-uint32_t bigEndianAt(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-         p[3];
-}
-
-bool isReaderError(int number) {
-  switch (number) {
-    case 14:  // a length above the cap
-    case 16:  // nothing at all
-    case 18:  // wrong version byte
-    case 19:  // a length cut short
-    case 20:  // a length not positive
-    case 21:  // a body that does not give R bytes
-    case 41:  // a body cut short
-      return true;
-    default: return false;
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Small enough to wait in the socket whole before the read begins.
-  if (size > 65536) return 0;
-  int ours = VX_NO_SOCKET, theirs = VX_NO_SOCKET;
-  FUZZ_CHECK(socketOpenPair(ours, theirs));
-  const long sent = socketSend(theirs, data, static_cast<long>(size));
-  socketClose(theirs);
-  if (sent != static_cast<long>(size)) {
-    socketClose(ours);
-    return 0;
-  }
+  const int ours = fuzzStreamOf(data, size);
+  if (ours == VX_NO_SOCKET) return 0;
 
   VxConnection connection(ours, VX_TRANSPORT_TCP);
   connection.setTimeout(0);
@@ -57,14 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const VxWipedBytes payload = connection.receive(length);
   const int error = connection.lastError().number();
   if (!payload) {
-    FUZZ_CHECK(isReaderError(error));
+    FUZZ_CHECK(isFrameReaderError(error));
     return 0;
   }
 
   FUZZ_CHECK(error == 0);
   FUZZ_CHECK(size >= 9 && data[0] == 2);
-  const uint32_t compressed = bigEndianAt(data + 1);
-  const uint32_t raw = bigEndianAt(data + 5);
+  const uint32_t compressed = frameCompressedLength(data);
+  const uint32_t raw = frameRawLength(data);
   FUZZ_CHECK(compressed >= 1 && 9 + static_cast<size_t>(compressed) <= size);
   FUZZ_CHECK(length >= 1 && static_cast<uint32_t>(length) == raw);
   FUZZ_CHECK(connection.byteTotal() == length);

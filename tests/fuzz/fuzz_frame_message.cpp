@@ -14,28 +14,10 @@
 
 #include "vx_connection.h"
 #include "vx_fuzz_check.h"
+#include "vx_fuzz_stream.h"
 #include "vx_message.h"
-#include "vx_socket.h"
 
 namespace {
-
-uint32_t bigEndianAt(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-         p[3];
-}
-
-bool isReaderError(int number) {
-  switch (number) {
-    case VX_ERROR_CONNECTION_MEMORY:  // a length above the cap
-    case VX_ERROR_TCP_BLANK_MESSAGE:
-    case VX_ERROR_TCP_VERSION:
-    case VX_ERROR_TCP_READ_LENGTH:
-    case VX_ERROR_NO_DATA:
-    case VX_ERROR_UNCOMPRESS:
-    case VX_ERROR_STREAM_TRANSFER: return true;
-    default: return false;
-  }
-}
 
 // The bytes allocated while `counting`, and the most of them held at once. The read allocates on
 // this thread only.
@@ -60,16 +42,8 @@ constexpr int64_t kSlack = 4 << 20;  // what the first read sets up once, log li
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Small enough to wait in the socket whole before the read begins.
-  if (size > 65536) return 0;
-  int ours = VX_NO_SOCKET, theirs = VX_NO_SOCKET;
-  FUZZ_CHECK(socketOpenPair(ours, theirs));
-  const long sent = socketSend(theirs, data, static_cast<long>(size));
-  socketClose(theirs);
-  if (sent != static_cast<long>(size)) {
-    socketClose(ours);
-    return 0;
-  }
+  const int ours = fuzzStreamOf(data, size);
+  if (ours == VX_NO_SOCKET) return 0;
 
   VxConnection connection(ours, VX_TRANSPORT_TCP);
   connection.setTimeout(0);
@@ -80,15 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int result = connection.receiveRecord(message);
   counting = false;
   if (result == VX_RECEIVE_FAILED) {
-    FUZZ_CHECK(isReaderError(connection.lastError().number()));
+    FUZZ_CHECK(isFrameReaderError(connection.lastError().number()));
     FUZZ_CHECK(message.content() == nullptr && message.version() == VxMessage::kUnversioned);
     return 0;
   }
 
   FUZZ_CHECK(connection.lastError().number() == 0);
   FUZZ_CHECK(size >= VX_FRAME_HEADER_LENGTH);
-  const int64_t wire = VX_FRAME_HEADER_LENGTH + static_cast<int64_t>(bigEndianAt(data + 1));
-  const int64_t payload = static_cast<int64_t>(bigEndianAt(data + 5));
+  const int64_t wire = VX_FRAME_HEADER_LENGTH + static_cast<int64_t>(frameCompressedLength(data));
+  const int64_t payload = static_cast<int64_t>(frameRawLength(data));
   FUZZ_CHECK(wire <= static_cast<int64_t>(size) && connection.byteTotal() == payload);
   const int64_t budget = VxConnection::kReadBudgetPerWireByte * wire + VxConnection::kReadBudgetWireFloor;
   FUZZ_CHECK(mostHeld <= payload + wire + 2 * budget + 3 * payload + kSlack);
