@@ -87,15 +87,16 @@ void BM_Unpack(benchmark::State& state) {
   {
     const int64_t bytes = gHeapBytes, blocks = gHeapBlocks;
     auto* list = new VxJobList;
-    list->fromBuffer(body.data(), static_cast<int>(body.size()));
+    if (list->fromBuffer(body.data(), static_cast<int>(body.size())) != VX_BUFFER_OK)
+      state.SkipWithError("the body does not read");
     state.counters["heap_bytes"] = static_cast<double>(gHeapBytes - bytes);
     state.counters["heap_blocks"] = static_cast<double>(gHeapBlocks - blocks);
     delete list;
   }
   for (auto _ : state) {
     VxJobList list;
-    list.fromBuffer(body.data(), static_cast<int>(body.size()));
-    if (list.count() != n || list.get(n - 1)->agenda().count() != kItemsPerJob)
+    if (list.fromBuffer(body.data(), static_cast<int>(body.size())) != VX_BUFFER_OK || list.count() != n ||
+        list.get(n - 1)->agenda().count() != kItemsPerJob)
       state.SkipWithError("unpacked list is incomplete");
     benchmark::DoNotOptimize(list.get(0));
   }
@@ -141,8 +142,8 @@ void BM_UnpackText(benchmark::State& state) {
   const std::string text = packedText(n);
   for (auto _ : state) {
     VxJobList list;
-    list.fromText(text.data(), static_cast<int>(text.size()));
-    if (list.count() != n || list.get(n - 1)->agenda().count() != kItemsPerJob)
+    if (list.fromText(text.data(), static_cast<int>(text.size())) != VX_TEXT_OK || list.count() != n ||
+        list.get(n - 1)->agenda().count() != kItemsPerJob)
       state.SkipWithError("unpacked list is incomplete");
     benchmark::DoNotOptimize(list.get(0));
   }

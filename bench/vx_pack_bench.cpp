@@ -65,8 +65,8 @@ void BM_UnpackBinary(benchmark::State& state) {
   const std::string body = packedBinary(n);
   for (auto _ : state) {
     TestItemList list;
-    list.fromBuffer(body.data(), static_cast<int>(body.size()));
-    if (list.count() != n) state.SkipWithError("unpacked list has the wrong length");
+    if (list.fromBuffer(body.data(), static_cast<int>(body.size())) != VX_BUFFER_OK || list.count() != n)
+      state.SkipWithError("unpacked list has the wrong length");
     benchmark::DoNotOptimize(list.get(0));
   }
   vxSetTotals(state, static_cast<int64_t>(body.size()));
@@ -87,8 +87,8 @@ void BM_UnpackText(benchmark::State& state) {
   const std::string text = packedText(n);
   for (auto _ : state) {
     TestItemList list;
-    list.fromText(text.data(), static_cast<int>(text.size()));
-    if (list.count() != n) state.SkipWithError("unpacked list has the wrong length");
+    if (list.fromText(text.data(), static_cast<int>(text.size())) != VX_TEXT_OK || list.count() != n)
+      state.SkipWithError("unpacked list has the wrong length");
     benchmark::DoNotOptimize(list.get(0));
   }
   vxSetTotals(state, static_cast<int64_t>(text.size()));

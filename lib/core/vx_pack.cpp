@@ -169,12 +169,12 @@ void VxPack::toBuffer() {
 // ---------------------------------------------------------------------------------------------
 // Tagged form: reading
 
-int VxPack::readBufferBody(const char* bytes, int length, int64_t most) {
+VxBufferResult VxPack::readBufferBody(const char* bytes, int length, int64_t most) {
   if (bytes == nullptr || length < 4) return VX_BUFFER_SHORT;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes);
   // The record's own buffer is freed in every case below; after reading, since the bytes may be
   // that very buffer.
-  int result = VX_BUFFER_OK;
+  VxBufferResult result = VX_BUFFER_OK;
   if (getBig32(p) != 1) {
     result = VX_BUFFER_VERSION;
   } else if (length == 4) {
@@ -511,7 +511,7 @@ double textToFloat(const VxPackEntry& e) { return e.textLength == 0 ? 0.0 : std:
 
 }  // namespace
 
-int VxPack::readTextDocument(const char* text, int length) {
+VxTextResult VxPack::readTextDocument(const char* text, int length) {
   VxReadBudget budget = budgetFor(length);
   VxPackTree tree;
   const VxTextResult parsed = tree.parse(text, length, &budget);
@@ -577,12 +577,12 @@ void VxPack::unpackNamedObject(const char* name, VxPack& record) {
 // Reading a body or a document may allocate beyond what its input sizes: a failure there stops the
 // reading as the read budget does (the records keep what was read before), with the out-of-memory
 // error as the last error.
-int VxPack::fromBuffer(const char* bytes, int length) { return fromBuffer(bytes, length, INT64_MAX); }
+VxBufferResult VxPack::fromBuffer(const char* bytes, int length) { return fromBuffer(bytes, length, INT64_MAX); }
 
-int VxPack::fromBuffer(const char* bytes, int length, int64_t most) {
-  return vxGuarded(static_cast<int>(VX_BUFFER_BUDGET), [&] { return readBufferBody(bytes, length, most); });
+VxBufferResult VxPack::fromBuffer(const char* bytes, int length, int64_t most) {
+  return vxGuarded(VX_BUFFER_BUDGET, [&] { return readBufferBody(bytes, length, most); });
 }
 
-int VxPack::fromText(const char* text, int length) {
-  return vxGuarded(static_cast<int>(VX_TEXT_BUDGET), [&] { return readTextDocument(text, length); });
+VxTextResult VxPack::fromText(const char* text, int length) {
+  return vxGuarded(VX_TEXT_BUDGET, [&] { return readTextDocument(text, length); });
 }

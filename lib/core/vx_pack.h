@@ -63,12 +63,12 @@ class VxPack : public VxBase {
 
   // Message bodies and documents, in this record's own buffer.
   void toBuffer();
-  int fromBuffer(const char* bytes, int length);
+  [[nodiscard]] VxBufferResult fromBuffer(const char* bytes, int length);
   // The same with the read budget lowered to `most` bytes where that is less: for a body that came
   // in fewer bytes than it holds (a compressed frame), whose reader bounds it by those.
-  int fromBuffer(const char* bytes, int length, int64_t most);
+  [[nodiscard]] VxBufferResult fromBuffer(const char* bytes, int length, int64_t most);
   void toText();
-  int fromText(const char* text, int length);
+  [[nodiscard]] VxTextResult fromText(const char* text, int length);
   const char* buffer() const;
   int bufferLength() const;
   int bufferCapacity() const;
@@ -331,8 +331,8 @@ class VxPack : public VxBase {
   bool growTo(int64_t size);
   void discardRun() { in_->left = 0; }
   void readElements(const char* bytes, int length, VxReadBudget* budget);
-  int readBufferBody(const char* bytes, int length, int64_t most);
-  int readTextDocument(const char* text, int length);
+  VxBufferResult readBufferBody(const char* bytes, int length, int64_t most);
+  VxTextResult readTextDocument(const char* text, int length);
 
   // The buffer being written on this thread: the own buffer of the record whose toBuffer,
   // packMembers or toText runs, into which its nested records write too; null outside those.

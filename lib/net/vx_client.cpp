@@ -94,6 +94,8 @@ bool VxClient::exchange(VxConnection& connection, const VxString& host, VxMessag
     lastError_ = connection.lastError();
     return false;
   }
+  // Only a missing payload fails here: a body that does not read leaves the reply as transact reset
+  // it (tag 0, a failed exchange), and one read in part keeps what it read, as a damaged one does.
   if (connection.receiveRecord(reply) == VX_RECEIVE_FAILED) {
     vxLogLine("ERROR: unable to receive from ", printable(host), " - ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
@@ -315,6 +317,7 @@ bool VxClient::discoverSupervisor(int port, VxMessage& request, VxMessage& reply
       lastError_ = connection.lastError();
       return false;
     }
+    // A body that does not read leaves the reset reply's tag 0: a failed answer below.
     received = connection.receiveRecord(reply) != VX_RECEIVE_FAILED;
   }
   if (!received) {
@@ -352,6 +355,7 @@ bool VxClient::discoverAllSupervisors(int port, VxMessage& request, VxBaseList<V
     }
     for (;;) {
       auto* message = new VxMessage;
+      // An answer that does not read keeps the fresh message's tag 0 and is not collected.
       if (connection.receiveRecord(*message) == VX_RECEIVE_FAILED) {
         delete message;
         break;
@@ -418,6 +422,7 @@ bool VxClient::listSupervisors(VxHostNameList& list, bool probe) {
       if (!sendTo(host)) return false;
     }
     VxMessage answer;
+    // An answer that does not read has no domain content and is passed over.
     if (connection.receiveRecord(answer) == VX_RECEIVE_FAILED) continue;
     const VxString sender = connection.peerAddress().text();
     const VxPack* domain = answer.contentOf(VxDomain::kClassId);

@@ -80,7 +80,7 @@ bool VxServer::serveMessage(VxConnection& connection, int clientFlags) {
   VxMessage message;
   message.setVersion(VxMessage::kUnversioned);
   if (connection.receiveRecord(message) == VX_RECEIVE_FAILED) return false;
-  if (message.tag() == VX_MSG_REPLY_FAILED) return false;
+  if (message.tag() == VX_MSG_REPLY_FAILED) return false;  // a body that does not read leaves tag 0 too
   if ((clientFlags & VX_CLIENT_FLAG_RESTRICT_DOMAIN) != 0 && message.vexaDomain().length() == 0) {
     if (connection.transport() != VX_TRANSPORT_UDP) {
       VxMessage refusal(VX_MSG_REPLY_FAILED);

@@ -43,7 +43,7 @@ TEST(VxPackBufferTable, ASlotIsTakenOnFirstOwnPackAndGivenBackByTheRecord) {
     t.value = 5;
     TestTime copy(t);
     copy = t;
-    t.fromBuffer(reinterpret_cast<const char*>(timeBody(6).data()), 12);
+    EXPECT_EQ(t.fromBuffer(reinterpret_cast<const char*>(timeBody(6).data()), 12), VX_BUFFER_OK);
     EXPECT_EQ(VxPackBufferTable::inUse(), before) << "copying and reading take no slot";
     t.toBuffer();
     t.toText();

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "vx_bytes.h"
 #include "vx_test_records.h"
@@ -84,6 +86,10 @@ TEST(VxPackTagged, WritersOutsideTheTable) {
                                   "00 0a 00 05 ff ff ff fe"
                                   "00 0b 00 03 00 00 00 00"));
 }
+
+// The readers answer with their result types, not a bare int.
+static_assert(std::is_same_v<decltype(std::declval<VxPack&>().fromBuffer(nullptr, 0)), VxBufferResult>);
+static_assert(std::is_same_v<decltype(std::declval<VxPack&>().fromText(nullptr, 0)), VxTextResult>);
 
 TEST(VxPackTagged, FromBufferResultCodes) {
   struct Case {

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1u << 20)) return 0;
   const unsigned kind = data[0];
   const std::unique_ptr<VxPack> read = make(kind);
-  read->fromBuffer(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
+  // Whatever the bytes give, or nothing: the round trip starts from that.
+  static_cast<void>(read->fromBuffer(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1)));
 
   read->toBuffer();
   FUZZ_CHECK(!read->packFailed());

@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int round = 0; round < 2; ++round) {
     VxMessage message;
     message.setVersion(VxMessage::kUnversioned);
-    message.fromBuffer(reinterpret_cast<const char*>(data), static_cast<int>(size));
-    if (message.tag() == 0) return 0;  // what the server drops
+    static_cast<void>(message.fromBuffer(reinterpret_cast<const char*>(data), static_cast<int>(size)));
+    if (message.tag() == 0) return 0;  // what the server drops, a body that does not read too
     mediator.handle(message.tag(), message, connection);
   }
   FUZZ_CHECK(mediator.text().length() <= VxMediator::kMaxText);

@@ -12,7 +12,7 @@
 template <class R>
 void fuzzRoundTrip(const char* bytes, int length) {
   R read;
-  read.fromBuffer(bytes, length);
+  static_cast<void>(read.fromBuffer(bytes, length));  // whatever it read, or nothing
   read.toBuffer();
   FUZZ_CHECK(!read.packFailed());
   const std::string tagged = textOf(read);

@@ -120,7 +120,7 @@ int replyTag(VxConnection& connection, int milliseconds) {
   const VxWipedBytes bytes = connection.receive(length);
   if (!bytes) return -1;
   VxMessage reply;
-  reply.fromBuffer(bytes.get(), length);
+  static_cast<void>(reply.fromBuffer(bytes.get(), length));  // a body that does not read gives tag 0
   return reply.tag();
 }
 

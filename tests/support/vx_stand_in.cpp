@@ -258,7 +258,9 @@ VxStandInBytes VxStandIn::answerBody(const VxStandInReply& reply, const VxStandI
   if (reply.kind() != VxStandInReply::kJobs) return reply.body();
   VxMessage request;
   VxMessage answer(VX_MSG_REPLY_OK);
-  request.fromBuffer(reinterpret_cast<const char*>(requestBody.data()), static_cast<int>(requestBody.size()));
+  // A request that does not read has no job list, and the answer then carries none.
+  static_cast<void>(
+      request.fromBuffer(reinterpret_cast<const char*>(requestBody.data()), static_cast<int>(requestBody.size())));
   VxPack* content = request.content();
   if (content != nullptr && content->classId() == VxJobList::kClassId) {
     auto* jobs = static_cast<VxJobList*>(content);

@@ -115,7 +115,8 @@ void print(int number, const VxStandInRequest& request) {
   } else {
     // The recorded message stays as it is: print a copy read from the same body.
     VxMessage message;
-    message.fromBuffer(reinterpret_cast<const char*>(request.body.data()), static_cast<int>(request.body.size()));
+    static_cast<void>(  // the body read whole when it was recorded (readResult above)
+        message.fromBuffer(reinterpret_cast<const char*>(request.body.data()), static_cast<int>(request.body.size())));
     message.toText();
     std::fwrite(message.buffer(), 1, static_cast<size_t>(message.bufferLength()), stdout);
     std::printf("\n\n");
