@@ -122,8 +122,9 @@ class VxMessage : public VxRecord<VxMessage> {
   // address and texts, version 530, content_type 0.
   void reset();
 
-  // A new default record of the factory class with that id, or null (after the log line "trying
-  // to decode unregistered class: " + id) for any other id. Uses nothing of a message.
+  // A new default record of the class of VX_CONTENT_RECORDS (vx_record_classes.h) with that id, or
+  // null (after the log line "trying to decode unregistered class: " + id) for any other id. Uses
+  // nothing of a message.
   static VxPack* createByClassId(int classId);
 
   // Reads the current element when its tag is `tag` (as 16 bits) and it is an object: what `place`

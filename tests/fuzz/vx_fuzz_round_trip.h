@@ -17,8 +17,10 @@ void fuzzRoundTrip(const char* bytes, int length) {
   FUZZ_CHECK(!read.packFailed());
   const std::string tagged = textOf(read);
 
+  // A record that writes no element gives the bare version, which reads as empty.
   R fromBinary;
-  FUZZ_CHECK(fromBinary.fromBuffer(read.buffer(), read.bufferLength()) == VX_BUFFER_OK);
+  const VxBufferResult reread = fromBinary.fromBuffer(read.buffer(), read.bufferLength());
+  FUZZ_CHECK(reread == (read.bufferLength() == 4 ? VX_BUFFER_EMPTY : VX_BUFFER_OK));
   fromBinary.toBuffer();
   FUZZ_CHECK(textOf(fromBinary) == tagged);
 

@@ -147,8 +147,9 @@ const FactoryId kFactoryIds[] = {
     {198, "callback_id_list"},
 };
 
-// The classes written so far: each must be what the factory builds for its id. A class added to
-// the library adds its row here and its case to the factory.
+// The classes the factory builds, written out by hand: each must be what the factory builds for
+// its id, so that a class taken out of VX_CONTENT_RECORDS (vx_record_classes.h) fails here. A
+// class added to that list needs no row here: vx_record_classes_test.cpp checks every class of it.
 struct ExistingClass {
   int id;
   const char* name;
