@@ -187,7 +187,7 @@ struct VxPackTree::Level {
   int64_t textStart = 0;
   const char* name = "";
   int nameLength = 0;
-  uint32_t nameHash = 0;  // of the name alone
+  uint32_t nameHash = 0;      // of the name alone
   uint64_t* slots = nullptr;  // kept for the next block at this depth
   uint32_t slotCapacity = 0;
   uint32_t mask = 0;  // slots in use - 1; 0 while the block has no entry

@@ -113,13 +113,14 @@ inline void vxWriteNamed(VxPackBuffer& out, VxPack& writer, const VxTextName& na
 }
 template <class T>
 std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteNamed(VxPackBuffer& out, VxPack& writer, const VxTextName& name,
-                                                           T& record);
+                                                            T& record);
 
 template <class T, class = void>
 struct VxHasNamedWriter : std::false_type {};
 template <class T>
 struct VxHasNamedWriter<T, std::void_t<decltype(vxWriteNamed(std::declval<VxPackBuffer&>(), std::declval<VxPack&>(),
-                                                             std::declval<const VxTextName&>(), std::declval<T&>()))>> : std::true_type {};
+                                                             std::declval<const VxTextName&>(), std::declval<T&>()))>>
+    : std::true_type {};
 
 template <class T, class = void>
 struct VxHasTaggedElement : std::false_type {};
@@ -458,7 +459,7 @@ struct VxFixedTypeName<VxRecord<R>> : std::true_type {
 // and its members without a virtual call.
 template <class T>
 std::enable_if_t<std::is_base_of_v<VxPack, T>> vxWriteNamed(VxPackBuffer& out, VxPack& writer, const VxTextName& name,
-                                                           T& record) {
+                                                            T& record) {
   const int depth = out.depth;
   using TypeNamer = typename VxMemberPointer<decltype(&T::typeName)>::Owner;
   if constexpr (VxFixedTypeName<TypeNamer>::value) {

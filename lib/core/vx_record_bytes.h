@@ -10,7 +10,9 @@
 #include "vx_string.h"
 
 struct VxRecordBytes {
-  static const VxString& stringAt(const char* record, int32_t at) { return *reinterpret_cast<const VxString*>(record + at); }
+  static const VxString& stringAt(const char* record, int32_t at) {
+    return *reinterpret_cast<const VxString*>(record + at);
+  }
   static int32_t intAt(const char* record, int32_t at) {
     int32_t value;
     std::memcpy(&value, record + at, sizeof value);

@@ -29,8 +29,12 @@ struct VxTagged {
   VX_TAGGED_INLINE static void copyBytes(char* to, const char* from, int n) { vxCopyShort(to, from, n); }
 
   // Writers.
-  VX_TAGGED_INLINE static void writeInt(VxPackBuffer& out, int tag, int32_t value) { writeWord(out, tag, VX_TYPE_INT, value); }
-  VX_TAGGED_INLINE static void writeUInt(VxPackBuffer& out, int tag, uint32_t value) { writeWord(out, tag, VX_TYPE_UINT, value); }
+  VX_TAGGED_INLINE static void writeInt(VxPackBuffer& out, int tag, int32_t value) {
+    writeWord(out, tag, VX_TYPE_INT, value);
+  }
+  VX_TAGGED_INLINE static void writeUInt(VxPackBuffer& out, int tag, uint32_t value) {
+    writeWord(out, tag, VX_TYPE_UINT, value);
+  }
   VX_TAGGED_INLINE static void writeWord(VxPackBuffer& out, int tag, int type, uint32_t value) {
     if (!out.room(8)) return;
     char* p = out.buf + out.len;
@@ -45,8 +49,12 @@ struct VxTagged {
     p[4] = value;
     out.len += 5;
   }
-  VX_TAGGED_INLINE static void writeBool(VxPackBuffer& out, int tag, bool value) { writeByte(out, tag, VX_TYPE_BOOL, value ? 1 : 0); }
-  VX_TAGGED_INLINE static void writeChar(VxPackBuffer& out, int tag, char value) { writeByte(out, tag, VX_TYPE_CHAR, value); }
+  VX_TAGGED_INLINE static void writeBool(VxPackBuffer& out, int tag, bool value) {
+    writeByte(out, tag, VX_TYPE_BOOL, value ? 1 : 0);
+  }
+  VX_TAGGED_INLINE static void writeChar(VxPackBuffer& out, int tag, char value) {
+    writeByte(out, tag, VX_TYPE_CHAR, value);
+  }
   VX_TAGGED_INLINE static void writeBytes(VxPackBuffer& out, int tag, const char* bytes, int n) {
     if (!out.room(8 + n)) return;
     char* p = out.buf + out.len;
@@ -88,7 +96,9 @@ struct VxTagged {
     c.found = false;
     return true;
   }
-  VX_TAGGED_INLINE static bool wants(const VxReadCursor& c, int tag, int type) { return !c.found && tag == c.tag && c.type == type; }
+  VX_TAGGED_INLINE static bool wants(const VxReadCursor& c, int tag, int type) {
+    return !c.found && tag == c.tag && c.type == type;
+  }
   VX_TAGGED_INLINE static void readInt(VxReadCursor& c, int tag, int32_t& value) {
     if (!wants(c, tag, VX_TYPE_INT)) return;
     if (c.left < 4) {
@@ -111,7 +121,9 @@ struct VxTagged {
     --c.left;
     c.found = true;
   }
-  VX_TAGGED_INLINE static void readChar(VxReadCursor& c, int tag, char& value) { readByte(c, tag, VX_TYPE_CHAR, value); }
+  VX_TAGGED_INLINE static void readChar(VxReadCursor& c, int tag, char& value) {
+    readByte(c, tag, VX_TYPE_CHAR, value);
+  }
   VX_TAGGED_INLINE static void readBool(VxReadCursor& c, int tag, bool& value) {
     char byte = 0;
     const bool before = c.found;

@@ -39,8 +39,8 @@ class VxTaggedLayout {
   void addInt(int tag, std::ptrdiff_t at) { add(VxTaggedStepKind::kInt, tag, VX_TYPE_INT, at); }
   void addString(int tag, std::ptrdiff_t at) { add(VxTaggedStepKind::kString, tag, VX_TYPE_STRING, at); }
   void addNested(int tag, int classId, int memberTag, bool isString, std::ptrdiff_t at) {
-    VxTaggedStep& step = add(isString ? VxTaggedStepKind::kNestedString : VxTaggedStepKind::kNestedInt, tag,
-                             VX_TYPE_OBJECT, at);
+    VxTaggedStep& step =
+        add(isString ? VxTaggedStepKind::kNestedString : VxTaggedStepKind::kNestedInt, tag, VX_TYPE_OBJECT, at);
     VxTagged::putBig32(step.classId, static_cast<uint32_t>(classId));
     VxTagged::putHeader(step.memberHead, memberTag, isString ? VX_TYPE_STRING : VX_TYPE_INT);
   }

@@ -24,9 +24,7 @@ std::string dotted(const VxAddress& a) { return a.text().value(); }
 std::string hex(const VxAddress& a) { return a.hexText().value(); }
 
 // A work item holds one address: its flag shares the record base's spare byte.
-TEST(VxAddressSize, AnAddressTakesNoMoreRoomThanTheRecordBase) {
-  EXPECT_EQ(sizeof(VxAddress), sizeof(VxPack));
-}
+TEST(VxAddressSize, AnAddressTakesNoMoreRoomThanTheRecordBase) { EXPECT_EQ(sizeof(VxAddress), sizeof(VxPack)); }
 
 TEST(VxAddressParse, AcceptedTexts) {
   struct Case {

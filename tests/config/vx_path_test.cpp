@@ -61,11 +61,25 @@ TEST(VxPath, IsAbsolute) {
     bool absolute;
   };
   const Case cases[] = {
-      {"C:\\x", true},  {"c:/x", true},   {"C:\\", true},          {"z:/", true},          {"\\x", false},
-      {"1:\\x", false}, {"x\\y", false},  {"C:x\\y", false},       {"\\\\fs\\proj", true}, {"\\\\\\", true},
-      {"/x", true},     {"/", true},      {"fs:/export", true},    {"C:x", true},  // nfs, like every text with a ':'
-                                                                                   // before any '/'
-      {"", false},      {"a.lws", false}, {"scenes/a.lws", false}, {"C:", false},
+      {"C:\\x", true},
+      {"c:/x", true},
+      {"C:\\", true},
+      {"z:/", true},
+      {"\\x", false},
+      {"1:\\x", false},
+      {"x\\y", false},
+      {"C:x\\y", false},
+      {"\\\\fs\\proj", true},
+      {"\\\\\\", true},
+      {"/x", true},
+      {"/", true},
+      {"fs:/export", true},
+      {"C:x", true},  // nfs, like every text with a ':'
+                      // before any '/'
+      {"", false},
+      {"a.lws", false},
+      {"scenes/a.lws", false},
+      {"C:", false},
   };
   for (const Case& c : cases) EXPECT_EQ(VxPath(c.text).isAbsolute(), c.absolute) << c.text;
 }

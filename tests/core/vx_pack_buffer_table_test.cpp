@@ -26,15 +26,21 @@ class ScopedSlotLimit {
 
 Bytes timeBody(int value) {
   const auto v = static_cast<uint32_t>(value);
-  return Bytes{0, 0, 0, 1,  // version
-               0, 1, 0, 1,  // tag 1, int
-               static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
-               static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+  return Bytes{0,
+               0,
+               0,
+               1,  // version
+               0,
+               1,
+               0,
+               1,  // tag 1, int
+               static_cast<unsigned char>(v >> 24),
+               static_cast<unsigned char>(v >> 16),
+               static_cast<unsigned char>(v >> 8),
+               static_cast<unsigned char>(v)};
 }
 
-TEST(VxPackBufferTable, ARecordOfOneIntTakesNoMoreRoomThanItsBase) {
-  EXPECT_EQ(sizeof(TestTime), sizeof(VxPack));
-}
+TEST(VxPackBufferTable, ARecordOfOneIntTakesNoMoreRoomThanItsBase) { EXPECT_EQ(sizeof(TestTime), sizeof(VxPack)); }
 
 TEST(VxPackBufferTable, ASlotIsTakenOnFirstOwnPackAndGivenBackByTheRecord) {
   const uint32_t before = VxPackBufferTable::inUse();
@@ -104,7 +110,10 @@ TEST(VxPackBufferTable, ThreadsTakeAndGiveSlotsAtOnce) {
         for (int i = 0; i < kHeld; ++i) {
           held.push_back(std::make_unique<TestTime>());
           held.back()->value = (t << 24) | (round << 8) | i;
-          if (i % 2 == 0) held.back()->toBuffer(); else held.back()->toText();
+          if (i % 2 == 0)
+            held.back()->toBuffer();
+          else
+            held.back()->toText();
         }
         for (int i = 0; i < kHeld; ++i) {
           const int value = (t << 24) | (round << 8) | i;
