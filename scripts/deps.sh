@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config python3 zlib1g-dev libdeflate-dev libexpat1-dev libpcre2-dev libgtest-dev libgmock-dev
-          libbenchmark-dev clang libclang-rt-14-dev iproute2 util-linux tzdata)
+          libbenchmark-dev clang clang-format libclang-rt-14-dev iproute2 util-linux tzdata)
 
 missing=()
 for p in "${packages[@]}"; do

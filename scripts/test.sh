@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the library and runs every test: the fuzz targets for a bounded time (VX_FUZZ_SECONDS,
+# Checks the format, builds the library and runs every test: the fuzz targets for a bounded time (VX_FUZZ_SECONDS,
 # default 20 each), then the test suite of the sanitizer build (AddressSanitizer +
 # UndefinedBehaviorSanitizer) and of the normal build, each inside a private network namespace.
 # One clang build serves both the sanitizer test run and the fuzz targets.
@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
+bash scripts/format_check.sh
 jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
