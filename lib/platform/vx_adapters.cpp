@@ -9,11 +9,32 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
+
+#include "vx_time.h"
 
 namespace {
 
 std::atomic<VxAdapterQuery> currentQuery{systemAdapters};
+
+// What one read of the list answers.
+struct Answers {
+  bool hasAddress = false;
+  uint32_t address = 0;
+  bool hasHardware = false;
+  unsigned char hardware[6] = {};
+};
+
+// The kept answers, the clock reading of their read and the query generation they came from.
+// setAdapterQuery moves the generation on, so a read that began with the query before is not kept.
+std::mutex keptLock;
+bool keptValid = false;
+int64_t keptAt = 0;
+uint64_t keptGeneration = 0;
+Answers kept;
+std::atomic<uint64_t> generation{0};
 
 int typeOf(unsigned short hardwareType) {
   switch (hardwareType) {
@@ -75,29 +96,71 @@ int listAdapters(VxAdapter* adapters, int capacity) {
   return currentQuery.load()(adapters, capacity);
 }
 
-VxAdapterQuery setAdapterQuery(VxAdapterQuery query) { return currentQuery.exchange(query ? query : systemAdapters); }
-
-bool lowestIndexAdapterAddress(uint32_t& address) {
-  VxAdapter adapters[VX_MAX_ADAPTERS];
-  const int n = listAdapters(adapters, VX_MAX_ADAPTERS);
-  if (n <= 0) return false;
-  int lowest = 0;
-  for (int i = 1; i < n; ++i)
-    if (adapters[i].index < adapters[lowest].index) lowest = i;
-  address = adapters[lowest].address;
-  return true;
+VxAdapterQuery setAdapterQuery(VxAdapterQuery query) {
+  const VxAdapterQuery old = currentQuery.exchange(query ? query : systemAdapters);
+  ++generation;
+  return old;
 }
 
-bool lastHardwareAddress(unsigned char (&hardware)[6]) {
+namespace {
+
+// Reads the list; false when it could not be read.
+bool readAnswers(Answers& answers) {
   VxAdapter adapters[VX_MAX_ADAPTERS];
   const int n = listAdapters(adapters, VX_MAX_ADAPTERS);
+  if (n < 0) return false;
+  int lowest = -1;
   int found = -1;
   for (int i = 0; i < n; ++i) {
+    if (lowest < 0 || adapters[i].index < adapters[lowest].index) lowest = i;
     int sum = 0;
     for (const unsigned char b : adapters[i].hardware) sum += b;
     if (sum != 0 && (adapters[i].type & VX_ADAPTER_HARDWARE_KIND_BIT) != 0) found = i;
   }
-  if (found < 0) return false;
-  std::memcpy(hardware, adapters[found].hardware, sizeof hardware);
+  if (lowest >= 0) {
+    answers.hasAddress = true;
+    answers.address = adapters[lowest].address;
+  }
+  if (found >= 0) {
+    answers.hasHardware = true;
+    std::memcpy(answers.hardware, adapters[found].hardware, sizeof answers.hardware);
+  }
+  return true;
+}
+
+// The kept answers while they are fresh, else those of a new read (kept when the list was read and
+// no new query came meanwhile). The list is read outside the lock, so a slow read holds no one up.
+Answers currentAnswers() {
+  const int64_t now = localClock();
+  const uint64_t asked = generation.load();
+  {
+    const std::lock_guard<std::mutex> hold(keptLock);
+    if (keptValid && keptGeneration == asked && now >= keptAt && now - keptAt < VX_ADAPTER_LIST_LIFETIME) return kept;
+  }
+  Answers answers;
+  if (!readAnswers(answers)) return answers;
+  const std::lock_guard<std::mutex> hold(keptLock);
+  if (generation.load() == asked) {
+    kept = answers;
+    keptAt = now;
+    keptGeneration = asked;
+    keptValid = true;
+  }
+  return answers;
+}
+
+}  // namespace
+
+bool lowestIndexAdapterAddress(uint32_t& address) {
+  const Answers answers = currentAnswers();
+  if (!answers.hasAddress) return false;
+  address = answers.address;
+  return true;
+}
+
+bool lastHardwareAddress(unsigned char (&hardware)[6]) {
+  const Answers answers = currentAnswers();
+  if (!answers.hasHardware) return false;
+  std::memcpy(hardware, answers.hardware, sizeof hardware);
   return true;
 }
