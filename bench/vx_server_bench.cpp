@@ -24,6 +24,7 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 #include <libdeflate.h>
 
@@ -54,6 +55,13 @@ constexpr uint32_t kBareAddress = 0x7F000015u;      // 127.0.0.21
 constexpr uint32_t kLibraryAddress = 0x7F000016u;   // 127.0.0.22
 constexpr uint32_t kExchangeAddress = 0x7F000017u;  // 127.0.0.23
 constexpr int kIdleMilliseconds = 20;               // how soon a server thread sees that it should stop
+
+// The CPU time the calling thread has used, in seconds.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 sockaddr_in socketAddress(uint32_t address, int port) {
   sockaddr_in in{};
@@ -146,6 +154,8 @@ class BareServer {
   }
   bool ok() const { return ok_; }
   int port() const { return port_; }
+  // The CPU time of the server's thread so far; read once the clients are done.
+  double cpuSeconds() const { return cpu_; }
 
  private:
   struct Connection {
@@ -165,6 +175,7 @@ class BareServer {
         else
           serve(events[i].data.fd);
       }
+      cpu_ = threadSeconds();
     }
   }
 
@@ -250,6 +261,7 @@ class BareServer {
   int epoll_ = -1;
   int port_ = 0;
   bool ok_ = false;
+  std::atomic<double> cpu_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -278,7 +290,10 @@ class LibraryServer {
     ok_ = server_.openPort(address, 0, VX_TRANSPORT_TCP);
     if (ok_)
       thread_ = std::thread([this] {
-        while (!stop_) (void)server_.serve(1 << 30);
+        while (!stop_) {
+          (void)server_.serve(1 << 30);  // back after an idle select time-out
+          cpu_ = threadSeconds();
+        }
       });
   }
   ~LibraryServer() {
@@ -287,10 +302,13 @@ class LibraryServer {
   }
   bool ok() const { return ok_; }
   int port() const { return server_.port(0); }
+  // The CPU time of the server's thread up to its last idle time-out.
+  double cpuSeconds() const { return cpu_; }
 
  private:
   ReplyingServer server_;
   bool ok_ = false;
+  std::atomic<double> cpu_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -399,7 +417,14 @@ const std::string& replyBody() {
   return body;
 }
 
-void reportLoad(benchmark::State& state, const Load& load) {
+// The server thread's CPU time, read after it has been idle for longer than its wait.
+template <class Server>
+double idleCpu(const Server& server) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(3 * kIdleMilliseconds));
+  return server.cpuSeconds();
+}
+
+void reportLoad(benchmark::State& state, const Load& load, double cpuBefore, double cpuAfter) {
   if (load.failures > 0) state.SkipWithError("requests failed");
   std::vector<double> sorted = load.latencies;
   std::sort(sorted.begin(), sorted.end());
@@ -408,13 +433,16 @@ void reportLoad(benchmark::State& state, const Load& load) {
   state.SetIterationTime(load.seconds / kRequestsPerRun);
   state.counters["p99_us"] = sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100];
   state.counters["mean_us"] = sorted.empty() ? 0 : sum / static_cast<double>(sorted.size());
+  state.counters["server_cpu_us"] = (cpuAfter - cpuBefore) * 1e6 / kRequestsPerRun;
 }
 
 void bareServer(benchmark::State& state, int clients) {
   for (auto _ : state) {
     BareServer server(kBareAddress, replyBody());
     if (!server.ok()) state.SkipWithError("no server");
-    reportLoad(state, runClients(kBareAddress, server.port(), clients, requestFrame()));
+    const double before = idleCpu(server);
+    const Load load = runClients(kBareAddress, server.port(), clients, requestFrame());
+    reportLoad(state, load, before, idleCpu(server));
   }
 }
 
@@ -422,7 +450,9 @@ void messageServer(benchmark::State& state, int clients) {
   for (auto _ : state) {
     LibraryServer server(kLibraryAddress);
     if (!server.ok()) state.SkipWithError("no server");
-    reportLoad(state, runClients(kLibraryAddress, server.port(), clients, requestFrame()));
+    const double before = idleCpu(server);
+    const Load load = runClients(kLibraryAddress, server.port(), clients, requestFrame());
+    reportLoad(state, load, before, idleCpu(server));
   }
 }
 
@@ -486,27 +516,33 @@ class ServerReporter : public benchmark::ConsoleReporter {
       r.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       const auto p99 = run.counters.find("p99_us");
       if (p99 != run.counters.end()) r.p99 = p99->second.value;
+      const auto cpu = run.counters.find("server_cpu_us");
+      if (cpu != run.counters.end()) r.cpu = cpu->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
   void printSummary() const {
-    std::printf("\n%-22s %7s %11s %11s %9s %9s %9s %9s\n", "server", "clients", "us/request", "anchor", "ratio",
-                "p99 us", "anchor", "ratio");
+    std::printf("\n%-7s %10s %8s %7s %9s %8s %7s %10s %8s %7s\n", "clients", "us/request", "anchor", "ratio", "p99 us",
+                "anchor", "ratio", "server cpu", "anchor", "ratio");
     for (int clients : kClientCounts) {
-      const Pair time = pair(serverName("MessageServer", clients), serverName("BareServer", clients), false);
-      const Pair p99 = pair(serverName("MessageServer", clients), serverName("BareServer", clients), true);
+      const std::string ours = serverName("MessageServer", clients);
+      const std::string anchor = serverName("BareServer", clients);
+      const Pair time = pair(ours, anchor, kTime);
+      const Pair p99 = pair(ours, anchor, kP99);
+      const Pair cpu = pair(ours, anchor, kCpu);
       if (time.ratio < 0) continue;
-      std::printf("%-22s %7d %11.2f %11.2f %9.3f %9.1f %9.1f %9.3f\n", "message server", clients, time.ours * 1e6,
-                  time.anchor * 1e6, time.ratio, p99.ours, p99.anchor, p99.ratio);
+      std::printf("%-7d %10.2f %8.2f %7.3f %9.1f %8.1f %7.3f %10.2f %8.2f %7.3f\n", clients, time.ours * 1e6,
+                  time.anchor * 1e6, time.ratio, p99.ours, p99.anchor, p99.ratio, cpu.ours, cpu.anchor, cpu.ratio);
     }
     std::printf(
-        "(medians of %d interleaved runs; a ratio is the median of the per-run ratios; goals: time 1.20, "
-        "p99 1.50)\n",
+        "(message server over the bare epoll server: medians of %d interleaved runs, a ratio the median of "
+        "the per-run ratios; goals: time 1.20, p99 1.50; server cpu: the server thread's CPU time per "
+        "request, in us)\n",
         runs_);
     std::printf("\n%-34s %11s %11s %9s\n", "exchange", "us", "anchor", "ratio");
     for (const char* what : {"ConnectionExchange", "ClientExchange"}) {
-      const Pair time = pair(what, "TcpRoundTrip", false);
+      const Pair time = pair(what, "TcpRoundTrip", kTime);
       if (time.ratio < 0) continue;
       std::printf("%-34s %11.2f %11.2f %9.3f\n", what, time.ours * 1e6, time.anchor * 1e6, time.ratio);
     }
@@ -517,7 +553,9 @@ class ServerReporter : public benchmark::ConsoleReporter {
   struct Result {
     double seconds = -1;
     double p99 = -1;
+    double cpu = -1;
   };
+  enum Measure { kTime, kP99, kCpu };
   struct Pair {
     double ours = -1;
     double anchor = -1;
@@ -531,14 +569,16 @@ class ServerReporter : public benchmark::ConsoleReporter {
     return v.size() % 2 ? v[half] : (v[half - 1] + v[half]) / 2;
   }
 
-  Pair pair(const std::string& ours, const std::string& anchor, bool p99) const {
+  static double of(const Result& r, Measure m) { return m == kTime ? r.seconds : m == kP99 ? r.p99 : r.cpu; }
+
+  Pair pair(const std::string& ours, const std::string& anchor, Measure measure) const {
     std::vector<double> a, b, ratios;
     for (int run = 0; run < runs_; ++run) {
       const auto x = results_.find(runName(ours, run));
       const auto y = results_.find(runName(anchor, run));
       if (x == results_.end() || y == results_.end()) continue;
-      const double u = p99 ? x->second.p99 : x->second.seconds;
-      const double v = p99 ? y->second.p99 : y->second.seconds;
+      const double u = of(x->second, measure);
+      const double v = of(y->second, measure);
       a.push_back(u);
       b.push_back(v);
       if (v > 0) ratios.push_back(u / v);
