@@ -464,6 +464,55 @@ TEST_F(VxServerTest, AFailedReplyIsLoggedForAStreamOnly) {
   socketClose(listening);
 }
 
+// A machine of one ethernet adapter whose hardware address ends in `shownByte`, and the number
+// of times its list was read.
+int adapterReads = 0;
+unsigned char shownByte = 0x01;
+int countedAdapters(VxAdapter* adapters, int capacity) {
+  ++adapterReads;
+  if (capacity < 1) return 0;
+  adapters[0] = VxAdapter{"eth0", 2, VX_ADAPTER_ETHERNET, 0x0A000002u, {0x00, 0x11, 0x22, 0x33, 0x44, shownByte}};
+  return 1;
+}
+
+// The hardware address of the reply a connection receives; "none" when nothing came.
+std::string replyMac(VxConnection& connection) {
+  connection.setTimeout(1000);
+  int length = 0;
+  const VxWipedBytes bytes = connection.receive(length);
+  if (!bytes) return "none";
+  VxMessage reply;
+  static_cast<void>(reply.fromBuffer(bytes.get(), length));
+  return reply.macAddress().text().value();
+}
+
+TEST_F(VxServerTest, RepliesNameTheHardwareAddressOfOneReadOfTheAdapters) {
+  RecordingServer server;
+  server.replyTag = VX_MSG_REPLY_OK;
+  ASSERT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_TCP));
+  adapterReads = 0;
+  const struct {
+    const char* label;
+    bool setQuery;  // the test sets the adapter query (again) before the request
+    unsigned char shown;
+    const char* mac;
+    int reads;
+  } steps[] = {
+      {"the first reply reads the adapters", true, 0x01, "00:11:22:33:44:01", 1},
+      {"the next reply answers from that read", false, 0x01, "00:11:22:33:44:01", 1},
+      {"a changed adapter is not seen while the read is kept", false, 0x02, "00:11:22:33:44:01", 1},
+      {"a query set again is asked at once", true, 0x02, "00:11:22:33:44:02", 2},
+  };
+  for (const auto& s : steps) {
+    if (s.setQuery) setAdapterQuery(countedAdapters);
+    shownByte = s.shown;
+    auto client = sendTcp(kLoopback41, server.port(0), packed(VX_MSG_QUERY_TIME));
+    EXPECT_EQ(server.serve(1), 1) << s.label;
+    EXPECT_EQ(replyMac(*client), s.mac) << s.label;
+    EXPECT_EQ(adapterReads, s.reads) << s.label;
+  }
+}
+
 TEST_F(VxServerTest, PollOnceAnswersBusy) {
   RecordingServer server;
   ASSERT_EQ(server.addPort(kLoopback41, 0, 0, VX_TRANSPORT_TCP, VxListener::kPollFlag), 1);
