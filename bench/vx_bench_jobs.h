@@ -10,8 +10,8 @@
 constexpr int kItemsPerJob = 100;
 
 // A job as the submit panel makes it and the submit call completes it: settings, a data tree,
-// a captured environment, and one work item per ten-frame segment.
-inline VxJob* vxMakeJob(int id) {
+// a captured environment, and one work item per ten-frame segment, `items` of them.
+inline VxJob* vxMakeJob(int id, int items = kItemsPerJob) {
   char text[64];
   auto* job = new VxJob;
   job->setId(id);
@@ -42,7 +42,7 @@ inline VxJob* vxMakeJob(int id) {
   }
   env.cwd() = "/shows/x/work";
   job->pathMap().logicalMap().insert(new VxString("/mnt/shows"), "shows");
-  for (int i = 0; i < kItemsPerJob; ++i) {
+  for (int i = 0; i < items; ++i) {
     auto* work = new VxWork;
     std::snprintf(text, sizeof text, "%d-%d", 10 * i + 1, 10 * i + 10);
     work->setName(text);

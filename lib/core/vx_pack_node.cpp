@@ -2,6 +2,8 @@
 
 #include <expat.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,6 +21,8 @@ constexpr int kHintWindow = 4;
 constexpr int64_t kFirstBlock = 16 * 1024;
 constexpr int64_t kLargestBlock = 1024 * 1024;
 constexpr uint32_t kFirstSlots = 16;
+// The document goes to expat in pieces of this many bytes.
+constexpr int kParsePiece = 256 * 1024;
 constexpr uint32_t kHashSeed = 2166136261u;
 constexpr uint32_t kHashPrime = 16777619u;
 // Told into the hash of a node's name, so that a node and a text of one name take two slots.
@@ -63,9 +67,10 @@ bool numberedAs(const VxPackEntry& e, const char* name, int length, int32_t numb
   char mine[12], theirs[12];
   const int m = e.number > 0 ? decimal(e.number, mine) : 0;
   const int t = number > 0 ? decimal(number, theirs) : 0;
-  if (e.nameLength + m != length + t) return false;
+  const int own = e.nameLength();
+  if (own + m != length + t) return false;
   for (int i = 0; i < length + t; ++i) {
-    const char a = i < e.nameLength ? e.name[i] : mine[i - e.nameLength];
+    const char a = i < own ? e.name[i] : mine[i - own];
     const char b = i < length ? name[i] : theirs[i - length];
     if (a != b) return false;
   }
@@ -74,7 +79,7 @@ bool numberedAs(const VxPackEntry& e, const char* name, int length, int32_t numb
 
 // Whether the entry is filed under `name` followed by `number` (none when 0).
 inline bool filedAs(const VxPackEntry& e, const char* name, int length, int32_t number) {
-  if (e.number == 0 && number == 0) return e.nameLength == length && std::memcmp(e.name, name, length) == 0;
+  if (e.number == 0 && number == 0) return e.nameLength() == length && std::memcmp(e.name, name, length) == 0;
   return numberedAs(e, name, length, number);
 }
 
@@ -123,7 +128,7 @@ const VxPackEntry* VxPackNode::find(bool object, const char* name) const {
     }
   }
   int found = -1;
-  if (index_ != nullptr) {
+  if (count_ > kLinearEntries && (index_ != nullptr || makeIndex())) {
     found = probe(entries_, index_, mask_, object, name, length, 0, hashName(name, length, 0, object));
   } else {
     for (int i = 0; i < count_ && found < 0; ++i)
@@ -140,6 +145,21 @@ VxPackNode* VxPackNode::object(const char* name) const {
 }
 
 const VxPackEntry* VxPackNode::text(const char* name) const { return find(false, name); }
+
+bool VxPackNode::makeIndex() const {
+  uint32_t slots = kFirstSlots;
+  while (slots < 2 * static_cast<uint64_t>(count_)) slots *= 2;
+  auto* index = static_cast<uint64_t*>(tree_->allocate(slots * sizeof(uint64_t), kAlign));
+  if (index == nullptr) return false;
+  std::memset(index, 0, slots * sizeof(uint64_t));
+  for (int i = 0; i < count_; ++i) {
+    const VxPackEntry& e = entries_[i];
+    insertSlot(index, slots - 1, hashName(e.name, e.nameLength(), e.number, e.isObject()), i);
+  }
+  index_ = index;
+  mask_ = slots - 1;
+  return true;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Blocks
@@ -203,18 +223,38 @@ struct VxPackTree::Builder {
   bool tooDeep = false;
   bool failed = false;
   VxPackEntry* entries = nullptr;  // of every open block, innermost last
+  int32_t* lastNumbers = nullptr;  // per entry: the last number given to the name it is filed under bare
   int entryCount = 0;
   int entryCapacity = 0;
+  // The names kept so far: slots of (hash << 32 | name + 1) into `names`; a name's hash is that of
+  // its bytes.
+  uint64_t* nameSlots = nullptr;
+  const char** names = nullptr;
+  uint32_t nameMask = 0;
+  int nameCount = 0;
+  const char* afterMember = nullptr;
+  const char* noName = nullptr;
   char* text = nullptr;  // the character data of every open block, innermost last
   int64_t textLength = 0;
   int64_t textCapacity = 0;
   uint32_t afterMemberHash = hashBytes(kHashSeed, kAfterMember, static_cast<int>(std::strlen(kAfterMember)));
 
-  explicit Builder(VxPackTree& t) : tree(t) { open(levels[0]); }
+  explicit Builder(VxPackTree& t) : tree(t) {}
   ~Builder() {
     for (Level& level : levels) std::free(level.slots);
     std::free(entries);
+    std::free(lastNumbers);
     std::free(text);
+    std::free(nameSlots);
+    std::free(names);
+  }
+  // The names every tree has; false when they cannot be had.
+  bool start() {
+    noName = intern("", 0, kHashSeed);
+    afterMember = intern(kAfterMember, static_cast<int64_t>(std::strlen(kAfterMember)), afterMemberHash);
+    if (noName == nullptr || afterMember == nullptr) return false;
+    open(levels[0]);
+    return true;
   }
   Builder(const Builder&) = delete;
   Builder& operator=(const Builder&) = delete;
@@ -240,26 +280,71 @@ struct VxPackTree::Builder {
   void open(Level& level) {
     level.entryStart = entryCount;
     level.textStart = textLength;
-    level.name = "";
+    level.name = noName;
     level.nameLength = 0;
     level.nameHash = kHashSeed;
     level.mask = 0;
     level.used = 0;
   }
 
-  // The name the next member of the innermost block is filed under, kept in the tree.
+  // The name kept in the tree with its length before it, once however often it comes; null when it
+  // cannot be had.
+  const char* intern(const char* name, int64_t length, uint32_t hash) {
+    if (nameMask != 0) {
+      for (uint32_t s = hash & nameMask;; s = (s + 1) & nameMask) {
+        const uint64_t slot = nameSlots[s];
+        if (slot == 0) break;
+        if (static_cast<uint32_t>(slot >> 32) != hash) continue;
+        const char* kept = names[static_cast<uint32_t>(slot) - 1];
+        int32_t keptLength;
+        std::memcpy(&keptLength, kept - sizeof keptLength, sizeof keptLength);
+        if (keptLength == length && std::memcmp(kept, name, static_cast<size_t>(length)) == 0) return kept;
+      }
+    }
+    if (length > INT32_MAX - 8 || !roomForName()) return nullptr;
+    auto* copy = static_cast<char*>(take(static_cast<int64_t>(sizeof(int32_t)) + length + 1, alignof(int32_t)));
+    if (copy == nullptr) return nullptr;
+    const auto kept = static_cast<int32_t>(length);
+    std::memcpy(copy, &kept, sizeof kept);
+    copy += sizeof kept;
+    std::memcpy(copy, name, static_cast<size_t>(length));
+    copy[length] = '\0';
+    names[nameCount] = copy;
+    insertSlot(nameSlots, nameMask, hash, nameCount);
+    ++nameCount;
+    return copy;
+  }
+  // Room for one more name in the table; false when the larger table cannot be had.
+  bool roomForName() {
+    const uint64_t slots = nameMask + 1;
+    if (nameMask != 0 && 2 * static_cast<uint64_t>(nameCount + 1) <= slots) return true;
+    const uint32_t wanted = nameMask == 0 ? kFirstSlots : static_cast<uint32_t>(2 * slots);
+    auto* larger = static_cast<uint64_t*>(std::calloc(wanted, sizeof(uint64_t)));
+    auto* list = static_cast<const char**>(std::realloc(static_cast<void*>(names), wanted / 2 * sizeof(const char*)));
+    if (list != nullptr) names = list;
+    if (larger == nullptr || list == nullptr) {
+      std::free(larger);
+      return false;
+    }
+    for (uint64_t s = 0; nameMask != 0 && s < slots; ++s) {
+      const uint64_t slot = nameSlots[s];
+      if (slot != 0) insertSlot(larger, wanted - 1, static_cast<uint32_t>(slot >> 32), static_cast<int>(slot) - 1);
+    }
+    std::free(nameSlots);
+    nameSlots = larger;
+    nameMask = wanted - 1;
+    return true;
+  }
+
+  // The name the next member of the innermost block is filed under.
   void setName(const char* name) {
     Level& level = levels[depth];
-    const int64_t length = static_cast<int64_t>(std::strlen(name));
-    auto* copy = static_cast<char*>(take(length + 1, 1));
-    if (copy == nullptr) return fail();
     uint32_t h = kHashSeed;
-    for (int64_t i = 0; i < length; ++i) {
-      copy[i] = name[i];
-      h = (h ^ static_cast<unsigned char>(name[i])) * kHashPrime;
-    }
-    copy[length] = '\0';
-    level.name = copy;
+    int64_t length = 0;
+    for (; name[length] != '\0'; ++length) h = (h ^ static_cast<unsigned char>(name[length])) * kHashPrime;
+    const char* kept = intern(name, length, h);
+    if (kept == nullptr) return fail();
+    level.name = kept;
     level.nameLength = static_cast<int>(length);
     level.nameHash = h;
     textLength = level.textStart;
@@ -317,29 +402,33 @@ struct VxPackTree::Builder {
     if (!roomForSlot(level)) return fail();
     if (entryCount == entryCapacity) {
       const int capacity = entryCapacity > 0 ? 2 * entryCapacity : 64;
-      auto* larger = static_cast<VxPackEntry*>(std::realloc(entries, capacity * sizeof(VxPackEntry)));
+      auto* larger =
+          static_cast<VxPackEntry*>(std::realloc(static_cast<void*>(entries), capacity * sizeof(VxPackEntry)));
       if (larger == nullptr) return fail();
       entries = larger;
+      auto* numbers = static_cast<int32_t*>(std::realloc(lastNumbers, capacity * sizeof(int32_t)));
+      if (numbers == nullptr) return fail();
+      lastNumbers = numbers;
       entryCapacity = capacity;
     }
     const bool object = entry.isObject();
     const VxPackEntry* mine = entries + level.entryStart;
     entry.name = level.name;
-    entry.nameLength = level.nameLength;
     uint32_t hash = slotHash(level.nameHash, object);
     const int bare = probe(mine, level.slots, level.mask, object, level.name, level.nameLength, 0, hash);
     if (bare >= 0) {
       // Every number up to the last one given is taken already.
-      VxPackEntry& first = entries[level.entryStart + bare];
-      int32_t number = first.lastNumber;
+      int32_t& last = lastNumbers[level.entryStart + bare];
+      int32_t number = last;
       do {
         ++number;
         hash = hashName(level.name, level.nameLength, number, object);
       } while (probe(mine, level.slots, level.mask, object, level.name, level.nameLength, number, hash) >= 0);
-      first.lastNumber = number;
+      last = number;
       entry.number = number;
     }
     entries[entryCount] = entry;
+    lastNumbers[entryCount] = 0;
     insertSlot(level.slots, level.mask, hash, entryCount - level.entryStart);
     ++entryCount;
     ++level.used;
@@ -361,7 +450,7 @@ struct VxPackTree::Builder {
     }
     file(level, entry);
     textLength = level.textStart;
-    level.name = kAfterMember;
+    level.name = afterMember;
     level.nameLength = static_cast<int>(std::strlen(kAfterMember));
     level.nameHash = afterMemberHash;
   }
@@ -373,20 +462,13 @@ struct VxPackTree::Builder {
     if (node == nullptr) return nullptr;
     new (node) VxPackNode;
     node->budget = budget;
+    node->tree_ = &tree;
     node->count_ = count;
     if (count > 0) {
       auto* copy = static_cast<VxPackEntry*>(take(count * sizeof(VxPackEntry), kAlign));
       if (copy == nullptr) return nullptr;
       std::memcpy(static_cast<void*>(copy), entries + level.entryStart, count * sizeof(VxPackEntry));
       node->entries_ = copy;
-    }
-    if (count > kLinearEntries) {
-      const uint32_t slots = level.mask + 1;
-      auto* index = static_cast<uint64_t*>(take(slots * sizeof(uint64_t), kAlign));
-      if (index == nullptr) return nullptr;
-      std::memcpy(index, level.slots, slots * sizeof(uint64_t));
-      node->index_ = index;
-      node->mask_ = level.mask;
     }
     entryCount = level.entryStart;
     textLength = level.textStart;
@@ -429,13 +511,22 @@ VxTextResult VxPackTree::parse(const char* text, int length, VxReadBudget* budge
   auto builder = std::unique_ptr<Builder>(new (std::nothrow) Builder(*this));
   if (builder == nullptr) return VX_TEXT_PARSE;
   Builder& b = *builder;
+  if (!b.start()) return VX_TEXT_PARSE;
   b.parser = XML_ParserCreate(nullptr);
   if (b.parser == nullptr) return VX_TEXT_NO_PARSER;
   b.budget = budget;
   XML_SetUserData(b.parser, &b);
   XML_SetElementHandler(b.parser, Builder::startElement, Builder::endElement);
   XML_SetCharacterDataHandler(b.parser, Builder::characterData);
-  const XML_Status status = XML_Parse(b.parser, text ? text : "", text && length > 0 ? length : 0, XML_TRUE);
+  // In pieces: expat keeps only what a piece leaves unparsed, not a copy of the whole document.
+  const int total = text && length > 0 ? length : 0;
+  int done = 0;
+  XML_Status status;
+  do {
+    const int piece = total - done < kParsePiece ? total - done : kParsePiece;
+    status = XML_Parse(b.parser, total > 0 ? text + done : "", piece, done + piece == total ? XML_TRUE : XML_FALSE);
+    done += piece;
+  } while (status == XML_STATUS_OK && done < total);
   XML_ParserFree(b.parser);
   if (status != XML_STATUS_OK || b.stopped()) return VX_TEXT_PARSE;
   if (b.depth != 0) return VX_TEXT_NO_PARSER;

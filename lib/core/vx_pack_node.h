@@ -10,31 +10,39 @@
 // read back as item, item1, item2 ...
 //
 // The tree keeps everything in large blocks of its own and frees them with it: no allocation per
-// member or node. The tree and the parse in progress together take at most about kBytesPerByte
+// member or node. A name is kept once however many entries bear it. A node's index is made only
+// when a lookup in it does not find its entry near the one found last, which records reading their
+// members in document order never need. The document is handed to expat in pieces, so expat holds
+// no copy of it whole. The tree and the parse in progress together take at most about kBytesPerByte
 // times the document's bytes, plus a block of 1 MiB. A failed allocation stops the parse, which
 // then answers VX_TEXT_PARSE; nothing throws.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "vx_pack_state.h"
 
 // One member of a node: a text or a nested node, under its name and number.
 struct VxPackEntry {
-  const char* name = nullptr;  // as written, NUL-terminated
+  // As written, NUL-terminated, kept once per tree for every entry of that name: its length is
+  // in the four bytes before it (nameLength).
+  const char* name = nullptr;
   union {
     const char* text;  // NUL-terminated, textLength bytes
     class VxPackNode* object;
   };
-  int32_t nameLength = 0;
   int32_t number = 0;      // filed under name followed by this number when above 0
   int32_t textLength = 0;  // kObject for a node
-  int32_t lastNumber = 0;  // while its node is built: the last number given to the name filed bare
 
   static constexpr int32_t kObject = -1;
   bool isObject() const { return textLength == kObject; }
+  int32_t nameLength() const {
+    int32_t length;
+    std::memcpy(&length, name - sizeof length, sizeof length);
+    return length;
+  }
 };
-
 class VxPackNode {
  public:
   // The node filed under `name`; null when none is.
@@ -47,12 +55,16 @@ class VxPackNode {
  private:
   friend class VxPackTree;
   const VxPackEntry* find(bool object, const char* name) const;
+  // Makes the index of a node with more than a few entries; false when it cannot be had.
+  bool makeIndex() const;
 
   const VxPackEntry* entries_ = nullptr;
   int count_ = 0;
-  // With more than a few entries: slots of (name hash << 32 | entry + 1), 0 when free.
-  const uint64_t* index_ = nullptr;
-  uint32_t mask_ = 0;
+  class VxPackTree* tree_ = nullptr;  // which holds the node and its index
+  // With more than a few entries, once a lookup did not find its entry near the last one: slots
+  // of (name hash << 32 | entry + 1), 0 when free.
+  mutable const uint64_t* index_ = nullptr;
+  mutable uint32_t mask_ = 0;
   // Where the last lookup found its entry: records read their members in about document order.
   mutable int hint_ = 0;
 };
@@ -60,8 +72,9 @@ class VxPackNode {
 class VxPackTree {
  public:
   // Per byte of the document, what its tree and the parse may take: a 4-byte element <a/> makes
-  // an entry of 32 bytes, its name and up to four index slots of 8, and as much again while its
-  // object block is open; the character data of the open blocks is kept once more.
+  // an entry of 24 bytes and up to four index slots of 8, and as much again while its object block
+  // is open; a name seen for the first time is kept with two slots of its own; the character data
+  // of the open blocks is kept once more.
   static constexpr int64_t kBytesPerByte = 48;
 
   VxPackTree() = default;
@@ -85,6 +98,7 @@ class VxPackTree {
   struct Level;
   struct Builder;
 
+  friend class VxPackNode;
   void* allocate(int64_t bytes, int64_t align);
   Block* blocks_ = nullptr;
   char* free_ = nullptr;  // in the current block

@@ -627,6 +627,23 @@ TEST(VxPackText, LongRunsOfOneNameKeepTheirNumbers) {
   EXPECT_STREQ(s.name.value(), "ab");
 }
 
+// Members looked up in another order than the document's, in a block of many, are each found:
+// the twelve items written last to first, with a block between, read back in order.
+TEST(VxPackText, ManyMembersReadInAnotherOrder) {
+  std::string body;
+  for (int i = 11; i >= 0; --i) {
+    body += i > 0 ? "<item" + std::to_string(i) + ">" : std::string("<item>");
+    body += "v" + std::to_string(i);
+    body += i > 0 ? "</item" + std::to_string(i) + ">" : std::string("</item>");
+    if (i == 6) body += "<other>\n<object type = 'time'><value>1</value></object>\n</other>";
+  }
+  VxStringList words;
+  ASSERT_EQ(readText(words, wrapped("<version>1</version>\n<object type = 'string_list'>" + body + "</object>")),
+            VX_TEXT_OK);
+  ASSERT_EQ(words.count(), 12);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(std::string(words.get(i)->value()), "v" + std::to_string(i)) << i;
+}
+
 TEST(VxPackText, MissingMembersKeepTheirValues) {
   Scalars s;
   s.name = "keep";

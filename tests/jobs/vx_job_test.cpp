@@ -11,6 +11,8 @@
 
 #include "vx_bytes.h"
 #include "vx_flags.h"
+#include "vx_peak_memory.h"
+#include "vx_sanitizer.h"
 
 namespace {
 
@@ -446,6 +448,54 @@ TEST(VxJobPack, ChildrenBelowTheDepthLimitAreSkippedInBothForms) {
 
 // Children nested 200,000 deep, written straight as bytes (a job body with k levels below it is
 // 32 k bytes: children element header 12, list count 8, item header 12, then the inner body).
+// A job list document of many jobs with 100 work items each, made by repeating the text of one
+// job: the process builds no records of its own before the read.
+std::string manyJobsDocument(int jobs) {
+  VxJobList one;
+  auto* job = new VxJob;
+  populate(*job, 1);
+  for (int i = 0; i < 100; ++i) {
+    auto* work = new VxWork;
+    work->setName((std::to_string(10 * i + 1) + "-" + std::to_string(10 * i + 10)).c_str());
+    work->setId(i);
+    work->setPid(1001);
+    job->agenda().append(work);
+  }
+  one.append(job);
+  one.toText();
+  const std::string text = textOf(one);
+  const size_t first = text.find("\t<item>\n");
+  const size_t end = text.rfind("</object>");
+  const std::string head = "<pack>\n" + text.substr(0, first), item = text.substr(first, end - first);
+  std::string document;
+  document.reserve(head.size() + item.size() * static_cast<size_t>(jobs) + 32);
+  document += head;
+  for (int i = 0; i < jobs; ++i) document += item;
+  document += "</object>\n</pack>";
+  return document;
+}
+
+// Reading a job list document takes less than one and a half times the document: the records and
+// the parse tree they are read from, never a second copy of the document (expat is handed it in
+// pieces), nor an index per node, nor a name per member element. It took three times the document.
+TEST(VxJobPack, ReadingAJobListDocumentTakesLessThanOneAndAHalfDocuments) {
+  if (kVxAddressSanitizer) GTEST_SKIP() << "the address sanitizer pads every allocation";
+  constexpr int kJobs = 100;
+  const std::string document = manyJobsDocument(kJobs);
+  const int64_t before = peakResidentBytes();
+  {
+    VxJobList list;
+    ASSERT_EQ(list.fromText(document.data(), static_cast<int>(document.size())), VX_TEXT_OK);
+    ASSERT_EQ(list.count(), kJobs);
+    const VxWorkList& agenda = list.get(kJobs - 1)->agenda();
+    ASSERT_EQ(agenda.count(), 103);  // three of the populated job and a hundred more
+    EXPECT_STREQ(agenda.get(102)->name().value(), "991-1000");
+  }
+  const int64_t grown = peakResidentBytes() - before;
+  EXPECT_LT(grown, peakAllowance(static_cast<int64_t>(document.size()) * 3 / 2))
+      << "a document of " << document.size() << " bytes; grew " << grown;
+}
+
 TEST(VxJobPack, HostileNestingDoesNotExhaustTheStack) {
   const int levels = 200000;
   Bytes bytes = hexBytes("00 00 00 01");
