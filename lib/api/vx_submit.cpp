@@ -27,17 +27,19 @@ static bool submitJobs(VxJobList* jobs, VxJobList* submitted) {
     return false;
   }
 
+  // The client reads the configuration, once for the whole call: the jobs are completed from it too.
+  VxExchange exchange;
+  VxJobDefaults defaults(exchange.client().config());
   VxEnv env;
-  env.capture();
+  env.capture(defaults.process());
   const VxString searchText = vxSubmitSearchText(env);
-  for (int i = 0; i < jobs->count(); ++i) vxPrepareSubmittedJob(jobs->get(i), env, searchText);
+  for (int i = 0; i < jobs->count(); ++i) vxPrepareSubmittedJob(jobs->get(i), env, searchText, defaults);
 
   if (vxTestMode().length() > 0) {
     vxResetLocalIds(jobs, submitted);
     return true;
   }
 
-  VxExchange exchange;
   if (!exchange.sendToSupervisor(VX_MSG_SUBMIT, jobs)) {
     vxLastError() = exchange.client().lastError();
     return false;
@@ -64,15 +66,16 @@ static bool submitGraph(VxJobGraph* graph, VxJobGraph* submitted) {
     return false;
   }
 
+  VxExchange exchange;  // as in submitJobs
+  VxJobDefaults defaults(exchange.client().config());
   VxEnv env;
-  env.capture();
+  env.capture(defaults.process());
   const VxString searchText = vxSubmitSearchText(env);
   VxJobNodeList& nodes = graph->nodes();
   for (int i = 0; i < nodes.count(); ++i) {
-    if (VxJobNode* node = nodes.get(i)) vxPrepareSubmittedJob(&node->job(), env, searchText);
+    if (VxJobNode* node = nodes.get(i)) vxPrepareSubmittedJob(&node->job(), env, searchText, defaults);
   }
 
-  VxExchange exchange;
   if (!exchange.sendToSupervisor(VX_MSG_POST, graph)) return false;
   VxMessage& reply = exchange.reply();
   if (!vxCheckReply(reply, VX_CHECK_ERROR | VX_CHECK_CONTENT, VxJobGraph::kClassId, "list")) return false;
