@@ -19,6 +19,19 @@ void wrongClass(const VxMessage& reply) {
   last.setNumber(VX_ERROR_WRONG_TYPE);
 }
 
+// The node and link lists of the reply's graph moved over those of `out`, as a copy
+// (VxJobGraph::operator=) would leave them: `out` keeps its own defaults. The reply is dropped
+// afterwards, so its jobs need not be copied. False, with `out` unchanged, when the reply carries no
+// graph.
+bool takeReplyGraph(VxMessage& reply, VxJobGraph& out) {
+  VxPack* content = reply.contentOf(VxJobGraph::kClassId);
+  if (content == nullptr) return false;
+  auto* accepted = static_cast<VxJobGraph*>(content);
+  out.links().moveFrom(accepted->links());
+  out.nodes().moveFrom(accepted->nodes());
+  return true;
+}
+
 }  // namespace
 
 static bool submitJobs(VxJobList* jobs, VxJobList* submitted) {
@@ -79,7 +92,7 @@ static bool submitGraph(VxJobGraph* graph, VxJobGraph* submitted) {
   if (!exchange.sendToSupervisor(VX_MSG_POST, graph)) return false;
   VxMessage& reply = exchange.reply();
   if (!vxCheckReply(reply, VX_CHECK_ERROR | VX_CHECK_CONTENT, VxJobGraph::kClassId, "list")) return false;
-  return takeReplyRecord(reply, *submitted);
+  return takeReplyGraph(reply, *submitted);
 }
 
 // The public calls: no exception leaves them (vx_guard.h).
