@@ -38,9 +38,12 @@ void applyJobType(VxJob& job, const VxJobType& type) {
   if (job.subjobStatus().code() == VX_STATUS_NONE) job.setSubjobStatus(VxStatus(type.jobStatus()));
 }
 
-void applyEnvironment(VxJob& job, const VxClientConfig& config) {
+// `bare` is `process` without its variables: a job that does not export its environment has them
+// emptied below anyway, so it need not take them first.
+void applyEnvironment(VxJob& job, const VxClientConfig& config, const VxProcessReading& process,
+                      const VxProcessReading& bare) {
   VxEnv& env = job.env();
-  env.capture();
+  env.capture((job.flags() & VX_JOB_FLAG_EXPORT_ENVIRONMENT) != 0 ? process : bare);
   if ((job.flags() & VX_JOB_FLAG_AUTO_MOUNT) == 0) env.clearMounts();
   env.parseDriveMap(config.clientDriveMap());
   if ((job.flags() & VX_JOB_FLAG_EXPORT_ENVIRONMENT) == 0) env.clearVariables();
@@ -48,19 +51,63 @@ void applyEnvironment(VxJob& job, const VxClientConfig& config) {
 
 }  // namespace
 
-static void applyJobDefaults(VxJob* job, const VxString& searchText) {
+VxReadJobType::VxReadJobType(const VxString& name, const VxString& searchPath) : type(name, searchPath) {
+  if (type.callbackLibrary().length() > 0) callbacks.loadLibrary(type.callbackLibrary());
+}
+
+VxJobDefaults::VxJobDefaults() : own_(new VxClientConfig), config_(*own_) {
+  searchPath_ = VxJobType::defaultSearchPath(config_);
+  readProcess();
+}
+
+VxJobDefaults::VxJobDefaults(const VxClientConfig& config) : config_(config) {
+  searchPath_ = VxJobType::defaultSearchPath(config_);
+  readProcess();
+}
+
+void VxJobDefaults::readProcess() {
+  process_.read();
+  bareProcess_.cwd = process_.cwd;
+  bareProcess_.cwdRead = process_.cwdRead;
+  bareProcess_.umask = process_.umask;
+  bareProcess_.umaskRead = process_.umaskRead;
+  bareProcess_.drives.copyFrom(process_.drives);
+  bareProcess_.targets.copyFrom(process_.targets);
+}
+
+const VxReadJobType& VxJobDefaults::type(const VxString& name) {
+  if (VxReadJobType* known = found_.find(name)) return *known;
+  if (missing_.find(name) != nullptr) return none_;
+  auto* read = new VxReadJobType(name, searchPath_);
+  if (read->type.typeDirectory().length() == 0) {
+    delete read;
+    missing_.insert(new VxString, name);
+    return none_;
+  }
+  if (found_.insert(read, name)) return *read;
+  unkept_.reset(new VxReadJobType(name, searchPath_));  // the hash deleted the first read
+  return *unkept_;
+}
+
+void VxJobDefaults::apply(VxJob* job, const VxString& searchText) {
   if (job == nullptr) return;
   VxJobList& children = job->children();
-  for (int i = 0; i < children.count(); ++i) vxApplyJobDefaults(children.get(i), searchText);
+  for (int i = 0; i < children.count(); ++i) apply(children.get(i), searchText);
 
-  const VxClientConfig config;
-  applyClientConfig(*job, config, searchText);
+  applyClientConfig(*job, config_, searchText);
 
-  const VxJobType type(job->prototype());
-  applyJobType(*job, type);
-  if (type.callbackLibrary().length() > 0) job->callbacks().loadLibrary(type.callbackLibrary());
+  const VxReadJobType& read = type(job->prototype());
+  applyJobType(*job, read.type);
+  VxCallbackList& callbacks = job->callbacks();
+  for (int i = 0; i < read.callbacks.count(); ++i) callbacks.appendOrDelete(new VxCallback(*read.callbacks.get(i)));
 
-  applyEnvironment(*job, config);
+  applyEnvironment(*job, config_, process_, bareProcess_);
+}
+
+static void applyJobDefaults(VxJob* job, const VxString& searchText) {
+  if (job == nullptr) return;
+  VxJobDefaults defaults;
+  defaults.apply(job, searchText);
 }
 
 static VxString submitSearchText(const VxEnv& env) {
@@ -72,13 +119,13 @@ static VxString submitSearchText(const VxEnv& env) {
   return search;
 }
 
-static void prepareSubmittedJob(VxJob* job, const VxEnv& env, const VxString& searchText) {
+static void prepareSubmittedJob(VxJob* job, const VxEnv& env, const VxString& searchText, VxJobDefaults& defaults) {
   if (job == nullptr) return;
   const VxString jobId = env.variable("VXJOBID");
   if (jobId.length() > 0) job->setPid(jobId.toInt());
   const VxString groupId = env.variable("VXPGRPID");
   if (groupId.length() > 0) job->setPgrp(groupId.toInt());
-  vxApplyJobDefaults(job, searchText);
+  defaults.apply(job, searchText);
 }
 
 static VxString jobTypeValue(const VxString& typeName, const VxString& key, bool absolute) {
@@ -100,7 +147,14 @@ VxString vxSubmitSearchText(const VxEnv& env) {
   return vxGuarded(VxString(), [&] { return submitSearchText(env); });
 }
 void vxPrepareSubmittedJob(VxJob* job, const VxEnv& env, const VxString& searchText) {
-  vxGuarded([&] { prepareSubmittedJob(job, env, searchText); });
+  vxGuarded([&] {
+    if (job == nullptr) return;
+    VxJobDefaults defaults;
+    prepareSubmittedJob(job, env, searchText, defaults);
+  });
+}
+void vxPrepareSubmittedJob(VxJob* job, const VxEnv& env, const VxString& searchText, VxJobDefaults& defaults) {
+  vxGuarded([&] { prepareSubmittedJob(job, env, searchText, defaults); });
 }
 VxString vxJobTypeValue(const VxString& typeName, const VxString& key, bool absolute) {
   return vxGuarded(VxString(), [&] { return jobTypeValue(typeName, key, absolute); });

@@ -19,6 +19,19 @@ void wrongClass(const VxMessage& reply) {
   last.setNumber(VX_ERROR_WRONG_TYPE);
 }
 
+// The node and link lists of the reply's graph moved over those of `out`, as a copy
+// (VxJobGraph::operator=) would leave them: `out` keeps its own defaults. The reply is dropped
+// afterwards, so its jobs need not be copied. False, with `out` unchanged, when the reply carries no
+// graph.
+bool takeReplyGraph(VxMessage& reply, VxJobGraph& out) {
+  VxPack* content = reply.contentOf(VxJobGraph::kClassId);
+  if (content == nullptr) return false;
+  auto* accepted = static_cast<VxJobGraph*>(content);
+  out.links().moveFrom(accepted->links());
+  out.nodes().moveFrom(accepted->nodes());
+  return true;
+}
+
 }  // namespace
 
 static bool submitJobs(VxJobList* jobs, VxJobList* submitted) {
@@ -27,17 +40,19 @@ static bool submitJobs(VxJobList* jobs, VxJobList* submitted) {
     return false;
   }
 
+  // The client reads the configuration, once for the whole call: the jobs are completed from it too.
+  VxExchange exchange;
+  VxJobDefaults defaults(exchange.client().config());
   VxEnv env;
-  env.capture();
+  env.capture(defaults.process());
   const VxString searchText = vxSubmitSearchText(env);
-  for (int i = 0; i < jobs->count(); ++i) vxPrepareSubmittedJob(jobs->get(i), env, searchText);
+  for (int i = 0; i < jobs->count(); ++i) vxPrepareSubmittedJob(jobs->get(i), env, searchText, defaults);
 
   if (vxTestMode().length() > 0) {
     vxResetLocalIds(jobs, submitted);
     return true;
   }
 
-  VxExchange exchange;
   if (!exchange.sendToSupervisor(VX_MSG_SUBMIT, jobs)) {
     vxLastError() = exchange.client().lastError();
     return false;
@@ -64,19 +79,20 @@ static bool submitGraph(VxJobGraph* graph, VxJobGraph* submitted) {
     return false;
   }
 
+  VxExchange exchange;  // as in submitJobs
+  VxJobDefaults defaults(exchange.client().config());
   VxEnv env;
-  env.capture();
+  env.capture(defaults.process());
   const VxString searchText = vxSubmitSearchText(env);
   VxJobNodeList& nodes = graph->nodes();
   for (int i = 0; i < nodes.count(); ++i) {
-    if (VxJobNode* node = nodes.get(i)) vxPrepareSubmittedJob(&node->job(), env, searchText);
+    if (VxJobNode* node = nodes.get(i)) vxPrepareSubmittedJob(&node->job(), env, searchText, defaults);
   }
 
-  VxExchange exchange;
   if (!exchange.sendToSupervisor(VX_MSG_POST, graph)) return false;
   VxMessage& reply = exchange.reply();
   if (!vxCheckReply(reply, VX_CHECK_ERROR | VX_CHECK_CONTENT, VxJobGraph::kClassId, "list")) return false;
-  return takeReplyRecord(reply, *submitted);
+  return takeReplyGraph(reply, *submitted);
 }
 
 // The public calls: no exception leaves them (vx_guard.h).

@@ -11,8 +11,11 @@
 // The caller's `jobs` stay the caller's on every path.
 //
 // In order:
-//  1. the environment is captured once: the search text (vx_job_defaults.h) and the submitter's
-//     VXJOBID and VXPGRPID come from it; every job gets those ids and its defaults
+//  1. the call's client is made, which reads the client configuration; the jobs are completed from
+//     that same reading, from one reading of the running process and from one reading of each job
+//     type they name (VxJobDefaults), so a call reads vx.conf and each job type once however many
+//     jobs it holds. The environment is captured once: the search text (vx_job_defaults.h) and the
+//     submitter's VXJOBID and VXPGRPID come from it; every job gets those ids and its defaults
 //     (vxPrepareSubmittedJob), also when the send then fails;
 //  2. with the test mode set (vxSetTestMode) nothing is sent: the local id counter goes back to 1
 //     and the result is true, `submitted` untouched;
@@ -33,11 +36,11 @@
 bool vxSubmit(VxJobList* jobs, VxJobList* submitted);
 
 // Completes the job of every node of `graph` as vxSubmit completes its jobs (the submitter's ids,
-// the defaults of the configuration and job type) and sends the graph to the supervisor
-// (VX_MSG_POST). There is no test mode: the graph is always sent. On success the reply's graph is
-// copied over `submitted` (its nodes and links; VxJobGraph::operator=) and the result is true. The
-// caller's `graph` stays the caller's on every path; its jobs stay completed also when the send
-// fails.
+// the defaults of the configuration and job type, each read once for the call) and sends the graph
+// to the supervisor (VX_MSG_POST). There is no test mode: the graph is always sent. On success the
+// reply's graph is copied over `submitted` (its nodes and links, as VxJobGraph::operator= leaves
+// them; they are moved out of the reply, not copied) and the result is true. The caller's `graph`
+// stays the caller's on every path; its jobs stay completed also when the send fails.
 //
 // Failures, each false:
 //   not delivered                     the last error is left as it was

@@ -37,37 +37,68 @@ bool substitutedDirectory(const VxString& device, VxString& dir) {
 
 }  // namespace
 
-void VxEnv::capture() {
-  clearVariables();
+void VxProcessReading::read() {
+  keys.clear();
+  values.clear();
   if (char* const* table = processEnvironment()) {
     for (char* const* entry = table; *entry != nullptr; ++entry) {
       const int n = entryNameLength(*entry);
       const char* value = (*entry)[n] == '=' ? *entry + n + 1 : *entry + n;
-      setVariableAt(keys_.count(), VxString(*entry, n), VxString(value));
+      auto* name = new VxString(*entry, n);
+      if (!keys.appendOrDelete(name)) break;
+      auto* text = new VxString(value);
+      if (!values.appendOrDelete(text)) {
+        delete keys.takeAt(keys.count() - 1);
+        break;
+      }
     }
   }
 
-  currentDirectory(cwd_);
-  fileCreationMask(umask_);
+  cwdRead = currentDirectory(cwd);
+  umaskRead = fileCreationMask(umask);
 
-  const VxDriveSystem& drives = driveSystem();
-  const uint32_t present = drives.logicalDrives();
+  drives.clear();
+  targets.clear();
+  const VxDriveSystem& system = driveSystem();
+  const uint32_t present = system.logicalDrives();
   for (int letter = 0; letter < 26; ++letter) {
     if ((present & (1u << letter)) == 0) continue;
     const char drive[3] = {static_cast<char>('A' + letter), ':', '\0'};
     VxString target;
     bool recorded = false;
-    switch (drives.networkName(drive, target)) {
+    switch (system.networkName(drive, target)) {
       case VX_DRIVE_NETWORK: recorded = true; break;
       case VX_DRIVE_NOT_NETWORK: {
         VxString device;
-        recorded = drives.deviceName(drive, device) && substitutedDirectory(device, target);
+        recorded = system.deviceName(drive, device) && substitutedDirectory(device, target);
         break;
       }
       default:  // a connection whose name cannot be read
         break;
     }
-    if (recorded) setMount(drive, target);
+    if (!recorded) continue;
+    auto* name = new VxString(drive);
+    if (!drives.appendOrDelete(name)) continue;
+    auto* copy = new VxString(target);
+    if (!targets.appendOrDelete(copy)) delete drives.takeAt(drives.count() - 1);
+  }
+}
+
+void VxEnv::capture() {
+  VxProcessReading reading;
+  reading.read();
+  capture(reading);
+}
+
+void VxEnv::capture(const VxProcessReading& reading) {
+  clearVariables();
+  for (int i = 0; i < reading.keys.count() && i < reading.values.count(); ++i) {
+    setVariableAt(keys_.count(), *reading.keys.get(i), *reading.values.get(i));
+  }
+  if (reading.cwdRead) cwd_ = reading.cwd;
+  if (reading.umaskRead) umask_ = reading.umask;
+  for (int i = 0; i < reading.drives.count() && i < reading.targets.count(); ++i) {
+    setMount(*reading.drives.get(i), *reading.targets.get(i));
   }
 }
 

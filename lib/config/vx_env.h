@@ -20,6 +20,25 @@
 #include "vx_string_hash.h"
 #include "vx_string_list.h"
 
+// The running process as VxEnv::capture reads it, read once so that many records can take the same
+// reading (VxEnv::capture of a reading) as if each had read the process itself: the entries of the
+// environment table in the table's order (the name before the first '=', the value after it), the
+// working directory and the file-creation mask each with whether it could be read, and the target
+// of every drive that is a network connection or a substituted directory, in drive order.
+struct VxProcessReading {
+  VxStringList keys;
+  VxStringList values;  // at the position of its key
+  VxString cwd;
+  bool cwdRead = false;
+  int umask = 0;
+  bool umaskRead = false;
+  VxStringList drives;   // "Z:"
+  VxStringList targets;  // at the position of its drive
+
+  // Reads the running process now, in place of what was held.
+  void read();
+};
+
 class VxEnv : public VxRecord<VxEnv> {
  public:
   static constexpr int kClassId = 49;
@@ -49,6 +68,9 @@ class VxEnv : public VxRecord<VxEnv> {
   //  - every drive that is a network connection or a substituted directory has its target stored
   //    (replacing an earlier one); other drives, and the mounts already held, stay as they are.
   void capture();
+  // The same from a reading made before: the record ends as capture() would have left it at the
+  // moment of the reading.
+  void capture(const VxProcessReading& reading);
 
   // Variables. Names are compared byte for byte, letter case included.
   // A copy of the value of the first variable named `name`; empty when there is none.

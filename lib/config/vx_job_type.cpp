@@ -62,9 +62,11 @@ VxJobType::VxJobType(const VxString& name, const VxString& searchPath) : name_(n
   find();
 }
 
-VxString VxJobType::defaultSearchPath() {
+VxString VxJobType::defaultSearchPath() { return defaultSearchPath(VxClientConfig()); }
+
+VxString VxJobType::defaultSearchPath(const VxClientConfig& config) {
   VxString path = getEnvVariable("VXPATH");
-  path.appendChar(';').append(VxClientConfig().workerTemplatePath());
+  path.appendChar(';').append(config.workerTemplatePath());
   path.appendChar(';').append(configDefaultString(VX_DEFAULT_CLIENT_TEMPLATE_PATH));
   path.appendChar(';').append(configDefaultString(VX_DEFAULT_WORKER_TEMPLATE_PATH));
   return path;

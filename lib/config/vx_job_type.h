@@ -32,6 +32,8 @@
 #include "vx_string.h"
 #include "vx_string_list.h"
 
+class VxClientConfig;
+
 class VxJobType : public VxBase {
  public:
   static constexpr int kClassId = 76;
@@ -68,6 +70,9 @@ class VxJobType : public VxBase {
   // (VxClientConfig), ';', text default 302, ';', text default 112. Every ';' is written, so an unset
   // VXPATH gives a path that begins with ';'.
   static VxString defaultSearchPath();
+  // The same with the worker_template_path of `config`, for a caller that has read the client
+  // configuration already.
+  static VxString defaultSearchPath(const VxClientConfig& config);
 
   // A copy of the process-wide install directory.
   VxString installDirectory() const;

@@ -94,6 +94,8 @@ bool VxClient::exchange(VxConnection& connection, const VxString& host, VxMessag
     lastError_ = connection.lastError();
     return false;
   }
+  // The body is out: it is not held while the reply comes in (a send again packs it anew).
+  request.clearBuffer();
   // Only a missing payload fails here: a body that does not read leaves the reply as transact reset
   // it (tag 0, a failed exchange), and one read in part keeps what it read, as a damaged one does.
   if (connection.receiveRecord(reply) == VX_RECEIVE_FAILED) {

@@ -16,10 +16,12 @@
 #include "vx_client.h"
 #include "vx_config_defaults.h"
 #include "vx_connection.h"
+#include "vx_drives.h"
 #include "vx_err.h"
 #include "vx_error.h"
 #include "vx_folders.h"
 #include "vx_host_name.h"
+#include "vx_open_counter.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
 #include "vx_test_text.h"
@@ -594,6 +596,95 @@ TEST_F(VxSubmitTest, AGraphThatIsNotAcceptedLeavesTheOutputAlone) {
   }
   EXPECT_FALSE(vxSubmitGraph(nullptr, nullptr));
   EXPECT_EQ(vxLastError().number(), VX_ERROR_UNSPECIFIED);
+}
+
+// How often the running process was read: every reading asks for the drives once.
+int processReadings = 0;
+uint32_t countedDrives() {
+  ++processReadings;
+  return 0;
+}
+
+// The kernel's record of the opens shows what a call reads: vx.conf once for its client and its
+// jobs together (and once more for the envelope's logon domain, which every send reads anew), and
+// each job type it names once (its directory listed on the search path, its job.conf and its
+// callback library read), however many jobs name the type. The running process is read once too.
+// The next call reads again.
+TEST_F(VxSubmitTest, EachCallReadsTheConfigurationAndEachJobTypeOnce) {
+  const VxDriveSystem counting = {countedDrives, nullptr, nullptr};
+  struct Restore {
+    VxDriveSystem old;
+    ~Restore() { setDriveSystem(&old); }
+  } restore{setDriveSystem(&counting)};
+  processReadings = 0;
+  VxJobGraph accepted;
+  addGraph(accepted);
+  VxStandIn standIn({VxStandInReply::okJobs(), VxStandInReply::ok(accepted)});
+  ASSERT_TRUE(standIn.start(kSupervisor));
+  writeFile("common/Zint/Vexa/vx.conf",
+            "supervisor_port = " + std::to_string(standIn.port()) + "\nclient_account = acct\n");
+  writeFile("types/render/job.conf", "callback_library = render.callbacks\njob_label = nightly\n");
+  writeFile("types/render/render.callbacks", "[done-job-self]\nlanguage = python\ncode = notify\n");
+  fs::create_directories(dir_ + "/types/comp");
+  writeFile("types/comp/job.conf", "job_label = comp\n");
+  const std::string conf = dir_ + "/common/Zint/Vexa", types = dir_ + "/types", render = types + "/render",
+                    comp = types + "/comp";
+  VxOpenCounter counter;
+  for (const std::string& watched : {conf, types, render, comp}) ASSERT_TRUE(counter.watch(watched)) << watched;
+
+  // Two render jobs, the first with a render child; a comp job; two jobs of a type found nowhere.
+  auto* child = new VxJob;
+  child->setPrototype("render");
+  jobs_.get(0)->children().append(child);
+  for (const char* type : {"comp", "nowhere", "nowhere"}) {
+    auto* job = new VxJob;
+    job->setPrototype(type);
+    jobs_.append(job);
+  }
+  ASSERT_TRUE(vxSubmit(&jobs_, &submitted_));
+  struct Reads {
+    const char* label;
+    std::string dir;
+    const char* name;  // empty: the directory listed
+    int afterList;
+    int afterGraph;
+  };
+  // Each search lists the directory on VXPATH, whatever it finds there.
+  const Reads reads[] = {
+      {"vx.conf", conf, "vx.conf", 2, 4},
+      {"types listed", types, "", 3, 4},
+      {"render's job.conf", render, "job.conf", 1, 2},
+      {"render's callbacks", render, "render.callbacks", 1, 2},
+      {"comp's job.conf", comp, "job.conf", 1, 1},
+  };
+  for (const Reads& r : reads) EXPECT_EQ(counter.opens(r.dir, r.name), r.afterList) << "[" << r.label << "] list";
+  EXPECT_EQ(processReadings, 1);
+  ASSERT_EQ(standIn.requestCount(), 1);
+  auto* sent = static_cast<VxJobList*>(standIn.request(0).message.content());
+  ASSERT_NE(sent, nullptr);
+  ASSERT_EQ(sent->count(), 5);
+  const VxJob* sentJobs[] = {sent->get(0), sent->get(0)->children().get(0), sent->get(1), sent->get(2), sent->get(3),
+                             sent->get(4)};
+  const char* labels[] = {"nightly", "nightly", "nightly", "comp", "", ""};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(sentJobs[i], nullptr);
+    EXPECT_EQ(str(sentJobs[i]->account()), "acct");
+    EXPECT_EQ(str(sentJobs[i]->label()), labels[i]);
+    EXPECT_EQ(sentJobs[i]->callbacks().count(), i < 3 ? 1 : 0);
+  }
+
+  VxJobGraph graph;
+  addGraph(graph);
+  VxJobGraph submitted;
+  ASSERT_TRUE(vxSubmitGraph(&graph, &submitted));
+  for (const Reads& r : reads) EXPECT_EQ(counter.opens(r.dir, r.name), r.afterGraph) << "[" << r.label << "] graph";
+  EXPECT_EQ(processReadings, 2);
+  for (int i = 0; i < graph.nodes().count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(str(graph.nodes().get(i)->job().account()), "acct");
+    EXPECT_EQ(graph.nodes().get(i)->job().callbacks().count(), 1);
+  }
 }
 
 }  // namespace

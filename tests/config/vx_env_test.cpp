@@ -588,6 +588,54 @@ TEST_F(VxEnvCapture, DrivesOfAMachineThatHasThem) {
   EXPECT_EQ(nativeDriveSystem().logicalDrives(), 0u);
 }
 
+// One reading given to many records leaves each as its own capture at that moment would have: the
+// same variables, directory, mask and drives over what each held before, in the same order.
+TEST_F(VxEnvCapture, AReadingGivenToManyRecordsIsTheirOwnCapture) {
+  const VxDriveSystem fake = {fakeDrives, fakeNetworkName, fakeDeviceName};
+  const VxDriveSystem old = setDriveSystem(&fake);
+  char b[] = "B=2";
+  char noEquals[] = "NOEQ";
+  char a[] = "A=x=y";
+  char* table[] = {b, noEquals, a, nullptr};
+  char** const saved = environ;
+  environ = table;
+  VxProcessReading reading;
+  reading.read();
+  const char* const before[] = {"", "OLD=1", "umask=5\ncwd=/before\ndrivemap=Z:|\\\\old\\z\ndrivemap=C:|c\nA=0"};
+  std::vector<std::string> captured;
+  for (const char* text : before) {
+    VxEnv own = parsed(text);
+    own.capture();
+    captured.push_back(envText(own));
+  }
+  environ = saved;
+  setDriveSystem(&old);
+
+  // Whatever the process became since, the records take the reading.
+  for (size_t i = 0; i < captured.size(); ++i) {
+    VxEnv fromReading = parsed(before[i]);
+    fromReading.capture(reading);
+    EXPECT_EQ(envText(fromReading), captured[i]) << "[" << before[i] << "]";
+    EXPECT_EQ(variablesOf(fromReading), (Pairs{{"B", "2"}, {"NOEQ", ""}, {"A", "x=y"}})) << "[" << before[i] << "]";
+    EXPECT_EQ(str(fromReading.mount("Z:")), "\\\\fs\\projects") << "[" << before[i] << "]";
+    EXPECT_EQ(str(fromReading.cwd()), real_) << "[" << before[i] << "]";
+    EXPECT_EQ(fromReading.umask(), 027) << "[" << before[i] << "]";
+  }
+
+  // A directory that could not be read leaves each record's own.
+  const std::string gone = folder_.path("gone");
+  ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
+  ASSERT_EQ(chdir(gone.c_str()), 0);
+  ASSERT_EQ(rmdir(gone.c_str()), 0);
+  VxProcessReading homeless;
+  homeless.read();
+  ASSERT_EQ(chdir(folder_.dir().c_str()), 0);
+  EXPECT_FALSE(homeless.cwdRead);
+  VxEnv kept = parsed("cwd=/before");
+  kept.capture(homeless);
+  EXPECT_STREQ(kept.cwd().value(), "/before");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The running process's variables
 

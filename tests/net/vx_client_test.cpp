@@ -390,6 +390,31 @@ TEST_F(VxClientTest, ARedirectIsFollowedOnceAtTheOperationsPort) {
   EXPECT_EQ(target.request(0).message.tag(), VX_MSG_QUERY_STRINGS);
 }
 
+// The packed request is let go once it is out, so it is not held while the reply comes in; a send
+// that follows a redirect packs it anew, and both peers get the same body.
+TEST_F(VxClientTest, TheRequestsBodyIsNotHeldOnceSent) {
+  VxStandIn target({VxStandInReply::ok()});
+  ASSERT_TRUE(target.start("127.0.0.33"));
+  VxStandIn first({VxStandInReply::redirect("127.0.0.33", 1)});
+  ASSERT_TRUE(first.start("127.0.0.32", target.port()));
+  writeConfPort(target.port());
+  supervisor_.set("127.0.0.32");
+  VxClient client;
+  VxStringList words;
+  words.append(new VxString("lent"));
+  VxMessage request(VX_MSG_QUERY_STRINGS), reply;
+  const VxLentContent lent(request, &words);
+  EXPECT_TRUE(client.sendToSupervisor(request, reply));
+  EXPECT_EQ(request.bufferCapacity(), 0);
+  ASSERT_EQ(first.requestCount(), 1);
+  ASSERT_EQ(target.requestCount(), 1);
+  EXPECT_EQ(target.request(0).body, first.request(0).body);
+  auto* sent = static_cast<VxStringList*>(target.request(0).message.content());
+  ASSERT_NE(sent, nullptr);
+  ASSERT_EQ(sent->count(), 1);
+  EXPECT_EQ(str(*sent->get(0)), "lent");
+}
+
 TEST_F(VxClientTest, ASecondRedirectReachesTheCaller) {
   VxStandIn third;
   ASSERT_TRUE(third.start("127.0.0.36"));
