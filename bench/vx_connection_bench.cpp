@@ -3,7 +3,8 @@
 //    is freed) next to zlib's own compress of the same body into a buffer made once;
 //  - inflating zlib's stream of that body as the frame reader does (uncompressBuffer, into a new
 //    buffer of the announced length) next to zlib's own uncompress into a buffer made once;
-//    both for a 1 MiB reply body and for a 100-job submission;
+//    both for a 1 MiB reply body, a 100-job submission and a 1000-job one (each job of 100 work
+//    items); the summary also gives the stream's size next to zlib's for each body;
 //  - one request-and-reply exchange on loopback through VxConnection (connect, send a frame, receive
 //    the reply frame, close: a new connection each time, as the protocol has it) next to the same
 //    bytes moved by bare socket calls of the platform layer (connect, one send, reads until the
@@ -65,12 +66,24 @@ const std::string& submissionBody() {
   return body;
 }
 
-// The bodies the codec benchmarks take as their argument.
-enum BodyKind { kWorkList = 0, kSubmission = 1 };
-
-const std::string& bodyOf(const benchmark::State& state) {
-  return state.range(0) == kSubmission ? submissionBody() : workListBody();
+// A submission of 1000 such jobs (some 26 MB), as a large farm job is sent.
+const std::string& largeSubmissionBody() {
+  static const std::string body = vxPackedJobList(1000);
+  return body;
 }
+
+// The bodies the codec benchmarks take as their argument.
+enum BodyKind { kWorkList = 0, kSubmission = 1, kLargeSubmission = 2 };
+
+const std::string& bodyOf(int kind) {
+  switch (kind) {
+    case kSubmission: return submissionBody();
+    case kLargeSubmission: return largeSubmissionBody();
+    default: return workListBody();
+  }
+}
+
+const std::string& bodyOf(const benchmark::State& state) { return bodyOf(static_cast<int>(state.range(0))); }
 
 // The body as a zlib peer sends it: zlib's compress at the default level.
 std::string zlibStreamOf(const std::string& body) {
@@ -83,27 +96,37 @@ std::string zlibStreamOf(const std::string& body) {
   return out;
 }
 
+// The zlib stream our frame carries for the body: the frame less its header; 0 when framing failed.
+int64_t frameStreamLength(const std::string& body) {
+  int length = 0;
+  const VxWipedBytes frame = frameBuffer(body.data(), static_cast<int>(body.size()), length);
+  return frame ? length - VX_FRAME_HEADER_LENGTH : 0;
+}
+
 void BM_ZlibCompress(benchmark::State& state) {
   const std::string& body = bodyOf(state);
   std::vector<Bytef> out(compressBound(body.size()));
+  uLongf length = 0;
   for (auto _ : state) {
-    uLongf length = out.size();
+    length = out.size();
     if (compress(out.data(), &length, reinterpret_cast<const Bytef*>(body.data()), body.size()) != Z_OK)
       state.SkipWithError("compress failed");
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
+  state.counters["stream_bytes"] = static_cast<double>(length);
 }
 
 void BM_Frame(benchmark::State& state) {
   const std::string& body = bodyOf(state);
+  int length = 0;
   for (auto _ : state) {
-    int length = 0;
     VxWipedBytes frame = frameBuffer(body.data(), static_cast<int>(body.size()), length);
     if (!frame) state.SkipWithError("framing failed");
     benchmark::DoNotOptimize(frame.get());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
+  state.counters["stream_bytes"] = static_cast<double>(length - VX_FRAME_HEADER_LENGTH);
 }
 
 void BM_ZlibUncompress(benchmark::State& state) {
@@ -263,10 +286,14 @@ void BM_ConnectionExchange(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ZlibCompress)->Arg(kWorkList)->Arg(kSubmission)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Frame)->Arg(kWorkList)->Arg(kSubmission)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibUncompress)->Arg(kWorkList)->Arg(kSubmission)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Inflate)->Arg(kWorkList)->Arg(kSubmission)->Unit(benchmark::kMillisecond);
+void codecBodies(benchmark::internal::Benchmark* b) {
+  b->Arg(kWorkList)->Arg(kSubmission)->Arg(kLargeSubmission)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ZlibCompress)->Apply(codecBodies);
+BENCHMARK(BM_Frame)->Apply(codecBodies);
+BENCHMARK(BM_ZlibUncompress)->Apply(codecBodies);
+BENCHMARK(BM_Inflate)->Apply(codecBodies);
 BENCHMARK(BM_PlainExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ConnectionExchange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -276,6 +303,7 @@ class FloorReporter : public VxBestReporter {
   void printSummary() const override {
     std::printf("\n%-44s %12s %12s %8s %6s\n", "measure", "ours", "floor", "ratio", "goal");
     for (const Measure& m : kMeasures) line(m);
+    sizes();
     const Best* frame = find(kMeasures[0].ours);
     if (frame == nullptr || frame->each.size() < 2) return;  // run without repetitions
     std::printf("\n%-44s %5s %12s %7s %12s %7s %8s\n", "medians of repetitions", "runs", "ours", "spread", "floor",
@@ -296,6 +324,8 @@ class FloorReporter : public VxBestReporter {
       {"inflating 1 MiB / zlib uncompress (ms)", "BM_Inflate/0", "BM_ZlibUncompress/0", 1e3, 0.25},
       {"framing a submission / zlib compress (ms)", "BM_Frame/1", "BM_ZlibCompress/1", 1e3, 0.5},
       {"inflating a submission / zlib uncompress (ms)", "BM_Inflate/1", "BM_ZlibUncompress/1", 1e3, 0.25},
+      {"framing 1000 jobs / zlib compress (ms)", "BM_Frame/2", "BM_ZlibCompress/2", 1e3, 0.5},
+      {"inflating 1000 jobs / zlib uncompress (ms)", "BM_Inflate/2", "BM_ZlibUncompress/2", 1e3, 0.25},
       {"loopback exchange / plain sockets (us)", "BM_ConnectionExchange", "BM_PlainExchange", 1e6, 1.5},
   };
 
@@ -304,6 +334,28 @@ class FloorReporter : public VxBestReporter {
     if (a == nullptr || b == nullptr) return;
     std::printf("%-44s %12.2f %12.2f %8.2f %6.2f\n", m.what, a->seconds * m.scale, b->seconds * m.scale,
                 a->seconds / b->seconds, m.goal);
+  }
+
+  // The frame's stream next to zlib's compress of each body that was framed: the stream may be
+  // no larger (goal 1.00).
+  void sizes() const {
+    static const struct {
+      const char* what;
+      const char* benchmark;
+      BodyKind body;
+    } kBodies[] = {
+        {"1 MiB work list", "BM_Frame/0", kWorkList},
+        {"100-job submission", "BM_Frame/1", kSubmission},
+        {"1000-job submission", "BM_Frame/2", kLargeSubmission},
+    };
+    std::printf("\n%-44s %12s %12s %8s %6s\n", "stream bytes", "ours", "zlib", "ratio", "goal");
+    for (const auto& b : kBodies) {
+      if (find(b.benchmark) == nullptr) continue;
+      const std::string& body = bodyOf(b.body);
+      const double ours = static_cast<double>(frameStreamLength(body));
+      const double zlibs = static_cast<double>(zlibStreamOf(body).size());
+      std::printf("%-44s %12.0f %12.0f %8.3f %6.2f\n", b.what, ours, zlibs, ours / zlibs, 1.0);
+    }
   }
 
   // The spread is the slowest repetition over the fastest: 1.00 when they agree.
