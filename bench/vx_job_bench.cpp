@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +61,12 @@ namespace {
 constexpr int kSmall = 100;
 constexpr int kLarge = 1000;
 
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 std::string packedText(int n) {
   VxJobList list;
   vxFillJobList(list, n);
@@ -78,6 +85,31 @@ void BM_Pack(benchmark::State& state) {
   }
   if (list.packFailed()) state.SkipWithError("packing failed");
   vxSetTotals(state, list.bufferLength());
+}
+
+// The first packing of a freshly built list, as a submission packs it once: its buffer starts
+// empty, so the body's pages are new. The heap's free memory is given back to the system before
+// each packing, as a fresh process has none. Reports the page faults of one packing (faults).
+void BM_FirstPack(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  int64_t faults = 0, bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* list = new VxJobList;
+    vxFillJobList(*list, n);
+    malloc_trim(0);
+    const long before = minorFaults();
+    state.ResumeTiming();
+    list->toBuffer();
+    state.PauseTiming();
+    faults += minorFaults() - before;
+    if (list->packFailed()) state.SkipWithError("packing failed");
+    bytes = list->bufferLength();
+    delete list;
+    state.ResumeTiming();
+  }
+  state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+  vxSetTotals(state, bytes);
 }
 
 // Includes creating and destroying the fresh list and its jobs.
@@ -152,6 +184,7 @@ void BM_UnpackText(benchmark::State& state) {
 
 BENCHMARK(BM_Memcpy)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pack)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPack)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unpack)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyText)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpatParse)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
@@ -166,9 +199,9 @@ int main(int argc, char** argv) {
   config.large = kLarge;
   // Tagged operations against the memcpy of the tagged body; toText against the memcpy of the
   // document, fromText against expat's bare parse of it.
-  config.operations = {{"Memcpy", "Memcpy"},         {"Pack", "Memcpy"},         {"Unpack", "Memcpy"},
-                       {"MemcpyText", "MemcpyText"}, {"PackText", "MemcpyText"}, {"ExpatParse", "ExpatParse"},
-                       {"UnpackText", "ExpatParse"}};
+  config.operations = {{"Memcpy", "Memcpy"},         {"Pack", "Memcpy"},           {"FirstPack", "Memcpy"},
+                       {"Unpack", "Memcpy"},         {"MemcpyText", "MemcpyText"}, {"PackText", "MemcpyText"},
+                       {"ExpatParse", "ExpatParse"}, {"UnpackText", "ExpatParse"}};
   config.unit = "job";
   config.yardstickLabel = "x memcpy";
   config.againstLabel = "x text";

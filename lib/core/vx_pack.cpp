@@ -12,6 +12,7 @@
 #include "vx_guard.h"
 #include "vx_pack_buffer_table.h"
 #include "vx_pack_node.h"
+#include "vx_pack_storage.h"
 #include "vx_text_lines.h"
 
 namespace {
@@ -80,10 +81,8 @@ bool VxPack::growTo(int64_t size) {
   VxPackBuffer& out = output();
   if (out.fixed) return false;
   if (size > kMaxBuffer) size = kMaxBuffer;
-  char* larger = new (std::nothrow) char[size];
+  char* larger = VxPackStorage::grow(out.buf, out.len, out.cap, size);
   if (larger == nullptr) return false;
-  if (out.len > 0) std::memcpy(larger, out.buf, out.len);
-  delete[] out.buf;
   out.buf = larger;
   out.cap = static_cast<int>(size);
   return true;
@@ -123,7 +122,7 @@ void VxPack::clearBuffer() {
   if (slot_ == kNoSlot) slot_ = 0;
   if (slot_ == 0) return;
   VxPackBuffer& own = VxPackBufferTable::at(slot_);
-  delete[] own.buf;
+  VxPackStorage::release(own.buf, own.cap);
   own.buf = nullptr;
   own.len = 0;
   own.cap = 0;

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <new>
 
+#include "vx_pack_storage.h"
+
 std::atomic<VxPackBuffer*> VxPackBufferTable::chunks_[VxPackBufferTable::kChunks];
 
 namespace {
@@ -41,7 +43,7 @@ uint32_t VxPackBufferTable::take() {
 
 void VxPackBufferTable::give(uint32_t slot) {
   VxPackBuffer& buffer = at(slot);
-  delete[] buffer.buf;  // outside the lock: the slot is still this caller's
+  VxPackStorage::release(buffer.buf, buffer.cap);  // outside the lock: the slot is still this caller's
   buffer.buf = nullptr;
   const std::lock_guard<std::mutex> lock(gLock);
   buffer.len = static_cast<int>(gFree);

@@ -1,7 +1,6 @@
 #include "vx_pack_state.h"
 
-#include <cstring>
-#include <new>
+#include "vx_pack_storage.h"
 
 bool VxPackBuffer::grow(int n) {
   const int64_t wanted = static_cast<int64_t>(len) + n;
@@ -12,13 +11,11 @@ bool VxPackBuffer::grow(int n) {
   }
   int64_t size = 4 * wanted + 16;
   if (size > kMaxBytes) size = kMaxBytes;
-  char* larger = wanted > kMaxBytes ? nullptr : new (std::nothrow) char[size];
+  char* larger = wanted > kMaxBytes ? nullptr : VxPackStorage::grow(buf, len, cap, size);
   if (larger == nullptr) {
     failed = true;
     return false;
   }
-  if (len > 0) std::memcpy(larger, buf, len);
-  delete[] buf;
   buf = larger;
   cap = static_cast<int>(size);
   return true;

@@ -61,6 +61,8 @@ struct VxPackBuffer {
   // The most bytes a buffer holds.
   static constexpr int64_t kMaxBytes = INT32_MAX;
 
+  // From the heap, or mapped when large: whatever frees or grows it goes through VxPackStorage
+  // (vx_pack_storage.h) with its capacity.
   char* buf = nullptr;
   int len = 0;
   int cap = 0;
