@@ -19,42 +19,8 @@
 
 #include "vx_bench_jobs.h"
 #include "vx_job.h"
+#include "vx_counted_heap.h"
 #include "vx_ratio_reporter.h"
-
-// The blocks and usable bytes live on the heap, counted by every operator new and delete of the
-// process (the benchmarks run on one thread).
-int64_t gHeapBytes = 0;
-int64_t gHeapBlocks = 0;
-
-void* countedAlloc(std::size_t n) {
-  void* p = std::malloc(n > 0 ? n : 1);
-  if (p != nullptr) {
-    gHeapBytes += static_cast<int64_t>(malloc_usable_size(p));
-    ++gHeapBlocks;
-  }
-  return p;
-}
-
-void countedFree(void* p) {
-  if (p == nullptr) return;
-  gHeapBytes -= static_cast<int64_t>(malloc_usable_size(p));
-  --gHeapBlocks;
-  std::free(p);
-}
-
-void* operator new(std::size_t n) {
-  if (void* p = countedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return countedAlloc(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return countedAlloc(n); }
-void operator delete(void* p) noexcept { countedFree(p); }
-void operator delete[](void* p) noexcept { countedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { countedFree(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { countedFree(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { countedFree(p); }
 
 namespace {
 

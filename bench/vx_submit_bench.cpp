@@ -32,45 +32,13 @@
 #include <new>
 #include <string>
 
+#include "vx_counted_heap.h"
 #include "vx_job_defaults.h"
 #include "vx_job_graph.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
 #include "vx_submit.h"
 #include "vx_temp_folders.h"
-
-// The usable bytes of every block of operator new, and the most of them held at once.
-int64_t gHeapBytes = 0;
-int64_t gHeapPeak = 0;
-
-void* countedAlloc(std::size_t n) {
-  void* p = std::malloc(n > 0 ? n : 1);
-  if (p != nullptr) {
-    gHeapBytes += static_cast<int64_t>(malloc_usable_size(p));
-    if (gHeapBytes > gHeapPeak) gHeapPeak = gHeapBytes;
-  }
-  return p;
-}
-
-void countedFree(void* p) {
-  if (p == nullptr) return;
-  gHeapBytes -= static_cast<int64_t>(malloc_usable_size(p));
-  std::free(p);
-}
-
-void* operator new(std::size_t n) {
-  if (void* p = countedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return countedAlloc(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return countedAlloc(n); }
-void operator delete(void* p) noexcept { countedFree(p); }
-void operator delete[](void* p) noexcept { countedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { countedFree(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { countedFree(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { countedFree(p); }
 
 namespace {
 
