@@ -7,7 +7,6 @@
 // that at 100. BM_Unpack also reports the heap the decoded list holds (heap_bytes, the usable
 // bytes of its blocks, and heap_blocks), counted by the replaced operator new and delete below.
 #include <benchmark/benchmark.h>
-#include <expat.h>
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -17,6 +16,7 @@
 #include <new>
 #include <string>
 
+#include "vx_bare_parse.h"
 #include "vx_bench_jobs.h"
 #include "vx_job.h"
 #include "vx_counted_heap.h"
@@ -103,20 +103,11 @@ void BM_Unpack(benchmark::State& state) {
 
 void BM_MemcpyText(benchmark::State& state) { vxMemcpyBody(state, packedText(static_cast<int>(state.range(0)))); }
 
-void XMLCALL ignoreStart(void*, const XML_Char*, const XML_Char**) {}
-void XMLCALL ignoreEnd(void*, const XML_Char*) {}
-void XMLCALL ignoreText(void*, const XML_Char*, int) {}
-
 // What reading the document cannot do without: one parse with handlers that do nothing.
 void BM_ExpatParse(benchmark::State& state) {
   const std::string text = packedText(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    XML_SetElementHandler(parser, ignoreStart, ignoreEnd);
-    XML_SetCharacterDataHandler(parser, ignoreText);
-    if (XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) != XML_STATUS_OK)
-      state.SkipWithError("the document does not parse");
-    XML_ParserFree(parser);
+    if (!vxBareParse(text)) state.SkipWithError("the document does not parse");
   }
   vxSetTotals(state, static_cast<int64_t>(text.size()));
 }

@@ -17,7 +17,6 @@
 //   --first_text=JOBS[xWORKS]  instead of the benchmarks: in this fresh process, builds the list and
 //                        times its first toText and a second one (wall clock and CPU).
 #include <benchmark/benchmark.h>
-#include <expat.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "vx_bare_parse.h"
 #include "vx_bench_jobs.h"
 #include "vx_job.h"
 #include "vx_counted_heap.h"
@@ -69,21 +69,12 @@ const std::string& documentOf(int jobs) {
   return made.back().second;
 }
 
-void XMLCALL ignoreStart(void*, const XML_Char*, const XML_Char**) {}
-void XMLCALL ignoreEnd(void*, const XML_Char*) {}
-void XMLCALL ignoreText(void*, const XML_Char*, int) {}
-
 // What reading the document cannot do without: one parse of it whole with handlers that do
 // nothing.
 void BM_ExpatParse(benchmark::State& state) {
   const std::string& text = documentOf(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    XML_SetElementHandler(parser, ignoreStart, ignoreEnd);
-    XML_SetCharacterDataHandler(parser, ignoreText);
-    if (XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) != XML_STATUS_OK)
-      state.SkipWithError("the document does not parse");
-    XML_ParserFree(parser);
+    if (!vxBareParse(text)) state.SkipWithError("the document does not parse");
   }
   vxSetTotals(state, static_cast<int64_t>(text.size()));
 }
