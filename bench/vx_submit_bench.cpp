@@ -197,58 +197,55 @@ void report(benchmark::State& state, Sent& sent, int jobs, double cpu, int64_t h
   state.counters["peak_ratio"] = static_cast<double>(peak - heapBefore) / static_cast<double>(held + body);
 }
 
-void BM_SubmitGraph(benchmark::State& state) {
+// One call per iteration on content built fresh before it: `Kind` says how the content is built,
+// sent and counted, and how the accepted reply is let go.
+template <class Kind>
+void submitEach(benchmark::State& state, ChildStandIn& standIn, const char* supervisor) {
   const int jobs = static_cast<int>(state.range(0));
-  farm().useSupervisorPort(graphStandIn().port());
-  vxSetHost(kGraphSupervisor);
-  double cpu = 0;
+  farm().useSupervisorPort(standIn.port());
+  vxSetHost(supervisor);
   for (auto _ : state) {
     state.PauseTiming();
     const int64_t heapBefore = gHeapBytes;
-    auto graph = std::make_unique<VxJobGraph>();
-    fillGraph(*graph, jobs);
-    VxJobGraph accepted;
+    auto sent = std::make_unique<typename Kind::Content>();
+    Kind::fill(*sent, jobs);
+    typename Kind::Content accepted;
     gHeapPeak = gHeapBytes;
     state.ResumeTiming();
     const double before = cpuSeconds();
-    const bool ok = vxSubmitGraph(graph.get(), &accepted);
-    cpu = cpuSeconds() - before;
+    const bool ok = Kind::submit(sent.get(), &accepted);
+    const double cpu = cpuSeconds() - before;
     state.PauseTiming();
-    if (!ok || accepted.nodes().count() != jobs) state.SkipWithError("the graph was not accepted");
+    if (!ok || Kind::count(accepted) != jobs) state.SkipWithError("the jobs were not accepted");
     const int64_t peak = gHeapPeak;
-    accepted.nodes().clear();
-    accepted.links().clear();
-    report(state, *graph, jobs, cpu, heapBefore, peak);
-    graph.reset();
+    Kind::release(accepted);
+    report(state, *sent, jobs, cpu, heapBefore, peak);
+    sent.reset();
     state.ResumeTiming();
   }
 }
 
-void BM_SubmitList(benchmark::State& state) {
-  const int jobs = static_cast<int>(state.range(0));
-  farm().useSupervisorPort(listStandIn().port());
-  vxSetHost(kListSupervisor);
-  double cpu = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const int64_t heapBefore = gHeapBytes;
-    auto list = std::make_unique<VxJobList>();
-    fillList(*list, jobs);
-    VxJobList submitted;
-    gHeapPeak = gHeapBytes;
-    state.ResumeTiming();
-    const double before = cpuSeconds();
-    const bool ok = vxSubmit(list.get(), &submitted);
-    cpu = cpuSeconds() - before;
-    state.PauseTiming();
-    if (!ok || submitted.count() != jobs) state.SkipWithError("the list was not accepted");
-    const int64_t peak = gHeapPeak;
-    submitted.clear();
-    report(state, *list, jobs, cpu, heapBefore, peak);
-    list.reset();
-    state.ResumeTiming();
+struct GraphKind {
+  using Content = VxJobGraph;
+  static void fill(VxJobGraph& graph, int jobs) { fillGraph(graph, jobs); }
+  static bool submit(VxJobGraph* graph, VxJobGraph* accepted) { return vxSubmitGraph(graph, accepted); }
+  static int count(VxJobGraph& accepted) { return accepted.nodes().count(); }
+  static void release(VxJobGraph& accepted) {
+    accepted.nodes().clear();
+    accepted.links().clear();
   }
-}
+};
+
+struct ListKind {
+  using Content = VxJobList;
+  static void fill(VxJobList& list, int jobs) { fillList(list, jobs); }
+  static bool submit(VxJobList* list, VxJobList* submitted) { return vxSubmit(list, submitted); }
+  static int count(VxJobList& submitted) { return submitted.count(); }
+  static void release(VxJobList& submitted) { submitted.clear(); }
+};
+
+void BM_SubmitGraph(benchmark::State& state) { submitEach<GraphKind>(state, graphStandIn(), kGraphSupervisor); }
+void BM_SubmitList(benchmark::State& state) { submitEach<ListKind>(state, listStandIn(), kListSupervisor); }
 
 BENCHMARK(BM_SubmitGraph)->Arg(kJobs)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SubmitList)->Arg(kJobs)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
