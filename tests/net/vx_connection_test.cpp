@@ -227,10 +227,16 @@ class DatagramPeer {
     return socketSendTo(socket_, bytes.data(), static_cast<long>(bytes.size()), address, port) ==
            static_cast<long>(bytes.size());
   }
+  // The next datagram, its sender kept for reply.
+  Bytes receive() { return receive(lastFrom_, lastPort_); }
+  // To the sender of the datagram receive() took last.
+  bool reply(const Bytes& bytes) { return sendTo(bytes, lastFrom_, lastPort_); }
 
  private:
   int socket_ = VX_NO_SOCKET;
   int port_ = 0;
+  uint32_t lastFrom_ = 0;
+  int lastPort_ = 0;
 };
 
 // The payload of a receive as bytes; "(null)" for none.
@@ -826,10 +832,8 @@ TEST(ConnectionUdp, SendsTheDatagramWorkedOutByHandAndReadsTheReply) {
   EXPECT_EQ(c.send("abc", 3), VX_SEND_DONE);
   EXPECT_TRUE(c.isConnected());
   EXPECT_EQ(c.byteTotal(), 3);
-  uint32_t from = 0;
-  int fromPort = 0;
-  EXPECT_EQ(peer.receive(from, fromPort), hexBytes("02 00 00 00 03 61 62 63"));
-  ASSERT_TRUE(peer.sendTo(hexBytes("02 00 00 00 02 6F 6B"), from, fromPort));
+  EXPECT_EQ(peer.receive(), hexBytes("02 00 00 00 03 61 62 63"));
+  ASSERT_TRUE(peer.reply(hexBytes("02 00 00 00 02 6F 6B")));
   Received got(c);
   EXPECT_EQ(got.str(), "ok");
   EXPECT_EQ(str(dotted(static_cast<uint32_t>(c.peerAddress().value()))), "127.0.0.3");
@@ -845,11 +849,9 @@ TEST(ConnectionUdp, AnEmptyPayloadGoesOutAndIsRefused) {
   EXPECT_EQ(c.send("", 0), VX_SEND_DONE);  // the datagram went out whole
   EXPECT_EQ(c.byteTotal(), 0);
   EXPECT_EQ(c.lastError().number(), 0);
-  uint32_t from = 0;
-  int fromPort = 0;
-  const Bytes datagram = peer.receive(from, fromPort);
+  const Bytes datagram = peer.receive();
   EXPECT_EQ(datagram, hexBytes("02 00 00 00 00"));
-  ASSERT_TRUE(peer.sendTo(datagram, from, fromPort));
+  ASSERT_TRUE(peer.reply(datagram));
   Received got(c);
   EXPECT_FALSE(got.ok());
   EXPECT_EQ(c.lastError().number(), VX_ERROR_UDP_BLANK_MESSAGE);
@@ -859,9 +861,7 @@ TEST(ConnectionUdp, DamagedDatagramsGiveTheirNumberedErrors) {
   DatagramPeer peer(loopback(3));
   VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
   ASSERT_EQ(c.send("hi", 2), VX_SEND_DONE);
-  uint32_t from = 0;
-  int fromPort = 0;
-  peer.receive(from, fromPort);
+  peer.receive();
   const struct {
     const char* bytes;
     VxConnectionError error;
@@ -876,7 +876,7 @@ TEST(ConnectionUdp, DamagedDatagramsGiveTheirNumberedErrors) {
       {"02 00 00 00 02 41", VX_ERROR_UDP_BLANK_MESSAGE, "blank message"},  // announces more than arrived
   };
   for (const auto& k : cases) {
-    ASSERT_TRUE(peer.sendTo(hexBytes(k.bytes), from, fromPort));
+    ASSERT_TRUE(peer.reply(hexBytes(k.bytes)));
     Received got(c);
     EXPECT_FALSE(got.ok()) << k.bytes;
     EXPECT_EQ(c.lastError().number(), k.error) << k.bytes;
@@ -1201,14 +1201,12 @@ TEST(ConnectionRecord, ADatagramsBudgetIsThatOfItsBody) {
   DatagramPeer peer(loopback(7));
   VxConnection c("127.0.0.7", peer.port(), VX_TRANSPORT_UDP);
   ASSERT_EQ(c.send("x", 1), VX_SEND_DONE);
-  uint32_t from = 0;
-  int fromPort = 0;
-  peer.receive(from, fromPort);
+  peer.receive();
   // 5000 empty jobs in 60 KB take 9.8 MB: past 16 * 60 KB + 64 KiB, within 512 * 60 KB.
   RepeatedBody body = asBody(emptyJobs(5000));
   Bytes payload = joined({body.head});
   for (int i = 0; i < 5000; ++i) payload.insert(payload.end(), body.piece.begin(), body.piece.end());
-  ASSERT_TRUE(peer.sendTo(hexBytes("02") + bigEndian(size(payload)) + payload, from, fromPort));
+  ASSERT_TRUE(peer.reply(hexBytes("02") + bigEndian(size(payload)) + payload));
   VxJobList list;
   EXPECT_EQ(c.receiveRecord(list), VX_BUFFER_BUDGET);
   EXPECT_LE(list.count() * static_cast<int64_t>(sizeof(VxJob) + sizeof(VxJob*)),
@@ -1258,10 +1256,8 @@ TEST(ConnectionTcp, AThousandExchangesLeaveNoDescriptorOpen) {
   for (int i = 0; i < kExchanges; ++i) {
     VxConnection c("127.0.0.6", peer.port(), VX_TRANSPORT_UDP);
     ASSERT_EQ(c.send("request", 7), VX_SEND_DONE);
-    uint32_t from = 0;
-    int fromPort = 0;
-    peer.receive(from, fromPort);
-    ASSERT_TRUE(peer.sendTo(i % 2 ? hexBytes("02 00 00 00 02 6F 6B") : hexBytes("09 00"), from, fromPort));
+    peer.receive();
+    ASSERT_TRUE(peer.reply(i % 2 ? hexBytes("02 00 00 00 02 6F 6B") : hexBytes("09 00")));
     Received got(c);
     ASSERT_EQ(got.ok(), i % 2 == 1) << i;
   }
