@@ -1,5 +1,6 @@
 #include "vx_address.h"
 
+#include "vx_record_forms.h"
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -93,3 +94,6 @@ VxAddress adapterAddress() {
   if (!lowestIndexAdapterAddress(address)) return VxAddress(VxString(""));
   return VxAddress(static_cast<int>(address));
 }
+
+// The pack operations of the records of vx_address.h (see vx_record_forms.h).
+template class VxRecord<VxAddress>;

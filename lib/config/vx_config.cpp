@@ -1,5 +1,6 @@
 #include "vx_config.h"
 
+#include "vx_record_forms.h"
 #include <cstdio>
 #include <iostream>
 
@@ -460,3 +461,6 @@ VxString VxConfig::writeFromTemplate(const VxString& templatePath) const {
 }
 
 VxString VxConfig::hostName() { return computerName(); }
+
+// The pack operations of the records of vx_config.h (see vx_record_forms.h).
+template class VxRecord<VxConfig>;

@@ -1,5 +1,6 @@
 #include "vx_env.h"
 
+#include "vx_record_forms.h"
 #include <cstring>
 #include <utility>
 
@@ -261,3 +262,6 @@ VxString getEnvVariable(const VxString& name) {
   }
   return VxString();
 }
+
+// The pack operations of the records of vx_env.h (see vx_record_forms.h).
+template class VxRecord<VxEnv>;

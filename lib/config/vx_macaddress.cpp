@@ -1,5 +1,6 @@
 #include "vx_macaddress.h"
 
+#include "vx_record_forms.h"
 #include <ostream>
 
 #include "vx_ascii.h"
@@ -95,3 +96,6 @@ VxMacaddress adapterMacAddress() {
   }
   return VxMacaddress(text);
 }
+
+// The pack operations of the records of vx_macaddress.h (see vx_record_forms.h).
+template class VxRecord<VxMacaddress>;

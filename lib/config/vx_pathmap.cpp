@@ -2,6 +2,7 @@
 
 #include "vx_config.h"
 #include "vx_config_file.h"
+#include "vx_record_forms.h"
 #include "vx_string_list.h"
 
 namespace {
@@ -147,3 +148,6 @@ VxString VxPathmap::text() const {
   appendEntries(logical_map_, out);
   return out;
 }
+
+// The pack operations of the records of vx_pathmap.h (see vx_record_forms.h).
+template class VxRecord<VxPathmap>;

@@ -31,27 +31,11 @@ class VxDerivedRecord : public Base {
     return name;
   }
 
-  void packTagged() override {
-    Base::packTagged();
-    VxTableTagged::write(this->packBuffer(), static_cast<R&>(*this), R::members());
-  }
-  void unpackTagged() override {
-    Base::unpackTagged();
-    VxReadCursor* c = this->readCursor();
-    if (c == nullptr || c->found) return;
-    VxTableTagged::readCurrent(*c, static_cast<R&>(*this), R::members(), VxTagIndex::of<R>());
-  }
-  void packNamed() override {
-    VxPackBuffer& out = this->packBuffer();
-    const auto writing = VxPack::writingInto(out);
-    Base::packNamed();
-    VxTableText::write(out, static_cast<R&>(*this), R::members());
-  }
-  void unpackNamed() override {
-    Base::unpackNamed();
-    R& self = static_cast<R&>(*this);
-    for (const VxMember<R>& m : R::members()) m.unpackNamed(self, m.name);
-  }
+  // Bodies in vx_record_forms.h.
+  void packTagged() override;
+  void unpackTagged() override;
+  void packNamed() override;
+  void unpackNamed() override;
 };
 
 template <class R, class Base>

@@ -1,5 +1,6 @@
 #include "vx_err.h"
 
+#include "vx_record_forms.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,3 +43,6 @@ void errorExit(int number) {
 void oldError(const char* text) { exitWith("OldError: ", text, text ? std::strlen(text) : 0); }
 
 void oldError(const VxString& text) { exitWith("OldError: ", text.value(), static_cast<size_t>(text.length())); }
+
+// The pack operations of the records of vx_err.h (see vx_record_forms.h).
+template class VxRecord<VxErr>;

@@ -29,88 +29,11 @@ class VxHash : public VxBaseHash<T>, public VxPack {
     return *this;
   }
 
-  void packTagged() override {
-    packInt(kCountTag, this->count());
-    int written = 0;
-    for (int s = 0; s < this->allocatedSlots() && written < this->count(); ++s) {
-      const VxString* key = this->keyAt(s);
-      Value value = this->valueAt(s);
-      if (key == nullptr || !Slot::isSet(value)) continue;
-      packString(kKeyTag, *key);
-      VxElement<T>::pack(*this, kValueTag, deref(value));
-      ++written;
-    }
-  }
-
-  void unpackTagged() override {
-    int32_t expected = 0;
-    unpackInt(kCountTag, expected);
-    if (expected <= 0 || !elementFound()) return;
-    while (elementsLeft()) {
-      if (!chargeRead(kEntryCost)) break;
-      nextElement();
-      auto* key = new VxString;
-      unpackString(kKeyTag, *key);
-      skipUnread();
-      Value value = fresh();
-      const bool more = elementsLeft();
-      nextElement();  // with nothing left this marks the value as read, and it stays default
-      vxUnpackExact(static_cast<VxPack&>(*this), kValueTag, deref(value));
-      bool keep = true;
-      if constexpr (kRecordValues) keep = more && elementFound();
-      if (keep) {
-        this->insertOwned(value, key);
-      } else {
-        delete key;
-        drop(value);
-      }
-      skipUnread();
-    }
-    markFound();
-  }
-
-  void packNamed() override {
-    VxPackBuffer& out = packBuffer();
-    const auto writing = VxPack::writingInto(out);
-    int written = 0;
-    for (int s = 0; s < this->allocatedSlots() && written < this->count(); ++s) {
-      const VxString* key = this->keyAt(s);
-      Value value = this->valueAt(s);
-      if (key == nullptr || !Slot::isSet(value)) continue;
-      if (VxTextLines::needsEscaping(key->value(), key->length()) ||
-          !VxTextLines::memberLine(out, kKeyText, key->value(), key->length()))
-        packNamedString(kKeyName, kKeyText.length, *key);
-      T& element = deref(value);
-      if constexpr (kRecordValues) {
-        if (!vxIsExactly(element)) {
-          packNamedObject(kElementName, element);  // a derived class: its own virtual writer
-          ++written;
-          continue;
-        }
-      }
-      if constexpr (VxHasNamedWriter<T>::value)
-        vxWriteNamed(out, *this, kElementText, element);
-      else
-        VxElement<T>::packNamed(*this, kElementName, element);
-      ++written;
-    }
-  }
-
-  void unpackNamed() override {
-    for (int i = 0;; ++i) {
-      VxString keyName("key"), valueName("element");
-      if (i > 0) {
-        keyName.appendInt(i);
-        valueName.appendInt(i);
-      }
-      if (!hasNamed(keyName.value()) || !chargeRead(kEntryCost)) return;
-      auto* key = new VxString;
-      unpackNamedString(keyName.value(), *key);
-      Value value = fresh();
-      VxElement<T>::unpackNamed(*this, valueName.value(), deref(value));
-      this->insertOwned(value, key);
-    }
-  }
+  // Bodies in vx_record_forms.h.
+  void packTagged() override;
+  void unpackTagged() override;
+  void packNamed() override;
+  void unpackNamed() override;
 
  private:
   static constexpr bool kRecordValues = VxElement<T>::kType == VX_TYPE_OBJECT;

@@ -25,79 +25,11 @@ class VxList : public VxBaseList<T>, public VxPack {
     return *this;
   }
 
-  void packTagged() override {
-    VxPackBuffer& out = packBuffer();
-    VxTagged::writeInt(out, kCountTag, this->count());
-    for (int i = this->first_; i <= this->last_; ++i) {
-      if (i + this->kAhead <= this->last_) this->prefetch(this->items_[i + this->kAhead]);
-      T& item = *this->items_[i];
-      if constexpr (kRecordItems) {
-        if (!vxIsExactly(item)) {
-          packObject(kItemTag, item);  // a derived class: its own virtual writer
-          continue;
-        }
-      }
-      vxWriteElement(out, kItemTag, item);
-    }
-  }
-
-  // Once the count element has been read, every further element of the run becomes an item:
-  // filled when it is a tag-10 element of the item's type, left default otherwise. A record
-  // stands only for an element that holds one: another element adds no record item.
-  void unpackTagged() override {
-    VxReadCursor* cursor = readCursor();
-    if (cursor == nullptr) return;
-    VxReadCursor& c = *cursor;
-    int32_t expected = 0;
-    VxTagged::readInt(c, kCountTag, expected);
-    if (expected <= 0 || !c.found) return;
-    // The count is the peer's word: room is made at once only for as many items as the bytes left
-    // can hold.
-    const int fit = c.left / kLeastItemBytes;
-    this->reserveItems(this->count() + (expected < fit ? expected : fit));
-    while (c.left >= 4) {
-      VxTagged::next(c);
-      if (kRecordItems && !(c.tag == kItemTag && c.type == VxElement<T>::kType)) {
-        VxTagged::skipUnread(c);
-        continue;
-      }
-      if (!VxTagged::charge(c, kItemCost)) break;
-      T* item = new T();
-      vxReadExact(c, kItemTag, *item);
-      if ((kRecordItems && !c.found) || !this->append(item)) delete item;
-      VxTagged::skipUnread(c);
-    }
-    c.found = true;
-  }
-
-  void packNamed() override {
-    VxPackBuffer& out = packBuffer();
-    const auto writing = VxPack::writingInto(out);
-    for (int i = this->first_; i <= this->last_; ++i) {
-      T& item = *this->items_[i];
-      if constexpr (kRecordItems) {
-        if (!vxIsExactly(item)) {
-          packNamedObject(kItemName, item);  // a derived class: its own virtual writer
-          continue;
-        }
-      }
-      if constexpr (VxHasNamedWriter<T>::value)
-        vxWriteNamed(out, *this, kItemText, item);
-      else
-        VxElement<T>::packNamed(*this, kItemName, item);
-    }
-  }
-
-  void unpackNamed() override {
-    for (int i = 0;; ++i) {
-      VxString name("item");
-      if (i > 0) name.appendInt(i);
-      if (!hasNamed(name.value()) || !chargeRead(kItemCost)) return;
-      T* item = new T();
-      VxElement<T>::unpackNamed(*this, name.value(), *item);
-      if (!this->appendOrDelete(item)) return;
-    }
-  }
+  // Bodies in vx_record_forms.h.
+  void packTagged() override;
+  void unpackTagged() override;
+  void packNamed() override;
+  void unpackNamed() override;
 
  private:
   static constexpr bool kRecordItems = VxElement<T>::kType == VX_TYPE_OBJECT;

@@ -1,5 +1,7 @@
 #include "vx_macro.h"
 
+#include "vx_record_forms.h"
+
 namespace {
 
 bool isNameByte(char c) {
@@ -56,3 +58,6 @@ VxString VxMacro::expand(const VxString& text) const {
   }
   return out;
 }
+
+// The pack operations of the records of vx_macro.h (see vx_record_forms.h).
+template class VxRecord<VxMacro>;

@@ -16,6 +16,9 @@
 //   };
 //
 // A record whose form the table cannot say overrides the one operation concerned.
+//
+// The operations are only declared here: vx_record_forms.h holds their bodies, and the record's
+// own source file compiles them once (`template class VxRecord<VxTime>;`).
 #pragma once
 
 #include <string>
@@ -421,33 +424,15 @@ class VxRecord : public VxPack {
     return name;
   }
 
-  void packTagged() override { VxTableTagged::write(packBuffer(), static_cast<R&>(*this), R::members()); }
+  // The four operations walk R's table; their bodies are in vx_record_forms.h (see there).
+  void packTagged() override;
   // Offers the element to the members of its tag only, in table order, until one consumes it.
-  void unpackTagged() override {
-    VxReadCursor* c = readCursor();
-    if (c == nullptr) return;
-    VxTableTagged::readCurrent(*c, static_cast<R&>(*this), R::members(), VxTagIndex::of<R>());
-  }
+  void unpackTagged() override;
   // The whole run with the table looked up once, when the record reads by the table (neither R
   // nor a class derived from it has its own unpackTagged); else element by element.
-  void unpackRun() override {
-    if constexpr (std::is_same_v<decltype(&R::unpackTagged), void (VxRecord<R>::*)()>) {
-      if (typeid(*this) == typeid(R)) {
-        VxTableTagged::read(*readCursor(), static_cast<R&>(*this));
-        return;
-      }
-    }
-    VxPack::unpackRun();
-  }
-  void packNamed() override {
-    VxPackBuffer& out = packBuffer();
-    const auto writing = VxPack::writingInto(out);
-    VxTableText::write(out, static_cast<R&>(*this), R::members());
-  }
-  void unpackNamed() override {
-    R& self = static_cast<R&>(*this);
-    for (const VxMember<R>& m : R::members()) m.unpackNamed(self, m.name);
-  }
+  void unpackRun() override;
+  void packNamed() override;
+  void unpackNamed() override;
 };
 
 template <class R>

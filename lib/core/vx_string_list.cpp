@@ -1,5 +1,7 @@
 #include "vx_string_list.h"
 
+#include "vx_record_forms.h"
+
 VxString VxStringList::join(const VxString& separator) const {
   VxString joined;
   for (int i = 0; i < count(); ++i) {
@@ -42,3 +44,6 @@ void VxStringList::quicksort(int low, int high, int (*compare)(const VxString*, 
     }
   }
 }
+
+// The pack operations of the records of vx_string_list.h (see vx_record_forms.h).
+template class VxList<VxString>;

@@ -1,5 +1,6 @@
 #include "vx_time.h"
 
+#include "vx_record_forms.h"
 #include <chrono>
 #include <ostream>
 #include <thread>
@@ -143,3 +144,6 @@ void sleepSeconds(int seconds) {
 void sleepMilliseconds(int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
+
+// The pack operations of the records of vx_time.h (see vx_record_forms.h).
+template class VxRecord<VxTime>;

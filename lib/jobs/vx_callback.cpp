@@ -2,6 +2,7 @@
 
 #include "vx_ascii.h"
 #include "vx_config_file.h"
+#include "vx_record_forms.h"
 #include "vx_string_list.h"
 #include "vx_tokenizer.h"
 #include "vx_remainder.h"
@@ -92,3 +93,7 @@ void VxCallbackList::loadLibrary(const VxString& path) {
     appendOrDelete(callback);
   }
 }
+
+// The pack operations of the records of vx_callback.h (see vx_record_forms.h).
+template class VxRecord<VxCallback>;
+template class VxList<VxCallback>;

@@ -1,4 +1,6 @@
 #include "vx_event.h"
+
+#include "vx_record_forms.h"
 #include "vx_remainder.h"
 
 namespace {
@@ -252,3 +254,7 @@ bool vxIsValidEventName(const VxString& text) {
   if (!words.next(word) || !words.next(word)) return false;
   return categoryOf(word) != VX_EVENT_UNKNOWN;
 }
+
+// The pack operations of the records of vx_event.h (see vx_record_forms.h).
+template class VxRecord<VxEvent>;
+template class VxList<VxEvent>;

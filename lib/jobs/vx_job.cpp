@@ -1,6 +1,7 @@
 #include "vx_job.h"
 
 #include "vx_flags.h"
+#include "vx_record_forms.h"
 #include "vx_reservation.h"
 #include "vx_remainder.h"
 
@@ -226,3 +227,7 @@ VxString VxJob::groupKey() const {
   key.appendInt(deadline_.seconds());
   return key;
 }
+
+// The pack operations of the records of vx_job.h (see vx_record_forms.h).
+template class VxRecord<VxJob>;
+template class VxList<VxJob>;

@@ -1,5 +1,6 @@
 #include "vx_job_graph.h"
 
+#include "vx_record_forms.h"
 #include <cstring>
 
 #include "vx_flags.h"
@@ -83,3 +84,11 @@ bool VxJobGraph::toJobs(VxJobList& out) const {
   }
   return true;
 }
+
+// The pack operations of the records of vx_job_graph.h (see vx_record_forms.h).
+template class VxRecord<VxJobNode>;
+template class VxRecord<VxJobLink>;
+template class VxList<VxJobNode>;
+template class VxList<VxJobLink>;
+template class VxHash<VxJob>;
+template class VxRecord<VxJobGraph>;

@@ -1,5 +1,6 @@
 #include "vx_job_id.h"
 
+#include "vx_record_forms.h"
 #include <ostream>
 
 #include "vx_log_stream.h"
@@ -34,3 +35,7 @@ int VxJobId::idModulo(int n) const { return vxRemainder(id_, n); }
 std::ostream& operator<<(std::ostream& os, const VxJobId& id) { return os << id.text(); }
 
 VxLogStream& operator<<(VxLogStream& log, const VxJobId& id) { return log << id.text(); }
+
+// The pack operations of the records of vx_job_id.h (see vx_record_forms.h).
+template class VxRecord<VxJobId>;
+template class VxList<VxJobId>;

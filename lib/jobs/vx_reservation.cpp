@@ -1,6 +1,7 @@
 #include "vx_reservation.h"
 
 #include "vx_comma_items.h"
+#include "vx_record_forms.h"
 #include "vx_string_list.h"
 #include "vx_tokenizer.h"
 
@@ -104,3 +105,8 @@ void VxReservationHash::setText(const VxString& text) {
     insertOwned(item, new VxString(item->key()));
   }
 }
+
+// The pack operations of the records of vx_reservation.h (see vx_record_forms.h).
+template class VxRecord<VxReservation>;
+template class VxList<VxReservation>;
+template class VxHash<VxReservation>;

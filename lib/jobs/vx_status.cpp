@@ -1,5 +1,6 @@
 #include "vx_status.h"
 
+#include "vx_record_forms.h"
 #include <cstring>
 #include <ostream>
 
@@ -55,3 +56,6 @@ bool VxStatus::matches(const VxString& word) const {
 std::ostream& operator<<(std::ostream& os, const VxStatus& status) { return os << status.toString(); }
 
 VxLogStream& operator<<(VxLogStream& log, const VxStatus& status) { return log << status.toString(); }
+
+// The pack operations of the records of vx_status.h (see vx_record_forms.h).
+template class VxRecord<VxStatus>;

@@ -1,5 +1,6 @@
 #include "vx_status_tally.h"
 
+#include "vx_record_forms.h"
 #include <climits>
 #include <cstdint>
 #include <initializer_list>
@@ -101,3 +102,6 @@ void VxStatusTally::fromString(const VxString& text) {
     this->*kTagOrder[k] = static_cast<int>(value);
   }
 }
+
+// The pack operations of the records of vx_status_tally.h (see vx_record_forms.h).
+template class VxRecord<VxStatusTally>;

@@ -1,5 +1,6 @@
 #include "vx_variable.h"
 
+#include "vx_record_forms.h"
 #include <ostream>
 
 VxString variableScopeWord(int cls) {
@@ -64,3 +65,8 @@ VxString VxVariable::key() const {
 }
 
 std::ostream& operator<<(std::ostream& os, const VxVariable& variable) { return os << variable.value(); }
+
+// The pack operations of the records of vx_variable.h (see vx_record_forms.h).
+template class VxRecord<VxVariable>;
+template class VxList<VxVariable>;
+template class VxHash<VxVariable>;

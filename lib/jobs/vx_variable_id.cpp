@@ -1,5 +1,6 @@
 #include "vx_variable_id.h"
 
+#include "vx_record_forms.h"
 #include <ostream>
 
 #include "vx_log_stream.h"
@@ -39,3 +40,7 @@ void VxVariableId::setText(const VxString& text) {
 std::ostream& operator<<(std::ostream& os, const VxVariableId& id) { return os << id.text(); }
 
 VxLogStream& operator<<(VxLogStream& log, const VxVariableId& id) { return log << id.text(); }
+
+// The pack operations of the records of vx_variable_id.h (see vx_record_forms.h).
+template class VxRecord<VxVariableId>;
+template class VxList<VxVariableId>;

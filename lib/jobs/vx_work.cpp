@@ -1,4 +1,6 @@
 #include "vx_work.h"
+
+#include "vx_record_forms.h"
 #include "vx_remainder.h"
 
 VxString VxWork::idString() const {
@@ -10,3 +12,6 @@ VxString VxWork::idString() const {
 }
 
 int VxWork::pidModulo(int n) const { return vxRemainder(pid_, n); }
+
+// The pack operations of the records of vx_work.h (see vx_record_forms.h).
+template class VxRecord<VxWork>;

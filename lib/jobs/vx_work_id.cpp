@@ -1,5 +1,6 @@
 #include "vx_work_id.h"
 
+#include "vx_record_forms.h"
 #include <ostream>
 
 #include "vx_log_stream.h"
@@ -28,3 +29,7 @@ void VxWorkId::setText(const VxString& text) {
 std::ostream& operator<<(std::ostream& os, const VxWorkId& id) { return os << id.text(); }
 
 VxLogStream& operator<<(VxLogStream& log, const VxWorkId& id) { return log << id.text(); }
+
+// The pack operations of the records of vx_work_id.h (see vx_record_forms.h).
+template class VxRecord<VxWorkId>;
+template class VxList<VxWorkId>;

@@ -1,5 +1,6 @@
 #include "vx_expression.h"
 
+#include "vx_record_forms.h"
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -304,3 +305,10 @@ VxExpression* VxExpression::newNode() const {
   node->setReference(reference_);
   return node;
 }
+
+// The pack operations of the records of vx_expression.h (see vx_record_forms.h).
+// An expression cannot be copied, so the list's copying is left out: its pack operations alone.
+template void VxList<VxExpression>::packTagged();
+template void VxList<VxExpression>::unpackTagged();
+template void VxList<VxExpression>::packNamed();
+template void VxList<VxExpression>::unpackNamed();

@@ -1,5 +1,6 @@
 #include "vx_message.h"
 
+#include "vx_record_forms.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,3 +80,6 @@ void VxMessage::unpackContent(int tag, VxPack*& place) {
   if (!elementFound() || readBudgetSpent()) return;  // damaged, or cut short by the read budget
   place = record.release();
 }
+
+// The pack operations of the records of vx_message.h (see vx_record_forms.h).
+template class VxRecord<VxMessage>;

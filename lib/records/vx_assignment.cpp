@@ -1,5 +1,7 @@
 #include "vx_assignment.h"
 
+#include "vx_record_forms.h"
+
 VxAssignment& VxAssignment::copyFrom(const VxAssignment& other) {
   if (&other == this) return *this;
   job_.copyFrom(other.job_);
@@ -15,3 +17,7 @@ VxAssignment& VxAssignment::copyFrom(const VxAssignment& other) {
   serverAddress_.copyFrom(other.serverAddress_);
   return *this;
 }
+
+// The pack operations of the records of vx_assignment.h (see vx_record_forms.h).
+template class VxRecord<VxAssignment>;
+template class VxList<VxAssignment>;

@@ -1,5 +1,6 @@
 #include "vx_callback_id.h"
 
+#include "vx_record_forms.h"
 #include <ostream>
 
 #include "vx_log_stream.h"
@@ -30,3 +31,7 @@ void VxCallbackId::setText(const VxString& text) {
 std::ostream& operator<<(std::ostream& os, const VxCallbackId& id) { return os << id.text(); }
 
 VxLogStream& operator<<(VxLogStream& log, const VxCallbackId& id) { return log << id.text(); }
+
+// The pack operations of the records of vx_callback_id.h (see vx_record_forms.h).
+template class VxRecord<VxCallbackId>;
+template class VxList<VxCallbackId>;

@@ -1,5 +1,7 @@
 #include "vx_command.h"
 
+#include "vx_record_forms.h"
+
 VxString VxBumpCommand::directionText() const {
   switch (direction_) {
     case kTop: return VxString("top");
@@ -12,3 +14,8 @@ int VxModifyCommand::copyFrom(const VxModifyCommand& other) {
   *this = other;
   return fields_.count();
 }
+
+// The pack operations of the records of vx_command.h (see vx_record_forms.h).
+template class VxRecord<VxCommand>;
+template class VxDerivedRecord<VxBumpCommand, VxCommand>;
+template class VxDerivedRecord<VxModifyCommand, VxCommand>;

@@ -1,5 +1,6 @@
 #include "vx_data_table.h"
 
+#include "vx_record_forms.h"
 #include <climits>
 #include <cstdint>
 
@@ -54,3 +55,7 @@ void VxDataTable::appendLabels(const VxStringHash& labels, VxStringList& out) {
     if (!out.appendOrDelete(copy)) return;
   }
 }
+
+// The pack operations of the records of vx_data_table.h (see vx_record_forms.h).
+template class VxRecord<VxDataTable>;
+template class VxList<VxDataTable>;

@@ -1,5 +1,6 @@
 #include "vx_field.h"
 
+#include "vx_record_forms.h"
 #include <cstring>
 
 void VxField::setText(const VxString& text) {
@@ -11,3 +12,7 @@ void VxField::setText(const VxString& text) {
   sign_ = first;
   name_ = VxString(text.value() + 1, text.length() - 1);
 }
+
+// The pack operations of the records of vx_field.h (see vx_record_forms.h).
+template class VxRecord<VxField>;
+template class VxList<VxField>;

@@ -1,5 +1,7 @@
 #include "vx_group_access.h"
 
+#include "vx_record_forms.h"
+
 VxString VxGroupAccess::text() const {
   VxString out;
   out.appendInt(access_).appendChar(':').append(name_);
@@ -18,3 +20,7 @@ void VxGroupAccess::setText(const VxString& text) {
     name_ = VxString(bytes + colon + 1, n - colon - 1);
   }
 }
+
+// The pack operations of the records of vx_group_access.h (see vx_record_forms.h).
+template class VxRecord<VxGroupAccess>;
+template class VxList<VxGroupAccess>;

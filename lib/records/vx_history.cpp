@@ -1,5 +1,6 @@
 #include "vx_history.h"
 
+#include "vx_record_forms.h"
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -181,3 +182,7 @@ bool readSubjobHistory(const VxString& root, int job, int subjob, VxHistoryList&
   take.subjob = subjob;
   return readHistory(jobLogPath(root, job, VX_LOG_HST), take, list);
 }
+
+// The pack operations of the records of vx_history.h (see vx_record_forms.h).
+template class VxRecord<VxHistory>;
+template class VxList<VxHistory>;

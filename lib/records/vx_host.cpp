@@ -1,6 +1,7 @@
 #include "vx_host.h"
 
 #include "vx_flags.h"
+#include "vx_record_forms.h"
 #include "vx_reservation.h"
 #include "vx_resource.h"
 
@@ -33,3 +34,7 @@ void VxHost::releaseJobResources(const VxJob& job) {
   hash.release(reservations.text());
   resources_ = hash.text();
 }
+
+// The pack operations of the records of vx_host.h (see vx_record_forms.h).
+template class VxRecord<VxHost>;
+template class VxList<VxHost>;

@@ -1,5 +1,6 @@
 #include "vx_host_name.h"
 
+#include "vx_record_forms.h"
 #include <ostream>
 
 VxString VxHostName::text() const {
@@ -23,3 +24,7 @@ void VxHostName::setText(const VxString& text) {
 }
 
 std::ostream& operator<<(std::ostream& os, const VxHostName& name) { return os << name.text(); }
+
+// The pack operations of the records of vx_host_name.h (see vx_record_forms.h).
+template class VxRecord<VxHostName>;
+template class VxList<VxHostName>;

@@ -1,5 +1,6 @@
 #include "vx_job_stats.h"
 
+#include "vx_record_forms.h"
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -28,3 +29,6 @@ VxString VxJobStats::text() const {
   line.appendChar('\n');
   return line;
 }
+
+// The pack operations of the records of vx_job_stats.h (see vx_record_forms.h).
+template class VxRecord<VxJobStats>;

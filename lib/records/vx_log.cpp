@@ -1,5 +1,6 @@
 #include "vx_log.h"
 
+#include "vx_record_forms.h"
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -183,3 +184,7 @@ void VxLogList::loadDirectory(const VxString& root, int job, int type) {
     appendOrDelete(log);
   }
 }
+
+// The pack operations of the records of vx_log.h (see vx_record_forms.h).
+template class VxRecord<VxLog>;
+template class VxList<VxLog>;

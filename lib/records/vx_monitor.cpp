@@ -1,5 +1,6 @@
 #include "vx_monitor.h"
 
+#include "vx_record_forms.h"
 #include <climits>
 #include <cstdint>
 #include <ostream>
@@ -284,3 +285,6 @@ VxString VxWeekCalendar::hoursText() {
   }
   return text;
 }
+
+// The pack operations of the records of vx_monitor.h (see vx_record_forms.h).
+template class VxRecord<VxMonitor>;

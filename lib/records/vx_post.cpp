@@ -1,5 +1,7 @@
 #include "vx_post.h"
 
+#include "vx_record_forms.h"
+
 void VxPost::setTriggers(const char* bytes, int n) { triggers_.assignBytesOrClear(bytes, n); }
 
 VxCallback VxPost::toCallback() const {
@@ -12,3 +14,7 @@ VxCallback VxPost::toCallback() const {
   callback.setCode(code);
   return callback;
 }
+
+// The pack operations of the records of vx_post.h (see vx_record_forms.h).
+template class VxRecord<VxPost>;
+template class VxList<VxPost>;

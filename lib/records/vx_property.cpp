@@ -1,6 +1,7 @@
 #include "vx_property.h"
 
 #include "vx_comma_items.h"
+#include "vx_record_forms.h"
 #include "vx_string_list.h"
 #include "vx_tokenizer.h"
 
@@ -104,3 +105,8 @@ VxString VxPropertyList::text() const { return joined(*this, PropertyForm::kProp
 VxString VxPropertyList::definitionText() const { return joined(*this, PropertyForm::kDefinition); }
 
 void VxPropertyList::setText(const VxString& text) { vxSetItemsFromCommaList(*this, text); }
+
+// The pack operations of the records of vx_property.h (see vx_record_forms.h).
+template class VxRecord<VxProperty>;
+template class VxList<VxProperty>;
+template class VxHash<VxProperty>;

@@ -1,5 +1,6 @@
 #include "vx_resource.h"
 
+#include "vx_record_forms.h"
 #include <climits>
 #include <cstdint>
 
@@ -194,3 +195,8 @@ void VxResourceHash::setText(const VxString& text) {
     insertOwned(item, new VxString(item->key()));
   }
 }
+
+// The pack operations of the records of vx_resource.h (see vx_record_forms.h).
+template class VxRecord<VxResource>;
+template class VxList<VxResource>;
+template class VxHash<VxResource>;

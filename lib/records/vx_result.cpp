@@ -1,5 +1,7 @@
 #include "vx_result.h"
 
+#include "vx_record_forms.h"
+
 VxResult& VxResult::moveFrom(VxResult& other) {
   if (&other == this) return *this;
   faultList_.moveFrom(other.faultList_);
@@ -20,3 +22,7 @@ void VxAdminResult::unpackTagged() {
   }
   VxDerivedRecord<VxAdminResult, VxResult>::unpackTagged();
 }
+
+// The pack operations of the records of vx_result.h (see vx_record_forms.h).
+template class VxRecord<VxResult>;
+template class VxDerivedRecord<VxAdminResult, VxResult>;

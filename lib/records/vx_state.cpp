@@ -1,5 +1,6 @@
 #include "vx_state.h"
 
+#include "vx_record_forms.h"
 #include <cstring>
 #include <ostream>
 
@@ -41,3 +42,6 @@ VxString VxState::text() const {
 }
 
 std::ostream& operator<<(std::ostream& os, const VxState& state) { return os << state.text(); }
+
+// The pack operations of the records of vx_state.h (see vx_record_forms.h).
+template class VxRecord<VxState>;

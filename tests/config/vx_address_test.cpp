@@ -11,7 +11,7 @@
 #include "vx_bytes.h"
 #include "vx_host_lookup.h"
 #include "vx_log_stream.h"
-#include "vx_record.h"
+#include "vx_record_forms.h"
 
 namespace {
 

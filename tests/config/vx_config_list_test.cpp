@@ -5,7 +5,7 @@
 #include <string>
 
 #include "vx_bytes.h"
-#include "vx_record.h"
+#include "vx_record_forms.h"
 #include "vx_test_text.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "vx_bytes.h"
 #include "vx_log_stream.h"
-#include "vx_record.h"
+#include "vx_record_forms.h"
 
 namespace {
 

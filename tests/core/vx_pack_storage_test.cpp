@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "vx_list.h"
-#include "vx_record.h"
+#include "vx_record_forms.h"
 
 namespace {
 

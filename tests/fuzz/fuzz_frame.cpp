@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "vx_connection.h"
-#include "vx_fuzz_check.h"
+#include "vx_fuzz_same_record.h"
 #include "vx_fuzz_stream.h"
-#include "vx_test_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int ours = fuzzStreamOf(data, size);

@@ -4,8 +4,7 @@
 #include <cstdint>
 
 #include "vx_bytes.h"
-#include "vx_fuzz_check.h"
-#include "vx_test_records.h"
+#include "vx_fuzz_same_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 24)) return 0;

@@ -1,10 +1,9 @@
 // Small records for tests, fuzz targets and benchmarks: one of each element kind, a nested
-// record, a string list, a list of records and hashes of strings and records.
+// record, a string list, a list of records and hashes of strings and records. Their pack operations
+// are compiled where they are used (vx_record_forms.h).
 #pragma once
 
-#include "vx_hash.h"
-#include "vx_list.h"
-#include "vx_record.h"
+#include "vx_record_forms.h"
 #include "vx_string_list.h"
 
 // One int member, like the farm time record.
