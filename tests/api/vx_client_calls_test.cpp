@@ -31,6 +31,8 @@
 #include "vx_stand_in.h"
 #include "vx_test_text.h"
 
+namespace vx_client_calls_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -942,3 +944,5 @@ TEST(VxCommandCode, NamesGiveTheirCodes) {
 }
 
 }  // namespace
+
+}  // namespace vx_client_calls_test

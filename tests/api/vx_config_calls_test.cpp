@@ -21,6 +21,8 @@
 #include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
+namespace vx_config_calls_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -231,3 +233,5 @@ TEST_F(VxConfigCallsTest, AwkwardOptionsReadBackExactly) {
 }
 
 }  // namespace
+
+}  // namespace vx_config_calls_test

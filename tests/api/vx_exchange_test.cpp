@@ -22,6 +22,8 @@
 #include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
+namespace vx_exchange_test {
+
 namespace {
 
 constexpr const char* kSupervisor = "127.0.0.100";
@@ -200,3 +202,5 @@ TEST_F(VxExchangeTest, NoReplyPrintsTheCallsLine) {
 }
 
 }  // namespace
+
+}  // namespace vx_exchange_test

@@ -65,6 +65,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace vx_guard_test {
+
 namespace {
 
 // The allocation seam: once armed, the countdown-th allocation of this thread throws.
@@ -92,19 +94,22 @@ void* allocate(std::size_t n) {
 
 }  // namespace
 
+}  // namespace vx_guard_test
+
+// The allocation functions of the whole test program, through the seam.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // these are the matching functions
 #endif
-void* operator new(std::size_t n) { return allocate(n); }
-void* operator new[](std::size_t n) { return allocate(n); }
+void* operator new(std::size_t n) { return vx_guard_test::allocate(n); }
+void* operator new[](std::size_t n) { return vx_guard_test::allocate(n); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  nothrowNew = true;
+  vx_guard_test::nothrowNew = true;
   void* p = nullptr;
   try {
-    p = allocate(n);
+    p = vx_guard_test::allocate(n);
   } catch (...) {
   }
-  nothrowNew = false;
+  vx_guard_test::nothrowNew = false;
   return p;
 }
 void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept { return operator new(n, tag); }
@@ -114,6 +119,8 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace vx_guard_test {
 
 namespace {
 
@@ -478,3 +485,5 @@ TEST_F(VxGuardCallsTest, AFailedAllocationFailsEveryPublicCall) {
   if (quiet) testing::internal::GetCapturedStderr();
   if (quiet) testing::internal::GetCapturedStdout();
 }
+
+}  // namespace vx_guard_test

@@ -9,6 +9,8 @@
 
 #include "vx_peak_memory.h"
 
+namespace vx_id_texts_test {
+
 namespace {
 
 // Each list written as "id/second" items: sub id, work name or call id.
@@ -154,3 +156,5 @@ TEST(VxIdTexts, WorkIdNamesAreBoundedInBytes) {
 }
 
 }  // namespace
+
+}  // namespace vx_id_texts_test

@@ -21,6 +21,8 @@
 #include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
+namespace vx_job_defaults_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -447,3 +449,5 @@ TEST_F(VxJobDefaultsTest, JobTypesCountsModulo256) {
 }
 
 }  // namespace
+
+}  // namespace vx_job_defaults_test

@@ -33,6 +33,8 @@
 #include "vx_test_text.h"
 #include "vx_work.h"
 
+namespace vx_job_process_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -666,3 +668,5 @@ TEST_F(VxJobProcessTest, WithoutAnAssignmentTheAccessorsAnswerNothing) {
 }
 
 }  // namespace
+
+}  // namespace vx_job_process_test

@@ -15,6 +15,8 @@
 #include "vx_test_text.h"
 #include "vx_time.h"
 
+namespace vx_list_ops_test {
+
 namespace {
 
 std::vector<std::string> hostsOf(const VxHostNameList& list) {
@@ -125,3 +127,5 @@ TEST(VxListOps, TakeFirstGetReleaseAndTheIntegerHash) {
 }
 
 }  // namespace
+
+}  // namespace vx_list_ops_test

@@ -8,6 +8,8 @@
 #include "vx_temp_folder.h"
 #include "vx_test_text.h"
 
+namespace vx_log_files_test {
+
 namespace {
 
 class VxLogFilesTest : public testing::Test {
@@ -65,3 +67,5 @@ TEST_F(VxLogFilesTest, ATailingCallerGetsPastNulBytes) {
 }
 
 }  // namespace
+
+}  // namespace vx_log_files_test

@@ -46,6 +46,8 @@
 #include "vx_variable_calls.h"
 #include "vx_version_calls.h"
 
+namespace vx_orders_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -715,3 +717,5 @@ TEST_F(VxOrdersTest, VariablesTakeTheCurrentJobAndTheLocalWorker) {
 }
 
 }  // namespace
+
+}  // namespace vx_orders_test

@@ -18,6 +18,8 @@
 #include "vx_raw_file.h"
 #include "vx_temp_folder.h"
 
+namespace vx_pack_files_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -217,3 +219,5 @@ TEST_F(VxPackFilesTest, AWriteKeepsTheModeAndASymbolicLink) {
 }
 
 }  // namespace
+
+}  // namespace vx_pack_files_test

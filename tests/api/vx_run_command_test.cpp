@@ -8,6 +8,8 @@
 
 #include "vx_status.h"
 
+namespace vx_run_command_test {
+
 namespace {
 
 TEST(VxRunCommand, TheStatusAndTheLinesFollowTheCommandsExit) {
@@ -40,3 +42,5 @@ TEST(VxRunCommand, TheStatusAndTheLinesFollowTheCommandsExit) {
 }
 
 }  // namespace
+
+}  // namespace vx_run_command_test

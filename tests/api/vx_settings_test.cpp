@@ -29,6 +29,8 @@
 #include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
+namespace vx_settings_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -315,3 +317,5 @@ TEST_F(VxSettingsTest, BlankAndWrongClassReplies) {
 }
 
 }  // namespace
+
+}  // namespace vx_settings_test

@@ -29,6 +29,8 @@
 #include "vx_scoped_env.h"
 #include "vx_temp_folders.h"
 
+namespace vx_submit_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -688,3 +690,5 @@ TEST_F(VxSubmitTest, EachCallReadsTheConfigurationAndEachJobTypeOnce) {
 }
 
 }  // namespace
+
+}  // namespace vx_submit_test

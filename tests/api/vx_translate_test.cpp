@@ -16,6 +16,8 @@
 #include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
+namespace vx_translate_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,3 +110,5 @@ TEST_F(VxTranslateTest, TranslationsBothWays) {
 }
 
 }  // namespace
+
+}  // namespace vx_translate_test

@@ -13,6 +13,8 @@
 #include "vx_log_stream.h"
 #include "vx_record_forms.h"
 
+namespace vx_address_test {
+
 namespace {
 
 const int kPreset = 0x0A0B0C0D;  // 10.11.12.13
@@ -331,3 +333,5 @@ TEST(VxAddressResolve, SystemLookupOfLocalhost) {
 }
 
 }  // namespace
+
+}  // namespace vx_address_test

@@ -15,6 +15,8 @@
 #include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
+namespace vx_client_config_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -385,3 +387,5 @@ TEST_F(VxClientConfigTest, PrintWritesEverySettingButTheHttpPort) {
 }
 
 }  // namespace
+
+}  // namespace vx_client_config_test

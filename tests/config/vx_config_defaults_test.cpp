@@ -11,6 +11,8 @@
 #include "vx_scoped_env.h"
 #include "vx_temp_folder.h"
 
+namespace vx_config_defaults_test {
+
 namespace {
 
 const char kInstall[] = "C:\\Program Files\\zint\\vexa";
@@ -338,3 +340,5 @@ TEST_F(VxConfigDefaults, EveryTextItemOnLinuxFolders) {
 }
 
 }  // namespace
+
+}  // namespace vx_config_defaults_test

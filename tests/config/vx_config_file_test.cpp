@@ -13,6 +13,8 @@
 #include "vx_temp_folder.h"
 #include "vx_test_text.h"
 
+namespace vx_config_file_test {
+
 namespace {
 
 using Options = std::map<std::string, std::string>;
@@ -584,3 +586,5 @@ TEST(VxConfigFileBounds, ReadingStepsAreBounded) {
         << c.what;
   }
 }
+
+}  // namespace vx_config_file_test

@@ -8,6 +8,8 @@
 #include "vx_record_forms.h"
 #include "vx_test_text.h"
 
+namespace vx_config_list_test {
+
 namespace {
 
 VxConfig* makeConfig(const char* name, const char* key, const char* value) {
@@ -130,3 +132,5 @@ TEST(VxConfigHash, KeyedByNameInBothForms) {
 }
 
 }  // namespace
+
+}  // namespace vx_config_list_test

@@ -11,6 +11,8 @@
 #include "vx_temp_folder.h"
 #include "vx_test_text.h"
 
+namespace vx_config_test {
+
 namespace {
 
 using Options = std::map<std::string, std::string>;
@@ -561,3 +563,5 @@ TEST(VxConfigPack, TextForm) {
 }
 
 }  // namespace
+
+}  // namespace vx_config_test

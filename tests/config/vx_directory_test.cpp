@@ -11,6 +11,8 @@
 #include "vx_raw_file.h"
 #include "vx_temp_folder.h"
 
+namespace vx_directory_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -157,3 +159,5 @@ TEST_F(VxDirectoryTest, RemoveTreeUsesTheListingItWasGiven) {
 }
 
 }  // namespace
+
+}  // namespace vx_directory_test

@@ -18,6 +18,8 @@
 
 extern char** environ;
 
+namespace vx_env_test {
+
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -667,3 +669,5 @@ TEST(VxEnvProcess, PutAndGet) {
 }
 
 }  // namespace
+
+}  // namespace vx_env_test

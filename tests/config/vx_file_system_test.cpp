@@ -15,6 +15,8 @@
 #include "vx_raw_file.h"
 #include "vx_temp_folder.h"
 
+namespace vx_file_system_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -369,3 +371,5 @@ TEST_F(VxFileSystemTest, SmallFileOperations) {
 }
 
 }  // namespace
+
+}  // namespace vx_file_system_test

@@ -9,6 +9,8 @@
 #include "vx_bytes.h"
 #include "vx_temp_folder.h"
 
+namespace vx_file_test {
+
 namespace {
 
 std::string bytesOf(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
@@ -129,3 +131,5 @@ TEST_F(VxFileOnDisk, LoadAndSave) {
 }
 
 }  // namespace
+
+}  // namespace vx_file_test

@@ -16,6 +16,8 @@
 #include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
+namespace vx_job_type_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -442,3 +444,5 @@ TEST_F(VxJobTypeTest, ListJobTypes) {
 }
 
 }  // namespace
+
+}  // namespace vx_job_type_test

@@ -11,6 +11,8 @@
 #include "vx_log_stream.h"
 #include "vx_record_forms.h"
 
+namespace vx_macaddress_test {
+
 namespace {
 
 // A message body holding one tag-1 string element with the given text, as received.
@@ -208,3 +210,5 @@ TEST(VxMacaddressPack, NestedInARecord) {
 }
 
 }  // namespace
+
+}  // namespace vx_macaddress_test

@@ -7,6 +7,8 @@
 #include "vx_folders.h"
 #include "vx_test_text.h"
 
+namespace vx_path_test {
+
 namespace {
 
 // A path map from two lists of key/value pairs.
@@ -266,3 +268,5 @@ TEST(VxPath, TranslatesWithMapsReadFromText) {
   EXPECT_EQ(translated("C:\\my proj\\a b.lws", windows, linux), "/mnt/my proj/a b.lws");
   EXPECT_EQ(translated("/mnt/my proj/a b.lws", linux, windows), "C:\\my proj\\a b.lws");
 }
+
+}  // namespace vx_path_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vx_path_text_test {
+
 namespace {
 
 std::string bytesOf(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
@@ -297,3 +299,5 @@ TEST(VxPathText, StaleBytesBehindTheEndAreNotRead) {
   EXPECT_TRUE(componentsOf(s).empty());
   EXPECT_EQ(bytesOf(parentDirectory(s, 1)), "\\");
 }
+
+}  // namespace vx_path_text_test

@@ -12,6 +12,8 @@
 #include "vx_temp_folder.h"
 #include "vx_test_text.h"
 
+namespace vx_pathmap_test {
+
 namespace {
 
 // logical_map {L: /l}, direct_map {/a: /b}.
@@ -445,3 +447,5 @@ TEST_F(VxPathmapFiles, ReadsAFile) {
   const VxPathmap missing(vx(folder_.path("missing.conf")));
   EXPECT_FALSE(missing.hasEntries());
 }
+
+}  // namespace vx_pathmap_test

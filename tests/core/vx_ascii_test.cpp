@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace vx_ascii_test {
+
 namespace {
 
 // Each class against the bytes that belong to it, over all 256 bytes: the three kinds of white
@@ -39,3 +41,5 @@ TEST(VxAscii, HexValues) {
 }
 
 }  // namespace
+
+}  // namespace vx_ascii_test

@@ -10,6 +10,8 @@
 #include "vx_colliding_keys.h"
 #include "vx_string_list.h"
 
+namespace vx_base_hash_test {
+
 namespace {
 
 using StringHash = VxBaseHash<VxString>;
@@ -371,3 +373,5 @@ TEST(VxBaseHash, CopyReinsertsEveryEntry) {
 }
 
 }  // namespace
+
+}  // namespace vx_base_hash_test

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace vx_base_list_test {
+
 namespace {
 
 // An item that counts the live instances, so that ownership can be checked without a sanitizer.
@@ -225,3 +227,5 @@ TEST_F(VxBaseListTest, SelfCopyAndMoveChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace vx_base_list_test

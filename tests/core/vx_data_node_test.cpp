@@ -11,6 +11,8 @@
 
 #include "vx_folders.h"
 
+namespace vx_data_node_test {
+
 namespace {
 
 struct FreeNode {
@@ -370,3 +372,5 @@ TEST(VxDataNode, Files) {
 }
 
 }  // namespace
+
+}  // namespace vx_data_node_test

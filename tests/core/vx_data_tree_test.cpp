@@ -9,6 +9,8 @@
 #include "vx_string_list.h"
 #include "vx_test_text.h"
 
+namespace vx_data_tree_test {
+
 namespace {
 
 std::string text(const VxDataTree& tree) { return str(tree.toString()); }
@@ -265,3 +267,5 @@ TEST(VxDataTree, Print) {
 }
 
 }  // namespace
+
+}  // namespace vx_data_tree_test

@@ -7,6 +7,8 @@
 
 #include "vx_bytes.h"
 
+namespace vx_err_test {
+
 namespace {
 
 std::string messageOf(const VxErr& e) {
@@ -295,3 +297,5 @@ TEST(VxErrDeathTest, OldError) {
 }
 
 }  // namespace
+
+}  // namespace vx_err_test

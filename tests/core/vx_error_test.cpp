@@ -6,6 +6,8 @@
 
 #include "vx_bytes.h"
 
+namespace vx_error_test {
+
 namespace {
 
 TEST(VxError, Identity) {
@@ -70,3 +72,5 @@ TEST(VxError, CopyAndAssign) {
 }
 
 }  // namespace
+
+}  // namespace vx_error_test

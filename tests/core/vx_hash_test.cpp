@@ -10,6 +10,8 @@
 #include "vx_test_records.h"
 #include "vx_test_text.h"
 
+namespace vx_hash_test {
+
 namespace {
 
 using Entries = std::map<std::string, std::string>;
@@ -313,3 +315,5 @@ TEST(VxHash, CopiesEntriesNotPackState) {
 }
 
 }  // namespace
+
+}  // namespace vx_hash_test

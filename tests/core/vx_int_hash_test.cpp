@@ -6,6 +6,8 @@
 
 #include "vx_bytes.h"
 
+namespace vx_int_hash_test {
+
 namespace {
 
 TEST(VxIntHash, Identity) {
@@ -90,3 +92,5 @@ TEST(VxIntHash, RoundTripsInBothForms) {
 }
 
 }  // namespace
+
+}  // namespace vx_int_hash_test

@@ -11,6 +11,8 @@
 #include "vx_job.h"
 #include "vx_test_records.h"
 
+namespace vx_list_test {
+
 namespace {
 
 std::vector<std::string> itemsOf(const VxStringList& list) {
@@ -362,3 +364,5 @@ TEST(VxJobList, ShortElementsBuildNoMoreThanTheReadBudget) {
 }
 
 }  // namespace
+
+}  // namespace vx_list_test

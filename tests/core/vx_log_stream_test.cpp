@@ -16,6 +16,8 @@
 #include "vx_temp_folder.h"
 #include "vx_user.h"
 
+namespace vx_log_stream_test {
+
 namespace {
 
 int64_t fakeNow = 0;
@@ -243,3 +245,5 @@ TEST(VxLogStreamProcessWide, OneStreamAndOneReentrantLock) {
 }
 
 }  // namespace
+
+}  // namespace vx_log_stream_test

@@ -6,6 +6,8 @@
 
 #include "vx_bytes.h"
 
+namespace vx_macro_test {
+
 namespace {
 
 std::string textOfString(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
@@ -189,3 +191,5 @@ TEST(VxMacro, Forms) {
 }
 
 }  // namespace
+
+}  // namespace vx_macro_test

@@ -7,6 +7,8 @@
 
 #include "vx_bytes.h"
 
+namespace vx_mutex_test {
+
 namespace {
 
 int tryLockElsewhere(VxMutex& m) {
@@ -60,3 +62,5 @@ TEST(VxMutex, ExcludesOtherThreads) {
 }
 
 }  // namespace
+
+}  // namespace vx_mutex_test

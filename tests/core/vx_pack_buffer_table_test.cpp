@@ -10,6 +10,8 @@
 #include "vx_bytes.h"
 #include "vx_test_records.h"
 
+namespace vx_pack_buffer_table_test {
+
 namespace {
 
 // Lets the table hand out `spare` more slots than are in use now, for the life of the object.
@@ -130,3 +132,5 @@ TEST(VxPackBufferTable, ThreadsTakeAndGiveSlotsAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace vx_pack_buffer_table_test

@@ -13,6 +13,8 @@
 #include "vx_temp_folder.h"
 #include "vx_test_records.h"
 
+namespace vx_pack_file_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -189,3 +191,5 @@ TEST_F(VxPackFileTest, PathsOfMaxPathAreRefusedWithAWarning) {
 }
 
 }  // namespace
+
+}  // namespace vx_pack_file_test

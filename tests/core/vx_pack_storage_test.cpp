@@ -11,6 +11,8 @@
 
 #include "vx_record_forms.h"
 
+namespace vx_pack_storage_test {
+
 namespace {
 
 constexpr int64_t kHuge = VxPackStorage::kHugePage;
@@ -130,3 +132,5 @@ TEST(VxPackStorage, AFirstPackingTouchesThePagesOfItsBodyOnce) {
 }
 
 }  // namespace
+
+}  // namespace vx_pack_storage_test

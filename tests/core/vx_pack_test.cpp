@@ -10,6 +10,8 @@
 #include "vx_bytes.h"
 #include "vx_test_records.h"
 
+namespace vx_pack_test {
+
 namespace {
 
 // Four scalar members written in an order that is not tag order.
@@ -668,3 +670,5 @@ TEST(VxPackOutput, PrintAndDump) {
 }
 
 }  // namespace
+
+}  // namespace vx_pack_test

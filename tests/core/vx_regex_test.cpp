@@ -7,6 +7,8 @@
 
 #include "vx_string_list.h"
 
+namespace vx_regex_test {
+
 namespace {
 
 using Groups = std::vector<std::string>;
@@ -132,3 +134,5 @@ TEST(VxRegex, PatternThatDoesNotCompile) {
 }
 
 }  // namespace
+
+}  // namespace vx_regex_test

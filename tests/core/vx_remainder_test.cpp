@@ -4,6 +4,8 @@
 
 #include <climits>
 
+namespace vx_remainder_test {
+
 namespace {
 
 // The remainder takes the sign of the value, as the bare operator's does; the two divisors
@@ -44,3 +46,5 @@ TEST(VxRemainder, Table) {
 }
 
 }  // namespace
+
+}  // namespace vx_remainder_test

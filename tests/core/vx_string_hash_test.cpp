@@ -7,6 +7,8 @@
 
 #include "vx_bytes.h"
 
+namespace vx_string_hash_test {
+
 namespace {
 
 std::string keyName(int i) { return "key" + std::to_string(i); }
@@ -113,3 +115,5 @@ TEST(VxStringHash, CopyIsIndependent) {
 }
 
 }  // namespace
+
+}  // namespace vx_string_hash_test

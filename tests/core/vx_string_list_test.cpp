@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace vx_string_list_test {
+
 namespace {
 
 VxStringList listOf(const std::vector<std::string>& items) {
@@ -141,3 +143,5 @@ TEST(VxStringList, SortAfterTakeFirst) {
 }
 
 }  // namespace
+
+}  // namespace vx_string_list_test

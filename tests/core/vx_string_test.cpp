@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace vx_string_test {
+
 namespace {
 
 std::string bytesOf(const VxString& s) { return std::string(s.value(), static_cast<size_t>(s.length())); }
@@ -762,3 +764,5 @@ TEST_F(VxStringRelease, SecureInlineBufferIsZeroedOnDestruction) {
   { VxString never; }  // no buffer, nothing released
   EXPECT_EQ(released.size(), 1u);
 }
+
+}  // namespace vx_string_test

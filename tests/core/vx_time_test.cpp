@@ -15,6 +15,8 @@
 #include "vx_user.h"
 #include "vx_scoped_env.h"
 
+namespace vx_time_test {
+
 namespace {
 
 class TimeTest : public testing::Test {
@@ -339,3 +341,5 @@ TEST_F(ClockOffsetTest, DisabledOffsetStaysZero) {
 }
 
 }  // namespace
+
+}  // namespace vx_time_test

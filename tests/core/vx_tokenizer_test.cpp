@@ -7,6 +7,8 @@
 
 #include "vx_string_list.h"
 
+namespace vx_tokenizer_test {
+
 namespace {
 
 using Pieces = std::vector<std::string>;
@@ -280,3 +282,5 @@ TEST(VxTokenizer, TextEndsInsideAPart) {
 }
 
 }  // namespace
+
+}  // namespace vx_tokenizer_test

@@ -14,6 +14,8 @@
 #include "vx_temp_folder.h"
 #include "vx_test_text.h"
 
+namespace vx_callback_test {
+
 namespace {
 
 VxString vx(const std::string& s) { return VxString(s.data(), static_cast<int>(s.size())); }
@@ -550,3 +552,5 @@ TEST_F(VxCallbackLibrary, ReferencesAndRangedHeaders) {
 }
 
 }  // namespace
+
+}  // namespace vx_callback_test

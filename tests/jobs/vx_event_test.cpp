@@ -8,6 +8,8 @@
 #include "vx_bytes.h"
 #include "vx_test_text.h"
 
+namespace vx_event_test {
+
 namespace {
 
 VxString vx(const std::string& s) { return VxString(s.data(), static_cast<int>(s.size())); }
@@ -492,3 +494,5 @@ TEST(VxEventListPack, PopulatedListRoundTripsAndReadingAppends) {
 }
 
 }  // namespace
+
+}  // namespace vx_event_test

@@ -8,6 +8,8 @@
 
 #include "vx_test_text.h"
 
+namespace vx_flags_test {
+
 namespace {
 
 // One word of a set: its text, its named constant (or the bit again where the set has none) and its
@@ -364,3 +366,5 @@ TEST(VxFlags, JobFlagsAreValid) {
 }
 
 }  // namespace
+
+}  // namespace vx_flags_test

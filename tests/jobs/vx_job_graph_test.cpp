@@ -11,6 +11,8 @@
 #include "vx_round_trip.h"
 #include "vx_test_text.h"
 
+namespace vx_job_graph_test {
+
 namespace {
 
 VxJobNode* node(const char* label, int x = 0, int y = 0) {
@@ -394,3 +396,5 @@ TEST(VxJobGraphToJobs, UnsetFieldsTakeTheGraphsDefaults) {
 }
 
 }  // namespace
+
+}  // namespace vx_job_graph_test

@@ -8,6 +8,8 @@
 
 #include "vx_bytes.h"
 
+namespace vx_job_id_test {
+
 namespace {
 
 std::string textOfId(const VxJobId& id) {
@@ -243,3 +245,5 @@ TEST(VxJobIdList, ManyReferencesRoundTripAndCopy) {
 }
 
 }  // namespace
+
+}  // namespace vx_job_id_test

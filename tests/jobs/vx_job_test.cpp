@@ -14,6 +14,8 @@
 #include "vx_peak_memory.h"
 #include "vx_sanitizer.h"
 
+namespace vx_job_test {
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -855,3 +857,5 @@ TEST(VxJobOps, TextSettersTakeStringsAndByteRuns) {
 }
 
 }  // namespace
+
+}  // namespace vx_job_test

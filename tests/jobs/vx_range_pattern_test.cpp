@@ -8,6 +8,8 @@
 #include "vx_range.h"
 #include "vx_string_list.h"
 
+namespace vx_range_pattern_test {
+
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -166,3 +168,5 @@ TEST(VxRangePattern, BracketTokens) {
 }
 
 }  // namespace
+
+}  // namespace vx_range_pattern_test

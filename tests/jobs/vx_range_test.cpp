@@ -9,6 +9,8 @@
 
 #include "vx_string_list.h"
 
+namespace vx_range_test {
+
 namespace {
 
 using Values = std::vector<int>;
@@ -463,3 +465,5 @@ TEST(VxRange, ParseRangeTriple) {
 }
 
 }  // namespace
+
+}  // namespace vx_range_test

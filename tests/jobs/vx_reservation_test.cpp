@@ -10,6 +10,8 @@
 #include "vx_bytes.h"
 #include "vx_test_text.h"
 
+namespace vx_reservation_test {
+
 namespace {
 
 // The reservation text of an item, list or hash.
@@ -435,3 +437,5 @@ TEST(VxReservationHash, TextsBothWays) {
 }
 
 }  // namespace
+
+}  // namespace vx_reservation_test

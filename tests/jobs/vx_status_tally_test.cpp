@@ -8,6 +8,8 @@
 #include "vx_bytes.h"
 #include "vx_status.h"
 
+namespace vx_status_tally_test {
+
 namespace {
 
 std::string textOfTally(const VxStatusTally& t) { return t.toString().value(); }
@@ -217,3 +219,5 @@ TEST(VxStatusTallyPack, TextFormInTagOrder) {
 }
 
 }  // namespace
+
+}  // namespace vx_status_tally_test

@@ -10,6 +10,8 @@
 #include "vx_bytes.h"
 #include "vx_log_stream.h"
 
+namespace vx_status_test {
+
 namespace {
 
 using Predicate = bool (VxStatus::*)() const;
@@ -162,3 +164,5 @@ TEST(VxStatusPrint, WritesTheWord) {
 }
 
 }  // namespace
+
+}  // namespace vx_status_test

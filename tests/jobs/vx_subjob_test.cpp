@@ -8,6 +8,8 @@
 #include "vx_bytes.h"
 #include "vx_subjob_list.h"
 
+namespace vx_subjob_test {
+
 namespace {
 
 // The elements of a new subjob, in write order (184 bytes).
@@ -407,3 +409,5 @@ TEST(VxSubjobList, CopiesAreIndependentAndLeaveStatusAndTallyAlone) {
 }
 
 }  // namespace
+
+}  // namespace vx_subjob_test

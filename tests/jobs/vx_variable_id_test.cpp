@@ -11,6 +11,8 @@
 #include "vx_bytes.h"
 #include "vx_log_stream.h"
 
+namespace vx_variable_id_test {
+
 namespace {
 
 // pid 7, name frame, job scope (29 bytes).
@@ -289,3 +291,5 @@ TEST(VxVariableIdList, FormsRoundTripAndCopy) {
 }
 
 }  // namespace
+
+}  // namespace vx_variable_id_test

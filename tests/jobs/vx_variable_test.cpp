@@ -8,6 +8,8 @@
 
 #include "vx_bytes.h"
 
+namespace vx_variable_test {
+
 namespace {
 
 // The elements of a new variable, in write order (52 bytes).
@@ -398,3 +400,5 @@ TEST(VxVariableHash, PopulatedHashRoundTripsInBothForms) {
 }
 
 }  // namespace
+
+}  // namespace vx_variable_test

@@ -8,6 +8,8 @@
 
 #include "vx_bytes.h"
 
+namespace vx_work_id_test {
+
 namespace {
 
 std::string textOfId(const VxWorkId& id) {
@@ -265,3 +267,5 @@ TEST(VxWorkIdList, ManyReferencesRoundTripAndCopy) {
 }
 
 }  // namespace
+
+}  // namespace vx_work_id_test

@@ -8,6 +8,8 @@
 #include "vx_bytes.h"
 #include "vx_work_list.h"
 
+namespace vx_work_test {
+
 namespace {
 
 // The elements of a new work item, in write order (216 bytes).
@@ -408,3 +410,5 @@ TEST(VxWorkList, CopiesAreIndependentAndLeaveStatusAndTallyAlone) {
 }
 
 }  // namespace
+
+}  // namespace vx_work_test

@@ -8,6 +8,8 @@
 
 #include "vx_expression_text.h"
 
+namespace vx_expr_value_test {
+
 namespace {
 
 // An operand written 'abc' is a text value as it stands; any other is read by setText.
@@ -299,3 +301,5 @@ TEST(VxExprValue, OperatorsWriteOnlyTheKindAndTheNumber) {
 }
 
 }  // namespace
+
+}  // namespace vx_expr_value_test

@@ -9,6 +9,8 @@
 #include "vx_expression_text.h"
 #include "vx_tokenizer.h"
 
+namespace vx_expression_parse_test {
+
 namespace {
 
 struct Parsed {
@@ -433,3 +435,5 @@ TEST(VxExpressionParse, ALongChainPrintsInBoundedLines) {
 }
 
 }  // namespace
+
+}  // namespace vx_expression_parse_test

@@ -11,6 +11,8 @@
 #include "vx_expression_text.h"
 #include "vx_test_text.h"
 
+namespace vx_expression_test {
+
 namespace {
 
 VxExpression* leaf(const char* operand) {
@@ -409,3 +411,5 @@ TEST(VxExpression, WalksFollowChainsOfAnyLength) {
 }
 
 }  // namespace
+
+}  // namespace vx_expression_test

@@ -10,6 +10,8 @@
 
 #include "vx_test_text.h"
 
+namespace vx_option_parser_test {
+
 namespace {
 
 using Words = std::vector<std::string>;
@@ -403,3 +405,5 @@ TEST(VxOptionParserDeathTest, HelpAndVersionEndTheProcess) {
 }
 
 }  // namespace
+
+}  // namespace vx_option_parser_test

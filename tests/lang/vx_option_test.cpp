@@ -7,6 +7,8 @@
 #include "vx_bytes.h"
 #include "vx_test_text.h"
 
+namespace vx_option_test {
+
 namespace {
 
 VxOption* givenOption(int kind, const char* name, const char* value) {
@@ -153,3 +155,5 @@ TEST(VxOptionList, BothFormsAndRoundTrips) {
 }
 
 }  // namespace
+
+}  // namespace vx_option_test

@@ -5,6 +5,8 @@
 
 #include "lw_plugin_fixture.h"
 
+namespace farmsend_module_test {
+
 namespace {
 
 using LwModuleTest = LwPluginTest;
@@ -53,3 +55,5 @@ TEST(LwModuleLoad, HostRefusesAFileWithoutDescriptor) {
 }
 
 }  // namespace
+
+}  // namespace farmsend_module_test

@@ -6,6 +6,8 @@
 
 #include "lw_plugin_fixture.h"
 
+namespace lw_test_host_test {
+
 namespace {
 
 struct HostRun {
@@ -51,3 +53,5 @@ TEST(LwTestHostProgram, RefusedActivationAndUnloadableFile) {
 }
 
 }  // namespace
+
+}  // namespace lw_test_host_test

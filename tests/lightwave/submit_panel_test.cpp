@@ -10,6 +10,8 @@
 #include "vx_string_list.h"
 #include "vx_test_text.h"
 
+namespace submit_panel_test {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -359,3 +361,5 @@ TEST_P(LwSubmitTest, SceneWithoutFileAndLongTexts) {
 INSTANTIATE_TEST_SUITE_P(Deliverables, LwSubmitTest, testing::ValuesIn(kLwDeliverables), lwDeliverableName);
 
 }  // namespace
+
+}  // namespace submit_panel_test

@@ -8,6 +8,8 @@
 #include "vx_montgomery.h"
 #include "vx_primes.h"
 
+namespace vx_big_int_test {
+
 namespace {
 
 VxBigInt hex(const char* text) {
@@ -236,3 +238,5 @@ TEST(VxPrimes, SmallPrimesAndSearch) {
 }
 
 }  // namespace
+
+}  // namespace vx_big_int_test

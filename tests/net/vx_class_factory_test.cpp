@@ -63,6 +63,8 @@
 #include "vx_work_id.h"
 #include "vx_work_list.h"
 
+namespace vx_class_factory_test {
+
 namespace {
 
 struct FactoryId {
@@ -344,3 +346,5 @@ TEST_F(VxClassFactory, AJobGraphTravelsAsContent) {
 }
 
 }  // namespace
+
+}  // namespace vx_class_factory_test

@@ -35,6 +35,8 @@
 #include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
+namespace vx_client_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -865,3 +867,5 @@ TEST_F(VxClientTest, TheClockQueryTriesTheGivenHostThenTheList) {
 }
 
 }  // namespace
+
+}  // namespace vx_client_test

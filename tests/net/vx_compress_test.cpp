@@ -10,6 +10,8 @@
 
 #include "vx_bytes.h"
 
+namespace vx_compress_test {
+
 namespace {
 
 // "abc" as a zlib stream of one stored block, worked out by hand: header 78 01 (no compression,
@@ -227,3 +229,5 @@ TEST(CompressedBound, IsWorkedOutIn64Bits) {
 }
 
 }  // namespace
+
+}  // namespace vx_compress_test

@@ -35,6 +35,8 @@
 #include "vx_test_records.h"
 #include "vx_test_text.h"
 
+namespace vx_connection_test {
+
 namespace {
 
 constexpr int kPatience = 10000;  // ms a peer waits for the test before it gives up
@@ -1266,3 +1268,5 @@ TEST(ConnectionTcp, AThousandExchangesLeaveNoDescriptorOpen) {
 }
 
 }  // namespace
+
+}  // namespace vx_connection_test

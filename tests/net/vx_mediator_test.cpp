@@ -14,6 +14,8 @@
 #include "vx_string_list.h"
 #include "vx_temp_folders.h"
 
+namespace vx_mediator_test {
+
 namespace {
 
 constexpr uint32_t kLoopback43 = 0x7F00002B;  // 127.0.0.43
@@ -164,3 +166,5 @@ TEST_F(VxMediatorTest, TextStopsAtItsLimit) {
 }
 
 }  // namespace
+
+}  // namespace vx_mediator_test

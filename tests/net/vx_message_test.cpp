@@ -16,6 +16,8 @@
 #include "vx_test_records.h"
 #include "vx_test_text.h"
 
+namespace vx_message_test {
+
 namespace {
 
 Bytes operator+(Bytes a, const Bytes& b) {
@@ -469,3 +471,5 @@ TEST(VxMessage, ContentPastTheReadBudgetIsDropped) {
 }
 
 }  // namespace
+
+}  // namespace vx_message_test

@@ -6,6 +6,8 @@
 
 #include "vx_test_text.h"
 
+namespace vx_printable_test {
+
 namespace {
 
 TEST(Printable, EscapesControlCharactersAndKeepsEveryOtherByte) {
@@ -41,3 +43,5 @@ TEST(Printable, AnAllControlTextGrowsFourfoldAtMost) {
 }
 
 }  // namespace
+
+}  // namespace vx_printable_test

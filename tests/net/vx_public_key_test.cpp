@@ -7,6 +7,8 @@
 
 #include "vx_test_text.h"
 
+namespace vx_public_key_test {
+
 namespace {
 
 std::string hexOf(const VxBigInt& n) { return n.toHex().value(); }
@@ -181,3 +183,5 @@ TEST(VxPublicKey, KeysUpToTheBitBound) {
 }
 
 }  // namespace
+
+}  // namespace vx_public_key_test

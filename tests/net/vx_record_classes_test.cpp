@@ -22,6 +22,8 @@
 #include <typeinfo>
 #include <vector>
 
+namespace vx_record_classes_test {
+
 namespace {
 
 struct Listed {
@@ -218,3 +220,5 @@ TEST(VxRecordClasses, TheFactoryBuildsTheContentRecordsAndNoOther) {
 }
 
 }  // namespace
+
+}  // namespace vx_record_classes_test

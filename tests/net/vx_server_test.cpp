@@ -27,6 +27,8 @@
 #include "vx_socket.h"
 #include "vx_temp_folders.h"
 
+namespace vx_server_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -528,3 +530,5 @@ TEST_F(VxServerTest, PollOnceAnswersBusy) {
 }
 
 }  // namespace
+
+}  // namespace vx_server_test

@@ -21,6 +21,8 @@
 #include "vx_string_list.h"
 #include "vx_test_text.h"
 
+namespace vx_stand_in_test {
+
 namespace {
 
 constexpr int kPatience = 10000;  // ms any single wait may take before the test gives up
@@ -412,3 +414,5 @@ TEST(StandIn, StartsOnlyOnALoopbackAddressThatIsFree) {
 }
 
 }  // namespace
+
+}  // namespace vx_stand_in_test

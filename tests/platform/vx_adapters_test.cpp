@@ -11,6 +11,8 @@
 #include "vx_child_run.h"
 #include "vx_time.h"
 
+namespace vx_adapters_test {
+
 namespace {
 
 // A machine of one ethernet adapter whose address and hardware address the test changes, and the
@@ -155,3 +157,5 @@ TEST_F(AdapterCache, ThreadsAskWhileTheQueryChanges) {
 }
 
 }  // namespace
+
+}  // namespace vx_adapters_test

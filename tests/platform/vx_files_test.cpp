@@ -19,6 +19,8 @@
 #include "vx_sanitizer.h"
 #include "vx_temp_folder.h"
 
+namespace vx_files_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -175,3 +177,5 @@ TEST_F(VxFilesTest, AFileTooLargeToHoldIsNoText) {
 }
 
 }  // namespace
+
+}  // namespace vx_files_test

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace vx_folders_test {
+
 namespace {
 
 bool isDirectoryOnDisk(const std::string& path) {
@@ -158,3 +160,5 @@ TEST(VxFolders, AnInstalledFolderSetStandsInForThePlatform) {
 }
 
 }  // namespace
+
+}  // namespace vx_folders_test

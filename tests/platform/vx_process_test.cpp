@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 
+namespace vx_process_test {
+
 namespace {
 
 TEST(VxProcess, TheShellsExitStatusIsTheCommandsOwn) {
@@ -55,3 +57,5 @@ TEST(VxProcess, FailuresToStartAndToWaitAreResults) {
 }
 
 }  // namespace
+
+}  // namespace vx_process_test

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <thread>
 
+namespace vx_terminal_test {
+
 namespace {
 
 // Standard input becomes the far end of a pseudo-terminal for the life of the object.
@@ -76,3 +78,5 @@ TEST(VxTerminal, TheEndOfInputIsMinusOne) {
 }
 
 }  // namespace
+
+}  // namespace vx_terminal_test

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace vx_user_test {
+
 namespace {
 
 TEST(VxUser, NamesOfTheUserAndTheMachine) {
@@ -45,3 +47,5 @@ TEST(VxUser, TheKeptNameFollowsTheEffectiveUser) {
 }
 
 }  // namespace
+
+}  // namespace vx_user_test

@@ -8,6 +8,8 @@
 #include "vx_bytes.h"
 #include "vx_test_text.h"
 
+namespace vx_access_test {
+
 namespace {
 
 // The members as one line, in write order, group entries as their text.
@@ -173,3 +175,5 @@ TEST(VxAccessList, RoundTripsInBothForms) {
 }
 
 }  // namespace
+
+}  // namespace vx_access_test

@@ -11,6 +11,8 @@
 #include "vx_round_trip.h"
 #include "vx_test_text.h"
 
+namespace vx_assignment_test {
+
 namespace {
 
 bool containsRun(const Bytes& body, const Bytes& run) {
@@ -191,3 +193,5 @@ TEST(VxAssignmentList, ItemsTravelAsAssignments) {
 }
 
 }  // namespace
+
+}  // namespace vx_assignment_test

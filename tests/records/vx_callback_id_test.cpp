@@ -8,6 +8,8 @@
 #include "vx_round_trip.h"
 #include "vx_test_text.h"
 
+namespace vx_callback_id_test {
+
 namespace {
 
 TEST(VxCallbackId, NewAndConstructed) {
@@ -93,3 +95,5 @@ TEST(VxCallbackIdPack, WorkedExampleAsAListItem) {
 }
 
 }  // namespace
+
+}  // namespace vx_callback_id_test

@@ -8,6 +8,8 @@
 #include "vx_round_trip.h"
 #include "vx_test_text.h"
 
+namespace vx_command_test {
+
 namespace {
 
 // The elements of a new command, in write order; its action element is the last but one.
@@ -175,3 +177,5 @@ TEST(VxBumpCommand, DirectionText) {
 }
 
 }  // namespace
+
+}  // namespace vx_command_test

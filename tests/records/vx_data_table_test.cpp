@@ -12,6 +12,8 @@
 #include "vx_round_trip.h"
 #include "vx_test_text.h"
 
+namespace vx_data_table_test {
+
 namespace {
 
 std::vector<std::string> sorted(const VxStringList& list, int from = 0) {
@@ -190,3 +192,5 @@ TEST(VxDataTable, CopiesAreDeep) {
 }
 
 }  // namespace
+
+}  // namespace vx_data_table_test

@@ -7,6 +7,8 @@
 #include "vx_bytes.h"
 #include "vx_test_text.h"
 
+namespace vx_domain_test {
+
 namespace {
 
 TEST(VxDomain, ConstructorsAndCopy) {
@@ -71,3 +73,5 @@ TEST(VxDomainPack, NameIdRegionInBothForms) {
 }
 
 }  // namespace
+
+}  // namespace vx_domain_test

@@ -7,6 +7,8 @@
 #include "vx_round_trip.h"
 #include "vx_test_text.h"
 
+namespace vx_fault_test {
+
 namespace {
 
 // The elements of a new fault, in write order.
@@ -107,3 +109,5 @@ TEST(VxFault, CopiesAreDeep) {
 }
 
 }  // namespace
+
+}  // namespace vx_fault_test

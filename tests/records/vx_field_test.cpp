@@ -7,6 +7,8 @@
 #include "vx_round_trip.h"
 #include "vx_test_text.h"
 
+namespace vx_field_test {
+
 namespace {
 
 TEST(VxField, TextRuleTakesOneLeadingSign) {
@@ -90,3 +92,5 @@ TEST(VxFieldList, CopyFromIsDeepAndCounts) {
 }
 
 }  // namespace
+
+}  // namespace vx_field_test

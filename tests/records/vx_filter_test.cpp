@@ -7,6 +7,8 @@
 #include "vx_round_trip.h"
 #include "vx_test_text.h"
 
+namespace vx_filter_test {
+
 namespace {
 
 TEST(VxFilter, Constructors) {
@@ -107,3 +109,5 @@ TEST(VxFilterPack, WorkedExampleInBothForms) {
 }
 
 }  // namespace
+
+}  // namespace vx_filter_test

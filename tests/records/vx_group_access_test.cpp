@@ -7,6 +7,8 @@
 #include "vx_bytes.h"
 #include "vx_test_text.h"
 
+namespace vx_group_access_test {
+
 namespace {
 
 std::string fieldsOf(const VxGroupAccess& g) {
@@ -144,3 +146,5 @@ TEST(VxGroupAccessList, TwoEntriesBody) {
 }
 
 }  // namespace
+
+}  // namespace vx_group_access_test

@@ -6,6 +6,8 @@
 
 #include "vx_bytes.h"
 
+namespace vx_host_name_test {
+
 namespace {
 
 std::string textOfName(const VxHostName& name) {
@@ -114,3 +116,5 @@ TEST(VxHostNameList, CopiesAreDeepAndOrdered) {
 }
 
 }  // namespace
+
+}  // namespace vx_host_name_test

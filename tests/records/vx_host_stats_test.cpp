@@ -7,6 +7,8 @@
 #include "vx_bytes.h"
 #include "vx_test_text.h"
 
+namespace vx_host_stats_test {
+
 namespace {
 
 std::string fieldsOf(const VxHostStats& s) {
@@ -78,3 +80,5 @@ TEST(VxHostStats, PopulatedRecordInBothForms) {
 }
 
 }  // namespace
+
+}  // namespace vx_host_stats_test

@@ -9,6 +9,8 @@
 #include "vx_flags.h"
 #include "vx_test_text.h"
 
+namespace vx_host_test {
+
 namespace {
 
 // The elements of a new host, in write order.
@@ -308,3 +310,5 @@ TEST(VxDutyCopy, DeepWithTheLocalFlag) {
 }
 
 }  // namespace
+
+}  // namespace vx_host_test

@@ -29,6 +29,8 @@
 #include "vx_temp_folder.h"
 #include "vx_test_text.h"
 
+namespace vx_job_log_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -694,3 +696,5 @@ TEST(VxReportPack, FourNestedRecordsInOrderAndDeepCopies) {
 }
 
 }  // namespace
+
+}  // namespace vx_job_log_test

@@ -9,6 +9,8 @@
 #include "vx_scoped_env.h"
 #include "vx_test_text.h"
 
+namespace vx_job_stats_test {
+
 namespace {
 
 std::string fieldsOf(const VxJobStats& s) {
@@ -143,3 +145,5 @@ TEST(VxJobStatsText, SummaryLineInUtc) {
 }
 
 }  // namespace
+
+}  // namespace vx_job_stats_test

@@ -11,6 +11,8 @@
 #include "vx_fake_farm_clock.h"
 #include "vx_test_text.h"
 
+namespace vx_monitor_test {
+
 namespace {
 
 // Sunday 2024-01-07 09:30:00 UTC.
@@ -353,3 +355,5 @@ TEST(VxMonitorPack, OneValueMemberInBothForms) {
 }
 
 }  // namespace
+
+}  // namespace vx_monitor_test

@@ -7,6 +7,8 @@
 #include "vx_round_trip.h"
 #include "vx_test_text.h"
 
+namespace vx_operation_id_list_test {
+
 namespace {
 
 TEST(VxOperationIdListPack, NewRecordBytes) {
@@ -50,3 +52,5 @@ TEST(VxOperationIdListPack, RoundTripsInBothForms) {
 }
 
 }  // namespace
+
+}  // namespace vx_operation_id_list_test

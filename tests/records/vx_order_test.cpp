@@ -8,6 +8,8 @@
 #include "vx_round_trip.h"
 #include "vx_test_text.h"
 
+namespace vx_order_test {
+
 namespace {
 
 // The elements of a new order, in write order.
@@ -150,3 +152,5 @@ TEST(VxAdminOrder, ConfigurationsOfOneNameKeepTheLast) {
 }
 
 }  // namespace
+
+}  // namespace vx_order_test

@@ -7,6 +7,8 @@
 #include "vx_bytes.h"
 #include "vx_test_text.h"
 
+namespace vx_password_test {
+
 namespace {
 
 std::string fieldsOf(const VxPassword& p) {
@@ -88,3 +90,5 @@ TEST(VxPassword, PopulatedEntryInBothFormsStaysSecure) {
 }
 
 }  // namespace
+
+}  // namespace vx_password_test

@@ -7,6 +7,8 @@
 #include "vx_bytes.h"
 #include "vx_test_text.h"
 
+namespace vx_post_test {
+
 namespace {
 
 // The five fields as one line, for comparing posts.
@@ -139,3 +141,5 @@ TEST(VxPostCallback, NotifiesTheListenersAddressAndPort) {
 }
 
 }  // namespace
+
+}  // namespace vx_post_test

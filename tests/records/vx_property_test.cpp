@@ -8,6 +8,8 @@
 #include "vx_fake_farm_clock.h"
 #include "vx_test_text.h"
 
+namespace vx_property_test {
+
 namespace {
 
 struct CountedMonitor : VxMonitor {
@@ -200,3 +202,5 @@ TEST(VxPropertyPack, WorkedExampleInBothForms) {
 }
 
 }  // namespace
+
+}  // namespace vx_property_test

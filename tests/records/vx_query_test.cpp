@@ -7,6 +7,8 @@
 #include "vx_round_trip.h"
 #include "vx_test_text.h"
 
+namespace vx_query_test {
+
 namespace {
 
 TEST(VxQueryPack, WritesFieldsBeforeFilters) {
@@ -79,3 +81,5 @@ TEST(VxQuery, CopiesAreDeep) {
 }
 
 }  // namespace
+
+}  // namespace vx_query_test

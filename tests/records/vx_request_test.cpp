@@ -7,6 +7,8 @@
 #include "vx_round_trip.h"
 #include "vx_test_text.h"
 
+namespace vx_request_test {
+
 namespace {
 
 // An object element: tag, type 4, class id, length, then the record's own elements.
@@ -64,3 +66,5 @@ TEST(VxRequestPack, RoundTripsAndKeepsTheReadersFlag) {
 }
 
 }  // namespace
+
+}  // namespace vx_request_test

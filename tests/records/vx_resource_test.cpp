@@ -8,6 +8,8 @@
 #include "vx_fake_farm_clock.h"
 #include "vx_test_text.h"
 
+namespace vx_resource_test {
+
 namespace {
 
 // A monitor that counts its deaths.
@@ -293,3 +295,5 @@ TEST(VxResourcePack, WorkedExampleInBothForms) {
 }
 
 }  // namespace
+
+}  // namespace vx_resource_test

@@ -7,6 +7,8 @@
 #include "vx_round_trip.h"
 #include "vx_test_text.h"
 
+namespace vx_result_test {
+
 namespace {
 
 // The elements of a new result, in write order: tags 3, 1, 2, 4, 5, 6.
@@ -159,3 +161,5 @@ TEST(VxResult, MoveFromTakesTheItemsAndCopiesTheError) {
 }
 
 }  // namespace
+
+}  // namespace vx_result_test

@@ -8,6 +8,8 @@
 #include "vx_bytes.h"
 #include "vx_test_text.h"
 
+namespace vx_state_test {
+
 namespace {
 
 TEST(VxState, NewAndConstructed) {
@@ -87,3 +89,5 @@ TEST(VxStatePack, ValueInBothForms) {
 }
 
 }  // namespace
+
+}  // namespace vx_state_test

@@ -7,6 +7,8 @@
 #include "vx_bytes.h"
 #include "vx_test_text.h"
 
+namespace vx_subscription_test {
+
 namespace {
 
 std::string fieldsOf(const VxSubscription& s) { return str(s.address().text()) + ":" + std::to_string(s.port()); }
@@ -97,3 +99,5 @@ TEST(VxSubscriptionList, RoundTripsInBothForms) {
 }
 
 }  // namespace
+
+}  // namespace vx_subscription_test

@@ -7,6 +7,8 @@
 #include "vx_bytes.h"
 #include "vx_test_text.h"
 
+namespace vx_supe_test {
+
 namespace {
 
 // The nine members as one line, in write order.
@@ -133,3 +135,5 @@ TEST(VxSupeList, RoundTripsItsEntries) {
 }
 
 }  // namespace
+
+}  // namespace vx_supe_test

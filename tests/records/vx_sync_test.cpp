@@ -12,6 +12,8 @@
 #include "vx_round_trip.h"
 #include "vx_test_text.h"
 
+namespace vx_sync_test {
+
 namespace {
 
 bool containsRun(const Bytes& body, const Bytes& run) {
@@ -163,3 +165,5 @@ TEST(VxSyncCopy, IsDeepAndEveryJobIdEntryStaysFindable) {
 }
 
 }  // namespace
+
+}  // namespace vx_sync_test
