@@ -11,21 +11,21 @@
 namespace {
 
 // Who keeps variables of a scope.
-enum Keeper { kNobody, kSupervisor, kLocalWorkerKeeps };
+enum Keeper { kNobody, kSupervisorKeeps, kLocalWorkerKeeps };
 
 Keeper keeperOf(int cls, bool deleting) {
   switch (cls) {
     case VX_VARIABLE_JOB:
-    case VX_VARIABLE_GLOBAL: return kSupervisor;
+    case VX_VARIABLE_GLOBAL: return kSupervisorKeeps;
     case VX_VARIABLE_HOST:
-    case VX_VARIABLE_SCOPED: return deleting ? kSupervisor : kLocalWorkerKeeps;
+    case VX_VARIABLE_SCOPED: return deleting ? kSupervisorKeeps : kLocalWorkerKeeps;
     default: return kNobody;
   }
 }
 
 // The record (stays the caller's) as request `type` to its keeper; false when no reply came.
 bool sendToKeeper(VxExchange& exchange, int type, VxPack& record, Keeper keeper) {
-  if (keeper == kSupervisor) return exchange.sendToSupervisor(type, &record);
+  if (keeper == kSupervisorKeeps) return exchange.sendToSupervisor(type, &record);
   return exchange.sendToLocalWorker(type, &record);
 }
 

@@ -1,10 +1,9 @@
 #include "vx_path.h"
 
+#include "vx_ascii.h"
 #include "vx_string_list.h"
 
 namespace {
-
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The slot of the first entry with the highest leadingRun above 0 against `path`, measured on
 // the entry's key or on its value; -1 when no entry scores.
@@ -44,7 +43,7 @@ bool VxPath::isAbsolute() const {
     case VX_PATH_NFS: return true;
     case VX_PATH_UNIX: return n > 0 && isPathSeparator(text_.charAt(0));
     case VX_PATH_DOS:
-      return n > 2 && isLetter(text_.charAt(0)) && text_.charAt(1) == ':' && isPathSeparator(text_.charAt(2));
+      return n > 2 && vxIsLetter(text_.charAt(0)) && text_.charAt(1) == ':' && isPathSeparator(text_.charAt(2));
     default: return false;
   }
 }

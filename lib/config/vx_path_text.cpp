@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-namespace {
+#include "vx_ascii.h"
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+namespace {
 
 // Walks the components of a text without copying them.
 class ComponentCursor {
@@ -49,7 +49,7 @@ int pathKind(const VxString& text) {
   }
   if (s[0] == '/') return VX_PATH_UNIX;
   if (length <= 2) return VX_PATH_UNKNOWN;
-  if (isLetter(s[0]) && s[1] == ':' && s[2] == '/') return VX_PATH_DOS;
+  if (vxIsLetter(s[0]) && s[1] == ':' && s[2] == '/') return VX_PATH_DOS;
   // The first of ':' and '/' decides; a text with neither is unknown.
   for (int i = 0; i < length; ++i) {
     if (s[i] == ':') return VX_PATH_NFS;

@@ -6,6 +6,9 @@
 // '0' to '9'.
 inline bool vxIsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// 'A' to 'Z' and 'a' to 'z' (the drive letter of a path).
+inline bool vxIsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 // The value of a hexadecimal digit of either case, 0 to 15; -1 for any other byte.
 inline int vxHexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -25,3 +28,7 @@ inline bool vxIsBlankInLine(char c) { return c == ' ' || c == '\t' || c == '\r';
 // Blank, tab or line feed: white space of a text in which a carriage return is a byte like any
 // other (range texts, the data markup).
 inline bool vxIsBlankOrLineFeed(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Backslash, parentheses and equals: the bytes the data markup writes after a backslash (data
+// trees and data nodes).
+inline bool vxIsDataMarkupSpecial(char c) { return c == '\\' || c == '(' || c == ')' || c == '='; }

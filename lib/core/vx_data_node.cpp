@@ -155,14 +155,12 @@ void appendDataText(const char* text) {
   if (text != nullptr) appendDataBytes(text, std::strlen(text));
 }
 
-bool isSpecial(char c) { return c == '\\' || c == '(' || c == ')' || c == '='; }
-
 // Appends the text with a backslash before every "\", "(", ")" and "=".
 void appendDataEscaped(const char* text, int32_t length) {
   if (text == nullptr) return;
   int32_t start = 0;
   for (int32_t i = 0; i < length; ++i) {
-    if (!isSpecial(text[i])) continue;
+    if (!vxIsDataMarkupSpecial(text[i])) continue;
     appendDataBytes(text + start, static_cast<size_t>(i - start));
     appendDataBytes("\\", 1);
     start = i;  // the special character itself goes out with the next run

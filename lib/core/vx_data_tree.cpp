@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <new>
 
-namespace {
+#include "vx_ascii.h"
 
-bool isSpecial(char c) { return c == '\\' || c == '(' || c == ')' || c == '='; }
+namespace {
 
 // Appends the text with a backslash before every "\", "(", ")" and "=".
 void appendEscaped(VxString& out, const VxString& text) {
   const char* bytes = text.value();
   int start = 0;
   for (int i = 0; i < text.length(); ++i) {
-    if (!isSpecial(bytes[i])) continue;
+    if (!vxIsDataMarkupSpecial(bytes[i])) continue;
     out.appendBytes(bytes + start, i - start);
     out.appendChar('\\');
     start = i;  // the special character itself goes out with the next run

@@ -72,3 +72,13 @@ void splitCommaTokens(const VxString& text, VxBaseList<VxString>& tokens);
 // run of capitals and underscores; any other character starts a run through everything except
 // "(", ")" and capitals (blanks and underscores included).
 void splitUpperWords(const VxString& text, VxBaseList<VxString>& tokens);
+
+// True when `token` is exactly the word `text`: the same bytes, no more. Compared byte by byte, as
+// most words differ in their first byte.
+inline bool vxIsWord(const VxString& token, const char* text) {
+  const char* bytes = token.value();
+  const int n = token.length();
+  for (int i = 0; i < n; ++i)
+    if (text[i] == '\0' || text[i] != bytes[i]) return false;
+  return text[n] == '\0';
+}

@@ -14,15 +14,9 @@
 
 namespace {
 
-// Exact, case-sensitive: the same length and the same bytes.
-bool isWord(const VxString& word, const char* text) {
-  const size_t n = std::strlen(text);
-  return static_cast<size_t>(word.length()) == n && std::memcmp(word.value(), text, n) == 0;
-}
-
 bool isOneOf(const VxString& word, std::initializer_list<const char*> texts) {
   for (const char* text : texts)
-    if (isWord(word, text)) return true;
+    if (vxIsWord(word, text)) return true;
   return false;
 }
 
@@ -82,8 +76,8 @@ int intResult(const VxString& w, int32_t x, int32_t y) {
   if (isOneOf(w, {"^", "xor"})) return x ^ y;
   if (isOneOf(w, {"+", "add"})) return wrapped(bitsOf(x) + bitsOf(y));
   if (isOneOf(w, {"-", "sub"})) return wrapped(bitsOf(x) - bitsOf(y));
-  if (isWord(w, "&")) return x & y;
-  if (isWord(w, "|")) return x | y;
+  if (vxIsWord(w, "&")) return x & y;
+  if (vxIsWord(w, "|")) return x | y;
   if (isOneOf(w, {"&&", "and"})) return x != 0 && y != 0;
   if (isOneOf(w, {"||", "or"})) return x != 0 || y != 0;
   if (isOneOf(w, {"<<", "ls"})) return wrapped(bitsOf(x) << (y & kShiftMask));
@@ -95,8 +89,8 @@ int intResult(const VxString& w, int32_t x, int32_t y) {
   if (isOneOf(w, {"<=", "le"})) return x <= y;
   if (isOneOf(w, {">=", "ge"})) return x >= y;
   if (isOneOf(w, {"in", "has"})) return x == y;
-  if (isWord(w, "max")) return y < x ? x : y;
-  if (isWord(w, "min")) return y < x ? y : x;
+  if (vxIsWord(w, "max")) return y < x ? x : y;
+  if (vxIsWord(w, "min")) return y < x ? y : x;
   return 0;
 }
 
@@ -114,8 +108,8 @@ float floatResult(const VxString& w, float x, float y) {
   if (isOneOf(w, {"<=", "le"})) return x <= y ? 1.0f : 0.0f;
   if (isOneOf(w, {">=", "ge"})) return x >= y ? 1.0f : 0.0f;
   if (isOneOf(w, {"in", "has"})) return x == y ? 1.0f : 0.0f;
-  if (isWord(w, "max")) return x > y ? x : y;
-  if (isWord(w, "min")) return x > y ? y : x;
+  if (vxIsWord(w, "max")) return x > y ? x : y;
+  if (vxIsWord(w, "min")) return x > y ? y : x;
   return 0.0f;
 }
 
@@ -134,8 +128,8 @@ int textResult(const VxString& w, VxExprValue& a, VxExprValue& b) {
   if (isOneOf(w, {"=", "==", "eq"})) return s.equals(t);
   if (isOneOf(w, {"and", "&&"})) return a.toInt() != 0 && b.toInt() != 0;
   if (isOneOf(w, {"!=", "ne"})) return !s.equals(t);
-  if (isWord(w, "in")) return listHolds(t, s);
-  if (isWord(w, "has")) return listHolds(s, t);
+  if (vxIsWord(w, "in")) return listHolds(t, s);
+  if (vxIsWord(w, "has")) return listHolds(s, t);
   return 0;
 }
 
@@ -144,7 +138,7 @@ int textResult(const VxString& w, VxExprValue& a, VxExprValue& b) {
 void VxExprValue::setText(const VxString& text) {
   if (text.length() > 0 && text.isInteger()) {
     int value = 0;
-    if (isWord(text, "-") || readInt(text, value)) {
+    if (vxIsWord(text, "-") || readInt(text, value)) {
       setInt(value);
       return;
     }

@@ -8,15 +8,6 @@
 
 namespace {
 
-// Byte by byte: most words differ in their first byte, and every node of a tree is asked.
-bool isWord(const VxString& word, const char* text) {
-  const char* bytes = word.value();
-  const int n = word.length();
-  for (int i = 0; i < n; ++i)
-    if (text[i] == '\0' || text[i] != bytes[i]) return false;
-  return text[n] == '\0';
-}
-
 const char* const kOperatorWords[] = {
     "min", "max", "sub", "add", "mul", "div", "xor", "mod", "^", "%",  "in", "has", "=",  "-",  "!",
     "not", "&&",  "and", "||",  "or",  "&",   "|",   "/",   "*", "==", "eq", "!=",  "=~", "ne", "<>",
@@ -114,7 +105,7 @@ int VxExpression::chainLevel(const VxString& word) {
 }
 
 bool VxExpression::isUnaryWord(const VxString& word) {
-  return isWord(word, "not") || isWord(word, "!") || isWord(word, kUnaryMinus);
+  return vxIsWord(word, "not") || vxIsWord(word, "!") || vxIsWord(word, kUnaryMinus);
 }
 
 bool VxExpression::parse(const VxString& text, VxExpressionForm form) {
@@ -242,7 +233,7 @@ bool VxExpression::parseInfix(VxStringList& tokens) {
   auto reduceTop = [&](bool reduceParen) {
     VxString* word = ops.pop();
     if (!word) return false;
-    const bool paren = isWord(*word, kOpenParen);
+    const bool paren = vxIsWord(*word, kOpenParen);
     if (!paren || reduceParen) reduce(newNode(), *word, stack);
     delete word;
     return !paren;
@@ -257,12 +248,12 @@ bool VxExpression::parseInfix(VxStringList& tokens) {
 
   for (int i = 0; i < tokens.count() && !stack.outOfMemory; ++i) {
     VxString& token = *tokens.get(i);
-    if (isWord(token, kOpenParen)) {
+    if (vxIsWord(token, kOpenParen)) {
       pushWord(token);
       expectOperand = true;
       continue;
     }
-    if (isWord(token, kCloseParen)) {
+    if (vxIsWord(token, kCloseParen)) {
       while (reduceTop(false)) {
       }
       expectOperand = false;
@@ -270,9 +261,9 @@ bool VxExpression::parseInfix(VxStringList& tokens) {
     }
     bool isOperator = isOperatorWord(token);
     if (isOperator && expectOperand) {
-      if (isWord(token, "-")) {
+      if (vxIsWord(token, "-")) {
         token = kUnaryMinus;
-      } else if (!isWord(token, "not") && !isWord(token, "!")) {
+      } else if (!vxIsWord(token, "not") && !vxIsWord(token, "!")) {
         isOperator = false;  // a binary word where an operand belongs is one
       }
     }
@@ -287,7 +278,7 @@ bool VxExpression::parseInfix(VxStringList& tokens) {
     // level: operators of equal precedence group to the right ("10 - 4 - 3" is 10 - (4 - 3) = 9).
     // Stored expressions depend on this grouping.
     const int precedence = operatorPrecedence(token);
-    for (const VxString* top = topOf(ops); top && !isWord(*top, kOpenParen) && operatorPrecedence(*top) > precedence;
+    for (const VxString* top = topOf(ops); top && !vxIsWord(*top, kOpenParen) && operatorPrecedence(*top) > precedence;
          top = topOf(ops)) {
       reduceTop(true);
     }

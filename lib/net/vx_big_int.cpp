@@ -9,7 +9,6 @@
 namespace {
 
 constexpr uint32_t kWordBits = 32;
-constexpr int kHexDigitsPerWord = 8;
 constexpr uint32_t kHexDigitBits = 4;
 // 2^2048 - 1, the largest number a text may give, has 617 decimal digits.
 constexpr uint32_t kMaxDecimalDigits = 617;

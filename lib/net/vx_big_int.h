@@ -121,6 +121,8 @@ class VxBigInt {
 
   // The most bits of a number the text readers accept.
   static constexpr uint32_t kMaxTextBits = 2048;
+  // The hexadecimal digits of one 32-bit limb.
+  static constexpr int kHexDigitsPerWord = 8;
 
   // Replaces the value by the text's hexadecimal digits (either case), skipping every other
   // character ('-', blanks, 'x'), so the result is never negative. Returns the text's length;

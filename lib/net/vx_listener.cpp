@@ -8,7 +8,7 @@
 
 namespace {
 
-VxListenerSleep sleepSource = sleepSeconds;
+VxListenerSleep listenerSleep = sleepSeconds;
 
 bool isStreamTransport(int transport) {
   return transport == VX_TRANSPORT_TCP || transport == VX_TRANSPORT_RAW_TCP || transport == VX_TRANSPORT_SSL_TCP ||
@@ -22,8 +22,8 @@ bool isDatagramTransport(int transport) {
 }  // namespace
 
 VxListenerSleep setListenerSleep(VxListenerSleep sleep) {
-  const VxListenerSleep old = sleepSource;
-  sleepSource = sleep ? sleep : sleepSeconds;
+  const VxListenerSleep old = listenerSleep;
+  listenerSleep = sleep ? sleep : sleepSeconds;
   return old;
 }
 
@@ -106,7 +106,7 @@ bool VxListener::bindWithRetry(int i, int errorNumber, const char* kind) {
     }
     if (logMask() & VX_LOG_INFO)
       vxLogStampedLine("waiting for ", kind, VxString(" socket to open up - port: ").appendInt(ports_[i]));
-    sleepSource(kBindRetrySeconds);
+    listenerSleep(kBindRetrySeconds);
   }
 }
 
@@ -160,7 +160,7 @@ bool VxListener::openDatagram(int i) {
 
 int VxListener::wait(int mode) {
   if (count_ == 0) {
-    sleepSource(1);
+    listenerSleep(1);
     return lastWaitResult_ = VX_WAIT_TIMED_OUT;
   }
   bool ready[kMaxPorts];

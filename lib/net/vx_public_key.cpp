@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kHexDigitsPerWord = 8;
 constexpr int kFirstExponent = 50001;
 
 // The limbs of n from the top down, eight lowercase digits each, after as many zero limbs as make
@@ -30,7 +29,9 @@ int hexValue(char c) {
 
 VxBigInt VxPublicKey::encryptBlock(const VxBigInt& m) const { return modPow(m, exponent_, modulus_); }
 
-int VxPublicKey::blockDigits() const { return kHexDigitsPerWord * static_cast<int>(modulus_.words().wordCount()); }
+int VxPublicKey::blockDigits() const {
+  return VxBigInt::kHexDigitsPerWord * static_cast<int>(modulus_.words().wordCount());
+}
 
 VxString VxPublicKey::encryptText(const VxString& text) const {
   VxString out;

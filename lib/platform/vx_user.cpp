@@ -25,8 +25,8 @@ VxString passwordEntryName(uid_t user) {
   return VxString();
 }
 
-std::mutex keptLock;
-bool kept = false;
+std::mutex keptNameLock;
+bool hasKeptName = false;
 uid_t keptUser = 0;
 VxString keptName;
 
@@ -35,13 +35,13 @@ VxString keptName;
 VxString localUserName() {
   const uid_t user = geteuid();
   {
-    std::lock_guard<std::mutex> hold(keptLock);
-    if (kept && keptUser == user && keptName.length() > 0) return keptName;
+    std::lock_guard<std::mutex> hold(keptNameLock);
+    if (hasKeptName && keptUser == user && keptName.length() > 0) return keptName;
   }
   const VxString name = passwordEntryName(user);
   if (name.length() > 0) {
-    std::lock_guard<std::mutex> hold(keptLock);
-    kept = true;
+    std::lock_guard<std::mutex> hold(keptNameLock);
+    hasKeptName = true;
     keptUser = user;
     keptName = name;
     return name;

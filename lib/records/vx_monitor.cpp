@@ -15,7 +15,7 @@ constexpr int kSecondsPerMinute = 60;
 
 // Arguments that a bare word would not carry whole, alone or in a comma list: a blank ends the
 // word, a comma the list item, and a quote or brace starts a part of its own.
-bool needsQuotes(const VxString& arguments) {
+bool argumentsNeedQuotes(const VxString& arguments) {
   if (arguments.hasWhitespace()) return true;
   for (const char c : {',', '\'', '"', '{', '}'})
     if (arguments.containsChar(c)) return true;
@@ -111,7 +111,7 @@ VxString VxMonitor::definitionText() const {
   const VxString arguments = argumentText();
   if (arguments.containsChar('\n') || arguments.containsChar('\r')) {
     text.appendText(" {").append(arguments).appendChar('}');
-  } else if (needsQuotes(arguments)) {
+  } else if (argumentsNeedQuotes(arguments)) {
     // Inside the quotes a quote or backslash is escaped, so that the arguments read back whole.
     text.appendText(" '");
     for (int i = 0; i < arguments.length(); ++i) {

@@ -9,7 +9,7 @@ namespace {
 
 // A bare value that would not read back whole, alone or in a comma list: one that holds a blank,
 // a comma, a quote or a brace, or is a monitor's kind word.
-bool needsQuotes(const VxString& value) {
+bool valueNeedsQuotes(const VxString& value) {
   if (value.hasWhitespace() || VxMonitor::isKindWord(value)) return true;
   for (const char c : {',', '\'', '"', '{', '}'})
     if (value.containsChar(c)) return true;
@@ -18,7 +18,7 @@ bool needsQuotes(const VxString& value) {
 
 // The value as a property text writes it.
 VxString framedValue(const VxString& value) {
-  if (!needsQuotes(value)) return value;
+  if (!valueNeedsQuotes(value)) return value;
   VxString out;
   out.appendChar('\'');
   for (int i = 0; i < value.length(); ++i) {

@@ -246,6 +246,8 @@ std::vector<long> failurePoints(long total) {
   return points;
 }
 
+}  // namespace
+
 class VxGuardCallsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -270,8 +272,6 @@ class VxGuardCallsTest : public testing::Test {
   ScopedEnv supervisor_{"VX_SUPERVISOR", kStandIn};
   ScopedEnv domain_{"VX_DOMAIN", nullptr};
 };
-
-}  // namespace
 
 // Public calls of each api file, with the n-th allocation failing: no exception leaves the call,
 // and where a plain new failed (one that throws) the call returns its failure value with the

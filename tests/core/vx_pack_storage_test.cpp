@@ -65,7 +65,9 @@ TEST(VxPackStorage, GrowingKeepsTheBytesFromTheHeapIntoMappingsAndOn) {
       blocker = mmap(buf + mappingOf(cap), 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
     char* grown = VxPackStorage::grow(buf, static_cast<int>(cap), static_cast<int>(cap), s.size);
     ASSERT_NE(grown, nullptr) << s.what;
-    if (s.size >= VxPackStorage::kMappedBytes) EXPECT_EQ(reinterpret_cast<uintptr_t>(grown) % kHuge, 0u) << s.what;
+    if (s.size >= VxPackStorage::kMappedBytes) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(grown) % kHuge, 0u) << s.what;
+    }
     if (blocker != MAP_FAILED) {
       EXPECT_NE(grown, buf) << s.what;
       munmap(blocker, 4096);

@@ -35,6 +35,8 @@ void recordRelease(const char* buf, int size) {
   released.push_back({size, zero});
 }
 
+}  // namespace
+
 class VxStringRelease : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,8 +45,6 @@ class VxStringRelease : public ::testing::Test {
   }
   void TearDown() override { VxString::releaseHook = nullptr; }
 };
-
-}  // namespace
 
 TEST(VxStringState, NewStringIsEmptyWithoutBuffer) {
   VxString s;
@@ -223,7 +223,8 @@ TEST(VxStringAssign, NoOpsAndOwnBuffer) {
   s.assignText(s.value());
   s.assignBytes(s.value(), 2);  // the own buffer itself changes nothing
   EXPECT_EQ(bytesOf(s), "hello");
-  s = s;
+  const VxString& same = s;
+  s = same;  // assigned to itself
   EXPECT_EQ(bytesOf(s), "hello");
 
   s.assignText(s.value() + 2);  // a tail of the own text
