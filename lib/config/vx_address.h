@@ -75,3 +75,6 @@ VxAddress resolveHostAddress(const VxString& host);
 // The address of this machine's adapter of lowest interface index (lowestIndexAdapterAddress); a
 // VxAddress read from the empty text when there is none.
 VxAddress adapterAddress();
+
+// The pack operations of these records are compiled once, in vx_address.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxAddress>;

@@ -161,3 +161,6 @@ class VxConfig : public VxRecord<VxConfig> {
   bool loaded_ = false;
   VxString empty_;  // what get answers for an absent key; never written
 };
+
+// The pack operations of these records are compiled once, in vx_config.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxConfig>;

@@ -25,3 +25,7 @@ class VxConfigHash : public VxTypedHash<VxConfigHash, VxConfig> {
   static constexpr int kClassId = 51;
   static constexpr const char* kTypeName = "config_list";
 };
+
+// The pack operations of these records are compiled once, in vx_config_list.cpp (see vx_record_forms.h).
+extern template class VxList<VxConfig>;
+extern template class VxHash<VxConfig>;

@@ -147,3 +147,6 @@ bool putEnvVariable(const VxString& name, const VxString& value);
 // The value of the running process's variable `name` as its environment table holds it now (the
 // first entry of that name, byte for byte); empty when there is none.
 VxString getEnvVariable(const VxString& name);
+
+// The pack operations of these records are compiled once, in vx_env.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxEnv>;

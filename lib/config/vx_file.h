@@ -51,3 +51,7 @@ class VxFileList : public VxTypedList<VxFileList, VxFile> {
   static constexpr int kClassId = 119;
   static constexpr const char* kTypeName = "file_list";
 };
+
+// The pack operations of these records are compiled once, in vx_file.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxFile>;
+extern template class VxList<VxFile>;

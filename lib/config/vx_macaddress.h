@@ -58,3 +58,6 @@ bool isMacAddressText(const VxString& text);
 // The hardware address of this machine (lastHardwareAddress) as six two-digit groups joined by
 // colons; empty when there is none.
 VxMacaddress adapterMacAddress();
+
+// The pack operations of these records are compiled once, in vx_macaddress.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxMacaddress>;

@@ -80,3 +80,6 @@ class VxPathmap : public VxRecord<VxPathmap> {
   VxStringHash logical_map_;
   VxStringHash direct_map_;
 };
+
+// The pack operations of these records are compiled once, in vx_pathmap.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxPathmap>;

@@ -58,3 +58,6 @@ VxErr& vxLastError();
 [[noreturn]] void errorExit(int number);
 [[noreturn]] void oldError(const char* text);
 [[noreturn]] void oldError(const VxString& text);
+
+// The pack operations of these records are compiled once, in vx_err.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxErr>;

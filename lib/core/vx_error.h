@@ -26,3 +26,6 @@ class VxError : public VxRecord<VxError> {
  private:
   VxString value_;
 };
+
+// The pack operations of these records are compiled once, in vx_error.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxError>;

@@ -14,3 +14,6 @@ class VxIntHash : public VxTypedHash<VxIntHash, int> {
   static constexpr int kClassId = 176;
   static constexpr const char* kTypeName = "int_hash";
 };
+
+// The pack operations of these records are compiled once, in vx_int_hash.cpp (see vx_record_forms.h).
+extern template class VxHash<int>;

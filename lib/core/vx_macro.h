@@ -54,3 +54,6 @@ class VxMacro : public VxRecord<VxMacro> {
   VxStringHash values_;
   Resolver resolver_;
 };
+
+// The pack operations of these records are compiled once, in vx_macro.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxMacro>;

@@ -18,7 +18,8 @@
 // A record whose form the table cannot say overrides the one operation concerned.
 //
 // The operations are only declared here: vx_record_forms.h holds their bodies, and the record's
-// own source file compiles them once (`template class VxRecord<VxTime>;`).
+// own source file compiles them once (`template class VxRecord<VxTime>;`, declared in the record's
+// header as `extern template class VxRecord<VxTime>;`).
 #pragma once
 
 #include <string>

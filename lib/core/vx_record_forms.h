@@ -3,7 +3,9 @@
 //
 // Their class headers only declare them, so that code which builds, copies or reads the fields of
 // a record compiles none of the record's form code. Each record class has its operations compiled
-// once, in its own source file, which includes this header and instantiates its template:
+// once, in its own source file, which includes this header and instantiates its template; the
+// record's header declares that instantiation (`extern template class VxRecord<VxTime>;`), so that
+// the source files of other records, which include this header too, do not compile it again:
 //
 //   #include "vx_record_forms.h"
 //   template class VxRecord<VxTime>;

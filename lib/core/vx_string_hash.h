@@ -24,3 +24,6 @@ class VxStringHash : public VxHash<VxString> {
   // `other` has grown or holds removed entries.
   VxStringHash& assign(const VxStringHash& other);
 };
+
+// The pack operations of these records are compiled once, in vx_string_hash.cpp (see vx_record_forms.h).
+extern template class VxHash<VxString>;

@@ -19,3 +19,6 @@ class VxStringList : public VxTypedList<VxStringList, VxString> {
  private:
   void quicksort(int low, int high, int (*compare)(const VxString*, const VxString*));
 };
+
+// The pack operations of these records are compiled once, in vx_string_list.cpp (see vx_record_forms.h).
+extern template class VxList<VxString>;

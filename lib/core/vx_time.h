@@ -82,3 +82,6 @@ VxClockSource setLocalClock(VxClockSource source);
 
 void sleepSeconds(int seconds);
 void sleepMilliseconds(int milliseconds);
+
+// The pack operations of these records are compiled once, in vx_time.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxTime>;

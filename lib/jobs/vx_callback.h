@@ -130,3 +130,7 @@ class VxCallbackList : public VxTypedList<VxCallbackList, VxCallback> {
   // defaults. A missing or unreadable file adds nothing; nothing is reported.
   void loadLibrary(const VxString& path);
 };
+
+// The pack operations of these records are compiled once, in vx_callback.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxCallback>;
+extern template class VxList<VxCallback>;

@@ -179,3 +179,7 @@ class VxEventList : public VxTypedList<VxEventList, VxEvent> {
   static constexpr int kClassId = 17;
   static constexpr const char* kTypeName = "event_list";
 };
+
+// The pack operations of these records are compiled once, in vx_event.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxEvent>;
+extern template class VxList<VxEvent>;

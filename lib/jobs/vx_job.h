@@ -340,3 +340,7 @@ class VxJobList : public VxTypedList<VxJobList, VxJob> {
   static constexpr int kClassId = 5;
   static constexpr const char* kTypeName = "job_list";
 };
+
+// The pack operations of these records are compiled once, in vx_job.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxJob>;
+extern template class VxList<VxJob>;

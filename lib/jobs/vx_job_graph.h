@@ -221,3 +221,11 @@ class VxJobGraph : public VxRecord<VxJobGraph> {
   VxString account_;
   int pgrp_ = -1;
 };
+
+// The pack operations of these records are compiled once, in vx_job_graph.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxJobNode>;
+extern template class VxRecord<VxJobLink>;
+extern template class VxList<VxJobNode>;
+extern template class VxList<VxJobLink>;
+extern template class VxHash<VxJob>;
+extern template class VxRecord<VxJobGraph>;

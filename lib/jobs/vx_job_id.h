@@ -75,3 +75,7 @@ class VxJobIdList : public VxTypedList<VxJobIdList, VxJobId> {
 // The short text, to a standard stream or to the library log.
 std::ostream& operator<<(std::ostream& os, const VxJobId& id);
 VxLogStream& operator<<(VxLogStream& log, const VxJobId& id);
+
+// The pack operations of these records are compiled once, in vx_job_id.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxJobId>;
+extern template class VxList<VxJobId>;

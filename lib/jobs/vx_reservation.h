@@ -128,3 +128,8 @@ class VxReservationHash : public VxTypedHash<VxReservationHash, VxReservation> {
   // them, each stored under its key; a later piece with an equal key replaces the earlier one.
   void setText(const VxString& text);
 };
+
+// The pack operations of these records are compiled once, in vx_reservation.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxReservation>;
+extern template class VxList<VxReservation>;
+extern template class VxHash<VxReservation>;

@@ -94,3 +94,6 @@ class VxStatus : public VxRecord<VxStatus> {
 // The status's word, to a standard stream or to the library log.
 std::ostream& operator<<(std::ostream& os, const VxStatus& status);
 VxLogStream& operator<<(VxLogStream& log, const VxStatus& status);
+
+// The pack operations of these records are compiled once, in vx_status.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxStatus>;

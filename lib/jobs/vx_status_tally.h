@@ -105,3 +105,6 @@ class VxStatusTally : public VxRecord<VxStatusTally> {
   int warning_ = 0;
   int badlogin_ = 0;
 };
+
+// The pack operations of these records are compiled once, in vx_status_tally.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxStatusTally>;

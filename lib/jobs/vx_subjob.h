@@ -116,3 +116,6 @@ class VxSubjob : public VxRecord<VxSubjob> {
   VxTime timeStart_;
   VxTime timeComplete_;
 };
+
+// The pack operations of these records are compiled once, in vx_subjob.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxSubjob>;

@@ -10,3 +10,6 @@ class VxSubjobList : public VxTalliedList<VxSubjobList, VxSubjob> {
   static constexpr int kClassId = 6;
   static constexpr const char* kTypeName = "subjob_list";
 };
+
+// The pack operations of these records are compiled once, in vx_subjob_list.cpp (see vx_record_forms.h).
+extern template class VxList<VxSubjob>;

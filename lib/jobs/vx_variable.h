@@ -120,3 +120,8 @@ class VxVariableHash : public VxTypedHash<VxVariableHash, VxVariable> {
   static constexpr int kClassId = 122;
   static constexpr const char* kTypeName = "variable_hash";
 };
+
+// The pack operations of these records are compiled once, in vx_variable.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxVariable>;
+extern template class VxList<VxVariable>;
+extern template class VxHash<VxVariable>;

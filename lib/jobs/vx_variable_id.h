@@ -84,3 +84,7 @@ class VxVariableIdList : public VxTypedList<VxVariableIdList, VxVariableId> {
   static constexpr int kClassId = 131;
   static constexpr const char* kTypeName = "variable_id_list";
 };
+
+// The pack operations of these records are compiled once, in vx_variable_id.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxVariableId>;
+extern template class VxList<VxVariableId>;

@@ -135,3 +135,6 @@ class VxWork : public VxRecord<VxWork> {
   VxAddress address_;
   VxMacaddress macAddress_;
 };
+
+// The pack operations of these records are compiled once, in vx_work.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxWork>;

@@ -70,3 +70,7 @@ class VxWorkIdList : public VxTypedList<VxWorkIdList, VxWorkId> {
 // The short text, to a standard stream or to the library log.
 std::ostream& operator<<(std::ostream& os, const VxWorkId& id);
 VxLogStream& operator<<(VxLogStream& log, const VxWorkId& id);
+
+// The pack operations of these records are compiled once, in vx_work_id.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxWorkId>;
+extern template class VxList<VxWorkId>;

@@ -18,3 +18,7 @@ class VxWorkHash : public VxTypedHash<VxWorkHash, VxWork> {
   static constexpr int kClassId = 70;
   static constexpr const char* kTypeName = "work_hash";
 };
+
+// The pack operations of these records are compiled once, in vx_work_list.cpp (see vx_record_forms.h).
+extern template class VxList<VxWork>;
+extern template class VxHash<VxWork>;

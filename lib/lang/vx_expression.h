@@ -204,3 +204,9 @@ class VxExpressionList : public VxTypedList<VxExpressionList, VxExpression> {
   VxExpressionList(const VxExpressionList&) = delete;
   VxExpressionList& operator=(const VxExpressionList&) = delete;
 };
+
+// The pack operations of these records are compiled once, in vx_expression.cpp (see vx_record_forms.h).
+extern template void VxList<VxExpression>::packTagged();
+extern template void VxList<VxExpression>::unpackTagged();
+extern template void VxList<VxExpression>::packNamed();
+extern template void VxList<VxExpression>::unpackNamed();

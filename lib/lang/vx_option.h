@@ -69,3 +69,7 @@ class VxOptionList : public VxTypedList<VxOptionList, VxOption> {
   static constexpr int kClassId = 54;
   static constexpr const char* kTypeName = "option_list";
 };
+
+// The pack operations of these records are compiled once, in vx_option.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxOption>;
+extern template class VxList<VxOption>;

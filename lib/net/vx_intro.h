@@ -28,3 +28,6 @@ class VxIntro : public VxRecord<VxIntro> {
  private:
   VxString values_;
 };
+
+// The pack operations of these records are compiled once, in vx_intro.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxIntro>;

@@ -159,3 +159,6 @@ class VxLentContent {
  private:
   VxMessage& message_;
 };
+
+// The pack operations of these records are compiled once, in vx_message.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxMessage>;

@@ -87,3 +87,7 @@ class VxAccessList : public VxTypedList<VxAccessList, VxAccess> {
   static constexpr int kClassId = 96;
   static constexpr const char* kTypeName = "access_list";
 };
+
+// The pack operations of these records are compiled once, in vx_access.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxAccess>;
+extern template class VxList<VxAccess>;

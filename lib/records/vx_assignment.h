@@ -147,3 +147,7 @@ class VxAssignmentList : public VxTypedList<VxAssignmentList, VxAssignment> {
   static constexpr int kClassId = 26;
   static constexpr const char* kTypeName = "assignment_list";
 };
+
+// The pack operations of these records are compiled once, in vx_assignment.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxAssignment>;
+extern template class VxList<VxAssignment>;

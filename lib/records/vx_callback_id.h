@@ -69,3 +69,7 @@ class VxCallbackIdList : public VxTypedList<VxCallbackIdList, VxCallbackId> {
 // The reference's text, to a standard stream or to the library log.
 std::ostream& operator<<(std::ostream& os, const VxCallbackId& id);
 VxLogStream& operator<<(VxLogStream& log, const VxCallbackId& id);
+
+// The pack operations of these records are compiled once, in vx_callback_id.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxCallbackId>;
+extern template class VxList<VxCallbackId>;

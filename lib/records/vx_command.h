@@ -145,3 +145,8 @@ class VxModifyCommand : public VxDerivedRecord<VxModifyCommand, VxCommand> {
   VxJob job_;
   VxFieldList fields_;
 };
+
+// The pack operations of these records are compiled once, in vx_command.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxCommand>;
+extern template class VxDerivedRecord<VxBumpCommand, VxCommand>;
+extern template class VxDerivedRecord<VxModifyCommand, VxCommand>;

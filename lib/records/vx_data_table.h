@@ -74,3 +74,7 @@ class VxDataTableList : public VxTypedList<VxDataTableList, VxDataTable> {
   static constexpr int kClassId = 39;
   static constexpr const char* kTypeName = "data_table_list";
 };
+
+// The pack operations of these records are compiled once, in vx_data_table.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxDataTable>;
+extern template class VxList<VxDataTable>;

@@ -44,3 +44,6 @@ class VxDomain : public VxRecord<VxDomain> {
   VxString region_;
   int id_ = -1;
 };
+
+// The pack operations of these records are compiled once, in vx_domain.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxDomain>;

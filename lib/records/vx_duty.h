@@ -57,3 +57,7 @@ class VxDutyList : public VxTypedList<VxDutyList, VxDuty> {
   static constexpr int kClassId = 45;
   static constexpr const char* kTypeName = "duty_list";
 };
+
+// The pack operations of these records are compiled once, in vx_duty.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxDuty>;
+extern template class VxList<VxDuty>;

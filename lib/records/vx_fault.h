@@ -61,3 +61,7 @@ class VxFaultList : public VxTypedList<VxFaultList, VxFault> {
   static constexpr int kClassId = 186;
   static constexpr const char* kTypeName = "fault_list";
 };
+
+// The pack operations of these records are compiled once, in vx_fault.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxFault>;
+extern template class VxList<VxFault>;

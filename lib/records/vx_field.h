@@ -54,3 +54,7 @@ class VxFieldList : public VxTypedList<VxFieldList, VxField> {
   static constexpr int kClassId = 23;
   static constexpr const char* kTypeName = "field_list";
 };
+
+// The pack operations of these records are compiled once, in vx_field.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxField>;
+extern template class VxList<VxField>;

@@ -64,3 +64,7 @@ class VxFilterList : public VxTypedList<VxFilterList, VxFilter> {
   static constexpr int kClassId = 21;
   static constexpr const char* kTypeName = "filter_list";
 };
+
+// The pack operations of these records are compiled once, in vx_filter.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxFilter>;
+extern template class VxList<VxFilter>;

@@ -69,3 +69,7 @@ class VxGroupAccessList : public VxTypedList<VxGroupAccessList, VxGroupAccess> {
   static constexpr int kClassId = 102;
   static constexpr const char* kTypeName = "group_access_list";
 };
+
+// The pack operations of these records are compiled once, in vx_group_access.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxGroupAccess>;
+extern template class VxList<VxGroupAccess>;

@@ -97,3 +97,7 @@ bool readWorkHistory(const VxString& root, int job, const VxString& workId, VxHi
 // Only the subjob events of that subjob: stamp, job_id, sub_id, comment. Work events are never
 // taken, whatever their work id text reads as.
 bool readSubjobHistory(const VxString& root, int job, int subjob, VxHistoryList& list);
+
+// The pack operations of these records are compiled once, in vx_history.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxHistory>;
+extern template class VxList<VxHistory>;

@@ -141,3 +141,7 @@ class VxHostList : public VxTypedList<VxHostList, VxHost> {
   static constexpr int kClassId = 12;
   static constexpr const char* kTypeName = "host_list";
 };
+
+// The pack operations of these records are compiled once, in vx_host.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxHost>;
+extern template class VxList<VxHost>;

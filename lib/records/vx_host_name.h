@@ -72,3 +72,7 @@ class VxHostNameList : public VxTypedList<VxHostNameList, VxHostName> {
 
 // The text of text(), to a standard stream.
 std::ostream& operator<<(std::ostream& os, const VxHostName& name);
+
+// The pack operations of these records are compiled once, in vx_host_name.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxHostName>;
+extern template class VxList<VxHostName>;

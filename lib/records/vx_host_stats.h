@@ -55,3 +55,6 @@ class VxHostStats : public VxRecord<VxHostStats> {
   int userSwap_ = 0;
   int systemSwap_ = 0;
 };
+
+// The pack operations of these records are compiled once, in vx_host_stats.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxHostStats>;

@@ -72,3 +72,6 @@ class VxJobStats : public VxRecord<VxJobStats> {
   int maxSwap_ = 0;
   VxString host_;
 };
+
+// The pack operations of these records are compiled once, in vx_job_stats.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxJobStats>;

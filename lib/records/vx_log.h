@@ -123,3 +123,7 @@ class VxLogList : public VxTypedList<VxLogList, VxLog> {
  private:
   void load(const VxString& root, const VxCommand& command, int type, const VxString* notice, int limit);
 };
+
+// The pack operations of these records are compiled once, in vx_log.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxLog>;
+extern template class VxList<VxLog>;

@@ -222,3 +222,6 @@ class VxMonitorSlot {
  private:
   std::unique_ptr<VxMonitor> monitor_;
 };
+
+// The pack operations of these records are compiled once, in vx_monitor.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxMonitor>;

@@ -52,3 +52,6 @@ class VxOperationIdList : public VxRecord<VxOperationIdList> {
   bool restrictions_ = true;
   int limit_ = 0;
 };
+
+// The pack operations of these records are compiled once, in vx_operation_id_list.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxOperationIdList>;

@@ -115,3 +115,7 @@ class VxAdminOrder : public VxDerivedRecord<VxAdminOrder, VxOrder> {
   VxConfigHash config_;
   VxString password_;
 };
+
+// The pack operations of these records are compiled once, in vx_order.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxOrder>;
+extern template class VxDerivedRecord<VxAdminOrder, VxOrder>;

@@ -72,3 +72,7 @@ class VxPasswordList : public VxTypedList<VxPasswordList, VxPassword> {
   static constexpr int kClassId = 183;
   static constexpr const char* kTypeName = "password_list";
 };
+
+// The pack operations of these records are compiled once, in vx_password.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxPassword>;
+extern template class VxList<VxPassword>;

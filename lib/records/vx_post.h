@@ -68,3 +68,7 @@ class VxPostList : public VxTypedList<VxPostList, VxPost> {
   static constexpr int kClassId = 134;
   static constexpr const char* kTypeName = "post_list";
 };
+
+// The pack operations of these records are compiled once, in vx_post.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxPost>;
+extern template class VxList<VxPost>;

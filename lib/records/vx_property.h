@@ -110,3 +110,8 @@ class VxPropertyHash : public VxTypedHash<VxPropertyHash, VxProperty> {
   static constexpr int kClassId = 92;
   static constexpr const char* kTypeName = "property_hash";
 };
+
+// The pack operations of these records are compiled once, in vx_property.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxProperty>;
+extern template class VxList<VxProperty>;
+extern template class VxHash<VxProperty>;

@@ -36,3 +36,6 @@ class VxQuery : public VxRecord<VxQuery> {
   VxFilterList filterList_;
   VxFieldList fieldList_;
 };
+
+// The pack operations of these records are compiled once, in vx_query.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxQuery>;

@@ -46,3 +46,6 @@ class VxReport : public VxRecord<VxReport> {
   VxLog outLog_;
   VxLog errLog_;
 };
+
+// The pack operations of these records are compiled once, in vx_report.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxReport>;

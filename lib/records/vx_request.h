@@ -49,3 +49,7 @@ class VxRequestList : public VxTypedList<VxRequestList, VxRequest> {
   static constexpr int kClassId = 94;
   static constexpr const char* kTypeName = "request_list";
 };
+
+// The pack operations of these records are compiled once, in vx_request.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxRequest>;
+extern template class VxList<VxRequest>;

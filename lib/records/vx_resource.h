@@ -148,3 +148,8 @@ class VxResourceHash : public VxTypedHash<VxResourceHash, VxResource> {
   // its key; a later piece with an equal key replaces the earlier resource.
   void setText(const VxString& text);
 };
+
+// The pack operations of these records are compiled once, in vx_resource.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxResource>;
+extern template class VxList<VxResource>;
+extern template class VxHash<VxResource>;

@@ -91,3 +91,7 @@ class VxAdminResult : public VxDerivedRecord<VxAdminResult, VxResult> {
  private:
   VxStringList userList_;
 };
+
+// The pack operations of these records are compiled once, in vx_result.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxResult>;
+extern template class VxDerivedRecord<VxAdminResult, VxResult>;

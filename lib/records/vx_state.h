@@ -60,3 +60,6 @@ class VxState : public VxRecord<VxState> {
 
 // The state's word, to a standard stream.
 std::ostream& operator<<(std::ostream& os, const VxState& state);
+
+// The pack operations of these records are compiled once, in vx_state.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxState>;

@@ -47,3 +47,7 @@ class VxSubscriptionList : public VxTypedList<VxSubscriptionList, VxSubscription
   static constexpr int kClassId = 153;
   static constexpr const char* kTypeName = "subscription_list";
 };
+
+// The pack operations of these records are compiled once, in vx_subscription.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxSubscription>;
+extern template class VxList<VxSubscription>;

@@ -71,3 +71,7 @@ class VxSupeList : public VxTypedList<VxSupeList, VxSupe> {
   static constexpr int kClassId = 173;
   static constexpr const char* kTypeName = "supe_list";
 };
+
+// The pack operations of these records are compiled once, in vx_supe.cpp (see vx_record_forms.h).
+extern template class VxRecord<VxSupe>;
+extern template class VxList<VxSupe>;

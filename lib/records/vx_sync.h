@@ -104,3 +104,7 @@ class VxSync : public VxRecord<VxSync> {
   int content_ = 0;
   int mode_ = 0;
 };
+
+// The pack operations of these records are compiled once, in vx_sync.cpp (see vx_record_forms.h).
+extern template class VxHash<VxJobId>;
+extern template class VxRecord<VxSync>;
