@@ -56,7 +56,7 @@ VxString& VxClient::className(VxString& name) const {
 
 void VxClient::fillEnvelope(VxMessage& message) const {
   message.setUser(localUserName());
-  message.setDomain(localLogonDomain());
+  message.setDomain(logonDomainOf(config_));
   message.setMacAddress(localMacAddress());
   message.setVexaDomain(domainOverride_.length() > 0 ? domainOverride_ : config_.domain());
   message.setVexaRegion(config_.region());
@@ -471,6 +471,10 @@ VxTime currentTime() {
 VxString localLogonDomain() {
   netStartup();
   const VxClientConfig config;
+  return logonDomainOf(config);
+}
+
+VxString logonDomainOf(const VxClientConfig& config) {
   if (config.clientHostDomain().length() > 0) return config.clientHostDomain();
   return VxString(".");
 }

@@ -168,6 +168,8 @@ VxTime currentTime();
 // The envelope's sender fields. The user's name is localUserName (vx_user.h). The logon domain is
 // the configured client_host_domain when set; Linux knows no logon domain, so it is "." otherwise.
 VxString localLogonDomain();
+// The same from a configuration already read: a client's envelopes take it from the client's own.
+VxString logonDomainOf(const VxClientConfig& config);
 VxMacaddress localMacAddress();
 
 // The per-user cache file: the temporary directory, "supervisor_", the user's name and ".tmp".

@@ -653,7 +653,7 @@ TEST_F(VxSubmitTest, EachCallReadsTheConfigurationAndEachJobTypeOnce) {
   };
   // Each search lists the directory on VXPATH, whatever it finds there.
   const Reads reads[] = {
-      {"vx.conf", conf, "vx.conf", 2, 4},
+      {"vx.conf", conf, "vx.conf", 1, 2},
       {"types listed", types, "", 3, 4},
       {"render's job.conf", render, "job.conf", 1, 2},
       {"render's callbacks", render, "render.callbacks", 1, 2},
