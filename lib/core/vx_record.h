@@ -25,7 +25,6 @@
 #include <string>
 
 #include <type_traits>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
