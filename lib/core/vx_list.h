@@ -31,6 +31,13 @@ class VxList : public VxBaseList<T>, public VxPack {
   void packNamed() override;
   void unpackNamed() override;
 
+ protected:
+  // A list reads its items as the document's parse reaches them.
+  int streamedReadMark() const override { return this->count(); }
+  void undoStreamedRead(int mark) override {
+    while (this->count() > mark) delete this->pop();
+  }
+
  private:
   static constexpr bool kRecordItems = VxElement<T>::kType == VX_TYPE_OBJECT;
   // The shortest element that can hold an item: a header and a byte; a nested record's also

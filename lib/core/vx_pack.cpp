@@ -513,13 +513,24 @@ double textToFloat(const VxPackEntry& e) { return e.textLength == 0 ? 0.0 : std:
 VxTextResult VxPack::readTextDocument(const char* text, int length) {
   VxReadBudget budget = budgetFor(length);
   VxPackTree tree;
-  const VxTextResult parsed = tree.parse(text, length, &budget);
-  if (parsed != VX_TEXT_OK) return parsed;
+  VxTextResult result = tree.begin(text, length, &budget);
+  if (result != VX_TEXT_OK) return result;
+  // A record that can undo its read reads while the document is parsed; any other reads once the
+  // whole document parsed, so that a malformed one leaves it as it was.
+  const int mark = streamedReadMark();
+  if (mark < 0 && (result = tree.finish(true)) != VX_TEXT_OK) return result;
   const VxPackNode* root = tree.root();
   const VxPackEntry* version = root->text("version");
-  if (version == nullptr) return VX_TEXT_NO_VERSION;
-  if (textToInt(*version) != 1) return VX_TEXT_VERSION;
-  unpackFromNode(root->object(VxPackTree::kAfterMember));
+  const VxTextResult versionResult = version == nullptr         ? VX_TEXT_NO_VERSION
+                                     : textToInt(*version) != 1 ? VX_TEXT_VERSION
+                                                                : VX_TEXT_OK;
+  if (versionResult == VX_TEXT_OK) unpackFromNode(root->object(VxPackTree::kAfterMember));
+  // A document found malformed after all reports that first, and undoes what was read.
+  if ((result = tree.finish(false)) != VX_TEXT_OK) {
+    if (mark >= 0 && versionResult == VX_TEXT_OK) undoStreamedRead(mark);
+    return result;
+  }
+  if (versionResult != VX_TEXT_OK) return versionResult;
   return budget.spent ? VX_TEXT_BUDGET : VX_TEXT_OK;
 }
 
@@ -571,6 +582,10 @@ void VxPack::unpackNamedFloat(const char* name, float& value) {
 void VxPack::unpackNamedObject(const char* name, VxPack& record) {
   if (node_ == nullptr) return;
   record.unpackFromNode(node_->object(name));
+}
+
+void VxPack::forgetNamed(const char* name) {
+  if (node_ != nullptr) node_->forget(name);
 }
 
 // Reading a body or a document may allocate beyond what its input sizes: a failure there stops the

@@ -257,8 +257,18 @@ class VxPack : public VxBase {
   void unpackNamedChar(const char* name, char& value);
   void unpackNamedFloat(const char* name, float& value);
   void unpackNamedObject(const char* name, VxPack& record);
+  // Says that the object member `name` was read and will not be read again: its parse nodes may go.
+  void forgetNamed(const char* name);
 
  protected:
+  // A record that reads a document's members in document order, and can take back what it read
+  // from one (a list), answers a mark to go back to: it then reads while the document is still
+  // being parsed, and the document's nodes need not all be held at once. -1 (the default): the
+  // record reads once the whole document has parsed.
+  virtual int streamedReadMark() const { return -1; }
+  // Takes back what a read since `mark` added, after the document turned out malformed.
+  virtual void undoStreamedRead(int /*mark*/) {}
+
   bool readStopped() const { return in_->budget != nullptr && in_->budget->spent; }
   // The buffer this record writes into (its own, made on first use, or the one lent to it).
   VxPackBuffer& packBuffer() { return output(); }

@@ -23,6 +23,9 @@ constexpr int64_t kLargestBlock = 1024 * 1024;
 constexpr uint32_t kFirstSlots = 16;
 // The document goes to expat in pieces of this many bytes.
 constexpr int kParsePiece = 256 * 1024;
+// The depth of the blocks nested in the document's object block: each one's nodes are taken from
+// the tree's item arena, which a list gives back as it forgets them.
+constexpr int kItemDepth = 2;
 constexpr uint32_t kHashSeed = 2166136261u;
 constexpr uint32_t kHashPrime = 16777619u;
 // Told into the hash of a node's name, so that a node and a text of one name take two slots.
@@ -118,6 +121,7 @@ void insertSlot(uint64_t* slots, uint32_t mask, uint32_t hash, int entry) {
 // Lookups
 
 const VxPackEntry* VxPackNode::find(bool object, const char* name) const {
+  if (openLevel_ != kClosed) return tree_->findInOpen(*this, object, name);
   const int length = static_cast<int>(std::strlen(name));
   const int end = hint_ + kHintWindow < count_ ? hint_ + kHintWindow : count_;
   for (int i = hint_; i < end; ++i) {
@@ -146,10 +150,14 @@ VxPackNode* VxPackNode::object(const char* name) const {
 
 const VxPackEntry* VxPackNode::text(const char* name) const { return find(false, name); }
 
+void VxPackNode::forget(const char* name) {
+  if (tree_ != nullptr) tree_->forget(*this, name);
+}
+
 bool VxPackNode::makeIndex() const {
   uint32_t slots = kFirstSlots;
   while (slots < 2 * static_cast<uint64_t>(count_)) slots *= 2;
-  auto* index = static_cast<uint64_t*>(tree_->allocate(slots * sizeof(uint64_t), kAlign));
+  auto* index = static_cast<uint64_t*>(tree_->kept_.take(slots * sizeof(uint64_t), kAlign));
   if (index == nullptr) return false;
   std::memset(index, 0, slots * sizeof(uint64_t));
   for (int i = 0; i < count_; ++i) {
@@ -166,35 +174,35 @@ bool VxPackNode::makeIndex() const {
 
 struct VxPackTree::Block {
   Block* next;
+  int64_t size;  // the bytes after this header
 };
 
-VxPackTree::~VxPackTree() {
-  while (blocks_ != nullptr) {
-    Block* next = blocks_->next;
-    std::free(blocks_);
-    blocks_ = next;
+VxPackTree::Arena::~Arena() {
+  while (first != nullptr) {
+    Block* next = first->next;
+    std::free(first);
+    first = next;
   }
 }
 
-void* VxPackTree::allocate(int64_t bytes, int64_t align) {
-  const int64_t skip = static_cast<int64_t>(-reinterpret_cast<uintptr_t>(free_) & (align - 1));
-  if (free_ == nullptr || skip + bytes > left_) {
-    if (nextBlock_ < kFirstBlock) nextBlock_ = kFirstBlock;
-    int64_t size = nextBlock_;
-    if (size < bytes + static_cast<int64_t>(sizeof(Block)) + align) size = bytes + sizeof(Block) + align;
+void* VxPackTree::Arena::takeFromNextBlock(int64_t n, int64_t align) {
+  Block* next = current != nullptr ? current->next : first;
+  if (next == nullptr || next->size < n + align) {
+    if (nextBlock < kFirstBlock) nextBlock = kFirstBlock;
+    int64_t size = nextBlock;
+    if (size < n + static_cast<int64_t>(sizeof(Block)) + align) size = n + sizeof(Block) + align;
     auto* block = static_cast<Block*>(std::malloc(static_cast<size_t>(size)));
     if (block == nullptr) return nullptr;
-    block->next = blocks_;
-    blocks_ = block;
-    free_ = reinterpret_cast<char*>(block) + sizeof(Block);
-    left_ = size - static_cast<int64_t>(sizeof(Block));
-    if (nextBlock_ < kLargestBlock) nextBlock_ *= 2;
-    return allocate(bytes, align);
+    block->size = size - static_cast<int64_t>(sizeof(Block));
+    block->next = next;
+    (current != nullptr ? current->next : first) = block;
+    next = block;
+    if (nextBlock < kLargestBlock) nextBlock *= 2;
   }
-  char* p = free_ + skip;
-  free_ = p + bytes;
-  left_ -= skip + bytes;
-  return p;
+  current = next;
+  free = reinterpret_cast<char*>(next) + sizeof(Block);
+  left = next->size;
+  return take(n, align);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -222,8 +230,29 @@ struct VxPackTree::Builder {
   int depth = 0;  // object blocks open; levels[0] is the node around the document
   bool tooDeep = false;
   bool failed = false;
-  VxPackEntry* entries = nullptr;  // of every open block, innermost last
-  int32_t* lastNumbers = nullptr;  // per entry: the last number given to the name it is filed under bare
+
+  // The document and how far it went to expat.
+  const char* source = nullptr;
+  int total = 0;
+  int fed = 0;
+  bool lastFed = false;
+  // The parse stops at each entry filed in the two outer blocks and at the end of the inner one,
+  // for a lookup waiting there (`pausing`: asked to; `suspended`: it did).
+  bool pulling = true;
+  bool pausing = false;
+  bool suspended = false;
+  bool building = true;  // false: the rest of the document is only checked
+  bool over = false;
+  VxTextResult result = VX_TEXT_OK;  // once over
+  // The open nodes of the two outer blocks: the root, and the document's object block.
+  VxPackNode* outer[kItemDepth] = {nullptr, nullptr};
+  // The last block at kItemDepth, where its nodes began in the item arena; null once a later one
+  // began or it was forgotten.
+  VxPackNode* lastItem = nullptr;
+  Arena::Mark lastItemMark;
+  VxPackNode* emptyNode = nullptr;  // what a forgotten name holds
+  VxPackEntry* entries = nullptr;   // of every open block, innermost last
+  int32_t* lastNumbers = nullptr;   // per entry: the last number given to the name it is filed under bare
   int entryCount = 0;
   int entryCapacity = 0;
   // The names kept so far: slots of (hash << 32 | name + 1) into `names`; a name's hash is that of
@@ -241,6 +270,7 @@ struct VxPackTree::Builder {
 
   explicit Builder(VxPackTree& t) : tree(t) {}
   ~Builder() {
+    if (parser != nullptr) XML_ParserFree(parser);
     for (Level& level : levels) std::free(level.slots);
     std::free(entries);
     std::free(lastNumbers);
@@ -248,11 +278,13 @@ struct VxPackTree::Builder {
     std::free(nameSlots);
     std::free(names);
   }
-  // The names every tree has; false when they cannot be had.
+  // The names every tree has, the open root and the empty node; false when they cannot be had.
   bool start() {
     noName = intern("", 0, kHashSeed);
     afterMember = intern(kAfterMember, static_cast<int64_t>(std::strlen(kAfterMember)), afterMemberHash);
-    if (noName == nullptr || afterMember == nullptr) return false;
+    outer[0] = newNode(0);
+    emptyNode = newNode(VxPackNode::kClosed);
+    if (noName == nullptr || afterMember == nullptr || outer[0] == nullptr || emptyNode == nullptr) return false;
     open(levels[0]);
     return true;
   }
@@ -261,20 +293,29 @@ struct VxPackTree::Builder {
 
   bool stopped() const { return failed || tooDeep; }
 
-  // n bytes of the tree, aligned to `align` (1 or kAlign); null when they cannot be had.
-  void* take(int64_t n, int64_t align) {
-    char* p = tree.free_;
-    if (align > 1) p += -reinterpret_cast<uintptr_t>(p) & static_cast<uintptr_t>(align - 1);
-    if (tree.free_ != nullptr && (p - tree.free_) + n <= tree.left_) {
-      tree.left_ -= (p - tree.free_) + n;
-      tree.free_ = p + n;
-      return p;
-    }
-    return tree.allocate(n, align);
-  }
+  // n bytes of the tree for the block being read, aligned to `align` (1 or kAlign); null when they
+  // cannot be had.
+  void* take(int64_t n, int64_t align) { return (depth >= kItemDepth ? tree.items_ : tree.kept_).take(n, align); }
   void fail() {
     failed = true;
     XML_StopParser(parser, XML_FALSE);
+  }
+  // A lookup in an open node may be answered now: the parse returns to it.
+  void pause() {
+    if (!pulling || pausing) return;
+    pausing = true;
+    XML_StopParser(parser, XML_TRUE);
+  }
+
+  // A new node without entries, open at that level or closed; null when it cannot be had.
+  VxPackNode* newNode(int openLevel) {
+    auto* node = static_cast<VxPackNode*>(take(sizeof(VxPackNode), kAlign));
+    if (node == nullptr) return nullptr;
+    new (node) VxPackNode;
+    node->budget = budget;
+    node->tree_ = &tree;
+    node->openLevel_ = openLevel;
+    return node;
   }
 
   void open(Level& level) {
@@ -302,7 +343,8 @@ struct VxPackTree::Builder {
       }
     }
     if (length > INT32_MAX - 8 || !roomForName()) return nullptr;
-    auto* copy = static_cast<char*>(take(static_cast<int64_t>(sizeof(int32_t)) + length + 1, alignof(int32_t)));
+    auto* copy =
+        static_cast<char*>(tree.kept_.take(static_cast<int64_t>(sizeof(int32_t)) + length + 1, alignof(int32_t)));
     if (copy == nullptr) return nullptr;
     const auto kept = static_cast<int32_t>(length);
     std::memcpy(copy, &kept, sizeof kept);
@@ -432,6 +474,7 @@ struct VxPackTree::Builder {
     insertSlot(level.slots, level.mask, hash, entryCount - level.entryStart);
     ++entryCount;
     ++level.used;
+    if (&level < levels + kItemDepth) pause();
   }
 
   // The character data since the member element opened, filed under its name.
@@ -457,32 +500,98 @@ struct VxPackTree::Builder {
 
   // The level's entries made a node of the tree; null when it cannot be had.
   VxPackNode* close(Level& level) {
+    VxPackNode* node = newNode(VxPackNode::kClosed);
+    return node != nullptr && fill(level, *node) ? node : nullptr;
+  }
+  // Gives the level's entries to the node, which is then closed; false when they cannot be had.
+  bool fill(Level& level, VxPackNode& node) {
     const int count = entryCount - level.entryStart;
-    auto* node = static_cast<VxPackNode*>(take(sizeof(VxPackNode), kAlign));
-    if (node == nullptr) return nullptr;
-    new (node) VxPackNode;
-    node->budget = budget;
-    node->tree_ = &tree;
-    node->count_ = count;
     if (count > 0) {
       auto* copy = static_cast<VxPackEntry*>(take(count * sizeof(VxPackEntry), kAlign));
-      if (copy == nullptr) return nullptr;
+      if (copy == nullptr) return false;
       std::memcpy(static_cast<void*>(copy), entries + level.entryStart, count * sizeof(VxPackEntry));
-      node->entries_ = copy;
+      node.entries_ = copy;
     }
+    node.count_ = count;
+    node.openLevel_ = VxPackNode::kClosed;
     entryCount = level.entryStart;
     textLength = level.textStart;
-    return node;
+    return true;
+  }
+
+  // The entry of that kind and name filed so far in the level; null when none is.
+  VxPackEntry* filed(const Level& level, bool object, const char* name, int length, uint32_t hash) const {
+    if (level.mask == 0) return nullptr;
+    VxPackEntry* mine = entries + level.entryStart;
+    const int i = probe(mine, level.slots, level.mask, object, name, length, 0, hash);
+    return i >= 0 ? mine + i : nullptr;
+  }
+
+  // Parses on to the next place where a waiting lookup may be answered, or to the end; false when
+  // the parse was over already.
+  bool advance() {
+    if (over) return false;
+    XML_Status status;
+    if (suspended) {
+      suspended = false;
+      pausing = false;
+      status = XML_ResumeParser(parser);
+    } else {
+      const int piece = total - fed < kParsePiece ? total - fed : kParsePiece;
+      lastFed = fed + piece == total;
+      status = XML_Parse(parser, total > 0 ? source + fed : "", piece, lastFed ? XML_TRUE : XML_FALSE);
+      fed += piece;
+    }
+    if (status == XML_STATUS_SUSPENDED) {
+      suspended = true;
+      return true;
+    }
+    pausing = false;
+    if (status != XML_STATUS_OK || stopped())
+      end(VX_TEXT_PARSE);
+    else if (lastFed)
+      end(depth != 0 ? VX_TEXT_NO_PARSER : !building || fill(levels[0], *outer[0]) ? VX_TEXT_OK : VX_TEXT_PARSE);
+    return true;
+  }
+  void end(VxTextResult r) {
+    over = true;
+    result = r;
+    XML_ParserFree(parser);
+    parser = nullptr;
+  }
+
+  static VxPackEntry objectEntry(VxPackNode* node) {
+    VxPackEntry entry;
+    entry.object = node;
+    entry.textLength = VxPackEntry::kObject;
+    return entry;
   }
 
   static void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char**) {
     auto* b = static_cast<Builder*>(data);
     if (b->stopped()) return;
-    if (!isObjectTag(name)) return b->setName(name);
+    if (!isObjectTag(name)) {
+      if (b->building) b->setName(name);
+      return;
+    }
     if (b->depth + 1 > VX_MAX_TEXT_DEPTH) {
       b->tooDeep = true;
       XML_StopParser(b->parser, XML_FALSE);
       return;
+    }
+    if (!b->building) {
+      ++b->depth;
+      return;
+    }
+    if (b->depth + 1 < kItemDepth) {
+      // The document's object block is filed as it opens, so that its reader can start on it.
+      VxPackNode* node = b->newNode(b->depth + 1);
+      if (node == nullptr) return b->fail();
+      b->outer[b->depth + 1] = node;
+      b->file(b->levels[b->depth], objectEntry(node));
+    } else if (b->depth + 1 == kItemDepth) {
+      b->lastItem = nullptr;
+      b->lastItemMark = b->tree.items_.mark();
     }
     b->open(b->levels[++b->depth]);
   }
@@ -490,46 +599,89 @@ struct VxPackTree::Builder {
   static void XMLCALL endElement(void* data, const XML_Char* name) {
     auto* b = static_cast<Builder*>(data);
     if (b->stopped()) return;
-    if (!isObjectTag(name)) return b->fileText();
+    if (!isObjectTag(name)) {
+      if (b->building) b->fileText();
+      return;
+    }
+    if (!b->building) {
+      --b->depth;
+      return;
+    }
+    if (b->depth < kItemDepth) {
+      if (!b->fill(b->levels[b->depth], *b->outer[b->depth])) return b->fail();
+      --b->depth;
+      b->pause();
+      return;
+    }
     VxPackNode* done = b->close(b->levels[b->depth]);
     if (done == nullptr) return b->fail();
+    if (b->depth == kItemDepth) b->lastItem = done;
     --b->depth;
-    VxPackEntry entry;
-    entry.object = done;
-    entry.textLength = VxPackEntry::kObject;
-    b->file(b->levels[b->depth], entry);
+    b->file(b->levels[b->depth], objectEntry(done));
   }
 
   static void XMLCALL characterData(void* data, const XML_Char* text, int length) {
     auto* b = static_cast<Builder*>(data);
-    if (!b->stopped()) b->appendText(text, length);
+    if (!b->stopped() && b->building) b->appendText(text, length);
   }
 };
 
-VxTextResult VxPackTree::parse(const char* text, int length, VxReadBudget* budget) {
+VxPackTree::~VxPackTree() { delete builder_; }
+
+VxTextResult VxPackTree::begin(const char* text, int length, VxReadBudget* budget) {
   root_ = nullptr;
-  auto builder = std::unique_ptr<Builder>(new (std::nothrow) Builder(*this));
-  if (builder == nullptr) return VX_TEXT_PARSE;
-  Builder& b = *builder;
+  delete builder_;
+  builder_ = new (std::nothrow) Builder(*this);
+  if (builder_ == nullptr) return VX_TEXT_PARSE;
+  Builder& b = *builder_;
+  b.budget = budget;
   if (!b.start()) return VX_TEXT_PARSE;
   b.parser = XML_ParserCreate(nullptr);
   if (b.parser == nullptr) return VX_TEXT_NO_PARSER;
-  b.budget = budget;
   XML_SetUserData(b.parser, &b);
   XML_SetElementHandler(b.parser, Builder::startElement, Builder::endElement);
   XML_SetCharacterDataHandler(b.parser, Builder::characterData);
   // In pieces: expat keeps only what a piece leaves unparsed, not a copy of the whole document.
-  const int total = text && length > 0 ? length : 0;
-  int done = 0;
-  XML_Status status;
+  b.source = text;
+  b.total = text && length > 0 ? length : 0;
+  root_ = b.outer[0];
+  return VX_TEXT_OK;
+}
+
+VxTextResult VxPackTree::finish(bool build) {
+  if (builder_ == nullptr || root_ == nullptr) return VX_TEXT_PARSE;
+  Builder& b = *builder_;
+  b.pulling = false;
+  if (!build) b.building = false;
+  while (b.advance()) {
+  }
+  return b.result;
+}
+
+const VxPackEntry* VxPackTree::findInOpen(const VxPackNode& node, bool object, const char* name) {
+  Builder& b = *builder_;
+  const int length = static_cast<int>(std::strlen(name));
+  const uint32_t hash = hashName(name, length, 0, object);
   do {
-    const int piece = total - done < kParsePiece ? total - done : kParsePiece;
-    status = XML_Parse(b.parser, total > 0 ? text + done : "", piece, done + piece == total ? XML_TRUE : XML_FALSE);
-    done += piece;
-  } while (status == XML_STATUS_OK && done < total);
-  XML_ParserFree(b.parser);
-  if (status != XML_STATUS_OK || b.stopped()) return VX_TEXT_PARSE;
-  if (b.depth != 0) return VX_TEXT_NO_PARSER;
-  root_ = b.close(b.levels[0]);
-  return root_ != nullptr ? VX_TEXT_OK : VX_TEXT_PARSE;
+    if (node.openLevel_ == VxPackNode::kClosed) return node.find(object, name);
+    if (const VxPackEntry* e = b.filed(b.levels[node.openLevel_], object, name, length, hash)) return e;
+  } while (b.building && b.advance());
+  return nullptr;
+}
+
+void VxPackTree::forget(VxPackNode& node, const char* name) {
+  Builder* b = builder_;
+  if (b == nullptr || b->lastItem == nullptr || &node != b->outer[kItemDepth - 1]) return;
+  VxPackEntry* e = nullptr;
+  if (node.openLevel_ == VxPackNode::kClosed) {
+    e = const_cast<VxPackEntry*>(node.find(true, name));
+  } else {
+    const int length = static_cast<int>(std::strlen(name));
+    e = b->filed(b->levels[node.openLevel_], true, name, length, hashName(name, length, 0, true));
+  }
+  if (e == nullptr || e->object != b->lastItem) return;
+  // Nothing was taken from the item arena since the item's block began but its own nodes.
+  items_.rewind(b->lastItemMark);
+  e->object = b->emptyNode;
+  b->lastItem = nullptr;
 }

@@ -162,6 +162,7 @@ void VxList<T>::unpackNamed() {
     if (!hasNamed(name.value()) || !chargeRead(kItemCost)) return;
     T* item = new T();
     VxElement<T>::unpackNamed(*this, name.value(), *item);
+    if constexpr (kRecordItems) forgetNamed(name.value());
     if (!this->appendOrDelete(item)) return;
   }
 }

@@ -35,6 +35,13 @@ void fillTimes(TestTimeList& list, const std::vector<int>& values) {
   }
 }
 
+std::string repeated(const std::string& piece, int n) {
+  std::string out;
+  out.reserve(piece.size() * static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
 const char* const kVersion = "00 00 00 01";
 
 TEST(VxListTagged, WorkedStringList) {
@@ -227,6 +234,78 @@ TEST(VxListText, ListOfRecords) {
   EXPECT_EQ(valuesOf(back), (std::vector<int>{5, -1, 0}));
 }
 
+// A time list that reads a document only once it has parsed whole, as records other than lists do.
+class WholeTimeList : public TestTimeList {
+ protected:
+  int streamedReadMark() const override { return -1; }
+};
+
+std::string timeItem(const std::string& name, int value) {
+  return "<" + name + "><object type = 'time'><value>" + std::to_string(value) + "</value></object></" + name + ">";
+}
+
+// A list reads its items while the document is still being parsed, and the tree forgets each item
+// once it is read. Whatever the document, the list reads what it reads from the whole parsed
+// document; one found malformed after items were read leaves the list as it was.
+TEST(VxListText, ReadingWhileParsingReadsWhatTheWholeDocumentGives) {
+  const std::string head = "<version>1</version>\n<object type = 'time_list'>\n";
+  const std::string deep = std::string("<item>") + repeated("<object>", 300) + repeated("</object>", 300) + "</item>";
+  struct Case {
+    const char* what;
+    std::string document;  // wrapped
+    int result;
+    std::vector<int> values;  // after the 7 the list held before
+  } cases[] = {
+      {"items in order",
+       head + timeItem("item", 1) + timeItem("item", 2) + timeItem("item", 3) + "</object>",
+       VX_TEXT_OK,
+       {1, 2, 3}},
+      {"a numbered name taken first",
+       head + timeItem("item1", 1) + timeItem("item", 0) + timeItem("item", 2) + "</object>",
+       VX_TEXT_OK,
+       {0, 1, 2}},
+      {"two blocks in one item",
+       head + "<item><object type = 'time'><value>1</value></object><object><value>2</value></object></item>" +
+           timeItem("item", 3) + "</object>",
+       VX_TEXT_OK,
+       {1, 2, 3}},
+      {"an item of text alone", head + "<item>x</item>" + timeItem("item", 5) + "</object>", VX_TEXT_OK, {5, 0}},
+      {"a gap in the numbers ends the list",
+       head + timeItem("item", 1) + timeItem("item2", 2) + "</object>",
+       VX_TEXT_OK,
+       {1}},
+      {"a second object block",
+       head + timeItem("item", 1) + "</object><object>" + timeItem("item", 2) + "</object>",
+       VX_TEXT_OK,
+       {1}},
+      {"the version after the object block",
+       "<object>" + timeItem("item", 1) + "</object><version>1</version>",
+       VX_TEXT_OK,
+       {}},
+      {"malformed after the items",
+       head + timeItem("item", 1) + timeItem("item", 2) + "</object><open>",
+       VX_TEXT_PARSE,
+       {}},
+      {"nested too deep after the items", head + timeItem("item", 1) + deep + "</object>", VX_TEXT_PARSE, {}},
+      {"version 2", "<version>2</version><object>" + timeItem("item", 1) + "</object>", VX_TEXT_VERSION, {}},
+      {"version 2 in a malformed document", "<version>2</version><object>" + timeItem("item", 1), VX_TEXT_PARSE, {}},
+      {"no version", "<object>" + timeItem("item", 1) + "</object>", VX_TEXT_NO_VERSION, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string document = wrapped(c.document);
+    TestTimeList streamed;
+    WholeTimeList whole;
+    fillTimes(streamed, {7});
+    fillTimes(whole, {7});
+    EXPECT_EQ(readText(streamed, document), c.result) << c.what;
+    EXPECT_EQ(readText(whole, document), c.result) << c.what;
+    std::vector<int> expected{7};
+    expected.insert(expected.end(), c.values.begin(), c.values.end());
+    EXPECT_EQ(valuesOf(streamed), expected) << c.what;
+    EXPECT_EQ(valuesOf(whole), expected) << c.what;
+  }
+}
+
 // Long lists of awkward strings read back the same in both forms.
 TEST(VxList, RoundTrips) {
   VxStringList list;
@@ -309,13 +388,6 @@ long peakKiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
-}
-
-std::string repeated(const std::string& piece, int n) {
-  std::string out;
-  out.reserve(piece.size() * static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) out += piece;
-  return out;
 }
 
 // Short elements cannot stand for large records: a job list of 100,000 small elements once built

@@ -477,10 +477,11 @@ std::string manyJobsDocument(int jobs) {
   return document;
 }
 
-// Reading a job list document takes less than one and a half times the document: the records and
-// the parse tree they are read from, never a second copy of the document (expat is handed it in
-// pieces), nor an index per node, nor a name per member element. It took three times the document.
-TEST(VxJobPack, ReadingAJobListDocumentTakesLessThanOneAndAHalfDocuments) {
+// Reading a job list document takes less than half the document: the records, and the parse nodes
+// of one job at a time, never a second copy of the document (expat is handed it in pieces), nor an
+// index per node, nor a name per member element. It took three times the document, then 1.65
+// times while the whole parse tree was held.
+TEST(VxJobPack, ReadingAJobListDocumentTakesLessThanHalfTheDocument) {
   if (kVxAddressSanitizer) GTEST_SKIP() << "the address sanitizer pads every allocation";
   constexpr int kJobs = 100;
   const std::string document = manyJobsDocument(kJobs);
@@ -494,7 +495,7 @@ TEST(VxJobPack, ReadingAJobListDocumentTakesLessThanOneAndAHalfDocuments) {
     EXPECT_STREQ(agenda.get(102)->name().value(), "991-1000");
   }
   const int64_t grown = peakResidentBytes() - before;
-  EXPECT_LT(grown, peakAllowance(static_cast<int64_t>(document.size()) * 3 / 2))
+  EXPECT_LT(grown, peakAllowance(static_cast<int64_t>(document.size()) / 2))
       << "a document of " << document.size() << " bytes; grew " << grown;
 }
 
