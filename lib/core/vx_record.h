@@ -273,6 +273,11 @@ struct VxTableTagged {
         }
       }
       built.finish();
+      const VxTagIndex& index = VxTagIndex::of<R>();
+      for (size_t i = 0; i < members.size(); ++i) {
+        const int tag = members[i].tag;
+        if (tag < 0 || index.first[tag] != static_cast<int>(i)) built.readElsewhere(i);
+      }
       return built;
     }();
     return layout;
@@ -347,15 +352,23 @@ struct VxTableTagged {
     return true;
   }
 
-  // The whole run under the cursor.
+  // The whole run under the cursor: runs of elements exactly as the layout writes them in one pass
+  // each, every other element offered to the members of its tag. After such an element the layout
+  // is tried again from the step after the first member of its tag.
   template <class R>
   static void read(VxReadCursor& c, R& r) {
     const VxMembers<R>& members = R::members();
     const VxTagIndex& index = VxTagIndex::of<R>();
+    const VxTaggedLayout& layout = layoutOf(r, members);
+    size_t step = 0;
     while (c.left >= 4 && !VxTagged::stopped(c)) {
+      step = layout.readSteps(c, &r, step);
+      if (c.left < 4) break;
       VxTagged::next(c);
+      const int tag = c.tag;
       readCurrent(c, r, members, index);
       VxTagged::skipUnread(c);
+      if (tag < static_cast<int>(index.first.size()) && index.first[tag] >= 0) step = index.first[tag] + 1;
     }
   }
 };

@@ -18,6 +18,8 @@ struct VxRecordBytes {
     std::memcpy(&value, record + at, sizeof value);
     return value;
   }
+  static VxString& stringAt(char* record, int32_t at) { return *reinterpret_cast<VxString*>(record + at); }
+  static void setIntAt(char* record, int32_t at, int32_t value) { std::memcpy(record + at, &value, sizeof value); }
   // The text of `text` at `to`; the end of it. A text inside its string is copied as its whole
   // buffer, at a fixed size and without a branch on its length: up to kInlineSize bytes are
   // written, which the caller's room holds and what follows writes over.

@@ -1,7 +1,8 @@
 // VxTaggedLayout: a record's tagged form laid out once as steps over byte offsets in the record,
 // so that runs of ints, short strings and nested records of one int or string member (a work
 // item is one such run: ints, texts, times, a status, addresses) are written in one pass, after
-// one check for room.
+// one check for room; and read back in one pass while each element is exactly what its step
+// writes.
 //
 // Each step is one member, in table order. A step of another kind (a list, a record of several
 // members, an entry made by hand) is written by the table's own loop, element by element; so is
@@ -24,7 +25,10 @@ struct VxTaggedStep {
   char head[4] = {};        // the element's tag and type as written
   char classId[4] = {};     // nested: the record's class id as written
   char memberHead[4] = {};  // nested: its member's tag and type as written
-  int32_t at = 0;           // where the int or the string lies in the record (nested: in the owner)
+  // The table's reader gives an element of this step's head to this member first: none before it
+  // in the table has its tag.
+  bool readable = true;
+  int32_t at = 0;  // where the int or the string lies in the record (nested: in the owner)
   // The most bytes this step and the next ones up to the next step of another kind take, strings
   // counted at kShortText bytes.
   int32_t bound = 0;
@@ -56,6 +60,8 @@ class VxTaggedLayout {
   }
 
   size_t size() const { return steps_.size(); }
+  // Leaves step i to the table's own reader: a member before it takes elements of its tag first.
+  void readElsewhere(size_t i) { steps_[i].readable = false; }
 
   // Writes steps from `from` on while the buffer holds them without growing: the index of the
   // first step left to its member's own writer (a step of another kind, a long string that does
@@ -100,6 +106,62 @@ class VxTaggedLayout {
       }
     }
     out.len = static_cast<int>(p - begin);
+    return static_cast<size_t>(at - first);
+  }
+
+  // Reads the cursor's elements into the record while each is exactly what step `from` and the
+  // next ones write (tag, type, and for a nested record its class, length and member), which the
+  // table's reader would read into the same members: the index of the first step not read so. The
+  // cursor is left as that reader leaves it after an element it consumed. Anything else, damaged
+  // elements included, is left to that reader.
+  VX_TAGGED_INLINE size_t readSteps(VxReadCursor& c, void* record, size_t from) const {
+    char* const self = static_cast<char*>(record);
+    const unsigned char* p = c.rd;
+    int left = c.left;
+    const VxTaggedStep* const first = steps_.data();
+    const VxTaggedStep* const end = first + steps_.size();
+    const VxTaggedStep* at = first + from;
+    for (; at < end; ++at) {
+      const VxTaggedStep& step = *at;
+      if (!step.readable || left < 8 || std::memcmp(p, step.head, 4) != 0) break;
+      if (step.kind == VxTaggedStepKind::kInt) {
+        VxRecordBytes::setIntAt(self, step.at, static_cast<int32_t>(VxTagged::getBig32(p + 4)));
+        p += 8;
+        left -= 8;
+      } else if (step.kind == VxTaggedStepKind::kString) {
+        const int32_t n = static_cast<int32_t>(VxTagged::getBig32(p + 4));
+        if (n < 0 || n > left - 8) break;
+        if (n > 0) VxRecordBytes::stringAt(self, step.at).assignExact(reinterpret_cast<const char*>(p + 8), n);
+        p += 8 + n;
+        left -= 8 + n;
+      } else {
+        // A nested record: its class, a body of exactly its one member's element.
+        if (left < 20 || std::memcmp(p + 4, step.classId, 4) != 0 || std::memcmp(p + 12, step.memberHead, 4) != 0)
+          break;
+        const int32_t body = static_cast<int32_t>(VxTagged::getBig32(p + 8));
+        const int32_t value = static_cast<int32_t>(VxTagged::getBig32(p + 16));
+        if (step.kind == VxTaggedStepKind::kNestedInt) {
+          if (body != 8) break;
+          VxRecordBytes::setIntAt(self, step.at, value);
+          p += 20;
+          left -= 20;
+        } else {
+          if (value < 0 || value > left - 20 || body != value + 8) break;
+          if (value > 0)
+            VxRecordBytes::stringAt(self, step.at).assignExact(reinterpret_cast<const char*>(p + 20), value);
+          p += 20 + value;
+          left -= 20 + value;
+        }
+      }
+    }
+    if (at != first + from) {
+      const unsigned char* head = reinterpret_cast<const unsigned char*>(at[-1].head);
+      c.tag = VxTagged::getBig16(head);
+      c.type = VxTagged::getBig16(head + 2);
+      c.found = true;
+      c.rd = p;
+      c.left = left;
+    }
     return static_cast<size_t>(at - first);
   }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -315,6 +316,103 @@ TEST(VxPackTagged, RunsWriteTheBytesAndGrowAtTheElementsOfElementByElement) {
         EXPECT_EQ(textOf(m), w.bytes) << what;
         EXPECT_EQ(m.bufferCapacity(), w.capacity) << what;
       }
+    }
+  }
+}
+
+// Every kind of member that is read a run at a time, and a second member of tag 2 that the
+// first one always takes the element from.
+class Steps : public VxRecord<Steps> {
+ public:
+  static constexpr int kClassId = 914;
+  static constexpr const char* kTypeName = "steps";
+  static const VxMembers<Steps>& members() {
+    static const VxMembers<Steps> m = {
+        vxMember<&Steps::text>("text", 1), vxMember<&Steps::number>("number", 2), vxMember<&Steps::label>("label", 3),
+        vxMember<&Steps::when>("when", 4), vxMember<&Steps::again>("again", 2),
+    };
+    return m;
+  }
+  VxString text;
+  int number = -1;
+  Label label;
+  TestTime when;
+  int again = -1;
+};
+
+// Read through a derived class, the record offers each element to the members of its tag alone.
+class StepsByElement : public Steps {};
+
+std::string big32(uint32_t v) {
+  char out[16];
+  std::snprintf(out, sizeof out, "%02x %02x %02x %02x ", v >> 24, (v >> 16) & 255, (v >> 8) & 255, v & 255);
+  return out;
+}
+std::string head(int tag, int type) {
+  char out[16];
+  std::snprintf(out, sizeof out, "%02x %02x %02x %02x ", tag >> 8, tag & 255, type >> 8, type & 255);
+  return out;
+}
+std::string intElement(int tag, int value) { return head(tag, VX_TYPE_INT) + big32(static_cast<uint32_t>(value)); }
+std::string textElement(int tag, const std::string& text) {
+  std::string hex = head(tag, VX_TYPE_STRING) + big32(static_cast<uint32_t>(text.size()));
+  char byte[4];
+  for (unsigned char ch : text) {
+    std::snprintf(byte, sizeof byte, "%02x ", ch);
+    hex += byte;
+  }
+  return hex;
+}
+std::string objectElement(int tag, int classId, const std::string& body) {
+  return head(tag, VX_TYPE_OBJECT) + big32(static_cast<uint32_t>(classId)) +
+         big32(static_cast<uint32_t>(hexBytes(body).size())) + body;
+}
+
+// Elements laid out as the record writes them are read a run at a time, anything else element by
+// element; either way the record holds what reading element by element gives.
+TEST(VxPackTagged, RunsReadAsElementByElement) {
+  const std::string text = textElement(1, "ab"), number = intElement(2, 5),
+                    label = objectElement(3, Label::kClassId, textElement(1, "xy")),
+                    when = objectElement(4, TestTime::kClassId, intElement(1, 9));
+  struct Case {
+    const char* what;
+    std::string elements;
+    const char* text;
+    int number;
+    const char* label;
+    int when;
+  } cases[] = {
+      {"as written", text + number + label + when, "ab", 5, "xy", 9},
+      {"in reverse", when + label + number + text, "ab", 5, "xy", 9},
+      {"a member missing", text + label + when, "ab", -1, "xy", 9},
+      {"an element twice: the later one stays", text + number + intElement(2, 6) + label + when, "ab", 6, "xy", 9},
+      {"a tag two members share goes to the first", text + number + label + when + intElement(2, 7), "ab", 7, "xy", 9},
+      {"an unknown element among them", text + intElement(9, 1) + number + label + when, "ab", 5, "xy", 9},
+      {"a known tag of another type", textElement(2, "q") + number + label + when, "", 5, "xy", 9},
+      {"a nested string of a wrong length",
+       text + number + objectElement(3, Label::kClassId, head(1, VX_TYPE_STRING) + big32(3) + "78 79") + when, "ab", 5,
+       "", 9},
+      {"a nested record with one more element",
+       text + number + label + objectElement(4, TestTime::kClassId, intElement(1, 9) + intElement(2, 1)), "ab", 5, "xy",
+       9},
+      {"a nested int followed by a stray byte",
+       text + number + label + objectElement(4, TestTime::kClassId, intElement(1, 9) + "00"), "ab", 5, "xy", 9},
+      {"a nested record of another class ends the run", text + objectElement(3, 999, textElement(1, "xy")) + when, "ab",
+       -1, "", 0},
+      {"a string past the end ends the run", text + number + head(3, VX_TYPE_STRING) + big32(9) + "61", "ab", 5, "", 0},
+  };
+  for (const Case& c : cases) {
+    const Bytes bytes = hexBytes("00 00 00 01 " + c.elements);
+    Steps runs;
+    StepsByElement byElement;
+    ASSERT_EQ(readBytes(runs, bytes), VX_BUFFER_OK) << c.what;
+    ASSERT_EQ(readBytes(byElement, bytes), VX_BUFFER_OK) << c.what;
+    for (const Steps* s : {static_cast<const Steps*>(&runs), static_cast<const Steps*>(&byElement)}) {
+      EXPECT_STREQ(s->text.value(), c.text) << c.what;
+      EXPECT_EQ(s->number, c.number) << c.what;
+      EXPECT_STREQ(s->label.text.value(), c.label) << c.what;
+      EXPECT_EQ(s->when.value, c.when) << c.what;
+      EXPECT_EQ(s->again, -1) << c.what;
     }
   }
 }

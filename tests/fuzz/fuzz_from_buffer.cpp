@@ -1,10 +1,21 @@
 // fromBuffer over a record with every element kind; whatever it read is then written in both
-// forms and read back into fresh records, which must hold the same members.
+// forms and read back into fresh records, which must hold the same members. A record reads the
+// elements laid out as it writes them a run at a time; the same record read element by element
+// (through a derived class, which reads by its virtual reader) must hold the same members. The
+// work item, whose members are all of the kinds read a run at a time, is checked so too.
 #include <cstddef>
 #include <cstdint>
 
 #include "vx_bytes.h"
 #include "vx_fuzz_same_record.h"
+#include "vx_work.h"
+
+namespace {
+
+class TestRecordByElement : public TestRecord {};
+class WorkByElement : public VxWork {};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 24)) return 0;
@@ -15,6 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(code == VX_BUFFER_SHORT);
   else
     FUZZ_CHECK(code == VX_BUFFER_OK || code == VX_BUFFER_EMPTY || code == VX_BUFFER_VERSION);
+  TestRecordByElement byElement;
+  FUZZ_CHECK(byElement.fromBuffer(reinterpret_cast<const char*>(data), length) == code);
+  FUZZ_CHECK(sameRecord(read, byElement));
+
+  VxWork work;
+  WorkByElement workByElement;
+  FUZZ_CHECK(work.fromBuffer(reinterpret_cast<const char*>(data), length) ==
+             workByElement.fromBuffer(reinterpret_cast<const char*>(data), length));
+  work.toBuffer();
+  workByElement.toBuffer();
+  FUZZ_CHECK(textOf(work) == textOf(workByElement));
 
   read.toBuffer();
   FUZZ_CHECK(!read.packFailed());
