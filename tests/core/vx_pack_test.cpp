@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -343,40 +342,28 @@ class Steps : public VxRecord<Steps> {
 // Read through a derived class, the record offers each element to the members of its tag alone.
 class StepsByElement : public Steps {};
 
-std::string big32(uint32_t v) {
-  char out[16];
-  std::snprintf(out, sizeof out, "%02x %02x %02x %02x ", v >> 24, (v >> 16) & 255, (v >> 8) & 255, v & 255);
-  return out;
+Bytes head(int tag, int type) {
+  return Bytes{static_cast<unsigned char>(tag >> 8), static_cast<unsigned char>(tag),
+               static_cast<unsigned char>(type >> 8), static_cast<unsigned char>(type)};
 }
-std::string head(int tag, int type) {
-  char out[16];
-  std::snprintf(out, sizeof out, "%02x %02x %02x %02x ", tag >> 8, tag & 255, type >> 8, type & 255);
-  return out;
+Bytes intElement(int tag, int value) { return head(tag, VX_TYPE_INT) + bigEndian32(static_cast<uint32_t>(value)); }
+Bytes textElement(int tag, const std::string& text) {
+  return head(tag, VX_TYPE_STRING) + bigEndian32(static_cast<uint32_t>(text.size())) + Bytes(text.begin(), text.end());
 }
-std::string intElement(int tag, int value) { return head(tag, VX_TYPE_INT) + big32(static_cast<uint32_t>(value)); }
-std::string textElement(int tag, const std::string& text) {
-  std::string hex = head(tag, VX_TYPE_STRING) + big32(static_cast<uint32_t>(text.size()));
-  char byte[4];
-  for (unsigned char ch : text) {
-    std::snprintf(byte, sizeof byte, "%02x ", ch);
-    hex += byte;
-  }
-  return hex;
-}
-std::string objectElement(int tag, int classId, const std::string& body) {
-  return head(tag, VX_TYPE_OBJECT) + big32(static_cast<uint32_t>(classId)) +
-         big32(static_cast<uint32_t>(hexBytes(body).size())) + body;
+Bytes objectElement(int tag, int classId, const Bytes& body) {
+  return head(tag, VX_TYPE_OBJECT) + bigEndian32(static_cast<uint32_t>(classId)) +
+         bigEndian32(static_cast<uint32_t>(body.size())) + body;
 }
 
 // Elements laid out as the record writes them are read a run at a time, anything else element by
 // element; either way the record holds what reading element by element gives.
 TEST(VxPackTagged, RunsReadAsElementByElement) {
-  const std::string text = textElement(1, "ab"), number = intElement(2, 5),
-                    label = objectElement(3, Label::kClassId, textElement(1, "xy")),
-                    when = objectElement(4, TestTime::kClassId, intElement(1, 9));
+  const Bytes text = textElement(1, "ab"), number = intElement(2, 5),
+              label = objectElement(3, Label::kClassId, textElement(1, "xy")),
+              when = objectElement(4, TestTime::kClassId, intElement(1, 9));
   struct Case {
     const char* what;
-    std::string elements;
+    Bytes elements;
     const char* text;
     int number;
     const char* label;
@@ -390,19 +377,22 @@ TEST(VxPackTagged, RunsReadAsElementByElement) {
       {"an unknown element among them", text + intElement(9, 1) + number + label + when, "ab", 5, "xy", 9},
       {"a known tag of another type", textElement(2, "q") + number + label + when, "", 5, "xy", 9},
       {"a nested string of a wrong length",
-       text + number + objectElement(3, Label::kClassId, head(1, VX_TYPE_STRING) + big32(3) + "78 79") + when, "ab", 5,
-       "", 9},
+       text + number + objectElement(3, Label::kClassId, head(1, VX_TYPE_STRING) + bigEndian32(3) + hexBytes("78 79")) +
+           when,
+       "ab", 5, "", 9},
       {"a nested record with one more element",
        text + number + label + objectElement(4, TestTime::kClassId, intElement(1, 9) + intElement(2, 1)), "ab", 5, "xy",
        9},
       {"a nested int followed by a stray byte",
-       text + number + label + objectElement(4, TestTime::kClassId, intElement(1, 9) + "00"), "ab", 5, "xy", 9},
+       text + number + label + objectElement(4, TestTime::kClassId, intElement(1, 9) + hexBytes("00")), "ab", 5, "xy",
+       9},
       {"a nested record of another class ends the run", text + objectElement(3, 999, textElement(1, "xy")) + when, "ab",
        -1, "", 0},
-      {"a string past the end ends the run", text + number + head(3, VX_TYPE_STRING) + big32(9) + "61", "ab", 5, "", 0},
+      {"a string past the end ends the run", text + number + head(3, VX_TYPE_STRING) + bigEndian32(9) + hexBytes("61"),
+       "ab", 5, "", 0},
   };
   for (const Case& c : cases) {
-    const Bytes bytes = hexBytes("00 00 00 01 " + c.elements);
+    const Bytes bytes = hexBytes("00 00 00 01") + c.elements;
     Steps runs;
     StepsByElement byElement;
     ASSERT_EQ(readBytes(runs, bytes), VX_BUFFER_OK) << c.what;

@@ -22,10 +22,6 @@ const Bytes kAbcStream = hexBytes("78 01 01 03 00 FC FF 61 62 63 02 4D 01 27");
 
 const char* chars(const Bytes& bytes) { return reinterpret_cast<const char*>(bytes.data()); }
 int size(const Bytes& bytes) { return static_cast<int>(bytes.size()); }
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 std::string uncompressed(int rawLength, const Bytes& stream) {
   std::unique_ptr<char[]> out(uncompressBuffer(rawLength, chars(stream), size(stream)));

@@ -52,19 +52,12 @@ std::string errorValue(const VxConnection& c, const char* name) {
   return c.lastError().values().value(name, value) ? str(value) : std::string("(none)");
 }
 
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using ::operator+;
 Bytes operator+(Bytes a, const char* s) {
   a.insert(a.end(), s, s + std::strlen(s));
   return a;
 }
 
-Bytes bigEndian(uint32_t v) {
-  return Bytes{static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
-               static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
-}
 uint32_t bigEndianAt(const Bytes& b, size_t at) {
   return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
          static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
@@ -322,7 +315,7 @@ TEST(ConnectionFrame, HeaderIsVersionThenBothLengthsBigEndian) {
   const Bytes bytes(frame.get(), frame.get() + length);
   ASSERT_GT(bytes.size(), 9u);
   const uint32_t z = static_cast<uint32_t>(length - 9);
-  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 9), hexBytes("02") + bigEndian(z) + hexBytes("00 00 00 03"));
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 9), hexBytes("02") + bigEndian32(z) + hexBytes("00 00 00 03"));
   EXPECT_EQ(zlibReads(Bytes(bytes.begin() + 9, bytes.end()), 3), Bytes({'a', 'b', 'c'}));
 }
 
@@ -352,7 +345,7 @@ TEST(ConnectionTcp, SendsOneFrameOfTheRecordBody) {
   ASSERT_GT(frame.size(), 9u);
   const uint32_t z = static_cast<uint32_t>(frame.size() - 9);
   EXPECT_EQ(c.byteTotal(), z);  // the compressed bytes
-  EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 9), hexBytes("02") + bigEndian(z) + bigEndian(size(body)));
+  EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 9), hexBytes("02") + bigEndian32(z) + bigEndian32(size(body)));
   EXPECT_EQ(zlibReads(Bytes(frame.begin() + 9, frame.end()), body.size()), body);
 }
 
@@ -411,7 +404,7 @@ TEST(ConnectionTcp, AnEmptyPayloadGoesOutAndIsRefused) {
   ASSERT_GT(c.byteTotal(), 0);
   const Bytes frame = arrived.get_future().get();
   EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 9),
-            hexBytes("02") + bigEndian(static_cast<uint32_t>(c.byteTotal())) + hexBytes("00 00 00 00"));
+            hexBytes("02") + bigEndian32(static_cast<uint32_t>(c.byteTotal())) + hexBytes("00 00 00 00"));
   EXPECT_EQ(zlibReads(Bytes(frame.begin() + 9, frame.end()), 0), Bytes());
   Received got(c);
   EXPECT_FALSE(got.ok());
@@ -1208,7 +1201,7 @@ TEST(ConnectionRecord, ADatagramsBudgetIsThatOfItsBody) {
   RepeatedBody body = asBody(emptyJobs(5000));
   Bytes payload = joined({body.head});
   for (int i = 0; i < 5000; ++i) payload.insert(payload.end(), body.piece.begin(), body.piece.end());
-  ASSERT_TRUE(peer.reply(hexBytes("02") + bigEndian(size(payload)) + payload));
+  ASSERT_TRUE(peer.reply(hexBytes("02") + bigEndian32(size(payload)) + payload));
   VxJobList list;
   EXPECT_EQ(c.receiveRecord(list), VX_BUFFER_BUDGET);
   EXPECT_LE(list.count() * static_cast<int64_t>(sizeof(VxJob) + sizeof(VxJob*)),

@@ -20,16 +20,6 @@ namespace vx_message_test {
 
 namespace {
 
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-Bytes be32(uint32_t v) {
-  return Bytes{static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
-               static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
-}
-
 // The envelope of a fresh message up to content_type, and from version on.
 const char* const kEmptyEnvelopeHead =
     "0002 0003 00000000"                               // user
@@ -219,11 +209,11 @@ TEST(VxMessage, SubmissionWithAJobList) {
   job->packMembers();
   const Bytes jobElements = bufferOf(*job);
   const auto j = static_cast<uint32_t>(jobElements.size());
-  const Bytes body = hexBytes(head + "0003 0004 00000005") + be32(20 + j) +
+  const Bytes body = hexBytes(head + "0003 0004 00000005") + bigEndian32(20 + j) +
                      hexBytes(
                          "0001 0001 00000001"     // count 1
                          "000A 0004 00000001") +  // item: job
-                     be32(j) +
+                     bigEndian32(j) +
                      jobElements + hexBytes(kFreshTail);
   EXPECT_EQ(bufferOf(submit), body);
 
@@ -457,11 +447,11 @@ namespace {
 // Content that passes the read budget is dropped as damaged content is, and reading stops there.
 TEST(VxMessage, ContentPastTheReadBudgetIsDropped) {
   constexpr int kJobs = 10000;
-  Bytes list = hexBytes("0001 0001") + be32(kJobs);  // count
+  Bytes list = hexBytes("0001 0001") + bigEndian32(kJobs);  // count
   const Bytes emptyJob = hexBytes("000A 0004 00000001 00000000");
   for (int i = 0; i < kJobs; ++i) list.insert(list.end(), emptyJob.begin(), emptyJob.end());
   const Bytes body = hexBytes("00000001  0001 0001 000000C8  0004 0001 00000005  0003 0004 00000005") +
-                     be32(static_cast<uint32_t>(list.size())) + list + hexBytes("0007 0001 00000099");
+                     bigEndian32(static_cast<uint32_t>(list.size())) + list + hexBytes("0007 0001 00000099");
   VxMessage reply;
   EXPECT_EQ(readBytes(reply, body), VX_BUFFER_BUDGET);
   EXPECT_EQ(reply.tag(), 200);

@@ -29,17 +29,7 @@ constexpr int kPatience = 10000;  // ms any single wait may take before the test
 
 uint32_t loopback(int last) { return 0x7F000000u | static_cast<uint32_t>(last); }
 
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 Bytes slice(const Bytes& b, size_t from, size_t to) { return Bytes(b.begin() + from, b.begin() + to); }
-
-Bytes bigEndian(uint32_t v) {
-  return Bytes{static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
-               static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
-}
 
 // What zlib itself reads from a stream (at most `capacity` bytes expected).
 Bytes zlibReads(const Bytes& stream, size_t capacity) {
@@ -170,7 +160,7 @@ TEST(StandIn, RecordsTheRequestFrameAsWorkedOutByHand) {
   EXPECT_EQ(got.peerAddress, loopback(1));  // the client's side of a connection to 127.0.0.2
   ASSERT_GT(got.frame.size(), 9u);
   const uint32_t z = static_cast<uint32_t>(got.frame.size() - 9);
-  EXPECT_EQ(slice(got.frame, 0, 9), hexBytes("02") + bigEndian(z) + hexBytes("0000006F"));
+  EXPECT_EQ(slice(got.frame, 0, 9), hexBytes("02") + bigEndian32(z) + hexBytes("0000006F"));
   EXPECT_EQ(zlibReads(slice(got.frame, 9, got.frame.size()), 111), kQueryBody);
   EXPECT_EQ(got.body, kQueryBody);
   EXPECT_TRUE(got.complete);
@@ -198,7 +188,7 @@ TEST(StandIn, ReplyFramesAreTheBytesWorkedOutByHand) {
     socketClose(s);
     ASSERT_GT(frame.size(), 9u);
     const uint32_t z = static_cast<uint32_t>(frame.size() - 9);
-    EXPECT_EQ(slice(frame, 0, 9), hexBytes("02") + bigEndian(z) + bigEndian(static_cast<uint32_t>(reply.size())));
+    EXPECT_EQ(slice(frame, 0, 9), hexBytes("02") + bigEndian32(z) + bigEndian32(static_cast<uint32_t>(reply.size())));
     EXPECT_EQ(zlibReads(slice(frame, 9, frame.size()), reply.size()), reply);
   }
   // A body that is no message is still recorded, and still answered.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,17 @@ inline Bytes hexBytes(const std::string& text) {
     }
   }
   return out;
+}
+
+// A 32-bit value as the tagged form and the frame header write it, most significant byte first.
+inline Bytes bigEndian32(uint32_t v) {
+  return Bytes{static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+               static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+}
+
+inline Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 inline Bytes bufferOf(const VxPack& record) {

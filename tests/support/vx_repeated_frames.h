@@ -23,11 +23,6 @@ struct RepeatedBody {
   }
 };
 
-inline Bytes bigEndian32(uint32_t v) {
-  return Bytes{static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
-               static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
-}
-
 inline Bytes joined(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
