@@ -25,9 +25,10 @@ struct VxTaggedStep {
   char head[4] = {};        // the element's tag and type as written
   char classId[4] = {};     // nested: the record's class id as written
   char memberHead[4] = {};  // nested: its member's tag and type as written
-  // The table's reader gives an element of this step's head to this member first: none before it
-  // in the table has its tag.
-  bool readable = true;
+  // An element of this step's head is read here: the step writes one (a step of another kind
+  // writes nothing here, so it reads nothing either) and the table's reader gives such an element
+  // to this member first (none before it in the table has its tag).
+  bool readable = false;
   int32_t at = 0;  // where the int or the string lies in the record (nested: in the owner)
   // The most bytes this step and the next ones up to the next step of another kind take, strings
   // counted at kShortText bytes.
@@ -48,6 +49,7 @@ class VxTaggedLayout {
     VxTagged::putBig32(step.classId, static_cast<uint32_t>(classId));
     VxTagged::putHeader(step.memberHead, memberTag, isString ? VX_TYPE_STRING : VX_TYPE_INT);
   }
+  // A member written by its own writer: its step neither writes nor reads an element.
   void addOther() { steps_.emplace_back(); }
   // Sums the bounds once every step is added.
   void finish() {
@@ -180,6 +182,7 @@ class VxTaggedLayout {
   VxTaggedStep& add(VxTaggedStepKind kind, int tag, int type, std::ptrdiff_t at) {
     VxTaggedStep& step = steps_.emplace_back();
     step.kind = kind;
+    step.readable = true;
     VxTagged::putHeader(step.head, tag, type);
     step.at = static_cast<int32_t>(at);
     return step;

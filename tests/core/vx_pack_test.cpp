@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "vx_bytes.h"
+#include "vx_read_both_ways.h"
 #include "vx_test_records.h"
 
 namespace vx_pack_test {
@@ -339,9 +340,6 @@ class Steps : public VxRecord<Steps> {
   int again = -1;
 };
 
-// Read through a derived class, the record offers each element to the members of its tag alone.
-class StepsByElement : public Steps {};
-
 Bytes head(int tag, int type) {
   return Bytes{static_cast<unsigned char>(tag >> 8), static_cast<unsigned char>(tag),
                static_cast<unsigned char>(type >> 8), static_cast<unsigned char>(type)};
@@ -394,7 +392,7 @@ TEST(VxPackTagged, RunsReadAsElementByElement) {
   for (const Case& c : cases) {
     const Bytes bytes = hexBytes("00 00 00 01") + c.elements;
     Steps runs;
-    StepsByElement byElement;
+    VxByElement<Steps> byElement;  // offers each element to the members of its tag alone
     ASSERT_EQ(readBytes(runs, bytes), VX_BUFFER_OK) << c.what;
     ASSERT_EQ(readBytes(byElement, bytes), VX_BUFFER_OK) << c.what;
     for (const Steps* s : {static_cast<const Steps*>(&runs), static_cast<const Steps*>(&byElement)}) {
@@ -404,6 +402,35 @@ TEST(VxPackTagged, RunsReadAsElementByElement) {
       EXPECT_EQ(s->when.value, c.when) << c.what;
       EXPECT_EQ(s->again, -1) << c.what;
     }
+  }
+}
+
+// A member written by its own writer (the list of a Mixed) has no step to read an element into:
+// after the element before it, an element of tag 0 and type 0, which no writer makes, shaped as a
+// nested string or int, goes to the table's reader, which finds no member for it.
+TEST(VxPackTagged, NoRunReadsAnElementForAMemberWithoutAStep) {
+  const Bytes name = textElement(1, "a"), count = intElement(2, 3),
+              when = objectElement(3, TestTime::kClassId, intElement(1, 4)), note = textElement(4, "n");
+  const Bytes zeroString = hexBytes("00 00 00 00  00 00 00 00  00 00 00 10  00 00 00 00  00 00 00 08") +
+                           Bytes{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'};
+  const Bytes zeroOneByte = hexBytes("00 00 00 00  00 00 00 00  00 00 00 09  00 00 00 00  00 00 00 01  41");
+  const Bytes zeroInt = hexBytes("00 00 00 00  00 00 00 00  00 00 00 08  00 00 00 00  00 00 00 07");
+  const struct {
+    const char* what;
+    Bytes elements;
+  } cases[] = {
+      {"after an element the table read, a nested string", note + zeroString},
+      {"after an element the table read, a one-byte string", note + zeroOneByte},
+      {"after an element the table read, a nested int", note + zeroInt},
+      {"after a run up to the list", name + count + when + note + zeroString},
+      {"after the list, before the next run",
+       note + objectElement(5, TestTimeList().classId(), intElement(1, 0)) + zeroString + textElement(6, "t")},
+  };
+  for (const auto& c : cases) {
+    const VxReadTwice read = readBothWays<Mixed>(hexBytes("00 00 00 01") + c.elements);
+    EXPECT_EQ(read.runs, VX_BUFFER_OK) << c.what;
+    EXPECT_EQ(read.byElement, VX_BUFFER_OK) << c.what;
+    EXPECT_EQ(read.runsBytes, read.byElementBytes) << c.what;
   }
 }
 

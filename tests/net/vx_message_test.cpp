@@ -11,6 +11,7 @@
 #include "vx_intro.h"
 #include "vx_job.h"
 #include "vx_log_stream.h"
+#include "vx_read_both_ways.h"
 #include "vx_string_list.h"
 #include "vx_subjob_list.h"
 #include "vx_test_records.h"
@@ -357,6 +358,38 @@ TEST(VxMessage, ContentOfAClassIsGivenOnlyWhenItIsThatClassAndAnnouncedAsIt) {
       EXPECT_NE(m.content(), nullptr) << c.what;
     }
   }
+}
+
+// Bodies that once made the run reader write their bytes over the start of the record (and call
+// through the pointer "ABCDEFGH" made): an element of tag 0 and type 0 shaped as a nested string,
+// right after an element the table read and before a member without a run step (a message's
+// content, a job's subjobs). Each reads as reading element by element does.
+TEST(VxMessage, AnElementOfTagZeroAfterATableReadReadsAsElementByElement) {
+  const std::string zeroOneByte = "00000000 00000000 00000009 00000000 00000001 41";
+  const std::string zeroEightBytes = "00000000 00000000 00000010 00000000 00000008 4142434445464748";
+  const std::string jobBody = "00060001 00000000" + zeroEightBytes;  // status as an int, not a record
+  const Bytes jobItem = hexBytes("000A 0004") + bigEndian32(VxJob::kClassId) +
+                        bigEndian32(static_cast<uint32_t>(hexBytes(jobBody).size())) + hexBytes(jobBody);
+  const struct {
+    const char* what;
+    Bytes body;
+    VxReadTwice (*read)(const Bytes&);
+  } cases[] = {
+      {"message, one byte", hexBytes("00000001 00040001 0000005c" + zeroOneByte), &readBothWays<VxMessage>},
+      {"message, eight bytes", hexBytes("00000001 00040001 0000005c" + zeroEightBytes), &readBothWays<VxMessage>},
+      {"job", hexBytes("00000001" + jobBody), &readBothWays<VxJob>},
+      {"job list", hexBytes("00000001 00010001 00000001") + jobItem, &readBothWays<VxJobList>},
+  };
+  for (const auto& c : cases) {
+    const VxReadTwice read = c.read(c.body);
+    EXPECT_EQ(read.runs, VX_BUFFER_OK) << c.what;
+    EXPECT_EQ(read.byElement, VX_BUFFER_OK) << c.what;
+    EXPECT_EQ(read.runsBytes, read.byElementBytes) << c.what;
+  }
+  VxMessage message;
+  ASSERT_EQ(readBytes(message, hexBytes("00000001 00040001 0000005c" + zeroEightBytes)), VX_BUFFER_OK);
+  EXPECT_EQ(message.contentType(), 92);
+  EXPECT_EQ(message.content(), nullptr);
 }
 
 TEST(VxMessage, ResetGivesANewMessage) {
