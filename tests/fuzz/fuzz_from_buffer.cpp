@@ -8,14 +8,8 @@
 
 #include "vx_bytes.h"
 #include "vx_fuzz_same_record.h"
+#include "vx_read_both_ways.h"
 #include "vx_work.h"
-
-namespace {
-
-class TestRecordByElement : public TestRecord {};
-class WorkByElement : public VxWork {};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 24)) return 0;
@@ -26,17 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(code == VX_BUFFER_SHORT);
   else
     FUZZ_CHECK(code == VX_BUFFER_OK || code == VX_BUFFER_EMPTY || code == VX_BUFFER_VERSION);
-  TestRecordByElement byElement;
+  VxByElement<TestRecord> byElement;
   FUZZ_CHECK(byElement.fromBuffer(reinterpret_cast<const char*>(data), length) == code);
   FUZZ_CHECK(sameRecord(read, byElement));
 
-  VxWork work;
-  WorkByElement workByElement;
-  FUZZ_CHECK(work.fromBuffer(reinterpret_cast<const char*>(data), length) ==
-             workByElement.fromBuffer(reinterpret_cast<const char*>(data), length));
-  work.toBuffer();
-  workByElement.toBuffer();
-  FUZZ_CHECK(textOf(work) == textOf(workByElement));
+  const VxReadTwice work = readBothWays<VxWork>(reinterpret_cast<const char*>(data), length);
+  FUZZ_CHECK(work.runs == work.byElement);
+  FUZZ_CHECK(work.runsBytes == work.byElementBytes);
 
   read.toBuffer();
   FUZZ_CHECK(!read.packFailed());
