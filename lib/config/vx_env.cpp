@@ -21,10 +21,6 @@ int findChar(const char* text, int from, int length, char c) {
   return p ? static_cast<int>(static_cast<const char*>(p) - text) : length;
 }
 
-bool equalsText(const VxString& s, const char* text, int n) {
-  return s.length() == n && std::memcmp(s.value(), text, static_cast<size_t>(n)) == 0;
-}
-
 bool equalsText(const char* word, const char* text, int n) {
   return static_cast<int>(std::strlen(word)) == n && std::memcmp(word, text, static_cast<size_t>(n)) == 0;
 }
@@ -258,7 +254,7 @@ VxString getEnvVariable(const VxString& name) {
   if (table == nullptr) return VxString();
   for (char* const* entry = table; *entry != nullptr; ++entry) {
     const int n = entryNameLength(*entry);
-    if (equalsText(name, *entry, n)) return VxString((*entry)[n] == '=' ? *entry + n + 1 : "");
+    if (name.sameBytes(*entry, n)) return VxString((*entry)[n] == '=' ? *entry + n + 1 : "");
   }
   return VxString();
 }

@@ -83,7 +83,7 @@ class VxBaseHash {
       const int s = probe.slot(k);
       const VxString* stored = keys_[s];
       if (stored == nullptr) break;
-      if (stored != &mark_ && stored->length() == n && std::memcmp(stored->value(), bytes, n) == 0) return values_[s];
+      if (stored != &mark_ && stored->sameBytes(bytes, n)) return values_[s];
     }
     return Slot::none();
   }
@@ -183,9 +183,7 @@ class VxBaseHash {
 
  private:
   // A key is its bytes: keys that agree up to a NUL byte and differ after it are two keys.
-  static bool sameKey(const VxString& a, const VxString& b) {
-    return a.length() == b.length() && std::memcmp(a.value(), b.value(), a.length()) == 0;
-  }
+  static bool sameKey(const VxString& a, const VxString& b) { return a.sameBytes(b); }
 
   // The slots one key may take, in order, at most half the table. First the table's own sequence
   // (offsets 0, 4, 8, 16 ... 2 << k; they repeat with period 32, so 33 probes see them all); then,

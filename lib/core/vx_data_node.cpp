@@ -337,10 +337,6 @@ bool atOpeningTag() { return at('<') && !(gPos + 1 < gTextLength && gText[gPos +
 // A "<" followed by "/", or a "<" that is the last character.
 bool atClosingTag() { return at('<') && (gPos + 1 == gTextLength || gText[gPos + 1] == '/'); }
 
-bool equalsText(const VxString& s, const char* text) {
-  return static_cast<size_t>(s.length()) == std::strlen(text) && std::memcmp(s.value(), text, s.length()) == 0;
-}
-
 enum ElementKind { kScalarElement, kContainerElement, kOtherElement };
 
 // Attributes up to the end of the opening tag; only "name" is kept, as the node's name.
@@ -350,7 +346,7 @@ void readAttributes(VxDataNode* node) {
     skipBlanks();
     readWord(token, true);
     if (token.length() == 0) break;
-    const bool isName = equalsText(token, "name");
+    const bool isName = token.sameBytes("name");
     token.clear();
     skipBlanks();
     if (at('=')) {
@@ -378,9 +374,9 @@ bool readDataNodeXml(VxDataNode* node, int depth) {
   skipBlanks();
   VxString& token = tokenBuffer();
   readWord(token, false);
-  const ElementKind kind = equalsText(token, "scalar")                               ? kScalarElement
-                           : equalsText(token, "array") || equalsText(token, "hash") ? kContainerElement
-                                                                                     : kOtherElement;
+  const ElementKind kind = token.sameBytes("scalar")                             ? kScalarElement
+                           : token.sameBytes("array") || token.sameBytes("hash") ? kContainerElement
+                                                                                 : kOtherElement;
   if (kind == kOtherElement) return true;
   readAttributes(node);
 

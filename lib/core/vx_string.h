@@ -137,6 +137,10 @@ class VxString {
   // Mode 0: as equals; mode 1: ASCII case-insensitive; any other mode: false.
   bool equalsMode(const VxString& other, int mode) const;
   int compare(const VxString& other) const;
+  // Byte equality: the same length and the same bytes, NUL bytes and what follows them included.
+  bool sameBytes(const char* bytes, int n) const { return len_ == n && (n == 0 || std::memcmp(buf(), bytes, n) == 0); }
+  bool sameBytes(const VxString& other) const { return sameBytes(other.buf(), other.len_); }
+  bool sameBytes(const char* text) const { return sameBytes(text, static_cast<int>(std::strlen(text))); }
   bool lessThan(const VxString& other) const;
   bool greaterThan(const VxString& other) const { return !lessThan(other) && !equals(other); }
   bool greaterOrEqual(const VxString& other) const { return !lessThan(other); }

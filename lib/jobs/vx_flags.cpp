@@ -1,7 +1,5 @@
 #include "vx_flags.h"
 
-#include <cstring>
-
 #include "vx_string_list.h"
 #include "vx_tokenizer.h"
 
@@ -139,10 +137,8 @@ const VxFlagWord kOptionFlagWords[] = {
 
 // The bit of the word that `piece` spells exactly, or 0.
 int bitOfWord(const VxFlagSet& set, const VxString& piece) {
-  const size_t length = static_cast<size_t>(piece.length());
   for (int i = 0; i < set.count; ++i) {
-    const char* word = set.words[i].word;
-    if (std::strlen(word) == length && std::memcmp(word, piece.value(), length) == 0) return set.words[i].bit;
+    if (piece.sameBytes(set.words[i].word)) return set.words[i].bit;
   }
   return 0;
 }

@@ -1,20 +1,11 @@
 #include "vx_job_graph.h"
 
 #include "vx_record_forms.h"
-#include <cstring>
 
 #include "vx_flags.h"
 #include "vx_int_hash.h"
 #include "vx_status.h"
 #include "vx_string_list.h"
-
-namespace {
-
-bool sameText(const VxString& a, const VxString& b) {
-  return a.length() == b.length() && std::memcmp(a.value(), b.value(), a.length()) == 0;
-}
-
-}  // namespace
 
 VxJobGraph& VxJobGraph::copyFrom(const VxJobGraph& other) {
   links_.copyFrom(other.links_);
@@ -72,7 +63,7 @@ bool VxJobGraph::toJobs(VxJobList& out) const {
     for (int l = 0; l < links_.count(); ++l) {
       const VxJobLink* link = links_.get(l);
       if (link == nullptr || link->start().length() == 0 || link->end().length() == 0) continue;
-      if (!sameText(link->end(), label)) continue;
+      if (!link->end().sameBytes(label)) continue;
       events.appendOrDelete(new VxString(VxString("done-job-").append(link->start())));
     }
     if (events.count() == 0) continue;

@@ -1,7 +1,6 @@
 #include "vx_status.h"
 
 #include "vx_record_forms.h"
-#include <cstring>
 #include <ostream>
 
 #include "vx_log_stream.h"
@@ -22,16 +21,11 @@ const StatusWord kWords[] = {
     {VX_STATUS_PAUSED, "paused"},
 };
 
-bool sameBytes(const VxString& text, const char* word) {
-  const size_t n = std::strlen(word);
-  return static_cast<size_t>(text.length()) == n && std::memcmp(text.value(), word, n) == 0;
-}
-
 }  // namespace
 
 void VxStatus::fromString(const VxString& word) {
   for (const StatusWord& w : kWords) {
-    if (sameBytes(word, w.word)) {
+    if (word.sameBytes(w.word)) {
       code_ = w.code;
       return;
     }
@@ -46,10 +40,10 @@ VxString VxStatus::toString() const {
 }
 
 bool VxStatus::matches(const VxString& word) const {
-  if (sameBytes(word, toString().value())) return true;
-  if (sameBytes(word, "done")) return isDone();
-  if (sameBytes(word, "active")) return isActive();
-  if (sameBytes(word, "assigned")) return isAssigned();
+  if (word.sameBytes(toString())) return true;
+  if (word.sameBytes("done")) return isDone();
+  if (word.sameBytes("active")) return isActive();
+  if (word.sameBytes("assigned")) return isAssigned();
   return false;
 }
 

@@ -36,10 +36,6 @@ VxString historyPath(const VxString& dir, const VxString& name, bool history) {
   return path;
 }
 
-bool sameText(const VxString& a, const char* bytes, int n) {
-  return a.length() == n && std::memcmp(a.value(), bytes, n) == 0;
-}
-
 bool holdsSeparator(const VxString& name) {
   return name.containsChar('/') || name.containsChar('\\') || name.containsChar('\0');
 }
@@ -54,7 +50,7 @@ VxString refused() {
 }  // namespace
 
 bool isLogName(const VxString& name) {
-  return name.length() > 0 && !sameText(name, ".", 1) && !sameText(name, "..", 2) && !holdsSeparator(name);
+  return name.length() > 0 && !name.sameBytes(".") && !name.sameBytes("..") && !holdsSeparator(name);
 }
 
 VxString logTypeExtension(int type) {
@@ -171,8 +167,7 @@ int subjobOfWork(const VxString& root, int job, const VxString& workName) {
     start = end + 1;
     VxBaseList<VxString> fields;
     splitAtTab(line, fields);
-    if (fields.count() >= 4 && sameText(*fields.get(3), workName.value(), workName.length()))
-      return fields.get(1)->toInt();
+    if (fields.count() >= 4 && fields.get(3)->sameBytes(workName)) return fields.get(1)->toInt();
   }
   return -1;
 }

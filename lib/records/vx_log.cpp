@@ -18,10 +18,6 @@ namespace {
 constexpr const char* kMarkerText = "got work:";
 constexpr const char* kMarkerPattern = "got work:\\s*\\d+:(.+)\\s+-";
 
-bool sameText(const VxString& a, const VxString& b) {
-  return a.length() == b.length() && std::memcmp(a.value(), b.value(), a.length()) == 0;
-}
-
 bool contains(const char* bytes, int n, const char* text) {
   const int t = static_cast<int>(std::strlen(text));
   for (int i = 0; i + t <= n; ++i)
@@ -47,7 +43,7 @@ bool readNumber(const VxString& name, int& at, int& value) {
 void filterNumber(const VxFilterList& filters, const char* name, int& value) {
   for (int i = 0; i < filters.count(); ++i) {
     const VxFilter* filter = filters.get(i);
-    if (filter == nullptr || !sameText(filter->name(), name)) continue;
+    if (filter == nullptr || !filter->name().sameBytes(name)) continue;
     const VxField* field = filter->fields().get(0);
     if (field != nullptr) value = field->name().toInt();
   }
@@ -88,7 +84,7 @@ int VxLog::keepWorkLines(const VxString& path, const VxString& workName, int pos
     start = end;
     VxStringList groups;
     if (contains(line.value(), line.length(), kMarkerText) && marker.match(line, groups) && groups.count() > 0)
-      wanted = sameText(*groups.get(0), workName);
+      wanted = groups.get(0)->sameBytes(workName);
     if (!wanted) continue;
     if (byteLimit > 0 && line.length() > byteLimit - data_.length()) {
       const int room = byteLimit - data_.length();
@@ -179,7 +175,7 @@ void VxLogList::loadDirectory(const VxString& root, int job, int type) {
     if (!readNumber(*name, at, subjob)) continue;
     ++at;
     if (at >= name->length()) continue;
-    if (!sameText(VxString(name->value() + at, name->length() - at), extension)) continue;
+    if (!extension.sameBytes(name->value() + at, name->length() - at)) continue;
     auto* log = new VxLog(root, job, subjob, type, 0, -1);
     appendOrDelete(log);
   }

@@ -1,7 +1,6 @@
 #include "vx_state.h"
 
 #include "vx_record_forms.h"
-#include <cstring>
 #include <ostream>
 
 namespace {
@@ -18,16 +17,11 @@ const StateWord kWords[] = {
     {VX_STATE_PANIC, "panic"},
 };
 
-bool sameBytes(const VxString& text, const char* word) {
-  const size_t n = std::strlen(word);
-  return static_cast<size_t>(text.length()) == n && std::memcmp(text.value(), word, n) == 0;
-}
-
 }  // namespace
 
 void VxState::setText(const VxString& word) {
   for (const StateWord& w : kWords) {
-    if (sameBytes(word, w.word)) {
+    if (word.sameBytes(w.word)) {
       value_ = w.value;
       return;
     }

@@ -564,6 +564,19 @@ TEST(VxStringCompare, Table) {
   }
 }
 
+// Byte equality takes every byte: texts that differ only after a NUL differ, unlike equals.
+TEST(VxStringCompare, SameBytesTakesEveryByte) {
+  const VxString nulB("a\0b", 3), nulC("a\0c", 3);
+  EXPECT_TRUE(VxString().sameBytes(""));
+  EXPECT_TRUE(VxString("abc").sameBytes("abc"));
+  EXPECT_FALSE(VxString("abc").sameBytes("ab"));
+  EXPECT_FALSE(VxString("ab").sameBytes("abc", 3));
+  EXPECT_TRUE(nulB.equals(nulC));
+  EXPECT_FALSE(nulB.sameBytes(nulC));
+  EXPECT_TRUE(nulB.sameBytes("a\0b", 3));
+  EXPECT_FALSE(nulB.sameBytes("a"));  // a NUL-terminated text ends at its NUL
+}
+
 TEST(VxStringTransform, WithoutControlChars) {
   const char raw[] = {'a', 1, 9, static_cast<char>(233), 'b', 127, '\r', '\n', 0, 31, ' ', '~', static_cast<char>(128)};
   const VxString s(raw, sizeof raw);
