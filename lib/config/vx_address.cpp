@@ -58,26 +58,7 @@ std::ostream& operator<<(std::ostream& os, const VxAddress& address) { return os
 
 VxLogStream& operator<<(VxLogStream& log, const VxAddress& address) { return log << address.text(); }
 
-bool isDottedQuad(const VxString& text) {
-  const char* p = text.value();
-  const int n = text.length();
-  if (n == 0) return false;
-  int groups = 0;
-  int i = 0;
-  for (;;) {
-    int digits = 0;
-    unsigned group = 0;
-    for (; i < n && vxIsDigit(p[i]); ++i, ++digits) {
-      // Stops growing once past 255, so a long group cannot wrap round to a small number.
-      if (group <= 255) group = group * 10 + static_cast<unsigned>(p[i] - '0');
-    }
-    if (digits == 0 || group > 255) return false;
-    ++groups;
-    if (i == n) return groups == 4;
-    if (p[i] != '.' || groups == 4) return false;
-    ++i;
-  }
-}
+bool isDottedQuad(const VxString& text) { return vxIsByteGroups(text.value(), text.length(), 4, '.', 10); }
 
 VxAddress resolveHostAddress(const VxString& host) {
   if (isDottedQuad(host)) return VxAddress(host);

@@ -65,26 +65,7 @@ std::ostream& operator<<(std::ostream& os, const VxMacaddress& address) { return
 
 VxLogStream& operator<<(VxLogStream& log, const VxMacaddress& address) { return log << address.text(); }
 
-bool isMacAddressText(const VxString& text) {
-  const char* p = text.value();
-  const int n = text.length();
-  if (n == 0) return false;
-  int groups = 0;
-  int i = 0;
-  for (;;) {
-    int digits = 0;
-    int group = 0;
-    for (; i < n && vxHexValue(p[i]) >= 0; ++i, ++digits) {
-      // Stops growing once past ff, so a long group cannot wrap round to a small number.
-      if (group <= 0xFF) group = group * 16 + vxHexValue(p[i]);
-    }
-    if (digits == 0 || group > 0xFF) return false;
-    ++groups;
-    if (i == n) return groups == 6;
-    if (p[i] != ':' || groups == 6) return false;
-    ++i;
-  }
-}
+bool isMacAddressText(const VxString& text) { return vxIsByteGroups(text.value(), text.length(), 6, ':', 16); }
 
 VxMacaddress adapterMacAddress() {
   unsigned char hardware[6];

@@ -32,3 +32,27 @@ inline bool vxIsBlankOrLineFeed(char c) { return c == ' ' || c == '\t' || c == '
 // Backslash, parentheses and equals: the bytes the data markup writes after a backslash (data
 // trees and data nodes).
 inline bool vxIsDataMarkupSpecial(char c) { return c == '\\' || c == '(' || c == ')' || c == '='; }
+
+// The value of a digit of `base` (10 or 16, either case); -1 for any other byte.
+inline int vxDigitValue(char c, int base) { return base == 16 ? vxHexValue(c) : (vxIsDigit(c) ? c - '0' : -1); }
+
+// True when the n bytes are exactly `groups` groups of digits of `base` (10 or 16), each of one
+// digit at least and worth at most 255, with `separator` between them: a dotted quad
+// ("10.0.0.1", base 10) or a hardware address ("00:1a:2b:3c:4d:5e", base 16). A group stops
+// growing once past 255, so that a long one cannot wrap round to a small number.
+inline bool vxIsByteGroups(const char* p, int n, int groups, char separator, int base) {
+  if (n == 0) return false;
+  int seen = 0;
+  for (int i = 0;;) {
+    int digits = 0;
+    int group = 0;
+    for (int v; i < n && (v = vxDigitValue(p[i], base)) >= 0; ++i, ++digits) {
+      if (group <= 255) group = group * base + v;
+    }
+    if (digits == 0 || group > 255) return false;
+    ++seen;
+    if (i == n) return seen == groups;
+    if (p[i] != separator || seen == groups) return false;
+    ++i;
+  }
+}
