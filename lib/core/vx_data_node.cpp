@@ -5,6 +5,7 @@
 #include <new>
 
 #include "vx_ascii.h"
+#include "vx_data_escapes.h"
 #include "vx_string.h"
 
 namespace {
@@ -155,17 +156,10 @@ void appendDataText(const char* text) {
   if (text != nullptr) appendDataBytes(text, std::strlen(text));
 }
 
-// Appends the text with a backslash before every "\", "(", ")" and "=".
 void appendDataEscaped(const char* text, int32_t length) {
   if (text == nullptr) return;
-  int32_t start = 0;
-  for (int32_t i = 0; i < length; ++i) {
-    if (!vxIsDataMarkupSpecial(text[i])) continue;
-    appendDataBytes(text + start, static_cast<size_t>(i - start));
-    appendDataBytes("\\", 1);
-    start = i;  // the special character itself goes out with the next run
-  }
-  appendDataBytes(text + start, static_cast<size_t>(length - start));
+  vxWriteDataEscaped(text, length,
+                     [](const char* bytes, int32_t n) { appendDataBytes(bytes, static_cast<size_t>(n)); });
 }
 
 void writeDataNode(const VxDataNode* node) {
@@ -247,22 +241,9 @@ void endReading() {
   gPos = 0;
 }
 
-// Reads up to the first unescaped `stop1` or `stop2` or the end; a backslash is dropped and the
-// character after it taken as it is (a backslash at the very end is dropped alone).
 void readEscaped(VxString& out, char stop1, char stop2) {
   out.clear();
-  while (!atEnd()) {
-    const char c = gText[gPos];
-    if (c == '\\') {
-      ++gPos;
-      if (atEnd()) break;
-      out.appendChar(gText[gPos++]);
-      continue;
-    }
-    if (c == stop1 || c == stop2) break;
-    out.appendChar(c);
-    ++gPos;
-  }
+  vxReadDataEscaped(gText, gTextLength, gPos, out, stop1, stop2);
 }
 
 void readDataName(VxDataNode* node) {

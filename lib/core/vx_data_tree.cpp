@@ -3,38 +3,12 @@
 #include <cstdio>
 #include <new>
 
-#include "vx_ascii.h"
+#include "vx_data_escapes.h"
 
 namespace {
 
-// Appends the text with a backslash before every "\", "(", ")" and "=".
 void appendEscaped(VxString& out, const VxString& text) {
-  const char* bytes = text.value();
-  int start = 0;
-  for (int i = 0; i < text.length(); ++i) {
-    if (!vxIsDataMarkupSpecial(bytes[i])) continue;
-    out.appendBytes(bytes + start, i - start);
-    out.appendChar('\\');
-    start = i;  // the special character itself goes out with the next run
-  }
-  out.appendBytes(bytes + start, text.length() - start);
-}
-
-// Appends to `out` up to the first unescaped `stop1` or `stop2` or the end; a backslash is
-// dropped and the character after it taken as it is (a backslash at the very end is dropped).
-void readEscaped(const char* text, int length, int& pos, VxString& out, char stop1, char stop2) {
-  while (pos < length) {
-    const char c = text[pos];
-    if (c == '\\') {
-      ++pos;
-      if (pos >= length) break;
-      out.appendChar(text[pos++]);
-      continue;
-    }
-    if (c == stop1 || c == stop2) break;
-    out.appendChar(c);
-    ++pos;
-  }
+  vxWriteDataEscaped(text.value(), text.length(), [&](const char* bytes, int n) { out.appendBytes(bytes, n); });
 }
 
 void writeBlanks(int n) {
@@ -113,9 +87,9 @@ bool VxDataTree::parse(const VxString& text) {
 // kVxDataMaxDepth would begin, reading stops as if the text ended there.
 void VxDataTree::readFrom(const char* text, int length, int& pos, int depth) {
   ++pos;
-  readEscaped(text, length, pos, name_, '=', '=');
+  vxReadDataEscaped(text, length, pos, name_, '=', '=');
   if (pos < length) ++pos;  // the "="
-  readEscaped(text, length, pos, value_, '(', ')');
+  vxReadDataEscaped(text, length, pos, value_, '(', ')');
   while (pos < length && text[pos] != ')') {
     if (text[pos] != '(') {
       ++pos;  // not the start of a node: skipped
