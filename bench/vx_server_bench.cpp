@@ -41,6 +41,7 @@
 #include <thread>
 #include <vector>
 
+#include "vx_byte_order.h"
 #include "vx_client.h"
 #include "vx_compress.h"
 #include "vx_connection.h"
@@ -69,18 +70,6 @@ sockaddr_in socketAddress(uint32_t address, int port) {
   in.sin_addr.s_addr = htonl(address);
   in.sin_port = htons(static_cast<uint16_t>(port));
   return in;
-}
-
-uint32_t big32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-         p[3];
-}
-
-void putBig32(unsigned char* p, uint32_t v) {
-  p[0] = static_cast<unsigned char>(v >> 24);
-  p[1] = static_cast<unsigned char>(v >> 16);
-  p[2] = static_cast<unsigned char>(v >> 8);
-  p[3] = static_cast<unsigned char>(v);
 }
 
 // The request a client makes: a text query with the envelope the client fills.
@@ -215,8 +204,8 @@ class BareServer {
       c.in.insert(c.in.end(), chunk, chunk + r);
     }
     if (c.in.size() < VX_FRAME_HEADER_LENGTH) return;
-    const uint32_t z = big32(&c.in[1]);
-    const uint32_t raw = big32(&c.in[5]);
+    const uint32_t z = vxGetBig32(&c.in[1]);
+    const uint32_t raw = vxGetBig32(&c.in[5]);
     if (c.in[0] != VX_FRAME_VERSION || z == 0 || raw == 0 || z > (1u << 24) || raw > (1u << 26)) return finish(fd);
     if (c.in.size() < VX_FRAME_HEADER_LENGTH + z) return;
     body_.resize(raw);
@@ -230,8 +219,8 @@ class BareServer {
                                                    out + VX_FRAME_HEADER_LENGTH, c.out.size() - VX_FRAME_HEADER_LENGTH);
     if (zipped == 0) return finish(fd);
     out[0] = VX_FRAME_VERSION;
-    putBig32(out + 1, static_cast<uint32_t>(zipped));
-    putBig32(out + 5, static_cast<uint32_t>(replyBody_.size()));
+    vxPutBig32(reinterpret_cast<char*>(out) + 1, static_cast<uint32_t>(zipped));
+    vxPutBig32(reinterpret_cast<char*>(out) + 5, static_cast<uint32_t>(replyBody_.size()));
     c.out.resize(VX_FRAME_HEADER_LENGTH + zipped);
     write(fd, c);
   }
@@ -344,7 +333,7 @@ bool roundTrip(uint32_t address, int port, const std::string& frame, std::vector
   bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&in), sizeof in) == 0 &&
             writeAll(fd, frame.data(), frame.size()) && readAll(fd, reply.data(), VX_FRAME_HEADER_LENGTH);
   if (ok) {
-    const uint32_t z = big32(&reply[1]);
+    const uint32_t z = vxGetBig32(&reply[1]);
     ok = z > 0 && z <= reply.size() - VX_FRAME_HEADER_LENGTH && readAll(fd, reply.data() + VX_FRAME_HEADER_LENGTH, z);
   }
   ::close(fd);

@@ -146,10 +146,10 @@ void VxPack::packObject(int tag, VxPack& record) {
   writeHeader(tag, VX_TYPE_OBJECT);
   char* p = reserve(8);
   if (p == nullptr) return;
-  putBig32(p, static_cast<uint32_t>(record.classId()));
+  vxPutBig32(p, static_cast<uint32_t>(record.classId()));
   const int start = out_->len;
   record.packTagged();  // into this buffer, the thread's
-  if (!out_->failed) putBig32(out_->buf + start - 4, static_cast<uint32_t>(out_->len - start));
+  if (!out_->failed) vxPutBig32(out_->buf + start - 4, static_cast<uint32_t>(out_->len - start));
 }
 
 void VxPack::packMembers() {
@@ -161,7 +161,7 @@ void VxPack::packMembers() {
 void VxPack::toBuffer() {
   Writing writing(*this, true);
   startOutput();
-  if (char* p = reserve(4)) putBig32(p, 1);
+  if (char* p = reserve(4)) vxPutBig32(p, 1);
   packTagged();
 }
 
@@ -174,7 +174,7 @@ VxBufferResult VxPack::readBufferBody(const char* bytes, int length, int64_t mos
   // The record's own buffer is freed in every case below; after reading, since the bytes may be
   // that very buffer.
   VxBufferResult result = VX_BUFFER_OK;
-  if (getBig32(p) != 1) {
+  if (vxGetBig32(p) != 1) {
     result = VX_BUFFER_VERSION;
   } else if (length == 4) {
     result = VX_BUFFER_EMPTY;
@@ -255,8 +255,8 @@ void VxPack::unpackObject(int tag, VxPack& record) {
   VxReadCursor* c = in_;
   if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_OBJECT) return;
   if (c->left < 8) return discardRun();
-  const int32_t classId = static_cast<int32_t>(getBig32(c->rd));
-  const int32_t n = static_cast<int32_t>(getBig32(c->rd + 4));
+  const int32_t classId = static_cast<int32_t>(vxGetBig32(c->rd));
+  const int32_t n = static_cast<int32_t>(vxGetBig32(c->rd + 4));
   if (classId != record.classId() || n < 0 || n > c->left - 8) return discardRun();
   record.readElements(reinterpret_cast<const char*>(c->rd + 8), n, c->budget);
   c->rd += 8 + n;
@@ -267,7 +267,7 @@ void VxPack::unpackObject(int tag, VxPack& record) {
 bool VxPack::peekObjectClassId(int tag, int32_t& classId) const {
   const VxReadCursor* c = in_;
   if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_OBJECT || c->left < 8) return false;
-  classId = static_cast<int32_t>(getBig32(c->rd));
+  classId = static_cast<int32_t>(vxGetBig32(c->rd));
   return true;
 }
 
@@ -280,14 +280,14 @@ void VxPack::skipElement() {
     case VX_TYPE_BOOL: need = 1; break;
     case VX_TYPE_STRING: {
       if (c->left < 4) return discardRun();
-      const int32_t n = static_cast<int32_t>(getBig32(c->rd));
+      const int32_t n = static_cast<int32_t>(vxGetBig32(c->rd));
       if (n < 0 || n > c->left - 4) return discardRun();
       need = 4 + n;
       break;
     }
     case VX_TYPE_OBJECT: {
       if (c->left < 8) return discardRun();
-      const int32_t n = static_cast<int32_t>(getBig32(c->rd + 4));
+      const int32_t n = static_cast<int32_t>(vxGetBig32(c->rd + 4));
       if (n < 0 || n > c->left - 8) return discardRun();
       need = 8 + n;
       break;

@@ -90,12 +90,12 @@ class VxPack : public VxBase {
 
   // Tagged writers: append one element to this record's buffer.
   void writeHeader(int tag, int type) {
-    if (char* p = reserve(4)) putHeader(p, tag, type);
+    if (char* p = reserve(4)) vxPutHeader(p, tag, type);
   }
   void packInt(int tag, int32_t value) {
     if (char* p = reserve(8)) {
-      putHeader(p, tag, VX_TYPE_INT);
-      putBig32(p + 4, static_cast<uint32_t>(value));
+      vxPutHeader(p, tag, VX_TYPE_INT);
+      vxPutBig32(p + 4, static_cast<uint32_t>(value));
     }
   }
   void packString(int tag, const VxString& value) { packBytes(tag, value.value(), value.length()); }
@@ -108,28 +108,28 @@ class VxPack : public VxBase {
     Writing writing(*this, false);
     char* p = reserve(12);
     if (p == nullptr) return;
-    putHeader(p, tag, VX_TYPE_OBJECT);
-    putBig32(p + 4, static_cast<uint32_t>(record.T::classId()));
+    vxPutHeader(p, tag, VX_TYPE_OBJECT);
+    vxPutBig32(p + 4, static_cast<uint32_t>(record.T::classId()));
     const int start = out_->len;
     record.T::packTagged();  // into this buffer, the thread's
-    if (!out_->failed) putBig32(out_->buf + start - 4, static_cast<uint32_t>(out_->len - start));
+    if (!out_->failed) vxPutBig32(out_->buf + start - 4, static_cast<uint32_t>(out_->len - start));
   }
   void packBool(int tag, bool value) {
     if (char* p = reserve(5)) {
-      putHeader(p, tag, VX_TYPE_BOOL);
+      vxPutHeader(p, tag, VX_TYPE_BOOL);
       p[4] = value ? 1 : 0;
     }
   }
   void packChar(int tag, char value) {
     if (char* p = reserve(5)) {
-      putHeader(p, tag, VX_TYPE_CHAR);
+      vxPutHeader(p, tag, VX_TYPE_CHAR);
       p[4] = value;
     }
   }
   void packUInt(int tag, uint32_t value) {
     if (char* p = reserve(8)) {
-      putHeader(p, tag, VX_TYPE_UINT);
-      putBig32(p + 4, value);
+      vxPutHeader(p, tag, VX_TYPE_UINT);
+      vxPutBig32(p + 4, value);
     }
   }
   // Packs this record's elements into its own buffer, replacing what it held.
@@ -159,8 +159,8 @@ class VxPack : public VxBase {
       c->found = true;
       return;
     }
-    c->tag = getBig16(c->rd);
-    c->type = getBig16(c->rd + 2);
+    c->tag = vxGetBig16(c->rd);
+    c->type = vxGetBig16(c->rd + 2);
     c->rd += 4;
     c->left -= 4;
     c->found = false;
@@ -175,7 +175,7 @@ class VxPack : public VxBase {
     VxReadCursor* c = in_;
     if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_INT) return;
     if (c->left < 4) return discardRun();
-    value = static_cast<int32_t>(getBig32(c->rd));
+    value = static_cast<int32_t>(vxGetBig32(c->rd));
     c->rd += 4;
     c->left -= 4;
     c->found = true;
@@ -187,7 +187,7 @@ class VxPack : public VxBase {
     VxReadCursor* c = in_;
     if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_STRING) return;
     if (c->left < 4) return discardRun();
-    const int32_t n = static_cast<int32_t>(getBig32(c->rd));
+    const int32_t n = static_cast<int32_t>(vxGetBig32(c->rd));
     if (n < 0 || n > c->left - 4) return discardRun();
     if (n > 0) value.assignExact(reinterpret_cast<const char*>(c->rd + 4), n);
     c->rd += 4 + n;
@@ -201,8 +201,8 @@ class VxPack : public VxBase {
     VxReadCursor* c = in_;
     if (c == nullptr || c->found || tag != c->tag || c->type != VX_TYPE_OBJECT) return;
     if (c->left < 8) return discardRun();
-    const int32_t classId = static_cast<int32_t>(getBig32(c->rd));
-    const int32_t n = static_cast<int32_t>(getBig32(c->rd + 4));
+    const int32_t classId = static_cast<int32_t>(vxGetBig32(c->rd));
+    const int32_t n = static_cast<int32_t>(vxGetBig32(c->rd + 4));
     if (classId != record.T::classId() || n < 0 || n > c->left - 8) return discardRun();
     VxReadCursor cursor;
     cursor.rd = c->rd + 8;
@@ -276,20 +276,15 @@ class VxPack : public VxBase {
   VxReadCursor* readCursor() const { return in_; }
 
  private:
-  static uint32_t getBig32(const unsigned char* p) { return vxGetBig32(p); }
-  static int getBig16(const unsigned char* p) { return vxGetBig16(p); }
   void skipElement();
   void releaseOutput();
-  static void putBig32(char* p, uint32_t v) { vxPutBig32(p, v); }
-  static void putHeader(char* p, int tag, int type) { vxPutHeader(p, tag, type); }
   void packBytes(int tag, const char* bytes, int n) {
     if (char* p = reserve(8 + n)) {
-      putHeader(p, tag, VX_TYPE_STRING);
-      putBig32(p + 4, static_cast<uint32_t>(n));
-      copyBytes(p + 8, bytes, n);
+      vxPutHeader(p, tag, VX_TYPE_STRING);
+      vxPutBig32(p + 4, static_cast<uint32_t>(n));
+      vxCopyShort(p + 8, bytes, n);
     }
   }
-  static void copyBytes(char* to, const char* from, int n) { vxCopyShort(to, from, n); }
   // Room for n more binary bytes, grown when needed; null on failure.
   char* reserve(int n) {
     VxPackBuffer* out = out_;

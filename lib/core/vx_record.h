@@ -336,13 +336,13 @@ struct VxTableTagged {
     if (members.size() != 1 || body.left < 8) return false;
     const VxMember<R>& m = members.front();
     const unsigned char* p = body.rd;
-    if (VxTagged::getBig16(p) != m.tag) return false;
-    const int type = VxTagged::getBig16(p + 2);
+    if (vxGetBig16(p) != m.tag) return false;
+    const int type = vxGetBig16(p + 2);
     if (m.kind == VxMemberKind::kInt) {
       if (type != VX_TYPE_INT || body.left != 8) return false;
-      r.*m.intAt = static_cast<int32_t>(VxTagged::getBig32(p + 4));
+      r.*m.intAt = static_cast<int32_t>(vxGetBig32(p + 4));
     } else if (m.kind == VxMemberKind::kString) {
-      if (type != VX_TYPE_STRING || static_cast<int64_t>(VxTagged::getBig32(p + 4)) != body.left - 8) return false;
+      if (type != VX_TYPE_STRING || static_cast<int64_t>(vxGetBig32(p + 4)) != body.left - 8) return false;
       if (body.left > 8) (r.*m.stringAt).assignExact(reinterpret_cast<const char*>(p + 8), body.left - 8);
     } else {
       return false;

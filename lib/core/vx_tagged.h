@@ -22,12 +22,6 @@
 #endif
 
 struct VxTagged {
-  VX_TAGGED_INLINE static uint32_t getBig32(const unsigned char* p) { return vxGetBig32(p); }
-  VX_TAGGED_INLINE static int getBig16(const unsigned char* p) { return vxGetBig16(p); }
-  VX_TAGGED_INLINE static void putBig32(char* p, uint32_t v) { vxPutBig32(p, v); }
-  VX_TAGGED_INLINE static void putHeader(char* p, int tag, int type) { vxPutHeader(p, tag, type); }
-  VX_TAGGED_INLINE static void copyBytes(char* to, const char* from, int n) { vxCopyShort(to, from, n); }
-
   // Writers.
   VX_TAGGED_INLINE static void writeInt(VxPackBuffer& out, int tag, int32_t value) {
     writeWord(out, tag, VX_TYPE_INT, value);
@@ -38,14 +32,14 @@ struct VxTagged {
   VX_TAGGED_INLINE static void writeWord(VxPackBuffer& out, int tag, int type, uint32_t value) {
     if (!out.room(8)) return;
     char* p = out.buf + out.len;
-    putHeader(p, tag, type);
-    putBig32(p + 4, value);
+    vxPutHeader(p, tag, type);
+    vxPutBig32(p + 4, value);
     out.len += 8;
   }
   VX_TAGGED_INLINE static void writeByte(VxPackBuffer& out, int tag, int type, char value) {
     if (!out.room(5)) return;
     char* p = out.buf + out.len;
-    putHeader(p, tag, type);
+    vxPutHeader(p, tag, type);
     p[4] = value;
     out.len += 5;
   }
@@ -58,9 +52,9 @@ struct VxTagged {
   VX_TAGGED_INLINE static void writeBytes(VxPackBuffer& out, int tag, const char* bytes, int n) {
     if (!out.room(8 + n)) return;
     char* p = out.buf + out.len;
-    putHeader(p, tag, VX_TYPE_STRING);
-    putBig32(p + 4, static_cast<uint32_t>(n));
-    copyBytes(p + 8, bytes, n);
+    vxPutHeader(p, tag, VX_TYPE_STRING);
+    vxPutBig32(p + 4, static_cast<uint32_t>(n));
+    vxCopyShort(p + 8, bytes, n);
     out.len += 8 + n;
   }
   VX_TAGGED_INLINE static void writeString(VxPackBuffer& out, int tag, const VxString& value) {
@@ -71,14 +65,14 @@ struct VxTagged {
   VX_TAGGED_INLINE static int openObject(VxPackBuffer& out, int tag, int classId) {
     if (!out.room(12)) return -1;
     char* p = out.buf + out.len;
-    putHeader(p, tag, VX_TYPE_OBJECT);
-    putBig32(p + 4, static_cast<uint32_t>(classId));
+    vxPutHeader(p, tag, VX_TYPE_OBJECT);
+    vxPutBig32(p + 4, static_cast<uint32_t>(classId));
     out.len += 12;
     return out.len;
   }
   // Fills in the length of the object whose body starts at `start`.
   VX_TAGGED_INLINE static void closeObject(VxPackBuffer& out, int start) {
-    if (!out.failed) putBig32(out.buf + start - 4, static_cast<uint32_t>(out.len - start));
+    if (!out.failed) vxPutBig32(out.buf + start - 4, static_cast<uint32_t>(out.len - start));
   }
 
   // Readers.
@@ -89,8 +83,8 @@ struct VxTagged {
       c.found = true;
       return false;
     }
-    c.tag = getBig16(c.rd);
-    c.type = getBig16(c.rd + 2);
+    c.tag = vxGetBig16(c.rd);
+    c.type = vxGetBig16(c.rd + 2);
     c.rd += 4;
     c.left -= 4;
     c.found = false;
@@ -105,7 +99,7 @@ struct VxTagged {
       c.left = 0;
       return;
     }
-    value = static_cast<int32_t>(getBig32(c.rd));
+    value = static_cast<int32_t>(vxGetBig32(c.rd));
     c.rd += 4;
     c.left -= 4;
     c.found = true;
@@ -136,7 +130,7 @@ struct VxTagged {
       c.left = 0;
       return;
     }
-    const int32_t n = static_cast<int32_t>(getBig32(c.rd));
+    const int32_t n = static_cast<int32_t>(vxGetBig32(c.rd));
     if (n < 0 || n > c.left - 4) {
       c.left = 0;
       return;
@@ -155,8 +149,8 @@ struct VxTagged {
       c.left = 0;
       return false;
     }
-    const int32_t id = static_cast<int32_t>(getBig32(c.rd));
-    const int32_t n = static_cast<int32_t>(getBig32(c.rd + 4));
+    const int32_t id = static_cast<int32_t>(vxGetBig32(c.rd));
+    const int32_t n = static_cast<int32_t>(vxGetBig32(c.rd + 4));
     if (id != classId || n < 0 || n > c.left - 8) {
       c.left = 0;
       return false;
@@ -194,14 +188,14 @@ struct VxTagged {
       case VX_TYPE_BOOL: need = 1; break;
       case VX_TYPE_STRING: {
         if (c.left < 4) return end(c);
-        const int32_t n = static_cast<int32_t>(getBig32(c.rd));
+        const int32_t n = static_cast<int32_t>(vxGetBig32(c.rd));
         if (n < 0 || n > c.left - 4) return end(c);
         need = 4 + n;
         break;
       }
       case VX_TYPE_OBJECT: {
         if (c.left < 8) return end(c);
-        const int32_t n = static_cast<int32_t>(getBig32(c.rd + 4));
+        const int32_t n = static_cast<int32_t>(vxGetBig32(c.rd + 4));
         if (n < 0 || n > c.left - 8) return end(c);
         need = 8 + n;
         break;

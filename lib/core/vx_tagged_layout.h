@@ -46,8 +46,8 @@ class VxTaggedLayout {
   void addNested(int tag, int classId, int memberTag, bool isString, std::ptrdiff_t at) {
     VxTaggedStep& step =
         add(isString ? VxTaggedStepKind::kNestedString : VxTaggedStepKind::kNestedInt, tag, VX_TYPE_OBJECT, at);
-    VxTagged::putBig32(step.classId, static_cast<uint32_t>(classId));
-    VxTagged::putHeader(step.memberHead, memberTag, isString ? VX_TYPE_STRING : VX_TYPE_INT);
+    vxPutBig32(step.classId, static_cast<uint32_t>(classId));
+    vxPutHeader(step.memberHead, memberTag, isString ? VX_TYPE_STRING : VX_TYPE_INT);
   }
   // A member written by its own writer: its step neither writes nor reads an element.
   void addOther() { steps_.emplace_back(); }
@@ -83,14 +83,14 @@ class VxTaggedLayout {
       if (step.kind == VxTaggedStepKind::kOther) break;
       if (step.kind == VxTaggedStepKind::kInt) {
         std::memcpy(p, step.head, 4);
-        VxTagged::putBig32(p + 4, static_cast<uint32_t>(VxRecordBytes::intAt(self, step.at)));
+        vxPutBig32(p + 4, static_cast<uint32_t>(VxRecordBytes::intAt(self, step.at)));
         p += 8;
       } else if (step.kind == VxTaggedStepKind::kNestedInt) {
         std::memcpy(p, step.head, 4);
         std::memcpy(p + 4, step.classId, 4);
-        VxTagged::putBig32(p + 8, 8);
+        vxPutBig32(p + 8, 8);
         std::memcpy(p + 12, step.memberHead, 4);
-        VxTagged::putBig32(p + 16, static_cast<uint32_t>(VxRecordBytes::intAt(self, step.at)));
+        vxPutBig32(p + 16, static_cast<uint32_t>(VxRecordBytes::intAt(self, step.at)));
         p += 20;
       } else {
         const VxString& text = VxRecordBytes::stringAt(self, step.at);
@@ -99,11 +99,11 @@ class VxTaggedLayout {
         std::memcpy(p, step.head, 4);
         if (step.kind == VxTaggedStepKind::kNestedString) {
           std::memcpy(p + 4, step.classId, 4);
-          VxTagged::putBig32(p + 8, static_cast<uint32_t>(8 + n));
+          vxPutBig32(p + 8, static_cast<uint32_t>(8 + n));
           std::memcpy(p + 12, step.memberHead, 4);
           p += 12;
         }
-        VxTagged::putBig32(p + 4, static_cast<uint32_t>(n));
+        vxPutBig32(p + 4, static_cast<uint32_t>(n));
         p = VxRecordBytes::putText(p + 8, text);  // the room checked holds a whole inline buffer
       }
     }
@@ -127,11 +127,11 @@ class VxTaggedLayout {
       const VxTaggedStep& step = *at;
       if (!step.readable || left < 8 || std::memcmp(p, step.head, 4) != 0) break;
       if (step.kind == VxTaggedStepKind::kInt) {
-        VxRecordBytes::setIntAt(self, step.at, static_cast<int32_t>(VxTagged::getBig32(p + 4)));
+        VxRecordBytes::setIntAt(self, step.at, static_cast<int32_t>(vxGetBig32(p + 4)));
         p += 8;
         left -= 8;
       } else if (step.kind == VxTaggedStepKind::kString) {
-        const int32_t n = static_cast<int32_t>(VxTagged::getBig32(p + 4));
+        const int32_t n = static_cast<int32_t>(vxGetBig32(p + 4));
         if (n < 0 || n > left - 8) break;
         if (n > 0) VxRecordBytes::stringAt(self, step.at).assignExact(reinterpret_cast<const char*>(p + 8), n);
         p += 8 + n;
@@ -140,8 +140,8 @@ class VxTaggedLayout {
         // A nested record: its class, a body of exactly its one member's element.
         if (left < 20 || std::memcmp(p + 4, step.classId, 4) != 0 || std::memcmp(p + 12, step.memberHead, 4) != 0)
           break;
-        const int32_t body = static_cast<int32_t>(VxTagged::getBig32(p + 8));
-        const int32_t value = static_cast<int32_t>(VxTagged::getBig32(p + 16));
+        const int32_t body = static_cast<int32_t>(vxGetBig32(p + 8));
+        const int32_t value = static_cast<int32_t>(vxGetBig32(p + 16));
         if (step.kind == VxTaggedStepKind::kNestedInt) {
           if (body != 8) break;
           VxRecordBytes::setIntAt(self, step.at, value);
@@ -158,8 +158,8 @@ class VxTaggedLayout {
     }
     if (at != first + from) {
       const unsigned char* head = reinterpret_cast<const unsigned char*>(at[-1].head);
-      c.tag = VxTagged::getBig16(head);
-      c.type = VxTagged::getBig16(head + 2);
+      c.tag = vxGetBig16(head);
+      c.type = vxGetBig16(head + 2);
       c.found = true;
       c.rd = p;
       c.left = left;
@@ -183,7 +183,7 @@ class VxTaggedLayout {
     VxTaggedStep& step = steps_.emplace_back();
     step.kind = kind;
     step.readable = true;
-    VxTagged::putHeader(step.head, tag, type);
+    vxPutHeader(step.head, tag, type);
     step.at = static_cast<int32_t>(at);
     return step;
   }

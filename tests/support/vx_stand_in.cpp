@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "vx_address.h"
+#include "vx_byte_order.h"
 #include "vx_compress.h"
 #include "vx_error.h"
 #include "vx_host_name.h"
@@ -31,16 +32,10 @@ VxStandInBytes bodyOf(VxMessage& message) {
 }
 
 void putBigEndian(VxStandInBytes& into, size_t at, uint32_t value) {
-  into[at] = static_cast<unsigned char>(value >> 24);
-  into[at + 1] = static_cast<unsigned char>(value >> 16);
-  into[at + 2] = static_cast<unsigned char>(value >> 8);
-  into[at + 3] = static_cast<unsigned char>(value);
+  vxPutBig32(reinterpret_cast<char*>(&into[at]), value);
 }
 
-uint32_t bigEndianAt(const VxStandInBytes& bytes, size_t at) {
-  return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
-         static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
-}
+uint32_t bigEndianAt(const VxStandInBytes& bytes, size_t at) { return vxGetBig32(&bytes[at]); }
 
 VxStandInBytes okFrame() { return VxStandIn::frameOf(VxStandInReply::ok().body()); }
 
