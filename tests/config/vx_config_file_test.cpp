@@ -587,4 +587,55 @@ TEST(VxConfigFileBounds, ReadingStepsAreBounded) {
   }
 }
 
+// The first place where a budget runs out is said in one line on standard error, naming the
+// section and the key (on a header line, the header); values cut after it add no line. A text
+// within both budgets says nothing.
+TEST(VxConfigFileBounds, WhereABudgetRanOutIsSaidOnce) {
+  const std::string longName(400, 'n');
+  std::string selfReferences = "[" + longName + "]\nv = ";
+  for (int r = 0; r < 10000; ++r) selfReferences += "$self";
+  selfReferences += "\nw = 1\n";
+  // Resolved from c to a: a.v takes 600,000 of the budget's 1.1 million bytes, b.v and c.v are cut.
+  std::string growing;
+  for (const char* name : {"c", "b", "a"}) {
+    growing += std::string("[") + name + "]\nx = " + std::string(1000, 'x') + "\nv = ";
+    for (int r = 0; r < 600; ++r) growing += "$x";
+    growing += "\n";
+  }
+  const std::string growingA = growing.substr(growing.find("[a]"));
+  std::string bigParent = "[p]\n";
+  for (int k = 0; k < 1000; ++k) bigParent += "k" + std::to_string(k) + " = " + std::string(100, 'v') + "\n";
+  std::string repeatedHeaders;
+  for (int k = 0; k < 5000; ++k) repeatedHeaders += "[n[1-2048]]\n";
+  // Each visit of k passes 1,000 references to a missing key, and k names itself twice.
+  std::string missingKeys = "[s]\nk = ";
+  for (int r = 0; r < 1000; ++r) missingKeys += "$q";
+  missingKeys += "$s.k$s.k\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string warning;
+  } cases[] = {
+      {"within both budgets", "[base]\nport = 80\n[web] : base\nurl = \"${_}:$port\"\nup = $base.port\n", ""},
+      {"a short exponential chain", chainText(3), ""},
+      {"a value that grows within the byte budget", growingA, ""},
+      {"a value past the byte budget as it is read", selfReferences,
+       "WARNING: section " + longName + ", key v: past the byte budget... cutting.\n"},
+      {"values past the byte budget as they resolve", growing,
+       "WARNING: section b, key v: past the byte budget... cutting.\n"},
+      {"a parent's options past the byte budget", bigParent + "[n[1-4095]] : p\n",
+       "WARNING: section n[1-4095]: past the byte budget... cutting.\n"},
+      {"a header past the work budget", repeatedHeaders,
+       "WARNING: section n[1-2048]: past the work budget... cutting.\n"},
+      {"a value past the work budget as it resolves", missingKeys,
+       "WARNING: section s, key k: past the work budget... cutting.\n"},
+  };
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    VxConfigFile file;
+    file.parse(vx(c.text));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.warning) << c.what;
+  }
+}
+
 }  // namespace vx_config_file_test
