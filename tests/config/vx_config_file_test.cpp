@@ -587,6 +587,54 @@ TEST(VxConfigFileBounds, ReadingStepsAreBounded) {
   }
 }
 
+// Once a step is refused the work budget is spent: no later reference resolves, however few
+// steps it would take. t.v resolves to a mebibyte; each w then takes a mebibyte of steps, and
+// the budget of 17 million holds about fifteen of them. The w past that and z, resolved last,
+// keep their text as read.
+TEST(VxConfigFileBounds, ARefusedStepSpendsTheWorkBudget) {
+  std::string text = "[z]\nq = x\nsmall = $q\n[s]\n";
+  for (int k = 0; k < 20; ++k) text += "w" + std::to_string(k) + " = $t.v\n";
+  text += "[t]\na = " + std::string(1000, 'a') + "\nv = ";
+  for (int r = 0; r < 1000; ++r) text += "$a";
+  text += "\n";
+  ::testing::internal::CaptureStderr();  // the byte budget runs out first: the w resolved first takes it
+  VxConfigFile file;
+  file.parse(vx(text));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(file.section("t")->get("v").length(), 1000 * 1000);
+  int asRead = 0;  // each w reached gives "aaaa" or less
+  for (int k = 0; k < 20; ++k) asRead += str(file.section("s")->get(vx("w" + std::to_string(k)))) == "$t.v";
+  EXPECT_GT(asRead, 0);
+  EXPECT_EQ(str(file.section("z")->get("small")), "$q");
+}
+
+// Every reference costs its lookups, kLookupSteps each, whatever it gives: one for a plain
+// reference or a section's name, one more for the key of a section that exists.
+TEST(VxConfigFileBounds, EveryReferenceCostsItsLookups) {
+  constexpr int kReferences = 1000;
+  struct Case {
+    const char* reference;
+    int lookups;
+  } cases[] = {
+      {"$q", 1},    // a missing key
+      {"$e", 1},    // an empty value
+      {"${e}", 1},  // braced
+      {"$_", 1},    // the section's name
+      {"$t.e", 2},  // an empty value in another section
+      {"$t.q", 2},  // a missing key there
+      {"$t._", 1},  // that section's name
+      {"$n.q", 1},  // a missing section: ".q" stays as text
+  };
+  for (const Case& c : cases) {
+    std::string text = "[t]\ne = \"\"\n[s]\ne = \"\"\nv = \"";
+    for (int r = 0; r < kReferences; ++r) text += c.reference;
+    text += "\"\n";
+    VxConfigFile file;
+    file.parse(vx(text));
+    EXPECT_GE(file.lastParseWork(), int64_t{kReferences} * c.lookups * VxConfigFile::kLookupSteps) << c.reference;
+  }
+}
+
 // The first place where a budget runs out is said in one line on standard error, naming the
 // section and the key (on a header line, the header); values cut after it add no line. A text
 // within both budgets says nothing.
