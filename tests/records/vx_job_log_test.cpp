@@ -2,18 +2,16 @@
 // out and err logs read by range, by work item and by directory, the limited loads, history files
 // of jobs, subjobs, work items, hosts and users, the retry banner and the temporary names.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "vx_address_limit.h"
 #include "vx_bytes.h"
 #include "vx_child_run.h"
 #include "vx_elements.h"
@@ -575,13 +573,8 @@ TEST_F(VxJobLogTree, AHistoryFileLargerThanMemoryStopsTheReadWithoutAnException)
   write(jobLogPath(root_, 57, VX_LOG_HST), text);
   text = std::string();
   const VxChildRun run = runInChild([&] {
-    std::ifstream statm("/proc/self/statm");
-    int64_t pages = 0;
-    statm >> pages;
     // Room for the file's text and the list, not for every entry.
-    const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + (48 << 20));
-    const struct rlimit lowered = {limit, limit};
-    if (pages == 0 || setrlimit(RLIMIT_AS, &lowered) != 0) return 2;
+    if (!limitAddressSpace(48 << 20)) return 2;
     vxLastError() = VxErr();
     VxHistoryList list;
     try {
@@ -611,12 +604,7 @@ TEST_F(VxJobLogTree, AHistoryFileTooLargeToHoldIsNoHistory) {
     fs::resize_file(str(path), 64 << 20);
   }
   const VxChildRun run = runInChild([&] {
-    std::ifstream statm("/proc/self/statm");
-    int64_t pages = 0;
-    statm >> pages;
-    const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + (8 << 20));
-    const struct rlimit lowered = {limit, limit};
-    if (pages == 0 || setrlimit(RLIMIT_AS, &lowered) != 0) return 2;
+    if (!limitAddressSpace(8 << 20)) return 2;
     const struct {
       const char* reader;
       std::function<bool(VxHistoryList&)> read;
