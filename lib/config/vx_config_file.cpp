@@ -51,6 +51,20 @@ bool appendWithin(VxString& out, const char* bytes, int n, int64_t limit) {
   return false;
 }
 
+// The two budgets of a text, as the warning that one ran out names them.
+constexpr const char* kConfigByteBudget = "byte";
+constexpr const char* kConfigWorkBudget = "work";
+
+// Says that `budget` ran out at `where` (a section name, or a header) and `key` (null on a header
+// line): "WARNING: section web, key port: past the byte budget... cutting.", in one write.
+void printConfigBudgetCut(const VxString& where, const VxString* key, const char* budget) {
+  VxString line("WARNING: section ");
+  line.append(where);
+  if (key != nullptr) line.appendText(", key ").append(*key);
+  line.appendText(": past the ").appendText(budget).appendText(" budget... cutting.\n");
+  std::cerr << line << std::flush;
+}
+
 // What the options of a section cost when another section takes them all.
 int64_t storedCost(const VxConfig& section) {
   const VxStringHash& options = section.options();
@@ -289,6 +303,7 @@ VxString VxConfigFile::expandAt(const VxConfig* own, const VxString& sectionName
     if (braced && j < n && p[j] == '}') ++j;
     i = j;
   }
+  if (i < n && out.length() >= limit) work.cut = true;  // what follows the limit is left out
   return out;
 }
 
@@ -305,17 +320,24 @@ void VxConfigFile::parse(const VxString& text) {
   Work work{workBudget(text.length())};
   work.draw(text.length());  // the tokens
   bool reading = true;       // false once either budget is spent: the reading ends
+  bool cutSaid = false;      // where a budget ran out is said once per text
+  // A budget ran out at `where` and `key` (null on a header line): the reading ends.
+  auto cutAt = [&](const VxString& where, const VxString* key, const char* budgetName) {
+    reading = false;
+    if (!cutSaid) printConfigBudgetCut(where, key, budgetName);
+    cutSaid = true;
+  };
   // The section of that name; a new one costs its name and an entry. Null when it does not fit
-  // the budget (reading then ends) or cannot be stored.
-  auto sectionWithin = [&](const VxString& name) -> VxConfig* {
+  // a budget (the reading then ends where it is, at `where` and `key`) or cannot be stored.
+  auto sectionWithin = [&](const VxString& name, const VxString& where, const VxString* key) -> VxConfig* {
     if (!work.draw(kLookupSteps + name.length())) {
-      reading = false;
+      cutAt(where, key, kConfigWorkBudget);
       return nullptr;
     }
     if (VxConfig* found = section(name)) return found;
     const int64_t cost = kEntryCost + name.length();
     if (cost > budget) {
-      reading = false;
+      cutAt(where, key, kConfigByteBudget);
       return nullptr;
     }
     budget -= cost;
@@ -345,32 +367,47 @@ void VxConfigFile::parse(const VxString& text) {
       // A header naming more sections than the text may still create is refused: like a header
       // that names none, its statements go nowhere. One whose names would pass a budget ends the
       // reading before they are built.
-      if (!work.draw(header.length())) break;
+      if (!work.draw(header.length())) {
+        cutAt(header, nullptr, kConfigWorkBudget);
+        break;
+      }
       const int64_t names = countRangePatternNames(header);
       if (names <= kMaxSections - created.count()) {
         const int64_t bytes = countRangePatternBytes(header);
-        if (bytes > budget || !work.draw(header.length() + bytes + names * kLookupSteps)) break;
+        if (bytes > budget || !work.draw(header.length() + bytes + names * kLookupSteps)) {
+          cutAt(header, nullptr, bytes > budget ? kConfigByteBudget : kConfigWorkBudget);
+          break;
+        }
         expandRangePattern(VX_RANGE_ORDER_AS_GIVEN, header, current);
-        for (int k = 0; k < current.count() && reading; ++k) sectionWithin(*current.get(k));
+        for (int k = 0; k < current.count() && reading; ++k) sectionWithin(*current.get(k), header, nullptr);
       }
       // Parents: the rest of the line after a ':'.
       if (i < n && at(i).equals(":")) {
         for (++i; reading && i < n && !isLineEnd(at(i)); ++i) {
-          if (!work.draw(kLookupSteps + at(i).length())) break;
+          if (!work.draw(kLookupSteps + at(i).length())) {
+            cutAt(header, nullptr, kConfigWorkBudget);
+            break;
+          }
           const VxConfig* parent = section(at(i));
           if (parent == nullptr) {
-            if (!work.draw(kWarningSteps + header.length() + at(i).length())) break;
+            if (!work.draw(kWarningSteps + header.length() + at(i).length())) {
+              cutAt(header, nullptr, kConfigWorkBudget);
+              break;
+            }
             VxString line("WARNING: ");
             line.append(header).appendText(" missing parent ").append(at(i)).appendText("... skipping.\n");
             std::cerr << line << std::flush;  // one write
             continue;
           }
           // Each section that takes the parent's options stores a copy of them.
-          if (!work.draw(parent->options().allocatedSlots())) break;
+          if (!work.draw(parent->options().allocatedSlots())) {
+            cutAt(header, nullptr, kConfigWorkBudget);
+            break;
+          }
           const int64_t cost = storedCost(*parent);
           for (int k = 0; k < current.count(); ++k) {
             if (cost > budget || !work.draw(kLookupSteps + current.get(k)->length() + cost)) {
-              reading = false;
+              cutAt(header, nullptr, cost > budget ? kConfigByteBudget : kConfigWorkBudget);
               break;
             }
             if (VxConfig* child = section(*current.get(k))) {
@@ -407,17 +444,13 @@ void VxConfigFile::parse(const VxString& text) {
     auto store = [&](const VxString& name) {
       VxString copy;
       const int64_t cost = kEntryCost + key->length();
-      if (cost > budget || !work.draw(kLookupSteps + key->length() + value.length()) ||
-          !expandSelfWithin(name, value, budget - cost, copy) || !work.draw(copy.length())) {
-        reading = false;
-        return;
-      }
-      VxConfig* target = sectionWithin(name);
+      if (cost > budget) return cutAt(name, key, kConfigByteBudget);
+      if (!work.draw(kLookupSteps + key->length() + value.length())) return cutAt(name, key, kConfigWorkBudget);
+      if (!expandSelfWithin(name, value, budget - cost, copy)) return cutAt(name, key, kConfigByteBudget);
+      if (!work.draw(copy.length())) return cutAt(name, key, kConfigWorkBudget);
+      VxConfig* target = sectionWithin(name, name, key);
       if (target == nullptr) return;  // reading ended, or the section cannot be stored
-      if (cost + copy.length() > budget) {
-        reading = false;
-        return;
-      }
+      if (cost + copy.length() > budget) return cutAt(name, key, kConfigByteBudget);
       budget -= cost + copy.length();
       target->set(*key, copy);
     };
@@ -437,12 +470,23 @@ void VxConfigFile::parse(const VxString& text) {
     VxStringList keys;
     target->keys(keys);
     for (int k = 0; k < keys.count(); ++k) {
-      if (!work.draw(kLookupSteps + keys.get(k)->length())) break;
-      const VxString& stored = target->get(*keys.get(k));
-      const VxString resolved = expandWithin(name, name, stored, stored.length() + budget, work);
+      const VxString* key = keys.get(k);
+      if (!work.draw(kLookupSteps + key->length())) {
+        cutAt(name, key, kConfigWorkBudget);
+        break;
+      }
+      const VxString& stored = target->get(*key);
+      // Cut at the byte budget, unless the longest value is shorter.
+      const int64_t limit = stored.length() + budget;
+      work.cut = false;
+      const VxString resolved = expandWithin(name, name, stored, limit, work);
       budget -= std::max<int64_t>(0, resolved.length() - stored.length());
-      target->set(*keys.get(k), resolved);
-      if (work.spent()) break;
+      target->set(*key, resolved);
+      if (work.spent()) {
+        cutAt(name, key, kConfigWorkBudget);
+        break;
+      }
+      if (work.cut && limit <= kMaxValueLength) cutAt(name, key, kConfigByteBudget);
     }
   }
   lastParseWork_ = work.drawn;

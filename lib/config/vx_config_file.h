@@ -43,8 +43,12 @@
 // kWarningSteps more. Past either budget the reading ends where it is (a header's names are
 // counted and measured before any is built), and what was read stays. A resolution past the byte
 // budget is cut where the budget ends. Past the work budget resolution stops: the value being
-// resolved is cut there, and the values not yet resolved keep their text as read. lastParseWork
-// tells the steps taken, at most workBudget of the text's length. A resolved value holds at most
+// resolved is cut there, and the values not yet resolved keep their text as read. The first place
+// where a budget runs out is told on standard error, once per text, in one line naming the
+// section and the key (on a header line, the header and no key):
+//   WARNING: section web, key port: past the byte budget... cutting.
+// ("work budget" for the other). lastParseWork tells the steps taken, at most workBudget of the
+// text's length; the line is not counted in them. A resolved value holds at most
 // kMaxValueLength bytes (the rest is cut), so references that grow exponentially
 // ($b = $a$a$a..., $c = $b$b$b...) end early.
 //
@@ -91,7 +95,7 @@ class VxConfigFile : public VxBase {
 
   // No sections.
   VxConfigFile() = default;
-  // Reads the whole file (an empty text when it is missing) and parses it. Reports nothing.
+  // Reads the whole file (an empty text when it is missing, which is not reported) and parses it.
   explicit VxConfigFile(const VxString& path);
   // Destroys the sections with their records.
   ~VxConfigFile() override = default;
@@ -100,7 +104,7 @@ class VxConfigFile : public VxBase {
 
   // Reads the text into sections; a further text adds to the sections already there. Only the
   // sections this call creates are resolved at its end; options that it adds to sections of an
-  // earlier text stay as written.
+  // earlier text stay as written. Warns of a missing parent and of a budget run out (above).
   void parse(const VxString& text);
   // The steps that one text of `length` bytes may take, reading and resolving it.
   static int64_t workBudget(int64_t length) { return kWorkFloor + kWorkPerByte * length; }
@@ -158,6 +162,7 @@ class VxConfigFile : public VxBase {
   struct Work {
     int64_t left = 0;
     int64_t drawn = 0;
+    bool cut = false;  // set when a result reached its byte limit with bytes left out
     // Takes `steps`. False, taking none, when fewer are left; from then on every draw is false.
     bool draw(int64_t steps);
     bool spent() const { return left < 0; }

@@ -587,4 +587,103 @@ TEST(VxConfigFileBounds, ReadingStepsAreBounded) {
   }
 }
 
+// Once a step is refused the work budget is spent: no later reference resolves, however few
+// steps it would take. t.v resolves to a mebibyte; each w then takes a mebibyte of steps, and
+// the budget of 17 million holds about fifteen of them. The w past that and z, resolved last,
+// keep their text as read.
+TEST(VxConfigFileBounds, ARefusedStepSpendsTheWorkBudget) {
+  std::string text = "[z]\nq = x\nsmall = $q\n[s]\n";
+  for (int k = 0; k < 20; ++k) text += "w" + std::to_string(k) + " = $t.v\n";
+  text += "[t]\na = " + std::string(1000, 'a') + "\nv = ";
+  for (int r = 0; r < 1000; ++r) text += "$a";
+  text += "\n";
+  ::testing::internal::CaptureStderr();  // the byte budget runs out first: the w resolved first takes it
+  VxConfigFile file;
+  file.parse(vx(text));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(file.section("t")->get("v").length(), 1000 * 1000);
+  int asRead = 0;  // each w reached gives "aaaa" or less
+  for (int k = 0; k < 20; ++k) asRead += str(file.section("s")->get(vx("w" + std::to_string(k)))) == "$t.v";
+  EXPECT_GT(asRead, 0);
+  EXPECT_EQ(str(file.section("z")->get("small")), "$q");
+}
+
+// Every reference costs its lookups, kLookupSteps each, whatever it gives: one for a plain
+// reference or a section's name, one more for the key of a section that exists.
+TEST(VxConfigFileBounds, EveryReferenceCostsItsLookups) {
+  constexpr int kReferences = 1000;
+  struct Case {
+    const char* reference;
+    int lookups;
+  } cases[] = {
+      {"$q", 1},    // a missing key
+      {"$e", 1},    // an empty value
+      {"${e}", 1},  // braced
+      {"$_", 1},    // the section's name
+      {"$t.e", 2},  // an empty value in another section
+      {"$t.q", 2},  // a missing key there
+      {"$t._", 1},  // that section's name
+      {"$n.q", 1},  // a missing section: ".q" stays as text
+  };
+  for (const Case& c : cases) {
+    std::string text = "[t]\ne = \"\"\n[s]\ne = \"\"\nv = \"";
+    for (int r = 0; r < kReferences; ++r) text += c.reference;
+    text += "\"\n";
+    VxConfigFile file;
+    file.parse(vx(text));
+    EXPECT_GE(file.lastParseWork(), int64_t{kReferences} * c.lookups * VxConfigFile::kLookupSteps) << c.reference;
+  }
+}
+
+// The first place where a budget runs out is said in one line on standard error, naming the
+// section and the key (on a header line, the header); values cut after it add no line. A text
+// within both budgets says nothing.
+TEST(VxConfigFileBounds, WhereABudgetRanOutIsSaidOnce) {
+  const std::string longName(400, 'n');
+  std::string selfReferences = "[" + longName + "]\nv = ";
+  for (int r = 0; r < 10000; ++r) selfReferences += "$self";
+  selfReferences += "\nw = 1\n";
+  // Resolved from c to a: a.v takes 600,000 of the budget's 1.1 million bytes, b.v and c.v are cut.
+  std::string growing;
+  for (const char* name : {"c", "b", "a"}) {
+    growing += std::string("[") + name + "]\nx = " + std::string(1000, 'x') + "\nv = ";
+    for (int r = 0; r < 600; ++r) growing += "$x";
+    growing += "\n";
+  }
+  const std::string growingA = growing.substr(growing.find("[a]"));
+  std::string bigParent = "[p]\n";
+  for (int k = 0; k < 1000; ++k) bigParent += "k" + std::to_string(k) + " = " + std::string(100, 'v') + "\n";
+  std::string repeatedHeaders;
+  for (int k = 0; k < 5000; ++k) repeatedHeaders += "[n[1-2048]]\n";
+  // Each visit of k passes 1,000 references to a missing key, and k names itself twice.
+  std::string missingKeys = "[s]\nk = ";
+  for (int r = 0; r < 1000; ++r) missingKeys += "$q";
+  missingKeys += "$s.k$s.k\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string warning;
+  } cases[] = {
+      {"within both budgets", "[base]\nport = 80\n[web] : base\nurl = \"${_}:$port\"\nup = $base.port\n", ""},
+      {"a short exponential chain", chainText(3), ""},
+      {"a value that grows within the byte budget", growingA, ""},
+      {"a value past the byte budget as it is read", selfReferences,
+       "WARNING: section " + longName + ", key v: past the byte budget... cutting.\n"},
+      {"values past the byte budget as they resolve", growing,
+       "WARNING: section b, key v: past the byte budget... cutting.\n"},
+      {"a parent's options past the byte budget", bigParent + "[n[1-4095]] : p\n",
+       "WARNING: section n[1-4095]: past the byte budget... cutting.\n"},
+      {"a header past the work budget", repeatedHeaders,
+       "WARNING: section n[1-2048]: past the work budget... cutting.\n"},
+      {"a value past the work budget as it resolves", missingKeys,
+       "WARNING: section s, key k: past the work budget... cutting.\n"},
+  };
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    VxConfigFile file;
+    file.parse(vx(c.text));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.warning) << c.what;
+  }
+}
+
 }  // namespace vx_config_file_test

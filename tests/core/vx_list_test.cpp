@@ -264,6 +264,10 @@ TEST(VxListText, ReadingWhileParsingReadsWhatTheWholeDocumentGives) {
        head + timeItem("item1", 1) + timeItem("item", 0) + timeItem("item", 2) + "</object>",
        VX_TEXT_OK,
        {0, 1, 2}},
+      {"two numbered names before the bare one",
+       head + timeItem("item2", 2) + timeItem("item", 0) + timeItem("item1", 1) + "</object>",
+       VX_TEXT_OK,
+       {0, 1, 2}},
       {"two blocks in one item",
        head + "<item><object type = 'time'><value>1</value></object><object><value>2</value></object></item>" +
            timeItem("item", 3) + "</object>",

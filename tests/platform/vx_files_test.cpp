@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "vx_address_limit.h"
 #include "vx_child_run.h"
 #include "vx_sanitizer.h"
 #include "vx_temp_folder.h"
@@ -160,12 +161,7 @@ TEST_F(VxFilesTest, AFileTooLargeToHoldIsNoText) {
   const std::string path = folder_.path("large");
   writeAll(path, std::string(16 << 20, 'l'));
   const VxChildRun run = runInChild([&] {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    statm >> pages;
-    const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + (8 << 20));
-    const struct rlimit lowered = {limit, limit};
-    if (pages == 0 || setrlimit(RLIMIT_AS, &lowered) != 0) return 2;
+    if (!limitAddressSpace(8 << 20)) return 2;
     VxString text("before");
     int error = 0;
     if (readFileTextMode(path.c_str(), text, &error) || error != ENOMEM) return 3;

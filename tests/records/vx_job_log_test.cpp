@@ -2,16 +2,16 @@
 // out and err logs read by range, by work item and by directory, the limited loads, history files
 // of jobs, subjobs, work items, hosts and users, the retry banner and the temporary names.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <fstream>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "vx_address_limit.h"
 #include "vx_bytes.h"
 #include "vx_child_run.h"
 #include "vx_elements.h"
@@ -573,13 +573,8 @@ TEST_F(VxJobLogTree, AHistoryFileLargerThanMemoryStopsTheReadWithoutAnException)
   write(jobLogPath(root_, 57, VX_LOG_HST), text);
   text = std::string();
   const VxChildRun run = runInChild([&] {
-    std::ifstream statm("/proc/self/statm");
-    int64_t pages = 0;
-    statm >> pages;
     // Room for the file's text and the list, not for every entry.
-    const rlim_t limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + (48 << 20));
-    const struct rlimit lowered = {limit, limit};
-    if (pages == 0 || setrlimit(RLIMIT_AS, &lowered) != 0) return 2;
+    if (!limitAddressSpace(48 << 20)) return 2;
     vxLastError() = VxErr();
     VxHistoryList list;
     try {
@@ -595,6 +590,43 @@ TEST_F(VxJobLogTree, AHistoryFileLargerThanMemoryStopsTheReadWithoutAnException)
   });
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+// A history file whose text cannot be held (a sparse file of 64 MiB under an address-space
+// limit, in a child) is no history: each reader answers false with the out-of-memory error and
+// adds nothing, never true as for a missing file.
+TEST_F(VxJobLogTree, AHistoryFileTooLargeToHoldIsNoHistory) {
+  if (kVxAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves its shadow memory in the address space";
+  createJobLogDirs(root_, 57);
+  createHostLogDirs(root_, "node7");
+  for (const VxString& path : {jobLogPath(root_, 57, VX_LOG_HST), hostHistoryPath(root_, "node7", VX_LOG_HOST_HST)}) {
+    write(path, "");
+    fs::resize_file(str(path), 64 << 20);
+  }
+  const VxChildRun run = runInChild([&] {
+    if (!limitAddressSpace(8 << 20)) return 2;
+    const struct {
+      const char* reader;
+      std::function<bool(VxHistoryList&)> read;
+    } readers[] = {
+        {"job", [&](VxHistoryList& l) { return readJobHistory(root_, 57, l); }},
+        {"host", [&](VxHistoryList& l) { return readHostHistory(root_, "node7", l); }},
+        {"work", [&](VxHistoryList& l) { return readWorkHistory(root_, 57, "57:2", l); }},
+        {"subjob", [&](VxHistoryList& l) { return readSubjobHistory(root_, 57, 2, l); }},
+    };
+    int failures = 0;
+    for (const auto& r : readers) {
+      vxLastError() = VxErr();
+      VxHistoryList list;
+      const bool read = r.read(list);
+      if (!read && vxLastError().number() == VX_ERROR_OUT_OF_MEMORY && list.count() == 0) continue;
+      std::cout << r.reader << ": " << read << ", error " << vxLastError().number() << ", " << list.count()
+                << " entries; ";
+      ++failures;
+    }
+    return failures;
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
 }
 
 TEST(VxLogPack, WorkedExampleInBothForms) {
