@@ -49,13 +49,13 @@ inline VxJob* vxMakeJob(int id, int items = kItemsPerJob) {
     work->setPid(id);
     work->setId(i);
     work->setStatus(VxStatus(VX_STATUS_PENDING));
-    job->agenda().append(work);
+    job->agenda().appendOrDelete(work);
   }
   return job;
 }
 
 inline void vxFillJobList(VxJobList& list, int n) {
-  for (int i = 0; i < n; ++i) list.append(vxMakeJob(1000 + i));
+  for (int i = 0; i < n; ++i) list.appendOrDelete(vxMakeJob(1000 + i));
 }
 
 inline std::string vxPackedJobList(int n) {

@@ -50,7 +50,7 @@ const std::string& workListBody() {
         item->host = text;
         item->status = j % 5;
         item->started.value = 3600 + j % 900;
-        list.append(item);
+        list.appendOrDelete(item);
       }
       list.toBuffer();
     }
@@ -161,8 +161,8 @@ std::string requestBody() {
   TestRecord request;
   request.name = "work request";
   request.count = 1203;
-  request.words.append(new VxString("render-node-17"));
-  request.words.append(new VxString("lightwave"));
+  request.words.appendOrDelete(new VxString("render-node-17"));
+  request.words.appendOrDelete(new VxString("lightwave"));
   request.toBuffer();
   return std::string(request.buffer(), request.bufferLength());
 }
@@ -172,8 +172,8 @@ std::string replyBody() {
   reply.name = "work assignment";
   reply.count = 42;
   reply.flag = true;
-  reply.words.append(new VxString("scenes/shot_010.lws"));
-  reply.words.append(new VxString("frames 1-10"));
+  reply.words.appendOrDelete(new VxString("scenes/shot_010.lws"));
+  reply.words.appendOrDelete(new VxString("frames 1-10"));
   reply.toBuffer();
   return std::string(reply.buffer(), reply.bufferLength());
 }

@@ -28,7 +28,7 @@ void fill(TestItemList& list, int n) {
     item->host = text;
     item->status = i % 5;
     item->started.value = 3600 + i % 900;
-    list.append(item);
+    list.appendOrDelete(item);
   }
 }
 

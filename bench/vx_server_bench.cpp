@@ -76,7 +76,7 @@ sockaddr_in socketAddress(uint32_t address, int port) {
 void fillRequest(VxMessage& request) {
   request.setTag(VX_MSG_QUERY_STRINGS);
   auto* texts = new VxStringList;
-  texts->append(new VxString("render.frames_done"));
+  texts->appendOrDelete(new VxString("render.frames_done"));
   request.setContent(texts);
 }
 
@@ -94,7 +94,7 @@ void fillReply(VxMessage& reply) {
   reply.setTag(VX_MSG_REPLY_OK);
   auto* texts = new VxStringList;
   for (const char* text : {"render-node-01", "render-node-02", "scenes/shot_010.lws", "frames 1-240", "done 117"})
-    texts->append(new VxString(text));
+    texts->appendOrDelete(new VxString(text));
   reply.setContent(texts);
 }
 

@@ -64,7 +64,7 @@ VxJob* newJob(int i) {
     auto* work = new VxWork;
     std::snprintf(text, sizeof text, "%d-%d", 10 * w + 1, 10 * w + 10);
     work->setName(text);
-    job->agenda().append(work);
+    job->agenda().appendOrDelete(work);
   }
   return job;
 }
@@ -75,16 +75,16 @@ void fillGraph(VxJobGraph& graph, int n) {
   for (int i = 0; i < n; ++i) {
     auto* node = new VxJobNode;
     node->job() = *std::unique_ptr<VxJob>(newJob(i));
-    graph.nodes().append(node);
+    graph.nodes().appendOrDelete(node);
     if (i % 10 == 0) continue;
     std::snprintf(start, sizeof start, "J%d", i - 1);
     std::snprintf(end, sizeof end, "J%d", i);
-    graph.links().append(new VxJobLink(start, end));
+    graph.links().appendOrDelete(new VxJobLink(start, end));
   }
 }
 
 void fillList(VxJobList& list, int n) {
-  for (int i = 0; i < n; ++i) list.append(newJob(i));
+  for (int i = 0; i < n; ++i) list.appendOrDelete(newJob(i));
 }
 
 // The bench's folders: vx.conf with a few client settings, and the job type "render" on VXPATH.

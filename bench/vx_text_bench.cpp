@@ -49,7 +49,7 @@ constexpr int kFewItems = 10;
 int itemsPerJob(int jobs) { return jobs >= kFewItemsFrom ? kFewItems : kItemsPerJob; }
 
 void fill(VxJobList& list, int jobs, int items) {
-  for (int i = 0; i < jobs; ++i) list.append(vxMakeJob(1000 + i, items));
+  for (int i = 0; i < jobs; ++i) list.appendOrDelete(vxMakeJob(1000 + i, items));
 }
 
 // The document wrapped as the record-file reader wraps it.

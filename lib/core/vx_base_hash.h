@@ -135,10 +135,11 @@ class VxBaseHash {
   }
 
   // Fills `list` with the hash's own keys in slot order (borrowed: release the list, never clear it).
+  // A list that cannot grow holds the keys that fitted.
   void keys(VxBaseList<VxString>& list) const {
     list.clear();
     for (int s = 0; s < allocatedSlots(); ++s)
-      if (const VxString* k = keyAt(s)) list.append(const_cast<VxString*>(k));
+      if (const VxString* k = keyAt(s); k != nullptr && !list.append(const_cast<VxString*>(k))) return;
   }
 
   // Fills `list` with new copies of the keys in slot order.
@@ -151,11 +152,12 @@ class VxBaseHash {
       }
   }
 
-  // Fills `list` with the hash's own values in slot order (borrowed: release the list).
+  // Fills `list` with the hash's own values in slot order (borrowed: release the list). A list
+  // that cannot grow holds the values that fitted.
   void values(VxBaseList<T>& list) const {
     list.clear();
     for (int s = 0; s < allocatedSlots(); ++s)
-      if (keyAt(s) != nullptr) list.append(values_[s]);
+      if (keyAt(s) != nullptr && !list.append(values_[s])) return;
   }
 
   // Deletes every key and value; the slot count stays.

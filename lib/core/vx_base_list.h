@@ -34,7 +34,7 @@ class VxBaseList {
 
   // Takes ownership of `item`. False, with the list unchanged and the item still the caller's,
   // when the larger array cannot be had.
-  bool append(T* item) {
+  [[nodiscard]] bool append(T* item) {
     if (last_ + 1 >= capacity_ && !grow()) return false;
     items_[++last_] = item;
     return true;

@@ -33,7 +33,7 @@ void VxDataTree::clearChildren() {
   while (VxDataTree* child = children_.pop()) {
     while (VxDataTree* grandchild = child->children_.pop()) {
       if (!children_.append(grandchild)) {
-        child->children_.append(grandchild);  // back into the slot it just left
+        static_cast<void>(child->children_.append(grandchild));  // back into the slot it just left: no growth
         break;
       }
     }

@@ -46,7 +46,7 @@ void recordSleep(int seconds) { sleeps.push_back(seconds); }
 template <class L, class T>
 L* listOf(int n) {
   auto* list = new L;
-  for (int i = 0; i < n; ++i) list->append(new T);
+  for (int i = 0; i < n; ++i) list->appendOrDelete(new T);
   return list;
 }
 
@@ -54,11 +54,11 @@ L* listOf(int n) {
 // 4 with call 1.
 VxResult* commandAnswer() {
   auto* result = new VxResult;
-  result->jobIdList().append(new VxJobId(12));
-  result->jobIdList().append(new VxJobId(13));
-  result->workIdList().append(new VxWorkId(12, "0001"));
-  result->workIdList().append(new VxWorkId(12, "0002"));
-  result->callbackIdList().append(new VxCallbackId(4, 1));
+  result->jobIdList().appendOrDelete(new VxJobId(12));
+  result->jobIdList().appendOrDelete(new VxJobId(13));
+  result->workIdList().appendOrDelete(new VxWorkId(12, "0001"));
+  result->workIdList().appendOrDelete(new VxWorkId(12, "0002"));
+  result->callbackIdList().appendOrDelete(new VxCallbackId(4, 1));
   return result;
 }
 
@@ -66,8 +66,8 @@ VxResult* commandAnswer() {
 // lists are appended to, never emptied), which the counts leave out.
 struct Outputs {
   Outputs() {
-    jobIds.append(new VxJobId(99));
-    strings.append(new VxString("sentinel"));
+    jobIds.appendOrDelete(new VxJobId(99));
+    strings.appendOrDelete(new VxString("sentinel"));
   }
   VxResult result;
   VxJobIdList jobIds;
@@ -142,17 +142,17 @@ const char* const kReplyNames[] = {"ok", "refused", "error", "blank", "wrong cla
 
 TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
   VxCommand command;  // the caller's: jobs 5 and 6
-  command.jobIdList().append(new VxJobId(5));
-  command.jobIdList().append(new VxJobId(6));
+  command.jobIdList().appendOrDelete(new VxJobId(5));
+  command.jobIdList().appendOrDelete(new VxJobId(6));
   VxQuery query;
   VxCommand logCommand;
-  logCommand.jobIdList().append(new VxJobId(12));
+  logCommand.jobIdList().appendOrDelete(new VxJobId(12));
   VxJobIdList ids;
-  ids.append(new VxJobId(7));
+  ids.appendOrDelete(new VxJobId(7));
   VxIntHash hash;
   hash.insert(3, "frames");
   VxStringList list;
-  list.append(new VxString("x"));
+  list.appendOrDelete(new VxString("x"));
   const VxString worker(kSupervisor);
   const Bytes commandBytes = bufferOf((command.toBuffer(), command));
 
@@ -358,7 +358,7 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
 
   // The record a call sends as it was given (a command's content is checked by its action).
   VxStringList question;
-  question.append(new VxString("frames"));
+  question.appendOrDelete(new VxString("frames"));
   auto callersRecord = [&](const CallCase& c) -> VxPack* {
     if (c.type == VX_MSG_QUERY_STRINGS) return &question;
     switch (c.contentClass) {
@@ -457,10 +457,10 @@ std::vector<int> idsOf(const VxJobIdList& list) {
 TEST_F(VxClientCallsTest, CommandRepliesByVersion) {
   constexpr int kOlder = VX_RESULT_REPLY_VERSION - 1;
   VxJobIdList jobIds;
-  jobIds.append(new VxJobId(12));
-  jobIds.append(new VxJobId(13));
+  jobIds.appendOrDelete(new VxJobId(12));
+  jobIds.appendOrDelete(new VxJobId(13));
   VxWorkIdList workIds;
-  workIds.append(new VxWorkId(12, "0001"));
+  workIds.appendOrDelete(new VxWorkId(12, "0001"));
   std::unique_ptr<VxResult> answer(commandAnswer());
   VxHostName stranger(VxString("elsewhere"));
   VxError refusal("not today");
@@ -522,9 +522,9 @@ TEST_F(VxClientCallsTest, ABumpCarriesTheWholeCommand) {
   ASSERT_TRUE(standIn.start(kSupervisor));
   usePort(standIn.port());
   VxCommand command(VX_MSG_BUMP_JOB_TOP);
-  command.jobIdList().append(new VxJobId(5, 2));
-  command.workIdList().append(new VxWorkId(5, "0010"));
-  command.filterList().append(new VxFilter("user"));
+  command.jobIdList().appendOrDelete(new VxJobId(5, 2));
+  command.workIdList().appendOrDelete(new VxWorkId(5, "0010"));
+  command.filterList().appendOrDelete(new VxFilter("user"));
   command.setLimit(3);
   VxResult result;
   testing::internal::CaptureStderr();
@@ -645,7 +645,7 @@ VxLog* piece(int job, int sub, int n, char c) {
 // An ok reply carrying the pieces (deleted after packing).
 VxStandInReply slice(std::initializer_list<VxLog*> pieces) {
   VxLogList list;
-  for (VxLog* p : pieces) list.append(p);
+  for (VxLog* p : pieces) list.appendOrDelete(p);
   return VxStandInReply::ok(list);
 }
 
@@ -818,10 +818,10 @@ TEST_F(VxClientCallsTest, LogPagingAcrossSlices) {
       ASSERT_TRUE(standIn.start(kSupervisor)) << label;
       usePort(standIn.port());
       VxCommand command;
-      command.jobIdList().append(new VxJobId(12));
-      for (const auto& f : c.filters) command.filterList().append(new VxFilter(f.first, f.second));
+      command.jobIdList().appendOrDelete(new VxJobId(12));
+      for (const auto& f : c.filters) command.filterList().appendOrDelete(new VxFilter(f.first, f.second));
       VxLogList logs;
-      logs.append(piece(3, 0, 8, 's'));
+      logs.appendOrDelete(piece(3, 0, 8, 's'));
       logs.get(0)->setData("sentinel");
 
       testing::internal::CaptureStderr();
@@ -880,7 +880,7 @@ TEST_F(VxClientCallsTest, LogsWithinReachAreReadFromTheTree) {
   };
   for (const auto& c : cases) {
     VxCommand command;
-    command.jobIdList().append(new VxJobId(12, 0));
+    command.jobIdList().appendOrDelete(new VxJobId(12, 0));
     VxLogList logs;
     EXPECT_TRUE(c.query(command, logs)) << c.label;
     ASSERT_EQ(logs.count(), 1) << c.label;
@@ -890,7 +890,7 @@ TEST_F(VxClientCallsTest, LogsWithinReachAreReadFromTheTree) {
 
   // A job without a directory there is asked of the supervisor.
   VxCommand command;
-  command.jobIdList().append(new VxJobId(13));
+  command.jobIdList().appendOrDelete(new VxJobId(13));
   VxLogList logs;
   EXPECT_TRUE(vxQueryStatusLogs(command, logs));
   EXPECT_EQ(standIn.exchangeCount(), 1);

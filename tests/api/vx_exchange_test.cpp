@@ -47,7 +47,7 @@ class VxExchangeTest : public testing::Test {
     vxSetHost("");
     vxSetTimeout(0);
     vxLastError() = VxErr();
-    words_.append(new VxString("caller's"));
+    words_.appendOrDelete(new VxString("caller's"));
   }
   void TearDown() override {
     vxSetHost("");

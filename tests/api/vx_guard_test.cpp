@@ -174,7 +174,7 @@ TEST(VxGuard, NoExceptionLeavesReadingARecordFile) {
     for (int i = 0; i < 3; ++i) {
       auto* job = new VxJob;
       job->setName("job");
-      jobs.append(job);
+      jobs.appendOrDelete(job);
     }
     ASSERT_GT(vxWritePackFile(path.c_str(), &jobs, VX_PACK_FILE_TEXT), 0);
   }
@@ -200,7 +200,7 @@ TEST(VxGuard, NoExceptionLeavesASubmission) {
       [&] {
         VxJobList jobs;
         VxJobList submitted;
-        jobs.append(new VxJob);
+        jobs.appendOrDelete(new VxJob);
         arm();
         const bool ok = vxSubmit(&jobs, &submitted);
         if (!ok && vxLastError().number() == VX_ERROR_OUT_OF_MEMORY) sawOutOfMemory = true;
@@ -287,15 +287,15 @@ TEST_F(VxGuardCallsTest, AFailedAllocationFailsEveryPublicCall) {
     ASSERT_GT(vxWritePackFile(devJob.c_str(), &job, VX_PACK_FILE_TEXT), 0);
   }
   VxResult result;
-  result.jobIdList().append(new VxJobId(12));
-  result.workIdList().append(new VxWorkId(12, "0001"));
+  result.jobIdList().appendOrDelete(new VxJobId(12));
+  result.workIdList().appendOrDelete(new VxWorkId(12, "0001"));
   VxJobList jobs;
-  jobs.append(new VxJob);
-  jobs.append(new VxJob);
+  jobs.appendOrDelete(new VxJob);
+  jobs.appendOrDelete(new VxJob);
   VxStringList strings;
-  strings.append(new VxString("one"));
+  strings.appendOrDelete(new VxString("one"));
   VxLogList logs;
-  logs.append(new VxLog);
+  logs.appendOrDelete(new VxLog);
   logs.get(0)->setData("the log");
   VxHost host;
   VxJobGraph graph;
@@ -324,7 +324,7 @@ TEST_F(VxGuardCallsTest, AFailedAllocationFailsEveryPublicCall) {
       {"vxManageUser", ok, true, true,
        [] {
          VxStringList users;
-         users.append(new VxString("me"));
+         users.appendOrDelete(new VxString("me"));
          return !armed([&] { return vxManageUser("add", 1, users); });
        }},
       {"vxQueryJobs", with(jobs), true, true,
@@ -381,7 +381,7 @@ TEST_F(VxGuardCallsTest, AFailedAllocationFailsEveryPublicCall) {
       {"vxPost", ok, true, true,
        [] {
          VxPostList posts;
-         posts.append(new VxPost);
+         posts.appendOrDelete(new VxPost);
          return !armed([&] { return vxPost(posts); });
        }},
       {"vxExecuteEvents", ok, true, true, [] { return !armed([] { return vxExecuteEvents("render done"); }); }},

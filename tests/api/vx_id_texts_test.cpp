@@ -44,7 +44,7 @@ void expectParsed(int (*parse)(const VxString&, List&), const Case* begin, const
                   const std::string& sentinelText) {
   for (const Case* c = begin; c != end; ++c) {
     List list;
-    list.append(new Sentinel(*sentinel));
+    list.appendOrDelete(new Sentinel(*sentinel));
     EXPECT_EQ(parse(c->text, list), 0) << "[" << c->text << "]";
     std::vector<std::string> expected = {sentinelText};
     expected.insert(expected.end(), c->ids.begin(), c->ids.end());

@@ -270,7 +270,7 @@ TEST_F(VxJobDefaultsTest, CallbackLibraryOfTheJobType) {
             "[done-job-self]\nlanguage = python\ncode = notify\n"
             "[fail-job-self]\nlanguage = python\n");  // no code: no callback
   VxJob job = jobOfType("render");
-  job.callbacks().append(new VxCallback);
+  job.callbacks().appendOrDelete(new VxCallback);
   vxApplyJobDefaults(&job, "");
   ASSERT_EQ(job.callbacks().count(), 2);
   EXPECT_EQ(str(job.callbacks().get(1)->triggers()), "done-job-self");
@@ -332,9 +332,9 @@ TEST_F(VxJobDefaultsTest, ChildrenAreCompletedWithTheSameSearchText) {
   auto* first = new VxJob(jobOfType("render"));
   first->setName("own");
   auto* grandchild = new VxJob(jobOfType("missing"));
-  first->children().append(grandchild);
-  parent.children().append(first);
-  parent.children().append(new VxJob(jobOfType("render")));
+  first->children().appendOrDelete(grandchild);
+  parent.children().appendOrDelete(first);
+  parent.children().appendOrDelete(new VxJob(jobOfType("render")));
 
   vxApplyJobDefaults(&parent, "S");
   const VxJob* jobs[] = {&parent, first, grandchild, parent.children().get(1)};
@@ -428,7 +428,7 @@ TEST_F(VxJobDefaultsTest, JobTypesCountsModulo256) {
   for (int i = 0; i < 300; ++i) makeType("t" + std::to_string(i), "");
   makeType("invalid", "minimum_vexa_version = 9\n");
   VxStringList names;
-  names.append(new VxString("kept"));
+  names.appendOrDelete(new VxString("kept"));
   EXPECT_EQ(vxJobTypes("", &names), 300 % 256);
   ASSERT_EQ(names.count(), 301);
   EXPECT_EQ(str(*names.get(0)), "kept");

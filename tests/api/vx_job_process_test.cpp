@@ -591,7 +591,7 @@ TEST_F(VxJobProcessTest, DevelopmentModeWalksTheAgendaLocally) {
     auto* work = new VxWork;
     work->setName(name);
     work->setStatus(VxStatus(VX_STATUS_COMPLETE));
-    job.agenda().append(work);
+    job.agenda().appendOrDelete(work);
   }
   const std::string file = dir_ + "/dev.job";
   ASSERT_GT(vxWritePackFile(file.c_str(), &job, VX_PACK_FILE_BINARY), 0);

@@ -27,7 +27,7 @@ std::vector<std::string> hostsOf(const VxHostNameList& list) {
 
 VxHostNameList* hostList(std::initializer_list<const char*> hosts) {
   auto* list = new VxHostNameList;
-  for (const char* h : hosts) list->append(new VxHostName(VxString(h)));
+  for (const char* h : hosts) list->appendOrDelete(new VxHostName(VxString(h)));
   return list;
 }
 
@@ -49,7 +49,7 @@ TEST(VxListOps, TakingAReplyListOrRecord) {
   VxMessage reply(VX_MSG_REPLY_OK);
   reply.setContent(hostList({"a", "b"}));
   VxHostNameList out;
-  out.append(new VxHostName(VxString("kept")));
+  out.appendOrDelete(new VxHostName(VxString("kept")));
   EXPECT_TRUE(takeReplyList(reply, out));
   EXPECT_EQ(hostsOf(out), (std::vector<std::string>{"kept", "a", "b"}));
   ASSERT_NE(reply.content(), nullptr);
@@ -77,7 +77,7 @@ TEST(VxListOps, AContentThatIsNotWhatTheReplyAnnouncedIsNotTaken) {
   // of the packed message is changed from 55 to 64.
   VxMessage sent(VX_MSG_REPLY_OK);
   auto* words = new VxStringList;
-  words->append(new VxString("a"));
+  words->appendOrDelete(new VxString("a"));
   sent.setContent(words);
   sent.toBuffer();
   Bytes body = bufferOf(sent);
@@ -101,7 +101,7 @@ TEST(VxListOps, AContentThatIsNotWhatTheReplyAnnouncedIsNotTaken) {
 TEST(VxListOps, TakeFirstGetReleaseAndTheIntegerHash) {
   VxHostNameList list;
   EXPECT_EQ(list.takeFirst(), nullptr);  // no array yet
-  list.append(new VxHostName(VxString("a")));
+  list.appendOrDelete(new VxHostName(VxString("a")));
   std::unique_ptr<VxHostName> a(list.takeFirst());
   EXPECT_EQ(str(a->host()), "a");
   EXPECT_EQ(list.takeFirst(), nullptr);
@@ -113,7 +113,7 @@ TEST(VxListOps, TakeFirstGetReleaseAndTheIntegerHash) {
   auto borrowed = std::make_unique<VxHostName>(VxString("b"));
   {
     VxHostNameList view;
-    view.append(borrowed.get());
+    ASSERT_TRUE(view.append(borrowed.get()));
     view.release();
     EXPECT_EQ(view.count(), 0);
   }

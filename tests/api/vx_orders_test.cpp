@@ -71,8 +71,8 @@ std::vector<std::string> textsOf(const VxPack* list) {
 // A result naming the hosts render01 and render02.
 VxResult* hostResult() {
   auto* result = new VxResult;
-  result->hostnameList().append(new VxHostName(VxString("render01")));
-  result->hostnameList().append(new VxHostName(VxString("render02")));
+  result->hostnameList().appendOrDelete(new VxHostName(VxString("render01")));
+  result->hostnameList().appendOrDelete(new VxHostName(VxString("render02")));
   return result;
 }
 
@@ -144,8 +144,8 @@ TEST_F(VxOrdersTest, EveryCallSendsItsRequestAndFailsOnRefusalAndError) {
   ASSERT_EQ(str(privateKey.modulus().toHex()), VX_PASSWORD_KEY_MODULUS);
 
   VxStringList users;
-  users.append(new VxString("ana"));
-  users.append(new VxString("bo"));
+  users.appendOrDelete(new VxString("ana"));
+  users.appendOrDelete(new VxString("bo"));
   VxOrder order;
   order.setText("restart");
   VxHostNameList hosts;
@@ -162,7 +162,7 @@ TEST_F(VxOrdersTest, EveryCallSendsItsRequestAndFailsOnRefusalAndError) {
   hostId.setCls(VX_VARIABLE_HOST);
   VxVariable fetched;
   VxPostList posts;
-  posts.append(new VxPost);
+  posts.appendOrDelete(new VxPost);
   VxString version("unchanged");
   int workerPort = 0;
 
@@ -402,7 +402,7 @@ TEST_F(VxOrdersTest, WaitForEventEndsWithTheNotifiedPost) {
     mediatorPort = registered->port();
     VxConnection toMediator(kSupervisor, registered->port(), VX_TRANSPORT_UDP);
     VxStringList text;
-    text.append(new VxString("progress"));
+    text.appendOrDelete(new VxString("progress"));
     VxPost empty;
     VxPost fired;
     fired.setTriggers("render_done");
@@ -614,7 +614,7 @@ TEST_F(VxOrdersTest, OrderRepliesByVersion) {
   constexpr int kOlder = VX_RESULT_REPLY_VERSION - 1;
   const std::unique_ptr<VxResult> result(hostResult());
   VxHostNameList list;
-  list.append(new VxHostName(VxString("render09")));
+  list.appendOrDelete(new VxHostName(VxString("render09")));
   using OrderCall = bool (*)(VxOrder&, VxHostNameList&);
   struct Case {
     const char* label;
@@ -643,7 +643,7 @@ TEST_F(VxOrdersTest, OrderRepliesByVersion) {
     usePorts(supervisor.port(), supervisor.port());
     VxOrder order;
     VxHostNameList hosts;
-    hosts.append(new VxHostName(VxString("kept")));  // appended to, never emptied
+    hosts.appendOrDelete(new VxHostName(VxString("kept")));  // appended to, never emptied
     testing::internal::CaptureStderr();
     EXPECT_EQ(c.call(order, hosts), c.hosts >= 0) << c.label;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.label;

@@ -107,7 +107,7 @@ TEST_F(VxPackFilesTest, JobsRoundTripInBothForms) {
   for (int form : {1, 2}) {
     SCOPED_TRACE(form);
     VxJob original = namedJob("shot", 40);
-    original.agenda().append(new VxWork);
+    original.agenda().appendOrDelete(new VxWork);
     const VxString file = path("job" + std::to_string(form));
     const int written = vxWritePackFile(file, &original, form);
     ASSERT_GT(written, 0);
@@ -122,8 +122,8 @@ TEST_F(VxPackFilesTest, JobsRoundTripInBothForms) {
 
 TEST_F(VxPackFilesTest, Form0TakesTheFirstJobOfAJobListText) {
   VxJobList list;
-  list.append(new VxJob(namedJob("first", 10)));
-  list.append(new VxJob(namedJob("second", 20)));
+  list.appendOrDelete(new VxJob(namedJob("first", 10)));
+  list.appendOrDelete(new VxJob(namedJob("second", 20)));
   const int written = vxWritePackFile(path("list.txt"), &list, 2);
   ASSERT_GT(written, 0);
 
@@ -151,7 +151,7 @@ TEST_F(VxPackFilesTest, Form0OnAnEmptyJobListLeavesTheJobAlone) {
 
 TEST_F(VxPackFilesTest, Form0OnAJobListIntoAnotherRecordDoesNotTakeAJob) {
   VxJobList list;
-  list.append(new VxJob(namedJob("first", 10)));
+  list.appendOrDelete(new VxJob(namedJob("first", 10)));
   ASSERT_GT(vxWritePackFile(path("list.txt"), &list, 2), 0);
   VxError error(VxString("before"));
   vxReadPackFile(path("list.txt"), &error, 0);

@@ -268,7 +268,7 @@ TEST_F(VxSettingsTest, ErrorAndRefusedRepliesSetTheLastError) {
 
   // A content that is no error record is not read as one.
   auto words = new VxStringList;
-  words->append(new VxString("x"));
+  words->appendOrDelete(new VxString("x"));
   EXPECT_FALSE(vxCheckReply(*replyOf(VX_MSG_REPLY_ERROR, words), VX_CHECK_ERROR, 0, "list"));
   EXPECT_EQ(last.number(), VX_ERROR_UNSPECIFIED);
 
@@ -297,7 +297,7 @@ TEST_F(VxSettingsTest, BlankAndWrongClassReplies) {
   };
   auto hosts = [] {
     auto list = new VxHostNameList;
-    list->append(new VxHostName(VxString("h")));
+    list->appendOrDelete(new VxHostName(VxString("h")));
     return list;
   };
   Case cases[] = {

@@ -54,9 +54,9 @@ void addJobs(VxJobList& jobs) {
     for (int frame = 1; frame <= 2 + i; ++frame) {
       auto* work = new VxWork;
       work->setName(VxString(frame));
-      job->agenda().append(work);
+      job->agenda().appendOrDelete(work);
     }
-    jobs.append(job);
+    jobs.appendOrDelete(job);
   }
 }
 
@@ -91,7 +91,7 @@ class VxSubmitTest : public testing::Test {
     vxLastError() = VxErr();
     addJobs(jobs_);
     for (int i = 0; i < jobs_.count(); ++i) callersJobs_.push_back(jobs_.get(i));
-    submitted_.append(sentinel());
+    submitted_.appendOrDelete(sentinel());
   }
   void TearDown() override {
     setClientSleep(sleep_);
@@ -489,18 +489,18 @@ void addGraph(VxJobGraph& graph) {
     node->job().setId(0);
     node->job().setPrototype("render");
     node->job().setLabel(label);
-    graph.nodes().append(node);
+    graph.nodes().appendOrDelete(node);
   }
-  graph.links().append(new VxJobLink("J1", "J3"));
-  graph.links().append(new VxJobLink("J2", "J3"));
-  graph.links().append(new VxJobLink("J3", "J4"));
+  graph.links().appendOrDelete(new VxJobLink("J1", "J3"));
+  graph.links().appendOrDelete(new VxJobLink("J2", "J3"));
+  graph.links().appendOrDelete(new VxJobLink("J3", "J4"));
 }
 
 // The output graph before a call: one node labelled "sentinel" and its own default priority 7.
 void setSentinelGraph(VxJobGraph& graph) {
   auto* node = new VxJobNode;
   node->job().setLabel("sentinel");
-  graph.nodes().append(node);
+  graph.nodes().appendOrDelete(node);
   graph.setPriority(7);
 }
 
@@ -637,11 +637,11 @@ TEST_F(VxSubmitTest, EachCallReadsTheConfigurationAndEachJobTypeOnce) {
   // Two render jobs, the first with a render child; a comp job; two jobs of a type found nowhere.
   auto* child = new VxJob;
   child->setPrototype("render");
-  jobs_.get(0)->children().append(child);
+  jobs_.get(0)->children().appendOrDelete(child);
   for (const char* type : {"comp", "nowhere", "nowhere"}) {
     auto* job = new VxJob;
     job->setPrototype(type);
-    jobs_.append(job);
+    jobs_.appendOrDelete(job);
   }
   ASSERT_TRUE(vxSubmit(&jobs_, &submitted_));
   struct Reads {

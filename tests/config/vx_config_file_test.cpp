@@ -172,7 +172,7 @@ TEST(VxConfigFileReferences, Tokens) {
     EXPECT_EQ(joined, c.value);  // nothing is lost
   }
   VxStringList list;
-  list.append(new VxString("kept"));
+  list.appendOrDelete(new VxString("kept"));
   VxConfigFile::variableTokens("$a", list);
   ASSERT_EQ(list.count(), 3);
   EXPECT_EQ(str(*list.get(0)), "kept");
@@ -331,7 +331,7 @@ TEST_F(VxConfigFileFiles, ReadsAFile) {
 
   // The names are appended to what the list holds.
   VxStringList names;
-  names.append(new VxString("kept"));
+  names.appendOrDelete(new VxString("kept"));
   file.sectionNames(names);
   ASSERT_EQ(names.count(), 3);
   EXPECT_EQ(str(*names.get(0)), "kept");

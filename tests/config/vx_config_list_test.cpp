@@ -57,7 +57,7 @@ TEST(VxConfigList, EmptyList) {
 
 TEST(VxConfigList, TaggedFormAndRoundTrips) {
   VxConfigList list;
-  list.append(makeConfig("n", "k", "v"));
+  list.appendOrDelete(makeConfig("n", "k", "v"));
   list.toBuffer();
   // Count 1, then the item under tag 10 as an object of class id 50 holding the config's members.
   EXPECT_EQ(bufferOf(list),
@@ -68,7 +68,7 @@ TEST(VxConfigList, TaggedFormAndRoundTrips) {
                      "    00 01 00 01 00 00 00 01  00 0A 00 03 00 00 00 01 6B  00 1E 00 03 00 00 00 01 76"
                      "  00 02 00 03 00 00 00 01 6E"));
 
-  list.append(makeConfig("second", "port", "50001"));
+  list.appendOrDelete(makeConfig("second", "port", "50001"));
   list.get(1)->setAddress(VxAddress(0x7F000001));
   for (int form = 0; form < 2; ++form) {
     VxConfigList back;

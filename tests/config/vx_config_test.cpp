@@ -160,7 +160,7 @@ TEST(VxConfigOptions, LookupsSetAndRemove) {
   EXPECT_EQ(config.count(), 1);
 
   VxStringList keys;
-  keys.append(new VxString("stale"));
+  keys.appendOrDelete(new VxString("stale"));
   config.keys(keys);
   ASSERT_EQ(keys.count(), 1);
   EXPECT_EQ(str(*keys.get(0)), "empty");

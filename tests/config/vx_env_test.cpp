@@ -239,7 +239,7 @@ TEST(VxEnvMounts, DrivesAndParts) {
   EXPECT_STREQ(target.value(), "\\\\fs\\p");
 
   VxStringList drives;
-  drives.append(new VxString("first"));
+  drives.appendOrDelete(new VxString("first"));
   env.mountDrives(drives);
   ASSERT_EQ(drives.count(), 3);
   EXPECT_STREQ(drives.get(0)->value(), "first");

@@ -72,7 +72,7 @@ TEST(VxFileRecord, FileList) {
   EXPECT_EQ(textOf(empty), "<version>1</version>\n<object type = 'file_list'>\n</object>");
 
   VxFileList list;
-  list.append(new VxFile(fileOf("a", "b", "c")));
+  list.appendOrDelete(new VxFile(fileOf("a", "b", "c")));
   list.toBuffer();
   EXPECT_EQ(bufferOf(list), hexBytes("00 00 00 01  00 01 00 01 00 00 00 01"
                                      "00 0a 00 04 00 00 00 69 00 00 00 1b"
@@ -80,7 +80,7 @@ TEST(VxFileRecord, FileList) {
                                      "00 02 00 03 00 00 00 01 62"
                                      "00 01 00 03 00 00 00 01 63"));
 
-  list.append(new VxFile(fileOf("second", "/s", "two\r\n")));
+  list.appendOrDelete(new VxFile(fileOf("second", "/s", "two\r\n")));
   VxFileList tagged;
   list.toBuffer();
   ASSERT_EQ(readBytes(tagged, bufferOf(list)), VX_BUFFER_OK);

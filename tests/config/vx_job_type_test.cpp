@@ -424,7 +424,7 @@ TEST_F(VxJobTypeTest, ListJobTypes) {
   makeType("install/jobtypes/zeta", "required_vexa_version = 5.4\n");
 
   VxStringList names;
-  names.append(new VxString("kept"));
+  names.appendOrDelete(new VxString("kept"));
   listJobTypes(vs(path("p2")), names);
   ASSERT_GE(names.count(), 1);
   EXPECT_EQ(str(*names.get(0)), "kept");

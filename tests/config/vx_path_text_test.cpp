@@ -136,7 +136,7 @@ TEST(VxPathText, Split) {
 
 TEST(VxPathText, SplitAppendsAndCounts) {
   VxStringList list;
-  list.append(new VxString("keep"));
+  list.appendOrDelete(new VxString("keep"));
   EXPECT_EQ(splitPath("\\a/b\\", list), 2);
   EXPECT_EQ(splitPath("", list), 0);
   EXPECT_EQ(splitPath("//", list), 0);

@@ -296,7 +296,7 @@ TEST(VxBaseHash, KeysAndValuesLists) {
 
   // Borrowed keys and values in slot order; the lists are released, not cleared.
   VxStringList keys;
-  keys.append(new VxString("old"));  // deleted by keys()
+  keys.appendOrDelete(new VxString("old"));  // deleted by keys()
   hash.keys(keys);
   VxBaseList<VxString> values;
   hash.values(values);

@@ -153,8 +153,8 @@ TEST_F(VxBaseListTest, ClearDeletesAndKeepsTheArray) {
 TEST_F(VxBaseListTest, ReleaseForgetsWithoutDeleting) {
   Tracked a(1), b(2);
   List list;
-  list.append(&a);
-  list.append(&b);
+  ASSERT_TRUE(list.append(&a));
+  ASSERT_TRUE(list.append(&b));
   list.release();
   EXPECT_EQ(list.count(), 0);
   EXPECT_EQ(Tracked::live, 2);

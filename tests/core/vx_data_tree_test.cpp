@@ -244,7 +244,7 @@ TEST(VxDataTree, CollectTexts) {
   VxDataTree tree;
   ASSERT_TRUE(tree.parse("(root=(a=1(=x)(y=))(=)(b=2))"));
   VxStringList texts;
-  texts.append(new VxString("kept"));
+  texts.appendOrDelete(new VxString("kept"));
   EXPECT_EQ(tree.collectTexts(texts), 3);
   EXPECT_EQ(str(texts.join(",")), "kept,root,a,1,x,y,b,2");
 }

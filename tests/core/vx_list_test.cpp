@@ -31,7 +31,7 @@ void fillTimes(TestTimeList& list, const std::vector<int>& values) {
   for (int v : values) {
     auto* t = new TestTime;
     t->value = v;
-    list.append(t);
+    list.appendOrDelete(t);
   }
 }
 
@@ -46,8 +46,8 @@ const char* const kVersion = "00 00 00 01";
 
 TEST(VxListTagged, WorkedStringList) {
   VxStringList list;
-  list.append(new VxString("ab"));
-  list.append(new VxString("c"));
+  list.appendOrDelete(new VxString("ab"));
+  list.appendOrDelete(new VxString("c"));
   list.toBuffer();
   EXPECT_EQ(bufferOf(list), hexBytes("00 00 00 01"
                                      "00 01 00 01 00 00 00 02"
@@ -186,8 +186,8 @@ TEST(VxListTagged, ListOfRecords) {
 
 TEST(VxListText, WorkedStringList) {
   VxStringList list;
-  list.append(new VxString("ab"));
-  list.append(new VxString("c"));
+  list.appendOrDelete(new VxString("ab"));
+  list.appendOrDelete(new VxString("c"));
   list.toText();
   EXPECT_EQ(textOf(list),
             "<version>1</version>\n<object type = 'string_list'>\n"
@@ -316,7 +316,7 @@ TEST(VxList, RoundTrips) {
   for (int i = 0; i < 300; ++i) {
     auto* s = new VxString;
     if (i % 7 != 0) s->appendText(" a&<b> 'x'\t").appendInt(i);
-    list.append(s);
+    list.appendOrDelete(s);
   }
   const std::vector<std::string> items = itemsOf(list);
 
@@ -373,8 +373,8 @@ TEST(VxJobList, NameAndRoundTrips) {
   VxJobList jobs;
   EXPECT_EQ(jobs.classId(), 5);
   EXPECT_STREQ(jobs.typeName().value(), "job_list");
-  jobs.append(new VxJob);
-  jobs.append(new VxJob);
+  jobs.appendOrDelete(new VxJob);
+  jobs.appendOrDelete(new VxJob);
 
   jobs.toBuffer();
   VxJobList tagged;

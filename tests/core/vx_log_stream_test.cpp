@@ -125,7 +125,7 @@ TEST_F(LogStreamTest, WeeklyFileNames) {
   EXPECT_FALSE(std::filesystem::exists(base));
 
   VxStringList files;
-  files.append(new VxString("kept"));
+  files.appendOrDelete(new VxString("kept"));
   listLogFiles(base.c_str(), files);
   EXPECT_STREQ(files.join(" ").value(), ("kept " + base + ".0 " + base + ".1 " + base + ".9 " + base + ".52").c_str());
 }

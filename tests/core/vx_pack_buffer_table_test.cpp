@@ -67,7 +67,7 @@ TEST(VxPackBufferTable, ASlotIsTakenOnFirstOwnPackAndGivenBackByTheRecord) {
 
 TEST(VxPackBufferTable, AFullTableFailsThePackAsAFullBufferDoes) {
   TestRecord parent;
-  parent.times.append(new TestTime());  // nested records write into the parent's buffer and take no slot
+  parent.times.appendOrDelete(new TestTime());  // nested records write into the parent's buffer and take no slot
   auto first = std::make_unique<TestTime>();
   TestTime second;
   second.value = 7;

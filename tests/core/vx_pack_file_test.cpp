@@ -26,13 +26,13 @@ TestRecord sampleRecord() {
   r.flag = true;
   r.sign = '-';
   r.when.value = 1204708023;
-  r.words.append(new VxString("alpha"));
-  r.words.append(new VxString(""));
-  r.words.append(new VxString("\xc3\xa9t\xc3\xa9"));
+  r.words.appendOrDelete(new VxString("alpha"));
+  r.words.appendOrDelete(new VxString(""));
+  r.words.appendOrDelete(new VxString("\xc3\xa9t\xc3\xa9"));
   for (int v : {1, 2, 3}) {
     TestTime* t = new TestTime;
     t->value = v;
-    r.times.append(t);
+    r.times.appendOrDelete(t);
   }
   r.options.insert(new VxString("C:\\render"), VxString("out"));
   TestTime* t = new TestTime;

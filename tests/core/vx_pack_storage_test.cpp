@@ -115,7 +115,7 @@ TEST(VxPackStorage, AFirstPackingTouchesThePagesOfItsBodyOnce) {
     auto* item = new Text;
     item->text.assignText(text.c_str());
     item->text.setCharAt(0, static_cast<char>('a' + i % 26));
-    list.append(item);
+    list.appendOrDelete(item);
   }
   const long before = minorFaults();
   list.toBuffer();

@@ -485,8 +485,8 @@ TEST(VxPackText, RunsWriteTheTextAndGrowAtTheLinesOfLineByLine) {
           auto* handItem = new MixedByHand;
           fillMixed(*item, name.substr(0, nameLength / (i + 1)), note, label);
           fillMixed(handItem->m, name.substr(0, nameLength / (i + 1)), note, label);
-          list.append(item);
-          handList.append(handItem);
+          list.appendOrDelete(item);
+          handList.appendOrDelete(handItem);
         }
         list.toText();
         handList.toText();

@@ -76,7 +76,7 @@ TEST(VxRegex, CapturedGroups) {
 TEST(VxRegex, WholeTextWithNulBytes) {
   VxRegex regex("c\\x00(d+)$");
   VxStringList groups;
-  groups.append(new VxString("old"));
+  groups.appendOrDelete(new VxString("old"));
   EXPECT_TRUE(regex.match(VxString("abc\0dd", 6), groups));
   EXPECT_EQ(groupsOf(groups), (Groups{"old", "dd"}));
 }

@@ -14,7 +14,7 @@ namespace {
 
 VxStringList listOf(const std::vector<std::string>& items) {
   VxStringList list;
-  for (const std::string& s : items) list.append(new VxString(s.data(), static_cast<int>(s.size())));
+  for (const std::string& s : items) list.appendOrDelete(new VxString(s.data(), static_cast<int>(s.size())));
   return list;
 }
 
@@ -136,7 +136,7 @@ TEST(VxStringList, SortAfterTakeFirst) {
   std::unique_ptr<VxString> second(list.takeFirst());
   list.sort();
   EXPECT_EQ(itemsOf(list), (std::vector<std::string>{"a", "b", "c"}));
-  list.append(new VxString(""));
+  list.appendOrDelete(new VxString(""));
   list.sort();
   EXPECT_EQ(itemsOf(list), (std::vector<std::string>{"", "a", "b", "c"}));
   EXPECT_STREQ(list.join("+").value(), "+a+b+c");

@@ -248,7 +248,7 @@ TEST(VxTokenizer, KeyColonValue) {
 // No splitter clears its list: pieces go after what the caller already holds.
 TEST(VxTokenizer, AppendsToTheCallersList) {
   VxStringList list;
-  list.append(new VxString("old"));
+  list.appendOrDelete(new VxString("old"));
   splitQuotedList(VxString("a,b"), list);
   splitExpressionTokens(VxString("x+1"), list);
   splitWords(VxString("w"), list);

@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(limited.keepWorkLines(logFilePath(r, kJob, 0, VX_LOG_OUT), "a", 0, 3, 16) <= 16);
 
   VxCommand command;
-  command.jobIdList().append(new VxJobId(kJob, -1));
-  command.workIdList().append(new VxWorkId(kJob, "a"));
+  command.jobIdList().appendOrDelete(new VxJobId(kJob, -1));
+  command.workIdList().appendOrDelete(new VxWorkId(kJob, "a"));
   VxLogList list;
   list.loadFromFilesLimited(r, command, "(cut)", 64, VX_LOG_OUT);
   for (int i = 0; i < list.count(); ++i) FUZZ_CHECK(list.get(i)->data().length() <= 65 + 7);

@@ -269,7 +269,7 @@ TEST(VxCallbackTriggers, EventsAreParsedAndAppended) {
   VxCallback c;
   c.setTriggers("(done-work-render-frame-0001 and done-subjob-render) or done-job-render");
   VxEventList events;
-  events.append(new VxEvent(7, "kept"));
+  events.appendOrDelete(new VxEvent(7, "kept"));
   c.triggerEvents(events);
   ASSERT_EQ(events.count(), 4);
   EXPECT_STREQ(events.get(0)->name().value(), "kept");
@@ -294,17 +294,18 @@ TEST(VxCallbackTriggers, EventsAreParsedAndAppended) {
 
 TEST(VxCallbackTriggers, EventsWrittenIntoATriggerComeBack) {
   VxEventList written;
-  written.append(new VxEvent(VxString("done-job-render")));
-  written.append(new VxEvent(VxString("done-subjob-render-*")));
-  written.append(new VxEvent(VxString("start-subjob-render-2")));
-  written.append(new VxEvent(VxString("done-work-render-frame 0001")));
-  written.append(new VxEvent(VxString("set-variable-render-pass")));
-  written.append(new VxEvent(VxString("exit-client-render")));
-  written.append(new VxEvent(VxString("at-time-render-3600")));
-  written.append(new VxEvent(VxString("x-repeat-r-100-60")));
-  written.append(new VxEvent(VxString("done-global")));
-  written.append(new VxEvent(VxString("at-globaltime-500")));
-  for (int i = 0; i < 200; ++i) written.append(new VxEvent(vx("tick-globalrepeat-" + std::to_string(i) + "-60")));
+  written.appendOrDelete(new VxEvent(VxString("done-job-render")));
+  written.appendOrDelete(new VxEvent(VxString("done-subjob-render-*")));
+  written.appendOrDelete(new VxEvent(VxString("start-subjob-render-2")));
+  written.appendOrDelete(new VxEvent(VxString("done-work-render-frame 0001")));
+  written.appendOrDelete(new VxEvent(VxString("set-variable-render-pass")));
+  written.appendOrDelete(new VxEvent(VxString("exit-client-render")));
+  written.appendOrDelete(new VxEvent(VxString("at-time-render-3600")));
+  written.appendOrDelete(new VxEvent(VxString("x-repeat-r-100-60")));
+  written.appendOrDelete(new VxEvent(VxString("done-global")));
+  written.appendOrDelete(new VxEvent(VxString("at-globaltime-500")));
+  for (int i = 0; i < 200; ++i)
+    written.appendOrDelete(new VxEvent(vx("tick-globalrepeat-" + std::to_string(i) + "-60")));
 
   // "(a and 'b') or (c and 'd') or ...": every second name quoted (the work name with a blank is
   // one of them), and every name twice.
@@ -389,7 +390,7 @@ TEST(VxCallbackListPack, EmptyListAndOneNewCallback) {
   list.toText();
   EXPECT_EQ(textOf(list), "<version>1</version>\n<object type = 'callback_list'>\n</object>");
 
-  list.append(new VxCallback);
+  list.appendOrDelete(new VxCallback);
   list.toBuffer();
   // The count 1, then the item: tag 10, an object of class 46 and 93 bytes.
   EXPECT_EQ(bufferOf(list),
@@ -403,19 +404,19 @@ TEST(VxCallbackListPack, EmptyListAndOneNewCallback) {
 
 TEST(VxCallbackListPack, PopulatedListRoundTripsAndReadingAppends) {
   VxCallbackList source;
-  source.append(new VxCallback(populated()));
-  source.append(new VxCallback);
+  source.appendOrDelete(new VxCallback(populated()));
+  source.appendOrDelete(new VxCallback);
   auto* post = new VxCallback;
   post->setLanguage(VX_LANGUAGE_POST);
   post->setCode("10.0.0.5:8080");
   post->setTriggers("done-global");
-  source.append(post);
+  source.appendOrDelete(post);
 
   source.toBuffer();
   VxCallbackList fromBytes;
   auto* kept = new VxCallback;
   kept->setUser("kept");
-  fromBytes.append(kept);
+  fromBytes.appendOrDelete(kept);
   EXPECT_EQ(readBytes(fromBytes, bufferOf(source)), VX_BUFFER_OK);
   ASSERT_EQ(fromBytes.count(), 4);
   EXPECT_STREQ(fromBytes.get(0)->user().value(), "kept");
@@ -494,7 +495,7 @@ TEST_F(VxCallbackLibrary, SectionsWithLanguageAndCodeBecomeCallbacks) {
   VxCallbackList list;
   auto* kept = new VxCallback;
   kept->setUser("kept");
-  list.append(kept);
+  list.appendOrDelete(kept);
   list.loadLibrary(vx(path));
   ASSERT_EQ(list.count(), 6);
   EXPECT_STREQ(list.get(0)->user().value(), "kept");
@@ -519,7 +520,7 @@ TEST_F(VxCallbackLibrary, SectionsWithLanguageAndCodeBecomeCallbacks) {
 
 TEST_F(VxCallbackLibrary, MissingOrEmptyFilesAddNothing) {
   VxCallbackList list;
-  list.append(new VxCallback);
+  list.appendOrDelete(new VxCallback);
   list.loadLibrary(vx(folder_.path("missing.callbacks")));
   list.loadLibrary(vx(folder_.write("empty.callbacks", "")));
   list.loadLibrary(vx(folder_.write("comments.callbacks", "# nothing here\n[done-job-a]\n")));

@@ -453,7 +453,7 @@ TEST(VxEventListPack, EmptyListAndOneNewEvent) {
   list.toText();
   EXPECT_EQ(textOf(list), "<version>1</version>\n<object type = 'event_list'>\n</object>");
 
-  list.append(new VxEvent);
+  list.appendOrDelete(new VxEvent);
   list.toBuffer();
   // The count 1, then the item: tag 10, an object of class 16 and 104 bytes.
   const std::string item =
@@ -468,13 +468,13 @@ TEST(VxEventListPack, EmptyListAndOneNewEvent) {
 
 TEST(VxEventListPack, PopulatedListRoundTripsAndReadingAppends) {
   VxEventList source;
-  source.append(new VxEvent(populated()));
-  source.append(new VxEvent(VxString("done-work-render-frame-0001")));
-  source.append(new VxEvent(42, 3, "start"));
+  source.appendOrDelete(new VxEvent(populated()));
+  source.appendOrDelete(new VxEvent(VxString("done-work-render-frame-0001")));
+  source.appendOrDelete(new VxEvent(42, 3, "start"));
 
   source.toBuffer();
   VxEventList fromBytes;
-  fromBytes.append(new VxEvent(1, "kept"));
+  fromBytes.appendOrDelete(new VxEvent(1, "kept"));
   EXPECT_EQ(readBytes(fromBytes, bufferOf(source)), VX_BUFFER_OK);
   ASSERT_EQ(fromBytes.count(), 4);
   EXPECT_STREQ(fromBytes.get(0)->name().value(), "kept");

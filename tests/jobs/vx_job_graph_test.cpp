@@ -92,7 +92,7 @@ TEST(VxJobGraph, SettersOfTheDefaults) {
 // under tag 2, the link list under tag 1, and pgrp last under tag 39.
 TEST(VxJobGraphPack, WorkedExampleInBothForms) {
   VxJobGraph graph;
-  graph.links().append(link("J1", "J3"));
+  graph.links().appendOrDelete(link("J1", "J3"));
   graph.setPriority(5);
   graph.toBuffer();
   const Bytes body = hexBytes(
@@ -146,10 +146,10 @@ TEST(VxJobGraphPack, WorkedExampleInBothForms) {
 TEST(VxJobGraphPack, RoundTripsInBothForms) {
   for (VxForm form : kBothForms) {
     VxJobGraph graph;
-    graph.nodes().append(node("J1", 10, -20));
-    graph.nodes().append(node("J2", 3, 4));
+    graph.nodes().appendOrDelete(node("J1", 10, -20));
+    graph.nodes().appendOrDelete(node("J2", 3, 4));
     graph.nodes().get(1)->job().setName("shot");
-    graph.links().append(link("J1", "J2"));
+    graph.links().appendOrDelete(link("J1", "J2"));
     graph.setPgrp(77);
     graph.setQueue("night");
     graph.setCpus(2);
@@ -176,8 +176,8 @@ TEST(VxJobGraphPack, RoundTripsInBothForms) {
 
 TEST(VxJobGraphCopy, CopiesTheListsOnlyAndStartsFromTheDefaults) {
   VxJobGraph source;
-  source.nodes().append(node("J1", 1, 2));
-  source.links().append(link("J1", "J2"));
+  source.nodes().appendOrDelete(node("J1", 1, 2));
+  source.links().appendOrDelete(link("J1", "J2"));
   source.setPriority(9);
   source.setCpus(3);
   source.setUser("ann");
@@ -195,8 +195,8 @@ TEST(VxJobGraphCopy, CopiesTheListsOnlyAndStartsFromTheDefaults) {
   EXPECT_EQ(str(copied.user()), "");
 
   VxJobGraph target;
-  target.nodes().append(node("old"));
-  target.nodes().append(node("older"));
+  target.nodes().appendOrDelete(node("old"));
+  target.nodes().appendOrDelete(node("older"));
   target.setPriority(2);
   target.setAccount("acct");
   target = source;
@@ -213,14 +213,14 @@ TEST(VxJobGraphCopy, CopiesTheListsOnlyAndStartsFromTheDefaults) {
 // Four jobs: J3 waits for J1 and J2, J4 for J3.
 TEST(VxJobGraphToJobs, FourJobsNameEachOtherInTheirDependencies) {
   VxJobGraph graph;
-  for (const char* label : {"J1", "J2", "J3", "J4"}) graph.nodes().append(node(label));
-  graph.links().append(link("J1", "J3"));
-  graph.links().append(link("J2", "J3"));
-  graph.links().append(link("J3", "J4"));
+  for (const char* label : {"J1", "J2", "J3", "J4"}) graph.nodes().appendOrDelete(node(label));
+  graph.links().appendOrDelete(link("J1", "J3"));
+  graph.links().appendOrDelete(link("J2", "J3"));
+  graph.links().appendOrDelete(link("J3", "J4"));
   graph.nodes().get(0)->job().setDependency("done-job-X");
 
   VxJobList out;
-  out.append(new VxJob);  // appended to, never emptied
+  out.appendOrDelete(new VxJob);  // appended to, never emptied
   ASSERT_TRUE(graph.toJobs(out));
   ASSERT_EQ(out.count(), 5);
   struct Expected {
@@ -262,9 +262,9 @@ TEST(VxJobGraphToJobs, LinksThatNameNoNodeOrNoLabel) {
   };
   for (const Case& c : cases) {
     VxJobGraph graph;
-    graph.nodes().append(node("A"));
-    graph.nodes().append(node(""));
-    graph.links().append(link(c.start, c.end));
+    graph.nodes().appendOrDelete(node("A"));
+    graph.nodes().appendOrDelete(node(""));
+    graph.links().appendOrDelete(link(c.start, c.end));
     VxJobList out;
     ASSERT_TRUE(graph.toJobs(out)) << c.label;
     ASSERT_EQ(out.count(), 2) << c.label;
@@ -281,10 +281,10 @@ TEST(VxJobGraphToJobs, LinksThatNameNoNodeOrNoLabel) {
 
 TEST(VxJobGraphToJobs, TheLaterOfTwoEqualLabelsIsTheOneFound) {
   VxJobGraph graph;
-  graph.nodes().append(node("A"));
-  graph.nodes().append(node("B"));
-  graph.nodes().append(node("B"));
-  graph.links().append(link("A", "B"));
+  graph.nodes().appendOrDelete(node("A"));
+  graph.nodes().appendOrDelete(node("B"));
+  graph.nodes().appendOrDelete(node("B"));
+  graph.links().appendOrDelete(link("A", "B"));
   VxJobList out;
   ASSERT_TRUE(graph.toJobs(out));
   ASSERT_EQ(out.count(), 3);
@@ -304,9 +304,9 @@ TEST(VxJobGraphToJobs, LabelsThatCollideCostNoJob) {
   for (const VxString& label : labels) {
     auto* n = new VxJobNode;
     n->job().setLabel(label);
-    graph.nodes().append(n);
+    graph.nodes().appendOrDelete(n);
   }
-  graph.links().append(new VxJobLink(labels[1], labels[0]));
+  graph.links().appendOrDelete(new VxJobLink(labels[1], labels[0]));
   VxJobList out;
   ASSERT_TRUE(graph.toJobs(out));
   ASSERT_EQ(out.count(), static_cast<int>(labels.size()));
@@ -335,7 +335,7 @@ TEST(VxJobGraphToJobs, UnsetFieldsTakeTheGraphsDefaults) {
   graph.setAccount("a");
 
   // Node 0 leaves everything unset; node 1 sets everything.
-  graph.nodes().append(node("unset"));
+  graph.nodes().appendOrDelete(node("unset"));
   VxJobNode* set = node("set");
   VxJob& own = set->job();
   own.setPriority(0);
@@ -355,7 +355,7 @@ TEST(VxJobGraphToJobs, UnsetFieldsTakeTheGraphsDefaults) {
   own.setQueue("q2");
   own.setAccount("a2");
   own.setPgrp(7);
-  graph.nodes().append(set);
+  graph.nodes().appendOrDelete(set);
   graph.nodes().get(0)->job().setPriority(-1);
   graph.nodes().get(0)->job().setLocalOrder(-1);
   graph.nodes().get(0)->job().setGlobalOrder(-1);

@@ -191,8 +191,8 @@ TEST(VxJobIdList, EmptyListWritesOnlyItsCount) {
 
 TEST(VxJobIdList, TwoReferencesInBothForms) {
   VxJobIdList list;
-  list.append(new VxJobId(12, -2));
-  list.append(new VxJobId());
+  list.appendOrDelete(new VxJobId(12, -2));
+  list.appendOrDelete(new VxJobId());
   list.toBuffer();
   const Bytes body = hexBytes(
       "00 00 00 01"
@@ -225,7 +225,7 @@ TEST(VxJobIdList, TwoReferencesInBothForms) {
 TEST(VxJobIdList, ManyReferencesRoundTripAndCopy) {
   const char* texts[] = {"1", "1.0", "1.*", "2.17", "-1", "0.2147483647", "2147483647.*", "-2147483648.3"};
   VxJobIdList list;
-  for (const char* t : texts) list.append(new VxJobId(VxString(t)));
+  for (const char* t : texts) list.appendOrDelete(new VxJobId(VxString(t)));
 
   list.toBuffer();
   VxJobIdList fromBytes;

@@ -303,27 +303,27 @@ void populate(VxJob& job, int seed) {
     sub->setPid(1000 + seed);
     sub->setHost(text("node").value(), 5);
     sub->setStatus(VxStatus(VX_STATUS_RUNNING));
-    job.subjobs().append(sub);
+    job.subjobs().appendOrDelete(sub);
   }
   auto* variable = new VxVariable(1000 + seed);
   variable->setName("frame");
   variable->setValue(text("12"));
   variable->setCls(VX_VARIABLE_JOB);
-  job.variables().append(variable);
+  job.variables().appendOrDelete(variable);
   auto* callback = new VxCallback;
   callback->setTriggers(text("done-job-comp"));
   callback->setCode(text("print 'done'"));
   callback->setLanguage(VX_LANGUAGE_PYTHON);
-  job.callbacks().append(callback);
+  job.callbacks().appendOrDelete(callback);
   for (int i = 0; i < 3; ++i)
-    job.agenda().append(workItem(std::to_string(10 * i + 1) + "-" + std::to_string(10 * i + 10) + "x" + s, 1000 + seed,
-                                 VX_STATUS_PENDING));
+    job.agenda().appendOrDelete(workItem(std::to_string(10 * i + 1) + "-" + std::to_string(10 * i + 10) + "x" + s,
+                                         1000 + seed, VX_STATUS_PENDING));
   auto* child = new VxJob;
   child->setName(text("child"));
   child->setId(5000 + seed);
-  child->agenda().append(workItem("1-5", 5000 + seed, VX_STATUS_COMPLETE));
-  child->children().append(new VxJob);  // a grandchild
-  job.children().append(child);
+  child->agenda().appendOrDelete(workItem("1-5", 5000 + seed, VX_STATUS_COMPLETE));
+  child->children().appendOrDelete(new VxJob);  // a grandchild
+  job.children().appendOrDelete(child);
   job.setLastUpdate(VxTime(700000400 + seed));
   job.setDeadline(VxTime(700000500 + seed));
   job.setTimeout(3600 + seed);
@@ -416,7 +416,7 @@ std::unique_ptr<VxJob> nestedJob(int levels) {
     auto* child = new VxJob;
     child->setId(level);
     child->setNotes(("level " + std::to_string(level)).c_str());  // written after the children
-    job->children().append(child);
+    job->children().appendOrDelete(child);
     job = child;
   }
   return top;
@@ -461,9 +461,9 @@ std::string manyJobsDocument(int jobs) {
     work->setName((std::to_string(10 * i + 1) + "-" + std::to_string(10 * i + 10)).c_str());
     work->setId(i);
     work->setPid(1001);
-    job->agenda().append(work);
+    job->agenda().appendOrDelete(work);
   }
-  one.append(job);
+  one.appendOrDelete(job);
   one.toText();
   const std::string text = textOf(one);
   const size_t first = text.find("\t<item>\n");
@@ -697,10 +697,10 @@ TEST(VxJobCopy, JobListCopyMakesNewJobs) {
   for (int seed : {1, 2}) {
     auto* job = new VxJob;
     populate(*job, seed);
-    list.append(job);
+    list.appendOrDelete(job);
   }
   VxJobList copy;
-  copy.append(new VxJob);
+  copy.appendOrDelete(new VxJob);
   EXPECT_EQ(copy.copyFrom(list), 2);
   ASSERT_EQ(copy.count(), 2);
   for (int i = 0; i < 2; ++i) {

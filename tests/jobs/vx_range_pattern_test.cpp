@@ -119,7 +119,7 @@ TEST(VxRangePattern, CountsNamesAndBytesWithoutBuilding) {
 
 TEST(VxRangePattern, AppendsToTheCallersList) {
   VxStringList names;
-  names.append(new VxString("kept"));
+  names.appendOrDelete(new VxString("kept"));
   expandRangePattern(VX_RANGE_ORDER_AS_GIVEN, VxString("n[1-2]"), names);
   EXPECT_EQ(textsOf(names), (Texts{"kept", "n1", "n2"}));
 }

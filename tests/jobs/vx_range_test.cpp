@@ -270,7 +270,7 @@ TEST(VxRange, SplitIntoPartsCountsDuplicates) {
 TEST(VxRange, SegmentsAppendToTheCallersList) {
   VxRange range(VxString("1-4"));
   VxStringList segments;
-  segments.append(new VxString("kept"));
+  segments.appendOrDelete(new VxString("kept"));
   range.splitIntoSegments(2, segments);
   EXPECT_EQ(textsOf(segments), (Texts{"kept", "1-2", "3-4"}));
 }

@@ -302,7 +302,7 @@ TEST(VxSubjobList, NewListWritesOnlyItsCount) {
 
 TEST(VxSubjobList, OneNewItemInBothForms) {
   VxSubjobList list;
-  list.append(new VxSubjob());
+  list.appendOrDelete(new VxSubjob());
   list.toBuffer();
   Bytes body = hexBytes("00 00 00 01  00 01 00 01 00 00 00 01  00 0a 00 04 00 00 00 04 00 00 00 b8");
   const Bytes elements = hexBytes(kNewSubjobElements);
@@ -318,7 +318,7 @@ TEST(VxSubjobList, OneNewItemInBothForms) {
 
 TEST(VxSubjobList, PopulatedListRoundTripsInBothForms) {
   VxSubjobList list;
-  for (int i = 0; i < 3; ++i) list.append(new VxSubjob(populated(i, 500)));
+  for (int i = 0; i < 3; ++i) list.appendOrDelete(new VxSubjob(populated(i, 500)));
   list.get(1)->setStatus(VxStatus(VX_STATUS_COMPLETE));
   list.get(2)->setHost("render & co");
 
@@ -340,7 +340,7 @@ TEST(VxSubjobList, ReadingAppendsAfterTheItemsHeld) {
   for (int id : {1, 2, 3}) {
     VxSubjob* s = new VxSubjob();
     s->setId(id);
-    three.append(s);
+    three.appendOrDelete(s);
   }
   three.toBuffer();
   const Bytes body = bufferOf(three);
@@ -352,7 +352,7 @@ TEST(VxSubjobList, ReadingAppendsAfterTheItemsHeld) {
   for (VxSubjobList* target : {&bytesTarget, &textTarget}) {
     VxSubjob* old = new VxSubjob();
     old->setId(9);
-    target->append(old);
+    target->appendOrDelete(old);
   }
   EXPECT_EQ(readBytes(bytesTarget, body), VX_BUFFER_OK);
   EXPECT_EQ(readText(textTarget, wrapped(doc)), VX_TEXT_OK);
@@ -365,13 +365,13 @@ TEST(VxSubjobList, ReadingAppendsAfterTheItemsHeld) {
 
 TEST(VxSubjobList, CopiesAreIndependentAndLeaveStatusAndTallyAlone) {
   VxSubjobList* source = new VxSubjobList();
-  source->append(new VxSubjob(populated(0, 9)));
-  source->append(new VxSubjob(populated(1, 9)));
+  source->appendOrDelete(new VxSubjob(populated(0, 9)));
+  source->appendOrDelete(new VxSubjob(populated(1, 9)));
   source->status().setCode(VX_STATUS_RUNNING);
   source->tally().addCount(VX_STATUS_RUNNING, 2);
 
   VxSubjobList target;
-  target.append(new VxSubjob());
+  target.appendOrDelete(new VxSubjob());
   target.status().setCode(VX_STATUS_FAILED);
   target.tally().addCount(VX_STATUS_FAILED, 1);
   EXPECT_EQ(target.copyFrom(*source), 2);

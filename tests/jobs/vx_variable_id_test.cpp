@@ -252,7 +252,7 @@ TEST(VxVariableIdList, FormsRoundTripAndCopy) {
   list.toBuffer();
   EXPECT_EQ(bufferOf(list), hexBytes("00 00 00 01  00 01 00 01 00 00 00 00"));
 
-  list.append(new VxVariableId(sample()));
+  list.appendOrDelete(new VxVariableId(sample()));
   list.toBuffer();
   Bytes body = hexBytes("00 00 00 01  00 01 00 01 00 00 00 01  00 0a 00 04 00 00 00 82 00 00 00 1d");
   const Bytes e = hexBytes(kSampleElements);
@@ -267,8 +267,8 @@ TEST(VxVariableIdList, FormsRoundTripAndCopy) {
 
   VxVariableId* global = new VxVariableId(-1, "pass");
   global->setCls(VX_VARIABLE_GLOBAL);
-  list.append(global);
-  list.append(new VxVariableId(3));
+  list.appendOrDelete(global);
+  list.appendOrDelete(new VxVariableId(3));
   list.toBuffer();
   VxVariableIdList fromBytes;
   EXPECT_EQ(readBytes(fromBytes, bufferOf(list)), VX_BUFFER_OK);
@@ -282,7 +282,7 @@ TEST(VxVariableIdList, FormsRoundTripAndCopy) {
 
   VxVariableIdList* source = new VxVariableIdList(list);
   VxVariableIdList copy;
-  copy.append(new VxVariableId(5));
+  copy.appendOrDelete(new VxVariableId(5));
   EXPECT_EQ(copy.copyFrom(*source), 3);
   delete source;
   ASSERT_EQ(copy.count(), 3);

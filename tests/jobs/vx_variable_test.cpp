@@ -299,7 +299,7 @@ TEST(VxVariableList, NewAndOneNewItem) {
   list.toText();
   EXPECT_EQ(textOf(list), "<version>1</version>\n<object type = 'variable_list'>\n</object>");
 
-  list.append(new VxVariable());
+  list.appendOrDelete(new VxVariable());
   list.toBuffer();
   Bytes body = hexBytes("00 00 00 01  00 01 00 01 00 00 00 01  00 0a 00 04 00 00 00 78 00 00 00 34");
   const Bytes e = hexBytes(kNewVariableElements);
@@ -314,14 +314,14 @@ TEST(VxVariableList, PopulatedListRoundTripsAndCopies) {
     VxVariable* v = new VxVariable(sample());
     v->setName(names[i]);
     v->setCls(i == 1 ? VX_VARIABLE_GLOBAL : VX_VARIABLE_JOB);
-    list.append(v);
+    list.appendOrDelete(v);
   }
   list.toBuffer();
   VxVariableList fromBytes;
   EXPECT_EQ(readBytes(fromBytes, bufferOf(list)), VX_BUFFER_OK);
   list.toText();
   VxVariableList fromText;
-  fromText.append(new VxVariable(VxString("first")));
+  fromText.appendOrDelete(new VxVariable(VxString("first")));
   EXPECT_EQ(readText(fromText, wrapped(textOf(list))), VX_TEXT_OK);
 
   ASSERT_EQ(fromBytes.count(), 3);
@@ -334,7 +334,7 @@ TEST(VxVariableList, PopulatedListRoundTripsAndCopies) {
 
   VxVariableList* source = new VxVariableList(list);
   VxVariableList copy;
-  copy.append(new VxVariable());
+  copy.appendOrDelete(new VxVariable());
   EXPECT_EQ(copy.copyFrom(*source), 3);
   delete source;
   ASSERT_EQ(copy.count(), 3);

@@ -200,8 +200,8 @@ TEST(VxWorkIdList, EmptyListWritesOnlyItsCount) {
 
 TEST(VxWorkIdList, TwoReferencesInBothForms) {
   VxWorkIdList list;
-  list.append(new VxWorkId(12, "1-10"));
-  list.append(new VxWorkId());
+  list.appendOrDelete(new VxWorkId(12, "1-10"));
+  list.appendOrDelete(new VxWorkId());
   list.get(0)->setWorkId(3);
   list.toBuffer();
   const Bytes body = hexBytes(
@@ -243,7 +243,7 @@ TEST(VxWorkIdList, ManyReferencesRoundTripAndCopy) {
   for (int i = 0; i < 6; ++i) {
     VxWorkId* id = new VxWorkId(VxString(texts[i]));
     id->setWorkId(i * 100 - 1);
-    list.append(id);
+    list.appendOrDelete(id);
   }
 
   list.toBuffer();

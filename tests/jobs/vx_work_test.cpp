@@ -297,7 +297,7 @@ TEST(VxWorkList, NewListWritesOnlyItsCount) {
 
 TEST(VxWorkList, OneNewItemInBothForms) {
   VxWorkList list;
-  list.append(new VxWork());
+  list.appendOrDelete(new VxWork());
   list.toBuffer();
   Bytes body = hexBytes("00 00 00 01  00 01 00 01 00 00 00 01  00 0a 00 04 00 00 00 0e 00 00 00 d8");
   const Bytes elements = hexBytes(kNewWorkElements);
@@ -315,7 +315,7 @@ TEST(VxWorkList, PopulatedListRoundTripsInBothForms) {
   for (int i = 0; i < 3; ++i) {
     VxWork* w = new VxWork(populated(names[i], 500 + i));
     w->setData("frames & more");
-    list.append(w);
+    list.appendOrDelete(w);
   }
   list.get(1)->setStatus(VxStatus(VX_STATUS_COMPLETE));
 
@@ -338,7 +338,7 @@ TEST(VxWorkList, ReadingAppendsAfterTheItemsHeld) {
   for (const char* name : {"a", "b", "c"}) {
     VxWork* w = new VxWork();
     w->setName(name);
-    three.append(w);
+    three.appendOrDelete(w);
   }
   three.toText();
   const std::string doc = textOf(three);
@@ -348,7 +348,7 @@ TEST(VxWorkList, ReadingAppendsAfterTheItemsHeld) {
   for (VxWorkList* target : {&bytesTarget, &textTarget}) {
     VxWork* old = new VxWork();
     old->setName("old");
-    target->append(old);
+    target->appendOrDelete(old);
   }
   three.toBuffer();
   EXPECT_EQ(readBytes(bytesTarget, bufferOf(three)), VX_BUFFER_OK);
@@ -362,15 +362,15 @@ TEST(VxWorkList, ReadingAppendsAfterTheItemsHeld) {
 
 TEST(VxWorkList, CopiesAreIndependentAndLeaveStatusAndTallyAlone) {
   VxWorkList* source = new VxWorkList();
-  source->append(new VxWork(populated("1-10", 9)));
-  source->append(new VxWork(populated("11-20", 9)));
+  source->appendOrDelete(new VxWork(populated("1-10", 9)));
+  source->appendOrDelete(new VxWork(populated("11-20", 9)));
   source->status().setCode(VX_STATUS_RUNNING);
   source->tally().addCount(VX_STATUS_RUNNING, 2);
 
   VxWorkList target;
   VxWork* stale = new VxWork();
   stale->setName("stale");
-  target.append(stale);
+  target.appendOrDelete(stale);
   target.status().setCode(VX_STATUS_FAILED);
   target.tally().addCount(VX_STATUS_FAILED, 1);
   EXPECT_EQ(target.copyFrom(*source), 2);

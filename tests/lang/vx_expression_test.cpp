@@ -102,8 +102,8 @@ TEST(VxExpression, Identity) {
 // new empty node per element.
 TEST(VxExpression, RecordFormsAreEmpty) {
   VxExpressionList list;
-  list.append(leaf("a"));
-  list.append(node("+", leaf("b"), leaf("c")));
+  list.appendOrDelete(leaf("a"));
+  list.appendOrDelete(node("+", leaf("b"), leaf("c")));
   list.toBuffer();
   VxExpressionList again;
   ASSERT_EQ(again.fromBuffer(list.buffer(), list.bufferLength()), VX_BUFFER_OK);
@@ -229,7 +229,7 @@ TEST(VxExpression, TruthOfOperandsStopsAtTheFirstFalseLeaf) {
 
 TEST(VxExpression, CollectOperandsAppendsSelectedNamesRightFirst) {
   VxStringList names;
-  names.append(new VxString("kept"));
+  names.appendOrDelete(new VxString("kept"));
   VxExpression tree;
   tree.setOp(VxString("+"))
       .setLeft(node("not", leaf("a_bleh"), leaf("b_bleh")))  // a unary word: its left is not visited

@@ -18,7 +18,7 @@ using Words = std::vector<std::string>;
 
 bool parseWords(VxOptionParser& parser, const Words& words) {
   VxStringList list;
-  for (const std::string& w : words) list.append(new VxString(w.data(), static_cast<int>(w.size())));
+  for (const std::string& w : words) list.appendOrDelete(new VxString(w.data(), static_cast<int>(w.size())));
   return parser.parse(list);
 }
 

@@ -109,8 +109,8 @@ TEST(VxOptionList, EmptyList) {
 
 TEST(VxOptionList, BothFormsAndRoundTrips) {
   VxOptionList list;
-  list.append(givenOption(VX_OPTION_FLAG, "verbose", ""));
-  list.append(givenOption(VX_OPTION_STRING, "name", "x"));
+  list.appendOrDelete(givenOption(VX_OPTION_FLAG, "verbose", ""));
+  list.appendOrDelete(givenOption(VX_OPTION_STRING, "name", "x"));
   list.toBuffer();
   // Count 2, then per item a tag-10 object of class id 53 (0x35) and length 0.
   EXPECT_EQ(bufferOf(list), hexBytes("00 00 00 01  00 01 00 01 00 00 00 02"

@@ -323,8 +323,8 @@ TEST_F(VxClassFactory, AJobGraphTravelsAsContent) {
   auto* node = new VxJobNode;
   node->job().setLabel("J1");
   node->setX(3);
-  graph.nodes().append(node);
-  graph.links().append(new VxJobLink("J1", "J2"));
+  graph.nodes().appendOrDelete(node);
+  graph.links().appendOrDelete(new VxJobLink("J1", "J2"));
   testing::internal::CaptureStdout();
   VxMessage sent(VX_MSG_REPLY_OK);
   sent.setContent(&graph);

@@ -210,7 +210,7 @@ TEST_F(VxClientTest, TheExplicitHostAloneAndItsRedirectReachesTheCaller) {
   client.setSupervisor("127.0.0.20");
   client.setDomain("other");
   VxStringList words;
-  words.append(new VxString("x"));
+  words.appendOrDelete(new VxString("x"));
   VxMessage request(VX_MSG_QUERY_STRINGS), reply;
   request.setContent(&words);
   request.setUser("forged");
@@ -333,7 +333,7 @@ TEST_F(VxClientTest, ARefusedEntryFailsOverToTheNextAndEntryPortsCount) {
   // An entry with a port of its own is reached there, not at supervisor_port.
   VxClient withPort;
   withPort.supervisorList().clear();
-  withPort.supervisorList().append(new VxHostName(VxString("127.0.0.28"), ownPort.port()));
+  withPort.supervisorList().appendOrDelete(new VxHostName(VxString("127.0.0.28"), ownPort.port()));
   EXPECT_TRUE(withPort.sendToSupervisor(request, reply));
   EXPECT_EQ(ownPort.requestCount(), 1);
 }
@@ -374,7 +374,7 @@ TEST_F(VxClientTest, BusyAndFailedRepliesSleepAndTheNextEntryIsTried) {
 
 TEST_F(VxClientTest, ARedirectIsFollowedOnceAtTheOperationsPort) {
   VxStringList words;
-  words.append(new VxString("final"));
+  words.appendOrDelete(new VxString("final"));
   VxStandIn target({VxStandInReply::ok(words)});
   ASSERT_TRUE(target.start("127.0.0.33"));
   VxStandIn first({VxStandInReply::redirect("127.0.0.33", 1)});  // the port 1 is not used
@@ -403,7 +403,7 @@ TEST_F(VxClientTest, TheRequestsBodyIsNotHeldOnceSent) {
   supervisor_.set("127.0.0.32");
   VxClient client;
   VxStringList words;
-  words.append(new VxString("lent"));
+  words.appendOrDelete(new VxString("lent"));
   VxMessage request(VX_MSG_QUERY_STRINGS), reply;
   const VxLentContent lent(request, &words);
   EXPECT_TRUE(client.sendToSupervisor(request, reply));
@@ -440,7 +440,7 @@ TEST_F(VxClientTest, AnInvalidRedirectEndsTheChain) {
   VxStandIn never;
   ASSERT_TRUE(never.start("127.0.0.38"));
   VxStringList notAHost;
-  notAHost.append(new VxString("127.0.0.38"));
+  notAHost.appendOrDelete(new VxString("127.0.0.38"));
   struct Case {
     const char* address;
     VxStandInReply redirect;
@@ -620,7 +620,7 @@ TEST_F(VxClientTest, TheCacheFileIsUsedOnlyWhenFreshPrivateAndNewerThanVxConf) {
 
 TEST_F(VxClientTest, DiscoveryFindsTheStandInRemembersItAndReplacesAPlantedLink) {
   VxStringList answer;
-  answer.append(new VxString("here"));
+  answer.appendOrDelete(new VxString("here"));
   VxStandIn standIn({VxStandInReply::ok(answer), VxStandInReply::ok()});
   ASSERT_TRUE(standIn.start("127.0.0.43", 0, true));
   writeConfPort(standIn.port(), "vx_domain = farm\nvx_region = north\n");
@@ -806,7 +806,7 @@ TEST_F(VxClientTest, ProbingListsEachAnsweringSupervisorOnceAndSkipsUnresolvable
   supervisor_.set("no-such-host 127.0.0.54");
   VxClient client;
   VxHostNameList list;
-  list.append(new VxHostName(VxString("kept")));
+  list.appendOrDelete(new VxHostName(VxString("kept")));
   testing::internal::CaptureStdout();
   EXPECT_TRUE(client.listSupervisors(list, true));
   EXPECT_EQ(testing::internal::GetCapturedStdout().find("ERROR"), std::string::npos);

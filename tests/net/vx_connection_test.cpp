@@ -301,8 +301,8 @@ TestRecord sampleRecord(const char* name, int count) {
   r.flag = true;
   r.sign = '-';
   r.when.value = 1234;
-  r.words.append(new VxString("render"));
-  r.words.append(new VxString("farm"));
+  r.words.appendOrDelete(new VxString("render"));
+  r.words.appendOrDelete(new VxString("farm"));
   return r;
 }
 
@@ -1163,9 +1163,9 @@ TEST(ConnectionRecord, WellFormedJobListsReadWellWithinTheWireBudget) {
           work->setTimeStart(VxTime(851000000 - j * 3600 + i * 97));
           work->setTimeComplete(VxTime(i < 60 ? 851000000 - j * 3600 + i * 97 + (i * 13) % 900 : 0));
         }
-        job->agenda().append(work);
+        job->agenda().appendOrDelete(work);
       }
-      jobs.append(job);
+      jobs.appendOrDelete(job);
     }
     jobs.toBuffer();
     const Bytes body = bufferOf(jobs);

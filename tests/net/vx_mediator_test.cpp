@@ -30,7 +30,7 @@ std::string packedMessage(VxMessage& message) {
 
 std::string textNotice(const std::string& text) {
   VxStringList list;
-  if (!text.empty()) list.append(new VxString(text.data(), static_cast<int>(text.size())));
+  if (!text.empty()) list.appendOrDelete(new VxString(text.data(), static_cast<int>(text.size())));
   VxMessage message(VX_MSG_NOTIFY_TEXT);
   message.setContent(&list);
   const std::string bytes = packedMessage(message);

@@ -203,7 +203,7 @@ TEST(VxMessage, SubmissionWithAJobList) {
   job->setName(VxString("render"));
   job->setPriority(7);
   auto* list = new VxJobList;
-  list->append(job);
+  list->appendOrDelete(job);
   VxMessage submit(VX_MSG_SUBMIT);
   submit.setContent(list);
   submit.toBuffer();
@@ -235,7 +235,7 @@ TEST(VxMessage, SubmissionWithAJobList) {
 TEST(VxMessage, ContentIsLentAndTakenBack) {
   // The caller's record on its stack: the message must never delete it.
   VxStringList words;
-  words.append(new VxString("a"));
+  words.appendOrDelete(new VxString("a"));
   {
     VxMessage request(VX_MSG_EXECUTE_EVENTS);
     request.setContent(&words);

@@ -202,8 +202,8 @@ TEST(StandIn, ReplyFramesAreTheBytesWorkedOutByHand) {
 
 TEST(StandIn, EachMessageReplyOfTheScriptArrives) {
   VxStringList words;
-  words.append(new VxString("render"));
-  words.append(new VxString("farm"));
+  words.appendOrDelete(new VxString("render"));
+  words.appendOrDelete(new VxString("farm"));
   VxStandIn standIn({VxStandInReply::ok(words), VxStandInReply::busy(), VxStandInReply::failed(),
                      VxStandInReply::refusedTag(), VxStandInReply::redirect("127.0.0.3"),
                      VxStandInReply::error("no such job"), VxStandInReply::message(VX_MSG_REPLY_SHUTDOWN)});
@@ -317,7 +317,7 @@ TEST(StandIn, OkJobsAnswersASubmitWithItsJobsUnderNewIds) {
       auto* job = new VxJob;
       job->setName(name);
       job->setId(77);
-      jobs.append(job);
+      jobs.appendOrDelete(job);
     }
     VxMessage request(VX_MSG_SUBMIT);
     request.setContent(&jobs);

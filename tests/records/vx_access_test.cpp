@@ -34,7 +34,7 @@ VxAccess populated() {
   g->setUser(VxString("ann"));
   g->setName(VxString("a"));
   g->setAccess(1);
-  a.groupAccess().append(g);
+  a.groupAccess().appendOrDelete(g);
   a.setLastupdate(VxTime(300));
   a.setValid(5);
   return a;
@@ -137,11 +137,11 @@ TEST(VxAccess, CopiesAreDeep) {
   auto* second = new VxGroupAccess;
   second->setName(VxString("b"));
   second->setAccess(2);
-  source->groupAccess().append(second);
+  source->groupAccess().appendOrDelete(second);
   const std::string fields = fieldsOf(*source);
 
   auto copy = std::make_unique<VxAccess>();
-  copy->groupAccess().append(new VxGroupAccess);  // replaced by the copy
+  copy->groupAccess().appendOrDelete(new VxGroupAccess);  // replaced by the copy
   copy->copyFrom(*source);
   EXPECT_EQ(fieldsOf(*copy), fields);
   ASSERT_EQ(copy->groupAccess().count(), 2);
@@ -157,8 +157,8 @@ TEST(VxAccess, CopiesAreDeep) {
 
 TEST(VxAccessList, RoundTripsInBothForms) {
   VxAccessList list;
-  list.append(new VxAccess(populated()));
-  list.append(new VxAccess);
+  list.appendOrDelete(new VxAccess(populated()));
+  list.appendOrDelete(new VxAccess);
   list.toBuffer();
   VxAccessList back;
   ASSERT_EQ(back.fromBuffer(list.buffer(), list.bufferLength()), VX_BUFFER_OK);

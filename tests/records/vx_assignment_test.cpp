@@ -184,8 +184,8 @@ TEST(VxAssignmentList, ItemsTravelAsAssignments) {
   VxAssignmentList list;
   auto* a = new VxAssignment;
   a->setProcId(12);
-  list.append(a);
-  list.append(new VxAssignment);
+  list.appendOrDelete(a);
+  list.appendOrDelete(new VxAssignment);
   VxAssignmentList back;
   ASSERT_GE(writeAndRead(list, back, VxForm::kTagged), 0);
   ASSERT_EQ(back.count(), 2);

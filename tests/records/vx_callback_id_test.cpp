@@ -77,7 +77,7 @@ TEST(VxCallbackIdText, ReadsAndNeverFails) {
 
 TEST(VxCallbackIdPack, WorkedExampleAsAListItem) {
   VxCallbackIdList list;
-  list.append(new VxCallbackId(12, VxCallbackId::kAllCalls));
+  list.appendOrDelete(new VxCallbackId(12, VxCallbackId::kAllCalls));
   list.toBuffer();
   const Bytes body = hexBytes(
       "00 00 00 01"

@@ -65,11 +65,11 @@ TEST(VxCommandPack, NewCommandsBytes) {
 }
 
 void fill(VxCommand& command) {
-  command.filterList().append(new VxFilter(VxString("pos"), VxString("120")));
-  command.jobIdList().append(new VxJobId(12, 3));
-  command.workIdList().append(new VxWorkId(12, VxString("1-10")));
-  command.callbackIdList().append(new VxCallbackId(7, VxCallbackId::kAllCalls));
-  command.groupList().append(new VxString("render"));
+  command.filterList().appendOrDelete(new VxFilter(VxString("pos"), VxString("120")));
+  command.jobIdList().appendOrDelete(new VxJobId(12, 3));
+  command.workIdList().appendOrDelete(new VxWorkId(12, VxString("1-10")));
+  command.callbackIdList().appendOrDelete(new VxCallbackId(7, VxCallbackId::kAllCalls));
+  command.groupList().appendOrDelete(new VxString("render"));
   command.setRestrictions(false);
   command.setBackground(false);
   command.setLimit(50);
@@ -104,8 +104,8 @@ TEST(VxCommandPack, EveryKindRoundTripsInBothForms) {
   fill(modify);
   modify.job().setName("new name");
   modify.job().setPriority(77);
-  modify.fields().append(new VxField(VxString("name")));
-  modify.fields().append(new VxField(VxString("=priority")));
+  modify.fields().appendOrDelete(new VxField(VxString("name")));
+  modify.fields().appendOrDelete(new VxField(VxString("=priority")));
 
   for (VxForm form : kBothForms) {
     const std::string label = formName(form);
@@ -151,10 +151,10 @@ TEST(VxCommand, CopiesAreDeep) {
   VxModifyCommand modify;
   fill(modify);
   modify.job().setName("j");
-  modify.fields().append(new VxField(VxString("a")));
-  modify.fields().append(new VxField(VxString("b")));
+  modify.fields().appendOrDelete(new VxField(VxString("a")));
+  modify.fields().appendOrDelete(new VxField(VxString("b")));
   VxModifyCommand modifyCopy;
-  modifyCopy.fields().append(new VxField(VxString("gone")));
+  modifyCopy.fields().appendOrDelete(new VxField(VxString("gone")));
   EXPECT_EQ(modifyCopy.copyFrom(modify), 2);
   modify.fields().clear();
   expectFilled(modifyCopy, "modify");

@@ -113,8 +113,8 @@ TEST(VxDataTable, LabelsAppendBehindWhatTheListHolds) {
   table.setCell("r1", "c1", "x");
   table.setCell("r2", "c1", "y");
   VxStringList list;
-  list.append(new VxString("first"));
-  list.append(new VxString("second"));
+  list.appendOrDelete(new VxString("first"));
+  list.appendOrDelete(new VxString("second"));
   table.rowLabels(list);
   ASSERT_EQ(list.count(), 4);
   EXPECT_EQ(str(*list.get(0)), "first");

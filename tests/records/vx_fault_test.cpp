@@ -27,10 +27,10 @@ const char* const kNewFault =
 VxFault sampleFault() {
   VxFault fault;
   fault.error().setNumber(17).setValue("ERROR", "x");
-  fault.jobIdList().append(new VxJobId(12, 3));
-  fault.workIdList().append(new VxWorkId(12, VxString("1-10")));
-  fault.workIdList().append(new VxWorkId(13, VxString("5")));
-  fault.hostnameList().append(new VxHostName(VxString("node1"), 50001));
+  fault.jobIdList().appendOrDelete(new VxJobId(12, 3));
+  fault.workIdList().appendOrDelete(new VxWorkId(12, VxString("1-10")));
+  fault.workIdList().appendOrDelete(new VxWorkId(13, VxString("5")));
+  fault.hostnameList().appendOrDelete(new VxHostName(VxString("node1"), 50001));
   return fault;
 }
 
@@ -95,7 +95,7 @@ TEST(VxFaultPack, RoutesTag3ByClassIdInAnyOrder) {
 TEST(VxFault, CopiesAreDeep) {
   VxFault source = sampleFault();
   VxFault copy;
-  copy.workIdList().append(new VxWorkId(99));
+  copy.workIdList().appendOrDelete(new VxWorkId(99));
   copy = source;
   source.jobIdList().clear();
   source.workIdList().clear();

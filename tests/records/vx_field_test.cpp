@@ -74,10 +74,10 @@ TEST(VxFieldPack, WorkedExampleInBothForms) {
 
 TEST(VxFieldList, CopyFromIsDeepAndCounts) {
   VxFieldList source;
-  source.append(new VxField(VxString("%a")));
-  source.append(new VxField(VxString("b")));
+  source.appendOrDelete(new VxField(VxString("%a")));
+  source.appendOrDelete(new VxField(VxString("b")));
   VxFieldList copy;
-  copy.append(new VxField(VxString("gone")));
+  copy.appendOrDelete(new VxField(VxString("gone")));
   EXPECT_EQ(copy.copyFrom(source), 2);
   source.clear();
   ASSERT_EQ(copy.count(), 2);

@@ -47,7 +47,7 @@ TEST(VxFilter, CopiesAreDeep) {
   VxFilter source(VxString("name"), '<', VxString("a"));
   source.setNeg(true);
   VxFilter copy;
-  copy.fields().append(new VxField(VxString("gone")));
+  copy.fields().appendOrDelete(new VxField(VxString("gone")));
   copy = source;
   source.fields().clear();
   source.setName(VxString("other"));

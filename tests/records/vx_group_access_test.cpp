@@ -119,8 +119,8 @@ TEST(VxGroupAccessList, TwoEntriesBody) {
   VxGroupAccessList list;
   EXPECT_EQ(list.classId(), 102);
   EXPECT_EQ(str(list.typeName()), "group_access_list");
-  list.append(new VxGroupAccess(entry("u", "g", 3)));
-  list.append(new VxGroupAccess(entry("v", "h", 1)));
+  list.appendOrDelete(new VxGroupAccess(entry("u", "g", 3)));
+  list.appendOrDelete(new VxGroupAccess(entry("v", "h", 1)));
   list.toBuffer();
   const Bytes body = hexBytes(
       "00 00 00 01"

@@ -103,10 +103,10 @@ TEST(VxHostNamePack, WorkedExampleInBothForms) {
 
 TEST(VxHostNameList, CopiesAreDeepAndOrdered) {
   VxHostNameList source;
-  source.append(new VxHostName(VxString("a"), 1, 2));
-  source.append(new VxHostName(VxString("b")));
+  source.appendOrDelete(new VxHostName(VxString("a"), 1, 2));
+  source.appendOrDelete(new VxHostName(VxString("b")));
   VxHostNameList copy;
-  copy.append(new VxHostName(VxString("gone")));
+  copy.appendOrDelete(new VxHostName(VxString("gone")));
   copy = source;
   source.clear();
   ASSERT_EQ(copy.count(), 2);

@@ -104,8 +104,8 @@ VxHost populated() {
   h.setLocalInt1(11);
   h.setLocalInt2(12);
   h.setFlags(VX_WORKER_FLAG_DEDICATED | VX_WORKER_FLAG_SSL);
-  h.subjobs().append(new VxSubjob(subjob(1, "render-07")));
-  h.subjobs().append(new VxSubjob(subjob(2, "render-07")));
+  h.subjobs().appendOrDelete(new VxSubjob(subjob(1, "render-07")));
+  h.subjobs().appendOrDelete(new VxSubjob(subjob(2, "render-07")));
   h.setJobTypes(VxString("lightwave"));
   h.setLastUpdate(VxTime(300000000));
   return h;
@@ -174,18 +174,18 @@ TEST(VxHostCopy, SubjobsAreCopiedDeeply) {
   EXPECT_EQ(copy.localInt1(), 11);
   EXPECT_EQ(copy.localInt2(), 12);
   copy.subjobs().get(0)->setId(99);
-  copy.subjobs().append(new VxSubjob);
+  copy.subjobs().appendOrDelete(new VxSubjob);
   EXPECT_EQ(source.subjobs().get(0)->id(), 1);
   EXPECT_EQ(source.subjobs().count(), 2);
 
   VxHost assigned;
-  assigned.subjobs().append(new VxSubjob(subjob(7, "gone")));
+  assigned.subjobs().appendOrDelete(new VxSubjob(subjob(7, "gone")));
   assigned = source;
   expectSameCarried(source, assigned);
   EXPECT_NE(assigned.subjobs().get(1), source.subjobs().get(1));
 
   VxHostList list;
-  list.append(new VxHost(source));
+  list.appendOrDelete(new VxHost(source));
   const VxHostList listCopy(list);
   list.get(0)->subjobs().get(1)->setId(-5);
   EXPECT_EQ(listCopy.get(0)->subjobs().get(1)->id(), 2);
@@ -304,7 +304,7 @@ TEST(VxDutyCopy, DeepWithTheLocalFlag) {
   EXPECT_TRUE(assigned.localFlag());
 
   VxDutyList list;
-  list.append(new VxDuty(copy));
+  list.appendOrDelete(new VxDuty(copy));
   EXPECT_EQ(list.classId(), 45);
   EXPECT_EQ(str(list.typeName()), "duty_list");
 }

@@ -106,8 +106,8 @@ class VxJobLogTree : public testing::Test {
     for (const auto& f : filters) {
       auto* filter = new VxFilter;
       filter->setName(f.first);
-      filter->fields().append(new VxField(VxString(f.second)));
-      c.filterList().append(filter);
+      filter->fields().appendOrDelete(new VxField(VxString(f.second)));
+      c.filterList().appendOrDelete(filter);
     }
     return c;
   }
@@ -131,12 +131,12 @@ TEST_F(VxJobLogTree, DirectoriesAreMadeUnderAnExistingRootOnly) {
   EXPECT_FALSE(fs::exists(folder_.path("missing")));
 
   VxCommand none;
-  none.workIdList().append(new VxWorkId(1234, "frame1"));
+  none.workIdList().appendOrDelete(new VxWorkId(1234, "frame1"));
   EXPECT_FALSE(canReadJobLogsLocally(root_, none));
   VxCommand some;
-  some.jobIdList().append(new VxJobId(9));
+  some.jobIdList().appendOrDelete(new VxJobId(9));
   EXPECT_FALSE(canReadJobLogsLocally(root_, some));
-  some.jobIdList().append(new VxJobId(1234, 2));
+  some.jobIdList().appendOrDelete(new VxJobId(1234, 2));
   EXPECT_TRUE(canReadJobLogsLocally(root_, some));
 }
 
@@ -317,10 +317,10 @@ TEST_F(VxJobLogTree, CommandsLoadWorkItemsBeforeJobs) {
   appendMapLine(root_, 57, 1, 0, "f1");
 
   VxCommand c = command({{"len", "9"}, {"pos", "10"}, {"len", "5"}, {"other", "1"}});
-  c.jobIdList().append(new VxJobId(57, 3));
-  c.jobIdList().append(new VxJobId(58, 0));  // no such job: an empty piece
-  c.workIdList().append(new VxWorkId(57, "f1"));
-  c.workIdList().append(new VxWorkId(57, ""));  // no work name: skipped
+  c.jobIdList().appendOrDelete(new VxJobId(57, 3));
+  c.jobIdList().appendOrDelete(new VxJobId(58, 0));  // no such job: an empty piece
+  c.workIdList().appendOrDelete(new VxWorkId(57, "f1"));
+  c.workIdList().appendOrDelete(new VxWorkId(57, ""));  // no work name: skipped
   VxLogList list;
   EXPECT_EQ(list.loadFromFiles(root_, c, VX_LOG_ERR), 2);
   ASSERT_EQ(list.count(), 3);
@@ -336,7 +336,7 @@ TEST_F(VxJobLogTree, CommandsLoadWorkItemsBeforeJobs) {
 
   // Without filters: from 0, everything.
   VxCommand plain;
-  plain.jobIdList().append(new VxJobId(57, 3));
+  plain.jobIdList().appendOrDelete(new VxJobId(57, 3));
   VxLogList all;
   all.loadFromFiles(root_, plain, VX_LOG_ERR);
   ASSERT_EQ(all.count(), 1);
@@ -372,9 +372,9 @@ TEST_F(VxJobLogTree, LimitedLoadsKeepToTheLimitAndSaySo) {
   for (const Case& c : cases) {
     VxCommand cmd = command(c.filters);
     if (c.work)
-      cmd.workIdList().append(new VxWorkId(57, "w"));
+      cmd.workIdList().appendOrDelete(new VxWorkId(57, "w"));
     else
-      cmd.jobIdList().append(new VxJobId(57, 0));
+      cmd.jobIdList().appendOrDelete(new VxJobId(57, 0));
     VxLogList list;
     list.loadFromFilesLimited(root_, cmd, "(more)", 100, VX_LOG_OUT);
     ASSERT_EQ(list.count(), 1) << c.label;

@@ -29,9 +29,9 @@ TEST(VxOperationIdListPack, NewRecordBytes) {
 
 TEST(VxOperationIdListPack, RoundTripsInBothForms) {
   VxOperationIdList ops;
-  ops.filterList().append(new VxFilter(VxString("name"), VxString("~n*")));
-  ops.jobIdList().append(new VxJobId(12, VxJobId::kAllSubjobs));
-  ops.variableIdList().append(new VxVariableId);
+  ops.filterList().appendOrDelete(new VxFilter(VxString("name"), VxString("~n*")));
+  ops.jobIdList().appendOrDelete(new VxJobId(12, VxJobId::kAllSubjobs));
+  ops.variableIdList().appendOrDelete(new VxVariableId);
   ops.setRestrictions(false);
   ops.setLimit(-3);
   for (VxForm form : kBothForms) {

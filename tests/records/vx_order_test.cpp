@@ -44,7 +44,7 @@ TEST(VxOrderPack, NewRecordsBytes) {
 
 TEST(VxOrderPack, TaggedRoundTripAndAnUnreadableTextForm) {
   VxOrder order(VX_ADMIN_ORDER_ACTION_RESYNC);
-  order.filterList().append(new VxFilter(VxString("address"), VxString("10.0.0.1")));
+  order.filterList().appendOrDelete(new VxFilter(VxString("address"), VxString("10.0.0.1")));
   order.setText("restart");
   VxOrder back;
   ASSERT_EQ(writeAndRead(order, back, VxForm::kTagged), VX_BUFFER_OK);
@@ -67,7 +67,7 @@ TEST(VxOrderPack, TaggedRoundTripAndAnUnreadableTextForm) {
 
 TEST(VxOrder, CopiesAreDeep) {
   VxOrder source(VX_ADMIN_ORDER_ACTION_BACKUP);
-  source.filterList().append(new VxFilter(VxString("name")));
+  source.filterList().appendOrDelete(new VxFilter(VxString("name")));
   source.setText("t");
   VxOrder copy(source);
   source.filterList().clear();
@@ -83,7 +83,7 @@ TEST(VxAdminOrderPack, RepeatedTagsAreToldApartByType) {
   admin.setValue(7);
   admin.setUserName("ann");
   admin.setUserDomain(".");
-  admin.userList().append(new VxString("bob"));
+  admin.userList().appendOrDelete(new VxString("bob"));
   admin.setMethod("add");
   admin.setGroup("render");
   auto* config = new VxConfig;

@@ -80,7 +80,7 @@ TEST(VxPassword, PopulatedEntryInBothFormsStaysSecure) {
   EXPECT_TRUE(fromDoc.password().isSecure());
 
   VxPasswordList list;
-  list.append(new VxPassword(fromDoc));
+  list.appendOrDelete(new VxPassword(fromDoc));
   VxPasswordList copy;
   copy = list;
   list.clear();

@@ -97,8 +97,8 @@ TEST(VxPostPack, PopulatedPostInBothForms) {
 
 TEST(VxPostList, RoundTripsItsPostsInOrder) {
   VxPostList list;
-  list.append(new VxPost(populated()));
-  list.append(new VxPost);
+  list.appendOrDelete(new VxPost(populated()));
+  list.appendOrDelete(new VxPost);
   list.toBuffer();
   VxPostList back;
   ASSERT_EQ(back.fromBuffer(list.buffer(), list.bufferLength()), VX_BUFFER_OK);

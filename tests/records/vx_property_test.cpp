@@ -82,8 +82,8 @@ TEST(VxPropertyText, EveryValueReadsBackWhole) {
     EXPECT_EQ(back.monitor(), nullptr) << "[" << c.value << "]";
 
     VxPropertyList list;
-    list.append(new VxProperty(property));
-    list.append(new VxProperty(VX_RESOURCE_GLOBAL, VxString("m"), VxString(c.value)));
+    list.appendOrDelete(new VxProperty(property));
+    list.appendOrDelete(new VxProperty(VX_RESOURCE_GLOBAL, VxString("m"), VxString(c.value)));
     VxPropertyList listBack;
     listBack.setText(list.text());
     ASSERT_EQ(listBack.count(), 2) << "[" << c.value << "]";

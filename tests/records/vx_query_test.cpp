@@ -69,8 +69,8 @@ TEST(VxQueryPack, ReadsTheListsInEitherOrder) {
 
 TEST(VxQuery, CopiesAreDeep) {
   VxQuery source;
-  source.filterList().append(new VxFilter(VxString("name"), VxString("a")));
-  source.fieldList().append(new VxField(VxString("=b")));
+  source.filterList().appendOrDelete(new VxFilter(VxString("name"), VxString("a")));
+  source.fieldList().appendOrDelete(new VxField(VxString("=b")));
   const VxQuery copy(source);
   source.filterList().clear();
   source.fieldList().clear();

@@ -42,15 +42,15 @@ TEST(VxResultPack, NewRecordsWriteEveryListInTableOrder) {
 void fill(VxResult& result) {
   auto* fault = new VxFault;
   fault->error().setNumber(17).setValue("ERROR", "x");
-  fault->workIdList().append(new VxWorkId(4, VxString("1-10")));
-  fault->hostnameList().append(new VxHostName(VxString("w1")));
-  result.faultList().append(fault);
-  result.jobIdList().append(new VxJobId(4, 1));
-  result.workIdList().append(new VxWorkId(4, VxString("11-20")));
+  fault->workIdList().appendOrDelete(new VxWorkId(4, VxString("1-10")));
+  fault->hostnameList().appendOrDelete(new VxHostName(VxString("w1")));
+  result.faultList().appendOrDelete(fault);
+  result.jobIdList().appendOrDelete(new VxJobId(4, 1));
+  result.workIdList().appendOrDelete(new VxWorkId(4, VxString("11-20")));
   result.error().setNumber(3).setValue("NAME", "n");
-  result.hostnameList().append(new VxHostName(VxString("node1"), 1));
-  result.hostnameList().append(new VxHostName(VxString("node2"), 2));
-  result.callbackIdList().append(new VxCallbackId(12, 4));
+  result.hostnameList().appendOrDelete(new VxHostName(VxString("node1"), 1));
+  result.hostnameList().appendOrDelete(new VxHostName(VxString("node2"), 2));
+  result.callbackIdList().appendOrDelete(new VxCallbackId(12, 4));
 }
 
 void expectFilled(const VxResult& result, const std::string& label) {
@@ -87,8 +87,8 @@ TEST(VxResultPack, EveryMemberRoundTripsInBothForms) {
 TEST(VxAdminResultPack, HostNamesAndUsersUnderOneTagComeBackInBothForms) {
   VxAdminResult admin;
   fill(admin);
-  admin.userList().append(new VxString("ann"));
-  admin.userList().append(new VxString("bob"));
+  admin.userList().appendOrDelete(new VxString("ann"));
+  admin.userList().appendOrDelete(new VxString("bob"));
   for (VxForm form : kBothForms) {
     VxAdminResult back;
     ASSERT_EQ(writeAndRead(admin, back, form), 0) << formName(form);
@@ -124,7 +124,7 @@ TEST(VxResult, CopyIsDeep) {
   VxResult source;
   fill(source);
   VxResult copy;
-  copy.jobIdList().append(new VxJobId(99));
+  copy.jobIdList().appendOrDelete(new VxJobId(99));
   copy.copyFrom(source);
   source.faultList().clear();
   source.jobIdList().clear();
@@ -140,8 +140,8 @@ TEST(VxResult, MoveFromTakesTheItemsAndCopiesTheError) {
   const VxHostName* host = source.hostnameList().get(1);
   const VxCallbackId* callback = source.callbackIdList().get(0);
   VxResult target;
-  target.jobIdList().append(new VxJobId(99));
-  target.hostnameList().append(new VxHostName(VxString("old")));
+  target.jobIdList().appendOrDelete(new VxJobId(99));
+  target.hostnameList().appendOrDelete(new VxHostName(VxString("old")));
   target.moveFrom(source);
 
   expectFilled(target, "target");

@@ -82,7 +82,7 @@ TEST(VxSubscriptionList, RoundTripsInBothForms) {
     auto* sub = new VxSubscription;
     sub->setAddress(VxAddress(VxString("127.0.0.1")));
     sub->setPort(port);
-    list.append(sub);
+    list.appendOrDelete(sub);
   }
   list.toBuffer();
   VxSubscriptionList back;

@@ -124,8 +124,8 @@ TEST(VxSupePack, ReadsElementsInAnyOrder) {
 
 TEST(VxSupeList, RoundTripsItsEntries) {
   VxSupeList list;
-  list.append(new VxSupe(populated()));
-  list.append(new VxSupe);
+  list.appendOrDelete(new VxSupe(populated()));
+  list.appendOrDelete(new VxSupe);
   list.toBuffer();
   VxSupeList back;
   ASSERT_EQ(back.fromBuffer(list.buffer(), list.bufferLength()), VX_BUFFER_OK);

@@ -56,22 +56,22 @@ TEST(VxSync, NewSnapshotWritesTwelveElementsWithItsCountersZero) {
 void fill(VxSync& sync) {
   auto* job = new VxJob;
   job->setName("shot");
-  sync.jobs().append(job);
+  sync.jobs().appendOrDelete(job);
   auto* host = new VxHost;
   host->setName("node7");
-  sync.hosts().append(host);
+  sync.hosts().appendOrDelete(host);
   auto* config = new VxConfig;
   config->set("k", "v");
-  sync.hostconfigs().append(config);
+  sync.hostconfigs().appendOrDelete(config);
   auto* access = new VxAccess;
   access->setName("ann");
-  sync.access().append(access);
+  sync.access().appendOrDelete(access);
   auto* group = new VxGroupAccess;
   group->setName("artists");
-  sync.groupAccess().append(group);
+  sync.groupAccess().appendOrDelete(group);
   auto* password = new VxPassword;
   password->setUser("bob");
-  sync.passwords().append(password);
+  sync.passwords().appendOrDelete(password);
   sync.jobids().insert(new VxJobId(57, 2), "a");
   sync.jobids().insert(new VxJobId(58), "b");
   sync.setLastUpdate(VxTime(1234));
@@ -135,7 +135,7 @@ TEST(VxSyncCopy, IsDeepAndEveryJobIdEntryStaysFindable) {
   VxSync copy(source);
   expectFilled(copy, "copy");
   VxSync assigned;
-  assigned.jobs().append(new VxJob);
+  assigned.jobs().appendOrDelete(new VxJob);
   assigned.setMode(1);
   assigned = source;
   expectFilled(assigned, "assigned");

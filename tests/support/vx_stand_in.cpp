@@ -108,7 +108,7 @@ VxStandInReply VxStandInReply::body(const VxStandInBytes& body) { return VxStand
 
 VxStandInReply VxStandInReply::damagedContent(ContentDamage damage) {
   VxJobList jobs;
-  jobs.append(new VxJob);
+  jobs.appendOrDelete(new VxJob);
   VxStandInBytes body = message(VX_MSG_REPLY_OK, jobs).body();
   // The content element: tag 3, object, class id, length, the list's elements.
   const unsigned char head[] = {0, 3, 0, 4, 0, 0, 0, static_cast<unsigned char>(VxJobList::kClassId)};
