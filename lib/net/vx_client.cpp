@@ -89,7 +89,7 @@ bool VxClient::openStream(VxConnection& connection, const VxString& host, int po
 bool VxClient::exchange(VxConnection& connection, const VxString& host, VxMessage& request, VxMessage& reply) {
   fillEnvelope(request);
   request.toBuffer();
-  if (connection.send(request.buffer(), request.bufferLength()) != VX_SEND_DONE) {
+  if (connection.send(request.buffer(), request.bufferLength()) != VxSendResult::kDone) {
     vxLogLine("ERROR: unable to transmit to ", printable(host), " - ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;
@@ -142,7 +142,7 @@ bool VxClient::sendOneWay(const VxString& host, int port, VxMessage& request) {
   if (connection.isConnected()) {
     fillEnvelope(request);
     request.toBuffer();
-    sent = connection.send(request.buffer(), request.bufferLength()) == VX_SEND_DONE;
+    sent = connection.send(request.buffer(), request.bufferLength()) == VxSendResult::kDone;
   }
   lastError_ = connection.lastError();
   return sent;
@@ -159,7 +159,7 @@ bool VxClient::sendUdp(const VxString& host, int port, VxMessage& request) {
   VxConnection connection(host, port, VX_TRANSPORT_UDP);
   fillEnvelope(request);
   request.toBuffer();
-  const bool sent = connection.send(request.buffer(), request.bufferLength()) == VX_SEND_DONE;
+  const bool sent = connection.send(request.buffer(), request.bufferLength()) == VxSendResult::kDone;
   lastError_ = connection.lastError();
   return sent;
 }
@@ -314,7 +314,7 @@ bool VxClient::discoverSupervisor(int port, VxMessage& request, VxMessage& reply
   request.toBuffer();
   bool received = false;
   for (int round = 0; round < kDiscoveryRounds && !received; ++round) {
-    if (connection.send(request.buffer(), request.bufferLength()) != VX_SEND_DONE) {
+    if (connection.send(request.buffer(), request.bufferLength()) != VxSendResult::kDone) {
       vxLogLine("ERROR: ", connection.lastError().message(), ".");
       lastError_ = connection.lastError();
       return false;
@@ -350,7 +350,7 @@ bool VxClient::discoverAllSupervisors(int port, VxMessage& request, VxBaseList<V
   int collected = 0;
   bool answered = false;
   for (int round = 0; round < kDiscoveryRounds && !answered; ++round) {
-    if (connection.send(request.buffer(), request.bufferLength()) != VX_SEND_DONE) {
+    if (connection.send(request.buffer(), request.bufferLength()) != VxSendResult::kDone) {
       vxLogLine("ERROR: ", connection.lastError().message(), ".");
       lastError_ = connection.lastError();
       return false;
@@ -409,7 +409,7 @@ bool VxClient::listSupervisors(VxHostNameList& list, bool probe) {
   request.toBuffer();
   auto sendTo = [&](const VxString& host) {
     connection.setHost(host);
-    if (connection.send(request.buffer(), request.bufferLength()) == VX_SEND_DONE) return true;
+    if (connection.send(request.buffer(), request.bufferLength()) == VxSendResult::kDone) return true;
     vxLogLine("ERROR: ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;

@@ -112,10 +112,10 @@ struct VxWipeOnFree {
 using VxWipedBytes = std::unique_ptr<char[], VxWipeOnFree>;
 
 // What VxConnection::send did, the same for every transport. How much went out is byteTotal()'s.
-enum VxSendResult {
-  VX_SEND_DONE,     // the whole payload went out: a tcp frame (an empty payload too), the bytes, a datagram
-  VX_SEND_FAILED,   // it did not go out whole; lastError() says why
-  VX_SEND_NOTHING,  // nothing to move and nothing failed: an empty raw_tcp payload, the ssl transports, unknown codes
+enum class VxSendResult {
+  kDone,     // the whole payload went out: a tcp frame (an empty payload too), the bytes, a datagram
+  kFailed,   // it did not go out whole; lastError() says why
+  kNothing,  // nothing to move and nothing failed: an empty raw_tcp payload, the ssl transports, unknown codes
 };
 
 // What receiveRecord answers when no payload came.
@@ -145,10 +145,10 @@ class VxConnection : public VxBase {
   // The class-id slot answers the transport code.
   int classId() const override { return transport_; }
 
-  // Sends one payload: VX_SEND_DONE when every byte of its frame, run or datagram went out;
-  // VX_SEND_FAILED, with lastError set, when any did not (also a udp payload of negative length);
-  // VX_SEND_NOTHING when there was nothing to send (raw_tcp without bytes) or the transport moves
-  // no data (the ssl transports, unknown codes), with lastError untouched.
+  // Sends one payload: kDone when every byte of its frame, run or datagram went out; kFailed, with
+  // lastError set, when any did not (also a udp payload of negative length); kNothing when there
+  // was nothing to send (raw_tcp without bytes) or the transport moves no data (the ssl
+  // transports, unknown codes), with lastError untouched.
   [[nodiscard]] VxSendResult send(const char* bytes, int length);
   // Receives one payload into a new buffer, the caller's, and sets `length`; null on failure.
   // raw_tcp answers a buffer also when nothing arrived (length 0). The ssl transports and unknown

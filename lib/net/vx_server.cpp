@@ -103,9 +103,9 @@ bool VxServer::reply(VxMessage& message, VxConnection& connection) {
   message.toBuffer();
   const VxSendResult sent = connection.send(message.buffer(), message.bufferLength());
   // A stream's failed reply is logged; a datagram's is not, as datagrams may be lost anyway.
-  if (sent == VX_SEND_FAILED && connection.transport() != VX_TRANSPORT_UDP)
+  if (sent == VxSendResult::kFailed && connection.transport() != VX_TRANSPORT_UDP)
     logLine(VX_LOG_ERROR, "ERROR: unable to reply - ", connection.lastError().message());
-  return sent == VX_SEND_DONE;
+  return sent == VxSendResult::kDone;
 }
 
 bool VxServer::pollOnce(VxAddress& peer) {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "vx_adapters.h"
@@ -306,6 +307,10 @@ TestRecord sampleRecord(const char* name, int count) {
   return r;
 }
 
+// A send's result is no number: a caller that tests it as one, where 0 would be success, does not
+// compile, as kDone is the first value.
+static_assert(!std::is_convertible_v<VxSendResult, int>, "VxSendResult must not convert to int");
+
 // --- tcp ---
 
 TEST(ConnectionFrame, HeaderIsVersionThenBothLengthsBigEndian) {
@@ -340,7 +345,7 @@ TEST(ConnectionTcp, SendsOneFrameOfTheRecordBody) {
   std::promise<Bytes> arrived;
   StreamPeer peer(loopback(2), closing([&arrived](int s) { arrived.set_value(receiveFrame(s)); }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-  EXPECT_EQ(c.send(record.buffer(), record.bufferLength()), VX_SEND_DONE);
+  EXPECT_EQ(c.send(record.buffer(), record.bufferLength()), VxSendResult::kDone);
   const Bytes frame = arrived.get_future().get();
   ASSERT_GT(frame.size(), 9u);
   const uint32_t z = static_cast<uint32_t>(frame.size() - 9);
@@ -359,12 +364,12 @@ TEST(ConnectionTcp, RoundTripOfRecordsBetweenTwoConnections) {
     EXPECT_EQ(read.count, 1);
     TestRecord reply = sampleRecord("reply", read.count + 1);
     reply.toBuffer();
-    EXPECT_EQ(server.send(reply.buffer(), reply.bufferLength()), VX_SEND_DONE);
+    EXPECT_EQ(server.send(reply.buffer(), reply.bufferLength()), VxSendResult::kDone);
   });
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
   TestRecord request = sampleRecord("request", 1);
   request.toBuffer();
-  ASSERT_EQ(c.send(request.buffer(), request.bufferLength()), VX_SEND_DONE);
+  ASSERT_EQ(c.send(request.buffer(), request.bufferLength()), VxSendResult::kDone);
   Received reply(c);
   ASSERT_TRUE(reply.ok()) << message(c);
   TestRecord read;
@@ -382,10 +387,10 @@ TEST(ConnectionTcp, PayloadsOfEverySizeComeBackWhole) {
     StreamPeer peer(loopback(2), [](int s, int) {
       VxConnection server(s, VX_TRANSPORT_TCP);
       Received request(server);
-      EXPECT_EQ(server.send(request.bytes.get(), request.length), VX_SEND_DONE);
+      EXPECT_EQ(server.send(request.bytes.get(), request.length), VxSendResult::kDone);
     });
     VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-    ASSERT_EQ(c.send(chars(payload), size(payload)), VX_SEND_DONE);
+    ASSERT_EQ(c.send(chars(payload), size(payload)), VxSendResult::kDone);
     Received echo(c);
     EXPECT_EQ(echo.length, size(payload));
     EXPECT_TRUE(echo.data() == payload) << payload.size();
@@ -400,7 +405,7 @@ TEST(ConnectionTcp, AnEmptyPayloadGoesOutAndIsRefused) {
                     sendAll(s, frame);  // back as it came
                   }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-  ASSERT_EQ(c.send("", 0), VX_SEND_DONE);
+  ASSERT_EQ(c.send("", 0), VxSendResult::kDone);
   ASSERT_GT(c.byteTotal(), 0);
   const Bytes frame = arrived.get_future().get();
   EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 9),
@@ -589,7 +594,7 @@ TEST(ConnectionTcp, ANegativeTimeOutAllowsNoStep) {
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
   ASSERT_TRUE(!socketWaitTimedOut(c.socket(), kPatience, VX_WAIT_READABLE));  // the frame is there
   c.setTimeout(-1);
-  EXPECT_EQ(c.send("abc", 3), VX_SEND_FAILED);
+  EXPECT_EQ(c.send("abc", 3), VxSendResult::kFailed);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_TCP_SEND_TIMED_OUT);
   Received got(c);
   EXPECT_FALSE(got.ok());
@@ -612,7 +617,7 @@ TEST(ConnectionTcp, ASendThatCannotGoOnTimesOut) {
     StreamPeer peer(loopback(2), closing([finished](int) { finished.wait(); }));  // reads nothing
     VxConnection c("127.0.0.2", peer.port(), k.transport);
     c.setTimeout(50);
-    EXPECT_EQ(c.send(chars(payload), size(payload)), VX_SEND_FAILED);
+    EXPECT_EQ(c.send(chars(payload), size(payload)), VxSendResult::kFailed);
     EXPECT_EQ(c.lastError().number(), k.error);
     EXPECT_EQ(message(c), k.message);
     done.set_value();
@@ -622,7 +627,7 @@ TEST(ConnectionTcp, ASendThatCannotGoOnTimesOut) {
 TEST(ConnectionTcp, APayloadThatCannotBeCompressedIsRefused) {
   StreamPeer peer(loopback(2), closing(awaitClose));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-  EXPECT_EQ(c.send("abc", -1), VX_SEND_FAILED);
+  EXPECT_EQ(c.send("abc", -1), VxSendResult::kFailed);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_COMPRESS);
   EXPECT_EQ(message(c), "unable to compress input data");
 }
@@ -631,7 +636,7 @@ TEST(ConnectionTcp, AResetBeforeTheFirstByteIsAReceiveFailure) {
   // A peer that closes with the request unread resets the connection.
   StreamPeer peer(loopback(2), closing([](int s) { socketWaitTimedOut(s, kPatience, VX_WAIT_READABLE); }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-  ASSERT_EQ(c.send("request", 7), VX_SEND_DONE);
+  ASSERT_EQ(c.send("request", 7), VxSendResult::kDone);
   Received got(c);
   EXPECT_FALSE(got.ok());
   EXPECT_EQ(c.lastError().number(), VX_ERROR_TCP_RECEIVE);
@@ -647,9 +652,9 @@ TEST(ConnectionTcp, SendingToAClosedPeerFailsWithoutSignal) {
     VxConnection c("127.0.0.2", peer.port(), transport);
     ASSERT_TRUE(c.isConnected());
     ASSERT_TRUE(!socketWaitTimedOut(c.socket(), kPatience, VX_WAIT_READABLE));  // the peer's close arrived
-    VxSendResult result = VX_SEND_DONE;
-    for (int i = 0; i < 100 && result != VX_SEND_FAILED; ++i) result = c.send(chars(payload), size(payload));
-    EXPECT_EQ(result, VX_SEND_FAILED) << transport;
+    VxSendResult result = VxSendResult::kDone;
+    for (int i = 0; i < 100 && result != VxSendResult::kFailed; ++i) result = c.send(chars(payload), size(payload));
+    EXPECT_EQ(result, VxSendResult::kFailed) << transport;
     EXPECT_EQ(c.lastError().number(),
               transport == VX_TRANSPORT_TCP ? VX_ERROR_TCP_SEND_VERSION : VX_ERROR_STREAM_TRANSFER)
         << transport;
@@ -659,7 +664,7 @@ TEST(ConnectionTcp, SendingToAClosedPeerFailsWithoutSignal) {
   StreamPeer peer(loopback(2), closing([](int s) { receiveExactly(s, 100); }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
   const Bytes large = noise(16u << 20);
-  EXPECT_EQ(c.send(chars(large), size(large)), VX_SEND_FAILED);
+  EXPECT_EQ(c.send(chars(large), size(large)), VxSendResult::kFailed);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_STREAM_TRANSFER);
   EXPECT_EQ(c.byteTotal(), 0);
 }
@@ -668,7 +673,7 @@ TEST(ConnectionTcp, UnconnectedStreamsRefuseToMoveData) {
   for (int transport : {VX_TRANSPORT_TCP, VX_TRANSPORT_RAW_TCP}) {
     VxConnection c("", 1, transport);
     EXPECT_FALSE(c.isConnected());
-    EXPECT_EQ(c.send("abc", 3), VX_SEND_FAILED);
+    EXPECT_EQ(c.send("abc", 3), VxSendResult::kFailed);
     EXPECT_EQ(c.lastError().number(), VX_ERROR_NOT_CONNECTED);
     EXPECT_EQ(message(c), "couldn't use nonactive connection");
     VxConnection d("", 1, transport);
@@ -680,7 +685,7 @@ TEST(ConnectionTcp, UnconnectedStreamsRefuseToMoveData) {
   EXPECT_EQ(plain.transport(), VX_TRANSPORT_TCP);
   EXPECT_FALSE(plain.isConnected());
   EXPECT_EQ(plain.socket(), -1);
-  EXPECT_EQ(plain.send("abc", 3), VX_SEND_FAILED);
+  EXPECT_EQ(plain.send("abc", 3), VxSendResult::kFailed);
   EXPECT_EQ(plain.lastError().number(), VX_ERROR_NOT_CONNECTED);
 }
 
@@ -737,7 +742,7 @@ TEST(ConnectionSsl, ConnectsLikeTcpAndMovesNoData) {
     StreamPeer peer(loopback(2), closing(awaitClose));
     VxConnection c("127.0.0.2", peer.port(), transport);
     ASSERT_TRUE(c.isConnected()) << transport;
-    EXPECT_EQ(c.send("abc", 3), VX_SEND_NOTHING);
+    EXPECT_EQ(c.send("abc", 3), VxSendResult::kNothing);
     EXPECT_EQ(c.byteTotal(), 0);
     Received got(c);
     EXPECT_FALSE(got.ok());
@@ -752,7 +757,7 @@ TEST(ConnectionUnknown, MovesNothingWithoutAnError) {
   VxConnection c("127.0.0.2", 1, 3);
   EXPECT_FALSE(c.isConnected());
   EXPECT_EQ(c.classId(), 3);
-  EXPECT_EQ(c.send("abc", 3), VX_SEND_NOTHING);
+  EXPECT_EQ(c.send("abc", 3), VxSendResult::kNothing);
   Received got(c);
   EXPECT_FALSE(got.ok());
   EXPECT_EQ(c.lastError().number(), 0);
@@ -785,7 +790,7 @@ TEST(ConnectionRawTcp, SendsTheBytesAsTheyAre) {
   std::promise<Bytes> arrived;
   StreamPeer peer(loopback(2), closing([&arrived](int s) { arrived.set_value(receiveExactly(s, 5)); }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_RAW_TCP);
-  EXPECT_EQ(c.send("hello", 5), VX_SEND_DONE);
+  EXPECT_EQ(c.send("hello", 5), VxSendResult::kDone);
   EXPECT_EQ(arrived.get_future().get(), Bytes({'h', 'e', 'l', 'l', 'o'}));
   EXPECT_EQ(c.byteTotal(), 5);
 }
@@ -824,7 +829,7 @@ TEST(ConnectionUdp, SendsTheDatagramWorkedOutByHandAndReadsTheReply) {
   VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
   EXPECT_FALSE(c.isConnected());
   EXPECT_EQ(c.socket(), -1);
-  EXPECT_EQ(c.send("abc", 3), VX_SEND_DONE);
+  EXPECT_EQ(c.send("abc", 3), VxSendResult::kDone);
   EXPECT_TRUE(c.isConnected());
   EXPECT_EQ(c.byteTotal(), 3);
   EXPECT_EQ(peer.receive(), hexBytes("02 00 00 00 03 61 62 63"));
@@ -841,7 +846,7 @@ TEST(ConnectionUdp, SendsTheDatagramWorkedOutByHandAndReadsTheReply) {
 TEST(ConnectionUdp, AnEmptyPayloadGoesOutAndIsRefused) {
   DatagramPeer peer(loopback(3));
   VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
-  EXPECT_EQ(c.send("", 0), VX_SEND_DONE);  // the datagram went out whole
+  EXPECT_EQ(c.send("", 0), VxSendResult::kDone);  // the datagram went out whole
   EXPECT_EQ(c.byteTotal(), 0);
   EXPECT_EQ(c.lastError().number(), 0);
   const Bytes datagram = peer.receive();
@@ -855,7 +860,7 @@ TEST(ConnectionUdp, AnEmptyPayloadGoesOutAndIsRefused) {
 TEST(ConnectionUdp, DamagedDatagramsGiveTheirNumberedErrors) {
   DatagramPeer peer(loopback(3));
   VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
-  ASSERT_EQ(c.send("hi", 2), VX_SEND_DONE);
+  ASSERT_EQ(c.send("hi", 2), VxSendResult::kDone);
   peer.receive();
   const struct {
     const char* bytes;
@@ -891,7 +896,7 @@ TEST(ConnectionUdp, AnEmptyHostBroadcastsAndLaterSendsGoToWhoAnswered) {
   DatagramPeer everyone(kLoopbackBroadcast);
   DatagramPeer answerer(loopback(5));
   VxConnection c("", everyone.port(), VX_TRANSPORT_UDP);
-  ASSERT_EQ(c.send("hi", 2), VX_SEND_DONE) << message(c);
+  ASSERT_EQ(c.send("hi", 2), VxSendResult::kDone) << message(c);
   EXPECT_EQ(c.byteTotal(), 2);
   EXPECT_EQ(c.lastError().number(), 0);
   uint32_t from = 0;
@@ -902,7 +907,7 @@ TEST(ConnectionUdp, AnEmptyHostBroadcastsAndLaterSendsGoToWhoAnswered) {
   Received got(c);
   EXPECT_EQ(got.str(), "ok");
   EXPECT_EQ(c.port(), answerer.port());
-  ASSERT_EQ(c.send("again", 5), VX_SEND_DONE);
+  ASSERT_EQ(c.send("again", 5), VxSendResult::kDone);
   uint32_t again = 0;
   EXPECT_EQ(answerer.receive(again, fromPort), hexBytes("02 00 00 00 05") + "again");
 }
@@ -914,7 +919,7 @@ TEST(ConnectionUdp, ABindFailureIsReportedAndTheSendGoesOn) {
   AdapterGuard guard(adapters, 1);
   DatagramPeer everyone(kLoopbackBroadcast);
   VxConnection c("", everyone.port(), VX_TRANSPORT_UDP);
-  EXPECT_EQ(c.send("x", 1), VX_SEND_DONE);
+  EXPECT_EQ(c.send("x", 1), VxSendResult::kDone);
   EXPECT_EQ(c.byteTotal(), 1);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_UDP_SEND_BIND);
   EXPECT_EQ(message(c), "udp bind fail: Cannot assign requested address");
@@ -927,7 +932,7 @@ TEST(ConnectionUdp, ADatagramTooLargeToSendIsAnError) {
   DatagramPeer peer(loopback(3));
   VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
   const Bytes payload = noise(70000);
-  EXPECT_EQ(c.send(chars(payload), size(payload)), VX_SEND_FAILED);
+  EXPECT_EQ(c.send(chars(payload), size(payload)), VxSendResult::kFailed);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_UDP_SEND);
   EXPECT_EQ(message(c), "udp send fail: Message too long");
   EXPECT_EQ(c.byteTotal(), 0);
@@ -937,7 +942,7 @@ TEST(ConnectionUdp, AnUnresolvableHostSendsNothing) {
   LookupGuard lookup(fakeLookup);
   const int before = openCount();
   VxConnection c("nowhere.test", 9, VX_TRANSPORT_UDP);
-  EXPECT_EQ(c.send("abc", 3), VX_SEND_FAILED);
+  EXPECT_EQ(c.send("abc", 3), VxSendResult::kFailed);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_RESOLVE_HOST);
   EXPECT_EQ(c.socket(), -1);
   EXPECT_FALSE(c.isConnected());
@@ -958,7 +963,7 @@ TEST(ConnectionUdp, AWrappedSocketStaysTheListeners) {
     Received request(server);
     EXPECT_EQ(request.str(), "?");
     EXPECT_EQ(server.port(), client.port());
-    EXPECT_EQ(server.send("!", 1), VX_SEND_DONE);  // back to the sender
+    EXPECT_EQ(server.send("!", 1), VxSendResult::kDone);  // back to the sender
     EXPECT_EQ(server.byteTotal(), 2);
     uint32_t from = 0;
     int fromPort = 0;
@@ -994,7 +999,7 @@ TEST(Connection, WithoutAFreeDescriptorNoSocketOpens) {
   EXPECT_FALSE(tcp.isConnected());
   EXPECT_EQ(tcp.lastError().number(), VX_ERROR_TCP_OPEN);
   EXPECT_EQ(message(tcp), "couldn't open tcp socket");
-  EXPECT_EQ(sent, VX_SEND_FAILED);
+  EXPECT_EQ(sent, VxSendResult::kFailed);
   EXPECT_EQ(sending.lastError().number(), VX_ERROR_UDP_OPEN);
   EXPECT_EQ(message(sending), "couldn't open udp socket");
   EXPECT_FALSE(got.ok());
@@ -1195,7 +1200,7 @@ TEST(ConnectionRecord, WellFormedJobListsReadWellWithinTheWireBudget) {
 TEST(ConnectionRecord, ADatagramsBudgetIsThatOfItsBody) {
   DatagramPeer peer(loopback(7));
   VxConnection c("127.0.0.7", peer.port(), VX_TRANSPORT_UDP);
-  ASSERT_EQ(c.send("x", 1), VX_SEND_DONE);
+  ASSERT_EQ(c.send("x", 1), VxSendResult::kDone);
   peer.receive();
   // 5000 empty jobs in 60 KB take 9.8 MB: past 16 * 60 KB + 64 KiB, within 512 * 60 KB.
   RepeatedBody body = asBody(emptyJobs(5000));
@@ -1238,7 +1243,7 @@ TEST(ConnectionTcp, AThousandExchangesLeaveNoDescriptorOpen) {
     const int expected[] = {0, 0, VX_ERROR_TCP_BLANK_MESSAGE, VX_ERROR_TCP_VERSION, VX_ERROR_STREAM_TRANSFER};
     for (int i = 0; i < kExchanges; ++i) {
       VxConnection c("127.0.0.6", peer.port(), VX_TRANSPORT_TCP);
-      ASSERT_EQ(c.send("request", 7), VX_SEND_DONE) << i;
+      ASSERT_EQ(c.send("request", 7), VxSendResult::kDone) << i;
       Received got(c);
       ASSERT_EQ(c.lastError().number(), expected[i % 5]) << i;
       if (expected[i % 5] == 0) {
@@ -1250,7 +1255,7 @@ TEST(ConnectionTcp, AThousandExchangesLeaveNoDescriptorOpen) {
   const int withPeer = openCount();
   for (int i = 0; i < kExchanges; ++i) {
     VxConnection c("127.0.0.6", peer.port(), VX_TRANSPORT_UDP);
-    ASSERT_EQ(c.send("request", 7), VX_SEND_DONE);
+    ASSERT_EQ(c.send("request", 7), VxSendResult::kDone);
     peer.receive();
     ASSERT_TRUE(peer.reply(i % 2 ? hexBytes("02 00 00 00 02 6F 6B") : hexBytes("09 00")));
     Received got(c);

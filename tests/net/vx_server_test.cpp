@@ -82,13 +82,13 @@ std::string packed(int tag, const char* user = "", const char* domain = "") {
 std::unique_ptr<VxConnection> sendTcp(uint32_t to, int port, const std::string& bytes) {
   auto connection = std::make_unique<VxConnection>(VxString(dotted(to).c_str()), port, VX_TRANSPORT_TCP);
   EXPECT_TRUE(connection->isConnected());
-  EXPECT_EQ(connection->send(bytes.data(), static_cast<int>(bytes.size())), VX_SEND_DONE);
+  EXPECT_EQ(connection->send(bytes.data(), static_cast<int>(bytes.size())), VxSendResult::kDone);
   return connection;
 }
 
 void sendUdp(uint32_t to, int port, const std::string& bytes) {
   VxConnection connection(VxString(dotted(to).c_str()), port, VX_TRANSPORT_UDP);
-  EXPECT_EQ(connection.send(bytes.data(), static_cast<int>(bytes.size())), VX_SEND_DONE);
+  EXPECT_EQ(connection.send(bytes.data(), static_cast<int>(bytes.size())), VxSendResult::kDone);
   EXPECT_EQ(connection.byteTotal(), static_cast<int64_t>(bytes.size()));
 }
 
