@@ -1,5 +1,6 @@
 #include "vx_connection.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -317,7 +318,8 @@ int VxConnection::receiveRecord(VxPack& record) {
   int length = 0;
   const VxWipedBytes bytes = receive(length);
   if (!bytes) return VX_RECEIVE_FAILED;
-  return record.fromBuffer(bytes.get(), length, kReadBudgetPerWireByte * wireLength_ + kReadBudgetWireFloor);
+  const int64_t perWire = kReadBudgetPerWireByte * wireLength_ + kReadBudgetWireFloor;
+  return record.fromBuffer(bytes.get(), length, std::max(kReadBudgetAllowance, perWire));
 }
 
 VxConnection::ReadResult VxConnection::readAtLeast(char* into, int& have, int need, int room, const Pace& pace,

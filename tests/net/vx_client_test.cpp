@@ -1,4 +1,4 @@
-// The supervisor client against stand-ins on 127.0.0.20 to .39 and .43 to .65 (one set of
+// The supervisor client against stand-ins on 127.0.0.20 to .39 and .43 to .66 (one set of
 // addresses per test, so tests may run side by side; .40 to .42 belong to the submit tests).
 // Every test runs on folders of its own (vx.conf, the temporary directory and so the cache file),
 // with the broadcast pointed at 127.255.255.255, no adapters (so datagrams leave from loopback), a
@@ -368,6 +368,32 @@ TEST_F(VxClientTest, BusyAndFailedRepliesSleepAndTheNextEntryIsTried) {
   EXPECT_TRUE(client.wasRejected());
   EXPECT_EQ(client.lastError().number(), 0);
   EXPECT_EQ(sleeps, (std::vector<int>{1}));
+}
+
+// --- the read budget of a reply ---
+
+// A reply that repeats one short entry compresses far beyond any list a farm sends: 100,000 equal
+// one-letter strings come in a frame of under 2 KB and build 4 MB of records, more than 512 bytes a
+// frame byte allow. Within the allowance that any one message may build, it reads whole.
+TEST_F(VxClientTest, AHighlyCompressibleReplyReadsWhole) {
+  constexpr int kStrings = 100000;
+  VxStringList strings;
+  for (int i = 0; i < kStrings; ++i) strings.append(new VxString("a"));
+  const VxStandInReply answer = VxStandInReply::ok(strings);
+  const int64_t frameLength = static_cast<int64_t>(VxStandIn::frameOf(answer.body()).size());
+  const int64_t records = kStrings * static_cast<int64_t>(sizeof(VxString) + sizeof(VxString*));
+  ASSERT_GT(records, VxConnection::kReadBudgetPerWireByte * frameLength + VxConnection::kReadBudgetWireFloor);
+  VxStandIn standIn({answer});
+  ASSERT_TRUE(standIn.start("127.0.0.66"));
+
+  VxClient client;
+  VxMessage request(VX_MSG_QUERY_STRINGS), reply;
+  ASSERT_TRUE(client.transact("127.0.0.66", standIn.port(), request, reply));
+  const auto* got = static_cast<const VxStringList*>(reply.contentOf(VxStringList::kClassId));
+  ASSERT_NE(got, nullptr);
+  ASSERT_EQ(got->count(), kStrings);
+  EXPECT_EQ(str(*got->get(kStrings - 1)), "a");
+  EXPECT_EQ(reply.version(), VxMessage::kProtocolVersion);  // read on past the content
 }
 
 // --- redirects ---

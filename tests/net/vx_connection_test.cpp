@@ -1089,29 +1089,44 @@ struct FramedPair {
   std::thread writer;
 };
 
+// The larger of the allowance and 512 bytes a frame byte and 64 KiB.
 int64_t wireBudget(const Bytes& frame) {
-  return VxConnection::kReadBudgetPerWireByte * static_cast<int64_t>(frame.size()) + VxConnection::kReadBudgetWireFloor;
+  const int64_t perWire =
+      VxConnection::kReadBudgetPerWireByte * static_cast<int64_t>(frame.size()) + VxConnection::kReadBudgetWireFloor;
+  return perWire > VxConnection::kReadBudgetAllowance ? perWire : VxConnection::kReadBudgetAllowance;
+}
+
+// A job list whose count is followed by `n` bytes of noise in an element no list reads: a frame
+// that much larger, whose body inflates as before.
+RepeatedBody behindNoise(RepeatedBody list, size_t n) {
+  list.head = joined({list.head, hexBytes("00FF 0003"), bigEndian32(static_cast<uint32_t>(n)), noise(n)});
+  return list;
 }
 
 // A frame of 23 KB that inflates to 12 MB of empty elements: under the budget of its body (16 bytes
-// a byte) it built some 190 MB of records; now it stops at what its frame allows, 12 MB. The
-// process grows by the payload, the frame and that budget at most (with what the allocator adds).
-// Each case runs in a child of its own, whose peak starts afresh.
+// a byte) it built some 190 MB of records; now it stops at the allowance, 32 MiB. Behind 64 KiB of
+// noise the frame is 89 KB, whose 512 bytes a byte pass the allowance: it stops there, at 46 MB.
+// The process grows by the payload, the frame and that budget at most (with what the allocator
+// adds). Each case runs in a child of its own, whose peak starts afresh.
 TEST(ConnectionRecord, FramesOfEmptyElementsStopAtTheWireBudget) {
   constexpr int kElements = 1000000;
+  const int64_t jobCost = static_cast<int64_t>(sizeof(VxJob) + sizeof(VxJob*));
   const struct {
     const char* name;
     RepeatedBody body;
-    int64_t itemCost;  // what each record built is charged
+    int64_t itemCost;    // what each record built is charged
+    bool pastAllowance;  // the frame's bytes allow more than the allowance
   } cases[] = {
-      {"empty jobs", asBody(emptyJobs(kElements)), static_cast<int64_t>(sizeof(VxJob) + sizeof(VxJob*))},
+      {"empty jobs", asBody(emptyJobs(kElements)), jobCost, false},
       {"one job of empty works", asBody(oneJobOfEmptyWorks(kElements)),
-       static_cast<int64_t>(sizeof(VxWork) + sizeof(VxWork*))},
+       static_cast<int64_t>(sizeof(VxWork) + sizeof(VxWork*)), false},
+      {"empty jobs behind noise", asBody(behindNoise(emptyJobs(kElements), 64 * 1024)), jobCost, true},
   };
   for (const auto& k : cases) {
     const Bytes frame = frameOf(k.body);
     ASSERT_LT(frame.size(), k.body.length() / 100u) << k.name;  // it inflates a hundredfold and more
     const int64_t budget = wireBudget(frame);
+    ASSERT_EQ(budget > VxConnection::kReadBudgetAllowance, k.pastAllowance) << k.name;
     ASSERT_LT(4 * budget, 16 * k.body.length()) << k.name;  // the body's own budget is far larger
     const VxChildRun run = runInChild([&] {
       const int64_t before = peakResidentBytes();
@@ -1126,7 +1141,7 @@ TEST(ConnectionRecord, FramesOfEmptyElementsStopAtTheWireBudget) {
       std::cout << "result " << result << ", built " << built << " of " << budget << ", grown " << grown << " of "
                 << bound;
       // It read up to the budget and no further, and the process kept within the bound.
-      return result == VX_BUFFER_BUDGET && built <= budget && built > budget / 2 && grown <= bound ? 0 : 1;
+      return result == VX_BUFFER_BUDGET && built <= budget && built > budget - budget / 16 && grown <= bound ? 0 : 1;
     });
     EXPECT_EQ(run.exitCode, 0) << k.name << ": " << run.out << run.err;
   }

@@ -360,14 +360,16 @@ TEST_F(VxServerTest, ATricklingPeerIsGivenUpAndTheNextServed) {
 }
 
 // A frame of 23 KB whose job list inflates to 12 MB of empty jobs is read with the budget of the
-// frame: the message reaches handle without its content, the process grows by the payload, the
-// frame and that budget at most (with what the allocator adds), and the next peer is served. The
-// server runs in a child, whose peak starts afresh.
+// frame, here the allowance: the message reaches handle without its content, the process grows by
+// the payload, the frame and that budget at most (with what the allocator adds), and the next peer
+// is served. The server runs in a child, whose peak starts afresh.
 TEST_F(VxServerTest, AFrameThatInflatesFarIsReadWithinItsWireBudget) {
   const RepeatedBody body = asMessage(emptyJobs(1000000), VX_MSG_SUBMIT, VxJobList::kClassId);
   const Bytes frame = frameOf(body);
-  const int64_t budget =
+  const int64_t perWire =
       VxConnection::kReadBudgetPerWireByte * static_cast<int64_t>(frame.size()) + VxConnection::kReadBudgetWireFloor;
+  ASSERT_LT(perWire, VxConnection::kReadBudgetAllowance);
+  const int64_t budget = VxConnection::kReadBudgetAllowance;
   ASSERT_LT(4 * budget, 16 * body.length());  // the body's own budget is far larger
   const VxChildRun run = runInChild([&] {
     const int64_t before = peakResidentBytes();
