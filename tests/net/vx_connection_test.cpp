@@ -9,6 +9,7 @@
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -1218,9 +1219,7 @@ TEST(ConnectionRecord, ADatagramsBudgetIsThatOfItsBody) {
   ASSERT_EQ(c.send("x", 1), VxSendResult::kDone);
   peer.receive();
   // 5000 empty jobs in 60 KB take 9.8 MB: past 16 * 60 KB + 64 KiB, within 512 * 60 KB.
-  RepeatedBody body = asBody(emptyJobs(5000));
-  Bytes payload = joined({body.head});
-  for (int i = 0; i < 5000; ++i) payload.insert(payload.end(), body.piece.begin(), body.piece.end());
+  const Bytes payload = spelledOut(asBody(emptyJobs(5000)));
   ASSERT_TRUE(peer.reply(hexBytes("02") + bigEndian32(size(payload)) + payload));
   VxJobList list;
   EXPECT_EQ(c.receiveRecord(list), VX_BUFFER_BUDGET);
@@ -1232,6 +1231,64 @@ TEST(ConnectionRecord, ADatagramsBudgetIsThatOfItsBody) {
   VxJobList untouched;
   EXPECT_EQ(closed.receiveRecord(untouched), VX_RECEIVE_FAILED);
   EXPECT_EQ(closed.lastError().number(), VX_ERROR_NOT_CONNECTED);
+}
+
+// Sends every byte into the socket's send buffer, made large enough to hold them all unread; false
+// when the system allows no such buffer and the bytes would have to wait for the reader.
+bool sendUnread(int s, const Bytes& bytes) {
+  const int room = static_cast<int>(2 * bytes.size());  // the kernel's own bookkeeping included
+  if (setsockopt(s, SOL_SOCKET, SO_SNDBUFFORCE, &room, sizeof room) != 0)
+    setsockopt(s, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    const long r = socketSend(s, bytes.data() + sent, static_cast<long>(bytes.size() - sent));
+    if (r <= 0) return false;  // VX_SOCKET_WOULD_BLOCK too: the buffer is full
+    sent += static_cast<size_t>(r);
+  }
+  return true;
+}
+
+// Raw bytes travel as they are, so a run of W bytes has the budget VxPack gives them, 16W + 64 KiB,
+// which is less than 512W + 64 KiB: a job list that needs more than the allowance but no more than
+// 16W + 64 KiB reads whole, and one that needs more than both stops there. raw_tcp reads one
+// burst, so the whole run waits in the socket before the read starts.
+TEST(ConnectionRecord, ARawTcpRunIsReadWithTheBudgetOfItsBytes) {
+  constexpr uint32_t kNameLength = 110;
+  const int64_t jobCost = static_cast<int64_t>(sizeof(VxJob) + sizeof(VxJob*));
+  const struct {
+    const char* name;
+    RepeatedBody body;
+    int64_t jobs;
+    int result;
+  } cases[] = {
+      // 19,000 jobs in 2.5 MB take 37 MB: past the allowance, within 16 * 2.5 MB.
+      {"named jobs", asBody(namedJobs(19000, kNameLength)), 19000, VX_BUFFER_OK},
+      // 17,500 jobs in 210 KB take 34 MB: past the allowance and 16 * 210 KB + 64 KiB.
+      {"empty jobs", asBody(emptyJobs(17500)), 17500, VX_BUFFER_BUDGET},
+  };
+  for (const auto& k : cases) {
+    const Bytes run = spelledOut(k.body);
+    const int64_t budget = VxPack::kReadBudgetPerByte * size(run) + VxPack::kReadBudgetFloor;
+    ASSERT_GT(k.jobs * jobCost, VxConnection::kReadBudgetAllowance) << k.name;
+    ASSERT_EQ(k.jobs * jobCost <= budget, k.result == VX_BUFFER_OK) << k.name;
+    int ours = VX_NO_SOCKET;
+    int theirs = VX_NO_SOCKET;
+    ASSERT_TRUE(socketOpenPair(ours, theirs));
+    const bool unread = sendUnread(theirs, run);
+    socketClose(theirs);
+    VxConnection c(ours, VX_TRANSPORT_RAW_TCP);
+    if (!unread) GTEST_SKIP() << "the system allows no send buffer of " << run.size() << " bytes";
+    VxJobList list;
+    EXPECT_EQ(c.receiveRecord(list), k.result) << k.name;
+    EXPECT_EQ(c.byteTotal(), size(run)) << k.name;
+    if (k.result == VX_BUFFER_OK) {
+      ASSERT_EQ(list.count(), k.jobs) << k.name;
+      EXPECT_EQ(str(list.get(list.count() - 1)->name()), std::string(kNameLength, 'n')) << k.name;
+    } else {
+      EXPECT_LE(list.count() * jobCost, budget) << k.name;
+      EXPECT_GT(list.count() * jobCost, budget - budget / 16) << k.name;
+    }
+  }
 }
 
 // --- a thousand exchanges ---
