@@ -316,6 +316,29 @@ TEST_F(VxServerTest, RestrictedDomainRefusesMessagesWithoutOne) {
   EXPECT_EQ(replyTag(*refused, 1000), VX_MSG_REPLY_FAILED);
 }
 
+// A message whose content passes the read budget (a datagram of 5000 empty jobs, which take 9.8 MB
+// where its 60 KB allow 1 MB) reaches handle without it, and the server logs the drop, the peer's
+// user name escaped.
+TEST_F(VxServerTest, ContentPastTheReadBudgetIsDroppedAndLogged) {
+  RepeatedBody body = asMessage(emptyJobs(5000), VX_MSG_SUBMIT, VxJobList::kClassId);
+  const Bytes user = joined({hexBytes("0002 0003 00000004"), Bytes{'e', 'v', 'e', '\n'}});
+  body.head.insert(body.head.begin() + 12, user.begin(), user.end());  // after the body's version and the tag
+  const Bytes datagram = spelledOut(body);
+  RecordingServer server;
+  server.setSelectTimeout(kShortWait);
+  ASSERT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_UDP));
+  sendUdp(kLoopback41, server.port(0), std::string(datagram.begin(), datagram.end()));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(server.serve(1), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "WARNING: dropping content past the read budget - 127.0.0.1 user 'eve\\x0A' tag " +
+                std::to_string(VX_MSG_SUBMIT) + "\n");
+  ASSERT_EQ(server.handled.size(), 1u);
+  EXPECT_EQ(server.handled[0].tag, VX_MSG_SUBMIT);
+  EXPECT_EQ(server.handled[0].user, "eve\n");
+  EXPECT_FALSE(server.handled[0].content);
+}
+
 TEST_F(VxServerTest, ByteLimitEndsServing) {
   RecordingServer server;
   server.setSelectTimeout(kShortWait);
