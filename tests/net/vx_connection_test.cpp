@@ -1090,6 +1090,9 @@ struct FramedPair {
   std::thread writer;
 };
 
+// What the read budget charges for each job a list reads.
+constexpr int64_t kJobCost = sizeof(VxJob) + sizeof(VxJob*);
+
 // The larger of the allowance and 512 bytes a frame byte and 64 KiB.
 int64_t wireBudget(const Bytes& frame) {
   const int64_t perWire =
@@ -1111,17 +1114,16 @@ RepeatedBody behindNoise(RepeatedBody list, size_t n) {
 // adds). Each case runs in a child of its own, whose peak starts afresh.
 TEST(ConnectionRecord, FramesOfEmptyElementsStopAtTheWireBudget) {
   constexpr int kElements = 1000000;
-  const int64_t jobCost = static_cast<int64_t>(sizeof(VxJob) + sizeof(VxJob*));
   const struct {
     const char* name;
     RepeatedBody body;
     int64_t itemCost;    // what each record built is charged
     bool pastAllowance;  // the frame's bytes allow more than the allowance
   } cases[] = {
-      {"empty jobs", asBody(emptyJobs(kElements)), jobCost, false},
+      {"empty jobs", asBody(emptyJobs(kElements)), kJobCost, false},
       {"one job of empty works", asBody(oneJobOfEmptyWorks(kElements)),
        static_cast<int64_t>(sizeof(VxWork) + sizeof(VxWork*)), false},
-      {"empty jobs behind noise", asBody(behindNoise(emptyJobs(kElements), 64 * 1024)), jobCost, true},
+      {"empty jobs behind noise", asBody(behindNoise(emptyJobs(kElements), 64 * 1024)), kJobCost, true},
   };
   for (const auto& k : cases) {
     const Bytes frame = frameOf(k.body);
@@ -1223,8 +1225,7 @@ TEST(ConnectionRecord, ADatagramsBudgetIsThatOfItsBody) {
   ASSERT_TRUE(peer.reply(hexBytes("02") + bigEndian32(size(payload)) + payload));
   VxJobList list;
   EXPECT_EQ(c.receiveRecord(list), VX_BUFFER_BUDGET);
-  EXPECT_LE(list.count() * static_cast<int64_t>(sizeof(VxJob) + sizeof(VxJob*)),
-            VxPack::kReadBudgetPerByte * size(payload) + VxPack::kReadBudgetFloor);
+  EXPECT_LE(list.count() * kJobCost, VxPack::kReadBudgetPerByte * size(payload) + VxPack::kReadBudgetFloor);
   EXPECT_GT(list.count(), 0);
 
   VxConnection closed("127.0.0.7", peer.port(), VX_TRANSPORT_TCP);  // nothing listens for tcp there
@@ -1254,7 +1255,6 @@ bool sendUnread(int s, const Bytes& bytes) {
 // burst, so the whole run waits in the socket before the read starts.
 TEST(ConnectionRecord, ARawTcpRunIsReadWithTheBudgetOfItsBytes) {
   constexpr uint32_t kNameLength = 110;
-  const int64_t jobCost = static_cast<int64_t>(sizeof(VxJob) + sizeof(VxJob*));
   const struct {
     const char* name;
     RepeatedBody body;
@@ -1269,8 +1269,8 @@ TEST(ConnectionRecord, ARawTcpRunIsReadWithTheBudgetOfItsBytes) {
   for (const auto& k : cases) {
     const Bytes run = spelledOut(k.body);
     const int64_t budget = VxPack::kReadBudgetPerByte * size(run) + VxPack::kReadBudgetFloor;
-    ASSERT_GT(k.jobs * jobCost, VxConnection::kReadBudgetAllowance) << k.name;
-    ASSERT_EQ(k.jobs * jobCost <= budget, k.result == VX_BUFFER_OK) << k.name;
+    ASSERT_GT(k.jobs * kJobCost, VxConnection::kReadBudgetAllowance) << k.name;
+    ASSERT_EQ(k.jobs * kJobCost <= budget, k.result == VX_BUFFER_OK) << k.name;
     int ours = VX_NO_SOCKET;
     int theirs = VX_NO_SOCKET;
     ASSERT_TRUE(socketOpenPair(ours, theirs));
@@ -1285,8 +1285,8 @@ TEST(ConnectionRecord, ARawTcpRunIsReadWithTheBudgetOfItsBytes) {
       ASSERT_EQ(list.count(), k.jobs) << k.name;
       EXPECT_EQ(str(list.get(list.count() - 1)->name()), std::string(kNameLength, 'n')) << k.name;
     } else {
-      EXPECT_LE(list.count() * jobCost, budget) << k.name;
-      EXPECT_GT(list.count() * jobCost, budget - budget / 16) << k.name;
+      EXPECT_LE(list.count() * kJobCost, budget) << k.name;
+      EXPECT_GT(list.count() * kJobCost, budget - budget / 16) << k.name;
     }
   }
 }
