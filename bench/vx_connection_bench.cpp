@@ -280,7 +280,7 @@ void BM_ConnectionExchange(benchmark::State& state) {
     VxConnection connection("127.0.0.8", server.port(), VX_TRANSPORT_TCP);
     int length = 0;
     VxWipedBytes reply;
-    if (connection.send(request.data(), static_cast<int>(request.size())) == VX_SEND_DONE)
+    if (connection.send(request.data(), static_cast<int>(request.size())) == VxSendResult::kDone)
       reply = connection.receive(length);
     if (!reply || length != expected) state.SkipWithError("library exchange failed");
   }

@@ -466,7 +466,7 @@ void connectionExchange(benchmark::State& state) {
     VxConnection connection(host, server.port(), VX_TRANSPORT_TCP);
     request.toBuffer();
     VxMessage reply;
-    if (connection.send(request.buffer(), request.bufferLength()) != VX_SEND_DONE ||
+    if (connection.send(request.buffer(), request.bufferLength()) != VxSendResult::kDone ||
         connection.receiveRecord(reply) == VX_RECEIVE_FAILED || reply.tag() != VX_MSG_REPLY_OK)
       state.SkipWithError("connection exchange failed");
   }

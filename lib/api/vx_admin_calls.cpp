@@ -38,7 +38,7 @@ bool supervisorFlag(const char* verb, const VxString& flags) {
   words.appendOrDelete(new VxString(verb));
   words.appendOrDelete(new VxString(bits));
   VxExchange exchange;
-  if (!exchange.sendToSupervisor(VX_MSG_SUPERVISOR_FLAG, &words)) return noReply(VX_NO_SUPERVISOR_LINE);
+  if (!exchange.sendToSupervisor(VX_MSG_SUPERVISOR_FLAG, &words)) return exchange.noReply(VX_NO_SUPERVISOR_LINE);
   return vxCheckReply(exchange.reply(), VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, 0, nullptr);
 }
 
@@ -82,7 +82,7 @@ static bool adminWord(const VxString& word) {
   VxStringList words;
   words.appendOrDelete(new VxString(word));
   VxExchange exchange;
-  if (!exchange.sendToSupervisor(VX_MSG_ADMIN_WORD, &words)) return noReply(VX_NO_SUPERVISOR_LINE);
+  if (!exchange.sendToSupervisor(VX_MSG_ADMIN_WORD, &words)) return exchange.noReply(VX_NO_SUPERVISOR_LINE);
   return vxCheckReply(exchange.reply(), VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR, 0, nullptr);
 }
 
@@ -97,7 +97,7 @@ static bool unsetSupervisorFlag(const VxString& flags) { return supervisorFlag("
 
 static bool requestResult1040(VxPack& record, VxResult& result) {
   VxExchange exchange;
-  if (!exchange.sendToSupervisor(VX_MSG_RESULT_1040, &record)) return noReply(VX_NO_SUPERVISOR_LINE);
+  if (!exchange.sendToSupervisor(VX_MSG_RESULT_1040, &record)) return exchange.noReply(VX_NO_SUPERVISOR_LINE);
   VxMessage& reply = exchange.reply();
   if (!vxCheckReply(reply, VX_CHECK_ACCESS_DENIED | VX_CHECK_ERROR | VX_CHECK_CONTENT, VxResult::kClassId, "result"))
     return false;

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "vx_catalogue.h"
+#include "vx_err.h"
 #include "vx_guard.h"
 #include "vx_settings.h"
 
@@ -13,13 +15,17 @@ void setUpClient(VxClient& client) {
   client.setTimeout(override > 0 ? override : client.config().clientTimeout());
 }
 
-// A new request of `type` with `content` lent to it, handed to `send` with the emptied reply.
+// A new request of `type` with `content` lent to it, handed to `send` with the emptied reply. A
+// reply past the read budget fails the send, with the last error VX_ERROR_REPLY_BUDGET.
 template <class Send>
-bool lendAndSend(int type, VxPack* content, VxMessage& reply, Send send) {
+bool lendAndSend(int type, VxPack* content, VxMessage& reply, const VxClient& client, Send send) {
   VxMessage request(type);
   const VxLentContent lent(request, content);  // the content stays the caller's, whatever happens
   reply.reset();
-  return send(request, reply);
+  const bool answered = send(request, reply);
+  if (!client.replyOverBudget()) return answered;
+  vxLastError() = VxErr(VX_ERROR_REPLY_BUDGET);
+  return false;
 }
 
 }  // namespace
@@ -33,18 +39,18 @@ VxExchange::VxExchange(VxExchangeTimeout timeout) {
 }
 
 bool VxExchange::sendToSupervisor(int type, VxPack* content) {
-  return lendAndSend(type, content, reply_,
+  return lendAndSend(type, content, reply_, client_,
                      [&](VxMessage& request, VxMessage& reply) { return client_.sendToSupervisor(request, reply); });
 }
 
 bool VxExchange::sendToSupervisorSubPort(int type, VxPack* content) {
-  return lendAndSend(type, content, reply_, [&](VxMessage& request, VxMessage& reply) {
+  return lendAndSend(type, content, reply_, client_, [&](VxMessage& request, VxMessage& reply) {
     return client_.sendToSupervisorSubPort(request, reply);
   });
 }
 
 bool VxExchange::sendToWorker(const VxString& host, int type, VxPack* content) {
-  return lendAndSend(type, content, reply_,
+  return lendAndSend(type, content, reply_, client_,
                      [&](VxMessage& request, VxMessage& reply) { return client_.sendToWorker(host, request, reply); });
 }
 
@@ -54,13 +60,13 @@ bool VxExchange::sendToLocalWorker(int type, VxPack* content) {
 }
 
 bool VxExchange::transact(const VxString& host, int port, int type, VxPack* content) {
-  return lendAndSend(type, content, reply_, [&](VxMessage& request, VxMessage& reply) {
+  return lendAndSend(type, content, reply_, client_, [&](VxMessage& request, VxMessage& reply) {
     return client_.transact(host, port, request, reply);
   });
 }
 
-bool noReply(const char* line) {
-  if (line != nullptr) std::cerr << line << std::endl;
+bool VxExchange::noReply(const char* line) const {
+  if (line != nullptr && !client_.replyOverBudget()) std::cerr << line << std::endl;
   return false;
 }
 

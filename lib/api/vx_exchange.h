@@ -14,8 +14,10 @@
 // exchange replaces the first one's reply; the one client, and the configuration it read when the
 // exchange was made, serve every send. A send that gets no reply returns false with the reason in
 // client().lastError(); it prints nothing of its own and leaves the library's last error as it
-// was, so a call that reports the reason copies it (vxSubmit). Nothing here guards against an
-// exception: the public calls that use an exchange do (vx_guard.h).
+// was, so a call that reports the reason copies it (vxSubmit). A reply whose records passed the
+// read budget is no answer for a call either: the send returns false with the library's last error
+// VX_ERROR_REPLY_BUDGET (the client logged the refusal), and noReply prints nothing.
+// Nothing here guards against an exception: the public calls that use an exchange do (vx_guard.h).
 #pragma once
 
 #include "vx_client.h"
@@ -40,7 +42,8 @@ class VxExchange {
   VxExchange& operator=(const VxExchange&) = delete;
 
   // One request of `type` with `content` (null: none) as its content, and its reply. True when a
-  // reply came (every tag but failed and busy, VxClient::transact), now in reply().
+  // reply came (every tag but failed and busy, VxClient::transact), now in reply(), and it kept
+  // within the read budget.
   // To the supervisor the client chooses, on supervisor_port or on supervisor_sub_port:
   bool sendToSupervisor(int type, VxPack* content);
   bool sendToSupervisorSubPort(int type, VxPack* content);
@@ -56,6 +59,10 @@ class VxExchange {
   VxMessage& reply() { return reply_; }
   VxClient& client() { return client_; }
 
+  // The answer of a call whose send returned false: false, after `line` (when not null) on
+  // standard error, unless the peer did reply and only the read budget refused the reply.
+  bool noReply(const char* line) const;
+
  private:
   VxClient client_;
   VxMessage reply_;
@@ -64,9 +71,6 @@ class VxExchange {
 // The lines some calls print on standard error when their peer gave no reply.
 constexpr const char* VX_NO_SUPERVISOR_LINE = "ERROR: unable to contact supervisor.";
 constexpr const char* VX_NO_WORKER_LINE = "ERROR: unable to contact worker.";
-
-// The answer of a call that got no reply: false, after `line` (when not null) on standard error.
-bool noReply(const char* line);
 
 // The client gets the host setting (vxHost) and the library's request time-out: the override of
 // vxSetTimeout when above 0, else the client's own client_timeout. VxExchange's default.

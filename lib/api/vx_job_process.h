@@ -41,7 +41,7 @@ constexpr int VX_RETRY_WARNING_EVERY = 5;
 //   error reply (tag 4)   "WARNING: init api re-sent. (worker down?): <n>" on standard output
 //                         on every fifth try
 //   not delivered         "WARNING: job query request resent: <n>" on standard output on every
-//                         fifth try
+//                         fifth try; a reply that passed the read budget counts as not delivered
 // The reply's assignment becomes the current assignment (the development flag is not changed).
 // When no try was answered, or only by error replies, "ERROR: unable to contact worker...
 // recommending immediate shutdown." goes to standard error and the assignment becomes null; a

@@ -20,7 +20,7 @@ bool takeList(VxMessage& reply, L& out) {
 template <class L>
 bool queryList(int type, VxPack* content, L& out, const char* unreachable = nullptr) {
   VxExchange exchange;
-  if (!exchange.sendToSupervisor(type, content)) return noReply(unreachable);
+  if (!exchange.sendToSupervisor(type, content)) return exchange.noReply(unreachable);
   return takeList(exchange.reply(), out);
 }
 
@@ -33,7 +33,7 @@ bool takeConfig(VxMessage& reply, VxConfig& config) {
 // A record handed over: true when the reply passes the checks.
 bool hand(int type, VxPack& record, int checks, const char* unreachable) {
   VxExchange exchange;
-  if (!exchange.sendToSupervisor(type, &record)) return noReply(unreachable);
+  if (!exchange.sendToSupervisor(type, &record)) return exchange.noReply(unreachable);
   return vxCheckReply(exchange.reply(), checks, 0, nullptr);
 }
 
@@ -97,13 +97,13 @@ static bool queryFiles(VxPack& list, VxFileList& files) {
 
 static bool supervisorConfig(VxConfig& config) {
   VxExchange exchange;
-  if (!exchange.sendToSupervisor(VX_MSG_QUERY_CONFIG, nullptr)) return noReply(VX_NO_SUPERVISOR_LINE);
+  if (!exchange.sendToSupervisor(VX_MSG_QUERY_CONFIG, nullptr)) return exchange.noReply(VX_NO_SUPERVISOR_LINE);
   return takeConfig(exchange.reply(), config);
 }
 
 static bool workerConfig(const VxString& host, VxConfig& config) {
   VxExchange exchange;
-  if (!exchange.sendToWorker(host, VX_MSG_QUERY_CONFIG, nullptr)) return noReply(VX_NO_WORKER_LINE);
+  if (!exchange.sendToWorker(host, VX_MSG_QUERY_CONFIG, nullptr)) return exchange.noReply(VX_NO_WORKER_LINE);
   return takeConfig(exchange.reply(), config);
 }
 

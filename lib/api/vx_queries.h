@@ -12,6 +12,7 @@
 //   the peer is not reached                the call's own line on standard error where it names
 //                                          one ("ERROR: unable to contact supervisor."); the last
 //                                          error is not touched
+//   the reply passed the read budget       last error 2059 (VX_ERROR_REPLY_BUDGET); no line
 //   the reply is refused (tag 3)           the calls marked "2054": last error 2054; every other
 //                                          call: as an error reply
 //   the reply is an error (tag 4)          last error: the peer's text as 100000 for a VxError

@@ -22,6 +22,8 @@
 //  3. the list goes to the supervisor (VxExchange::sendToSupervisor: the host setting and the
 //     library's request time-out). The last error becomes, on each failure:
 //       not delivered (nothing listening, busy, ...)  a copy of the client's last error
+//       past the read budget (the reply's records     VX_ERROR_REPLY_BUDGET
+//       would take more than its bytes allow)
 //       error or refused (VX_MSG_REPLY_ERROR,         the peer's text as VX_ERROR_PEER for a
 //       VX_MSG_REPLY_REFUSED)                         VxError content, a copy of a VxErr content,
 //                                                     else VX_ERROR_UNSPECIFIED
@@ -44,6 +46,7 @@ bool vxSubmit(VxJobList* jobs, VxJobList* submitted);
 //
 // Failures, each false:
 //   not delivered                     the last error is left as it was
+//   past the read budget              VX_ERROR_REPLY_BUDGET
 //   error (VX_MSG_REPLY_ERROR)        the last error from the reply, as vxSubmit takes it
 //   no content                        "ERROR: data returned blank" on standard error
 //   content not a graph as announced  "ERROR: list object returned invalid. - <content_type>" on

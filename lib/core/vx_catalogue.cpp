@@ -12,7 +12,7 @@ struct CatalogueEntry {
 };
 
 // In ascending order of number. The numbers 29, 36, 2053 and 3062 have no text of their own.
-// Ranges: 1-40 connections and frames, 1039-1051 listening sockets, 2051-2058 client calls and files,
+// Ranges: 1-40 connections and frames, 1039-1051 listening sockets, 2051-2059 client calls and files,
 // 3055-3065 supervisor replies, 4062-4071 worker replies.
 constexpr CatalogueEntry kCatalogue[] = {
     {1, "unable to establish key exchange"},
@@ -75,6 +75,7 @@ constexpr CatalogueEntry kCatalogue[] = {
      "invalid name in a log path: it may not hold '/', '\\' or a NUL, and a host or user name may not be empty, "
      "\".\" or \"..\""},
     {2058, "unable to write option '$KEY': no line reads back as its key and value"},
+    {2059, "reply passed the read budget"},
     {3055, "message invalid"},
     {3056, "no jobs specifed to submit."},
     {3057, "supervisor not accepting jobs."},

@@ -12,6 +12,7 @@ enum VxErrorNumber {
   VX_ERROR_WRITE_FAILED = 2056,    // a file could not be written; values "PATH" and "ERROR"
   VX_ERROR_LOG_NAME = 2057,        // a name that would lead a job-log path out of its folder
   VX_ERROR_INEXACT_OPTION = 2058,  // an option no line reads back as; value "KEY"
+  VX_ERROR_REPLY_BUDGET = 2059,    // a reply whose records passed the read budget, its content dropped
   VX_ERROR_PEER = 100000,          // the whole text is the value "ERROR", received from the peer
 };
 

@@ -16,8 +16,10 @@
 // more on top (see VxString); those of the tagged form only their length and one. A well-formed job
 // list takes about 2n. A body that came in fewer bytes than it holds is read with a budget lowered
 // to what those bytes allow (fromBuffer with `most`): a message received in a compressed frame of W
-// bytes, which may inflate a thousandfold, builds at most 512W + 64 KiB (VxConnection's
-// kReadBudgetPerWireByte and kReadBudgetWireFloor), or 16n + 64 KiB where that is less.
+// bytes, which may inflate a thousandfold, builds at most the larger of 32 MiB, what any one
+// message may build, and 512W + 64 KiB (VxConnection's kReadBudgetAllowance, kReadBudgetPerWireByte
+// and kReadBudgetWireFloor), or 16n + 64 KiB where that is less; so never more than
+// 32 MiB + 512W + 64 KiB.
 //
 // The pack buffer belongs to one object: copying a record copies its members, never the buffer.
 // A record holds the 32-bit number of its slot in VxPackBufferTable, 0 until the record first

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iostream>
 
+#include "vx_catalogue.h"
 #include "vx_config_defaults.h"
 #include "vx_connection.h"
 #include "vx_discovery.h"
@@ -85,11 +86,12 @@ bool VxClient::openStream(VxConnection& connection, const VxString& host, int po
 }
 
 // Sends the request and reads the reply into `reply`, then closes. A failed send or receive is
-// logged and left in lastError_; a body that does not read leaves the empty reply (tag 0).
+// logged and left in lastError_; a body that does not read leaves the empty reply (tag 0), and one
+// whose records passed the read budget is logged, left in lastError_ and marked in overBudget_.
 bool VxClient::exchange(VxConnection& connection, const VxString& host, VxMessage& request, VxMessage& reply) {
   fillEnvelope(request);
   request.toBuffer();
-  if (connection.send(request.buffer(), request.bufferLength()) != VX_SEND_DONE) {
+  if (connection.send(request.buffer(), request.bufferLength()) != VxSendResult::kDone) {
     vxLogLine("ERROR: unable to transmit to ", printable(host), " - ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;
@@ -98,10 +100,16 @@ bool VxClient::exchange(VxConnection& connection, const VxString& host, VxMessag
   request.clearBuffer();
   // Only a missing payload fails here: a body that does not read leaves the reply as transact reset
   // it (tag 0, a failed exchange), and one read in part keeps what it read, as a damaged one does.
-  if (connection.receiveRecord(reply) == VX_RECEIVE_FAILED) {
+  const int read = connection.receiveRecord(reply);
+  if (read == VX_RECEIVE_FAILED) {
     vxLogLine("ERROR: unable to receive from ", printable(host), " - ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;
+  }
+  if (read == VX_BUFFER_BUDGET) {
+    vxLogLine("ERROR: reply from ", printable(host), " passed the read budget - content dropped.");
+    lastError_ = VxErr(VX_ERROR_REPLY_BUDGET);
+    overBudget_ = true;
   }
   reply.setSenderAddress(connection.peerAddress());
   connection.close();
@@ -124,6 +132,7 @@ bool VxClient::acceptReply(const VxConnection& connection, const VxString& host,
 
 bool VxClient::transact(const VxString& host, int port, VxMessage& request, VxMessage& reply) {
   rejected_ = false;
+  overBudget_ = false;
   if (host.length() == 0) return false;
   lastHost_ = host;
   reply.reset();
@@ -142,7 +151,7 @@ bool VxClient::sendOneWay(const VxString& host, int port, VxMessage& request) {
   if (connection.isConnected()) {
     fillEnvelope(request);
     request.toBuffer();
-    sent = connection.send(request.buffer(), request.bufferLength()) == VX_SEND_DONE;
+    sent = connection.send(request.buffer(), request.bufferLength()) == VxSendResult::kDone;
   }
   lastError_ = connection.lastError();
   return sent;
@@ -159,7 +168,7 @@ bool VxClient::sendUdp(const VxString& host, int port, VxMessage& request) {
   VxConnection connection(host, port, VX_TRANSPORT_UDP);
   fillEnvelope(request);
   request.toBuffer();
-  const bool sent = connection.send(request.buffer(), request.bufferLength()) == VX_SEND_DONE;
+  const bool sent = connection.send(request.buffer(), request.bufferLength()) == VxSendResult::kDone;
   lastError_ = connection.lastError();
   return sent;
 }
@@ -314,7 +323,7 @@ bool VxClient::discoverSupervisor(int port, VxMessage& request, VxMessage& reply
   request.toBuffer();
   bool received = false;
   for (int round = 0; round < kDiscoveryRounds && !received; ++round) {
-    if (connection.send(request.buffer(), request.bufferLength()) != VX_SEND_DONE) {
+    if (connection.send(request.buffer(), request.bufferLength()) != VxSendResult::kDone) {
       vxLogLine("ERROR: ", connection.lastError().message(), ".");
       lastError_ = connection.lastError();
       return false;
@@ -350,7 +359,7 @@ bool VxClient::discoverAllSupervisors(int port, VxMessage& request, VxBaseList<V
   int collected = 0;
   bool answered = false;
   for (int round = 0; round < kDiscoveryRounds && !answered; ++round) {
-    if (connection.send(request.buffer(), request.bufferLength()) != VX_SEND_DONE) {
+    if (connection.send(request.buffer(), request.bufferLength()) != VxSendResult::kDone) {
       vxLogLine("ERROR: ", connection.lastError().message(), ".");
       lastError_ = connection.lastError();
       return false;
@@ -409,7 +418,7 @@ bool VxClient::listSupervisors(VxHostNameList& list, bool probe) {
   request.toBuffer();
   auto sendTo = [&](const VxString& host) {
     connection.setHost(host);
-    if (connection.send(request.buffer(), request.bufferLength()) == VX_SEND_DONE) return true;
+    if (connection.send(request.buffer(), request.bufferLength()) == VxSendResult::kDone) return true;
     vxLogLine("ERROR: ", connection.lastError().message(), ".");
     lastError_ = connection.lastError();
     return false;

@@ -15,7 +15,10 @@
 // host it names; what that second exchange gets is the answer.
 //
 // The reply is emptied at the start of every exchange, so nothing of an earlier attempt or of a
-// redirect survives into the answer. Failures are the boolean results, lines in the library log
+// redirect survives into the answer. A reply whose records pass the read budget of the bytes that
+// brought it (VxConnection::receiveRecord) is still an answer, as the peer took the request and no
+// other may be asked, but without its content: the client logs it, replyOverBudget() tells, and
+// lastError holds VX_ERROR_REPLY_BUDGET. Failures are the boolean results, lines in the library log
 // (written under its lock, with control characters of host texts escaped) and lastError, a copy
 // of the connection's error record. A call that fills a reply or a list is [[nodiscard]]: what it
 // filled is an answer only when it answers true.
@@ -76,6 +79,9 @@ class VxClient : public VxBase {
 
   // Whether the last transact or discovery was answered busy (tag 5).
   bool wasRejected() const { return rejected_; }
+  // Whether the reply of the last transact (the one a redirect led to, when followed) passed the
+  // read budget, its content dropped.
+  bool replyOverBudget() const { return overBudget_; }
   const VxErr& lastError() const { return lastError_; }
   const VxString& lastHost() const { return lastHost_; }
   VxClientConfig& config() { return config_; }
@@ -159,6 +165,7 @@ class VxClient : public VxBase {
   VxClientConfig config_;
   int timeout_ = kDefaultTimeout;
   bool rejected_ = false;
+  bool overBudget_ = false;
   VxString lastHost_;
   VxErr lastError_;
 };

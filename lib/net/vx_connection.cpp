@@ -1,5 +1,6 @@
 #include "vx_connection.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -162,7 +163,7 @@ VxSendResult VxConnection::send(const char* bytes, int length) {
     case VX_TRANSPORT_TCP: return sendTcp(bytes, length);
     case VX_TRANSPORT_RAW_TCP: return sendRawTcp(bytes, length);
     case VX_TRANSPORT_UDP: return sendUdp(bytes, length);
-    default: return VX_SEND_NOTHING;  // the ssl transports move no data; unknown codes neither
+    default: return VxSendResult::kNothing;  // the ssl transports move no data; unknown codes neither
   }
 }
 
@@ -205,13 +206,13 @@ int VxConnection::writeAll(const char* from, int n, bool& timedOut, int& error) 
 VxSendResult VxConnection::sendTcp(const char* bytes, int length) {
   if (!connected_) {
     fail(VX_ERROR_NOT_CONNECTED);
-    return VX_SEND_FAILED;
+    return VxSendResult::kFailed;
   }
   int frameLength = 0;
   const VxWipedBytes frame = frameBuffer(bytes, length, frameLength);
   if (!frame) {
     fail(VX_ERROR_COMPRESS);
-    return VX_SEND_FAILED;
+    return VxSendResult::kFailed;
   }
   // Header and body go out of one buffer: the peer sees the same bytes as from four writes, and no
   // small header segment waits for an acknowledgement.
@@ -220,32 +221,32 @@ VxSendResult VxConnection::sendTcp(const char* bytes, int length) {
   const int written = writeAll(frame.get(), frameLength, timedOut, error);
   if (written == frameLength) {
     byteTotal_ += frameLength - VX_FRAME_HEADER_LENGTH;
-    return VX_SEND_DONE;
+    return VxSendResult::kDone;
   }
   // How far the frame got tells which part failed; a frame cut short is not a sent frame.
   if (timedOut)
     fail(VX_ERROR_TCP_SEND_TIMED_OUT);
   else
     failWithSystemError(frameWriteError(written), error);
-  return VX_SEND_FAILED;
+  return VxSendResult::kFailed;
 }
 
 VxSendResult VxConnection::sendRawTcp(const char* bytes, int length) {
   if (!connected_) {
     fail(VX_ERROR_NOT_CONNECTED);
-    return VX_SEND_FAILED;
+    return VxSendResult::kFailed;
   }
-  if (bytes == nullptr || length <= 0) return VX_SEND_NOTHING;
+  if (bytes == nullptr || length <= 0) return VxSendResult::kNothing;
   bool timedOut = false;
   int error = 0;
   const int written = writeAll(bytes, length, timedOut, error);
   byteTotal_ += written;
-  if (written == length) return VX_SEND_DONE;
+  if (written == length) return VxSendResult::kDone;
   if (timedOut)
     fail(VX_ERROR_RAW_TCP_SEND_TIMED_OUT);
   else
     failWithSystemError(VX_ERROR_STREAM_TRANSFER, error);
-  return VX_SEND_FAILED;
+  return VxSendResult::kFailed;
 }
 
 bool VxConnection::openDatagramSocket() {
@@ -286,19 +287,19 @@ bool VxConnection::resolvePeer() {
 VxSendResult VxConnection::sendUdp(const char* bytes, int length) {
   if (length < 0 || (bytes == nullptr && length > 0)) {
     fail(VX_ERROR_CONNECTION_MEMORY);
-    return VX_SEND_FAILED;
+    return VxSendResult::kFailed;
   }
   const int64_t size = static_cast<int64_t>(length) + VX_DATAGRAM_HEADER_LENGTH;
   const VxWipedBytes datagram = size <= INT32_MAX ? newWiped(static_cast<int>(size)) : nullptr;
   if (!datagram) {
     fail(VX_ERROR_CONNECTION_MEMORY);
-    return VX_SEND_FAILED;
+    return VxSendResult::kFailed;
   }
   datagram[0] = static_cast<char>(VX_FRAME_VERSION);
   vxPutBig32(datagram.get() + 1, static_cast<uint32_t>(length));
   if (length > 0) std::memcpy(datagram.get() + VX_DATAGRAM_HEADER_LENGTH, bytes, static_cast<size_t>(length));
   const int total = static_cast<int>(size);
-  if ((socket_ < 0 && !openDatagramSocket()) || !resolvePeer()) return VX_SEND_FAILED;
+  if ((socket_ < 0 && !openDatagramSocket()) || !resolvePeer()) return VxSendResult::kFailed;
   long sent;
   for (;;) {
     sent = socketSendTo(socket_, datagram.get(), total, static_cast<uint32_t>(peerAddress_.value()), port_);
@@ -307,17 +308,18 @@ VxSendResult VxConnection::sendUdp(const char* bytes, int length) {
   }
   if (sent < 0) {
     failWithSystemError(VX_ERROR_UDP_SEND, socketErrorNumber());
-    return VX_SEND_FAILED;
+    return VxSendResult::kFailed;
   }
   byteTotal_ += length;
-  return VX_SEND_DONE;
+  return VxSendResult::kDone;
 }
 
 int VxConnection::receiveRecord(VxPack& record) {
   int length = 0;
   const VxWipedBytes bytes = receive(length);
   if (!bytes) return VX_RECEIVE_FAILED;
-  return record.fromBuffer(bytes.get(), length, kReadBudgetPerWireByte * wireLength_ + kReadBudgetWireFloor);
+  const int64_t perWire = kReadBudgetPerWireByte * wireLength_ + kReadBudgetWireFloor;
+  return record.fromBuffer(bytes.get(), length, std::max(kReadBudgetAllowance, perWire));
 }
 
 VxConnection::ReadResult VxConnection::readAtLeast(char* into, int& have, int need, int room, const Pace& pace,

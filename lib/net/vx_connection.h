@@ -30,17 +30,30 @@
 //
 // The read budget of a received record. A frame of W bytes (header and body) may inflate a
 // thousandfold, so the budget VxPack gives a body of R bytes (16R + 64 KiB) would let a small frame
-// build gigabytes of records. receiveRecord reads a payload with the smaller of that and
-// kReadBudgetPerWireByte * W + kReadBudgetWireFloor (512W + 64 KiB), the W of a datagram or of raw
-// bytes being what arrived. Job lists as a farm sends them build far less per frame byte: 173 bytes
-// for 10,000 jobs of 100 work items that are named in ten-frame segments and otherwise default
-// (355 MB of records from a 2.06 MB frame), 157 with one-frame segments, 16 with the varied values
-// of a query's reply; even lists that are degenerate build less: 327 when every work item has the
-// same name, 353 for jobs that are all default. The multiple is kept near three times the real
-// lists, since a hostile frame costs what a real frame of its size costs at most by that ratio
-// (in records built; its payload is at most 1032Z). A received message thus takes at most the
-// payload (R <= 1032Z, freed after the read), the strings copied from it (at most R) and
-// 512W + 64 KiB of other records.
+// build gigabytes of records. receiveRecord reads a payload with the smaller of that and the wire
+// budget: the larger of kReadBudgetAllowance (32 MiB) and kReadBudgetPerWireByte * W +
+// kReadBudgetWireFloor (512W + 64 KiB), the W of a datagram or of raw bytes being what arrived. So
+// the budget is min(16R + 64 KiB, max(32 MiB, 512W + 64 KiB)); a datagram and raw bytes, whose R is
+// at most W, always get the first.
+//
+// The allowance is what one message may always build, whatever its compression. A reply that
+// repeats one short entry compresses far beyond any list a farm sends: 100,000 equal one-letter
+// strings come in a frame of 1.9 KB and build 4 MB of records, which 512 bytes a frame byte would
+// refuse. 32 MiB holds such replies up to some 800,000 short strings or 17,000 default jobs, while
+// a frame that is all empty elements still stops far below what its body would allow (a 23 KB frame
+// of a million empty jobs, whose body alone would allow 190 MB, stops at 32 MiB); a server reads
+// one message at a time and a call one reply, so each reader spends at most one allowance at once.
+// Past the allowance the bound per wire byte holds.
+//
+// Job lists as a farm sends them build far less per frame byte: 173 bytes for 10,000 jobs of 100
+// work items that are named in ten-frame segments and otherwise default (355 MB of records from a
+// 2.06 MB frame), 157 with one-frame segments, 16 with the varied values of a query's reply; even
+// lists that are degenerate build less: 327 when every work item has the same name, 353 for jobs
+// that are all default. The multiple is kept near three times the real lists, since a hostile frame
+// costs what a real frame of its size costs at most by that ratio (in records built; its payload is
+// at most 1032Z). A received message thus takes at most the payload (R <= 1032Z, freed after the
+// read), the strings copied from it (at most R) and max(32 MiB, 512W + 64 KiB), so never more than
+// 32 MiB + 512W + 64 KiB, of other records.
 #pragma once
 
 #include <cstdint>
@@ -112,10 +125,10 @@ struct VxWipeOnFree {
 using VxWipedBytes = std::unique_ptr<char[], VxWipeOnFree>;
 
 // What VxConnection::send did, the same for every transport. How much went out is byteTotal()'s.
-enum VxSendResult {
-  VX_SEND_DONE,     // the whole payload went out: a tcp frame (an empty payload too), the bytes, a datagram
-  VX_SEND_FAILED,   // it did not go out whole; lastError() says why
-  VX_SEND_NOTHING,  // nothing to move and nothing failed: an empty raw_tcp payload, the ssl transports, unknown codes
+enum class VxSendResult {
+  kDone,     // the whole payload went out: a tcp frame (an empty payload too), the bytes, a datagram
+  kFailed,   // it did not go out whole; lastError() says why
+  kNothing,  // nothing to move and nothing failed: an empty raw_tcp payload, the ssl transports, unknown codes
 };
 
 // What receiveRecord answers when no payload came.
@@ -126,9 +139,11 @@ class VxConnection : public VxBase {
   static constexpr int kDefaultTimeout = 30000;
   // The slowest a frame body may come, in bytes per second, once the time-out's grace is used up.
   static constexpr int64_t kLeastBodyRate = 64 * 1024;
-  // Bytes of records a received payload may build per byte that came over the wire, and on top.
+  // Bytes of records a received payload may build per byte that came over the wire, and on top;
+  // and what it may build whatever came over the wire (the larger of the two counts).
   static constexpr int64_t kReadBudgetPerWireByte = 512;
   static constexpr int64_t kReadBudgetWireFloor = 64 * 1024;
+  static constexpr int64_t kReadBudgetAllowance = 32 * 1024 * 1024;
 
   // tcp, no socket, not connected, port 0.
   VxConnection();
@@ -145,10 +160,10 @@ class VxConnection : public VxBase {
   // The class-id slot answers the transport code.
   int classId() const override { return transport_; }
 
-  // Sends one payload: VX_SEND_DONE when every byte of its frame, run or datagram went out;
-  // VX_SEND_FAILED, with lastError set, when any did not (also a udp payload of negative length);
-  // VX_SEND_NOTHING when there was nothing to send (raw_tcp without bytes) or the transport moves
-  // no data (the ssl transports, unknown codes), with lastError untouched.
+  // Sends one payload: kDone when every byte of its frame, run or datagram went out; kFailed, with
+  // lastError set, when any did not (also a udp payload of negative length); kNothing when there
+  // was nothing to send (raw_tcp without bytes) or the transport moves no data (the ssl
+  // transports, unknown codes), with lastError untouched.
   [[nodiscard]] VxSendResult send(const char* bytes, int length);
   // Receives one payload into a new buffer, the caller's, and sets `length`; null on failure.
   // raw_tcp answers a buffer also when nothing arrived (length 0). The ssl transports and unknown

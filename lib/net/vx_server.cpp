@@ -79,7 +79,13 @@ int VxServer::serve(int n) {
 bool VxServer::serveMessage(VxConnection& connection, int clientFlags) {
   VxMessage message;
   message.setVersion(VxMessage::kUnversioned);
-  if (connection.receiveRecord(message) == VX_RECEIVE_FAILED) return false;
+  const int read = connection.receiveRecord(message);
+  if (read == VX_RECEIVE_FAILED) return false;
+  if (read == VX_BUFFER_BUDGET) {
+    VxString line(" user '");
+    line.append(printable(message.user())).appendText("' tag ").appendInt(message.tag());
+    logLine(VX_LOG_WARNING, "WARNING: dropping content past the read budget - ", connection.peerAddress().text(), line);
+  }
   if (message.tag() == VX_MSG_REPLY_FAILED) return false;  // a body that does not read leaves tag 0 too
   if ((clientFlags & VX_CLIENT_FLAG_RESTRICT_DOMAIN) != 0 && message.vexaDomain().length() == 0) {
     if (connection.transport() != VX_TRANSPORT_UDP) {
@@ -103,9 +109,9 @@ bool VxServer::reply(VxMessage& message, VxConnection& connection) {
   message.toBuffer();
   const VxSendResult sent = connection.send(message.buffer(), message.bufferLength());
   // A stream's failed reply is logged; a datagram's is not, as datagrams may be lost anyway.
-  if (sent == VX_SEND_FAILED && connection.transport() != VX_TRANSPORT_UDP)
+  if (sent == VxSendResult::kFailed && connection.transport() != VX_TRANSPORT_UDP)
     logLine(VX_LOG_ERROR, "ERROR: unable to reply - ", connection.lastError().message());
-  return sent == VX_SEND_DONE;
+  return sent == VxSendResult::kDone;
 }
 
 bool VxServer::pollOnce(VxAddress& peer) {

@@ -10,8 +10,11 @@
 // construction) for its bytes, which also bounds a whole frame, so that a peer that trickles its
 // bytes is given up after about two time-outs plus what it sent at 64 KiB per second (see
 // VxConnection). A message is read with the read budget of the bytes that brought it
-// (VxConnection::receiveRecord). The server never ends the process: a port that cannot be opened
-// is a false result and a log line.
+// (VxConnection::receiveRecord: at most 32 MiB + 512W + 64 KiB of records for W bytes, and never
+// more than 16 bytes a payload byte and 64 KiB); a message whose content passed it reaches handle
+// without the content, after the log line "WARNING: dropping content past the read budget - " with
+// the peer's address, user name (escaped) and tag. The server never ends the process: a port that
+// cannot be opened is a false result and a log line.
 //
 // Process-wide: the byte limit (-1, no limit, at first): serving stops after a connection whose
 // byte total reached it.

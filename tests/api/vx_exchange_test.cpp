@@ -15,6 +15,8 @@
 #include "vx_err.h"
 #include "vx_error.h"
 #include "vx_host_name.h"
+#include "vx_job.h"
+#include "vx_repeated_frames.h"
 #include "vx_scoped_env.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
@@ -192,11 +194,40 @@ TEST_F(VxExchangeTest, TheHostSettingChoosesTheSupervisor) {
   EXPECT_EQ(supervisor_.requestCount(), 2);
 }
 
-TEST_F(VxExchangeTest, NoReplyPrintsTheCallsLine) {
+// A reply whose records pass the read budget is no answer for a call: the send fails with the
+// client's error, now the library's last error too, and the call prints no "unable to contact" line,
+// as the peer did answer (the client logged why the answer was dropped).
+TEST_F(VxExchangeTest, AReplyPastTheReadBudgetFailsTheSendWithItsOwnError) {
+  // 20,000 empty jobs take 39 MB, past the allowance, from a frame of a few KB.
+  const Bytes frame = frameOf(asMessage(emptyJobs(20000), VX_MSG_REPLY_OK, VxJobList::kClassId));
+  VxStandIn overBudget({VxStandInReply::bytes(frame)});
+  ASSERT_TRUE(overBudget.start(kSupervisor));
+  vxLastError() = VxErr(VX_ERROR_BLANK_DATA);
+  VxExchange exchange;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(exchange.transact(kSupervisor, overBudget.port(), VX_MSG_QUERY_JOBS, &words_));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(overBudget.requestCount(), 1);
+  EXPECT_EQ(exchange.client().lastError().number(), VX_ERROR_REPLY_BUDGET);
+  EXPECT_EQ(vxLastError().number(), VX_ERROR_REPLY_BUDGET);
+  EXPECT_EQ(exchange.reply().content(), nullptr);
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(noReply(VX_NO_SUPERVISOR_LINE));
-  EXPECT_FALSE(noReply(nullptr));
-  EXPECT_FALSE(noReply(VX_NO_WORKER_LINE));
+  EXPECT_FALSE(exchange.noReply(VX_NO_SUPERVISOR_LINE));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  expectWordsAsTheyWere("over budget");
+
+  // The next send that is answered is an answer again.
+  EXPECT_TRUE(exchange.sendToSupervisor(VX_MSG_QUERY_STRINGS, &words_));
+  EXPECT_NE(exchange.reply().contentOf(VxHostName::kClassId), nullptr);
+}
+
+TEST_F(VxExchangeTest, NoReplyPrintsTheCallsLine) {
+  VxExchange exchange;
+  EXPECT_FALSE(exchange.sendToWorker(kNobody, VX_MSG_QUERY_STRINGS, &words_));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(exchange.noReply(VX_NO_SUPERVISOR_LINE));
+  EXPECT_FALSE(exchange.noReply(nullptr));
+  EXPECT_FALSE(exchange.noReply(VX_NO_WORKER_LINE));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "ERROR: unable to contact supervisor.\nERROR: unable to contact worker.\n");
 }

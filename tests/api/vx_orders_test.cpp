@@ -410,7 +410,7 @@ TEST_F(VxOrdersTest, WaitForEventEndsWithTheNotifiedPost) {
     fired.setPort(registered->port());
     for (const std::string& bytes :
          {notice(VX_MSG_NOTIFY_TEXT, &text), notice(VX_MSG_NOTIFY_POST, &empty), notice(VX_MSG_NOTIFY_POST, &fired)}) {
-      EXPECT_EQ(toMediator.send(bytes.data(), static_cast<int>(bytes.size())), VX_SEND_DONE);
+      EXPECT_EQ(toMediator.send(bytes.data(), static_cast<int>(bytes.size())), VxSendResult::kDone);
       std::this_thread::sleep_for(std::chrono::milliseconds(3 * kShortSelect));
     }
   });

@@ -22,6 +22,7 @@
 #include "vx_folders.h"
 #include "vx_host_name.h"
 #include "vx_open_counter.h"
+#include "vx_repeated_frames.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
 #include "vx_test_text.h"
@@ -219,6 +220,8 @@ TEST_F(VxSubmitTest, EveryFailureSetsTheLastErrorAndLeavesTheListsAlone) {
   VxMessage mislabelled(VX_MSG_REPLY_OK);
   mislabelled.setContent(new VxError(VxString("x")));
   const VxStandInBytes mislabelledFrame = withContentType(mislabelled, VxJobList::kClassId);
+  // 20,000 empty jobs take 39 MB, past the allowance, from a frame of a few KB.
+  const Bytes overBudgetFrame = frameOf(asMessage(emptyJobs(20000), VX_MSG_REPLY_OK, VxJobList::kClassId));
 
   struct Case {
     const char* name;
@@ -334,6 +337,14 @@ TEST_F(VxSubmitTest, EveryFailureSetsTheLastErrorAndLeavesTheListsAlone) {
        {},
        VX_ERROR_BLANK_DATA,
        "ERROR: data returned blank",
+       nullptr,
+       0},
+      {"job list past the read budget",
+       {VxStandInReply::bytes(overBudgetFrame)},
+       nullptr,
+       {},
+       VX_ERROR_REPLY_BUDGET,
+       "reply passed the read budget",
        nullptr,
        0},
   };

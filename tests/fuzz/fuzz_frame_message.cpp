@@ -2,10 +2,11 @@
 // sent it before hanging up, read through VxConnection::receiveRecord into a message as the
 // message server reads it (version 350 until read). A frame may inflate a thousandfold, so the most
 // the read holds at once is checked: the payload and the compressed body, the records within twice
-// the read budget of the frame's bytes (for what the allocator adds to what the budget counts), the
-// strings copied from the payload and the item arrays that lists set aside for what their bytes
-// could hold (three times the payload together). A refusal must be one of the frame reader's
-// numbered errors; a message read whole must write itself back and read again to the same bytes.
+// the read budget of the payload and the frame's bytes (for what the allocator adds to what the
+// budget counts), the strings copied from the payload and the item arrays that lists set aside for
+// what their bytes could hold (three times the payload together). A refusal must be one of the
+// frame reader's numbered errors; a message read whole must write itself back and read again to
+// the same bytes.
 #include <sanitizer/allocator_interface.h>
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include "vx_fuzz_check.h"
 #include "vx_fuzz_stream.h"
 #include "vx_message.h"
+#include "vx_pack.h"
 
 namespace {
 
@@ -64,7 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int64_t wire = VX_FRAME_HEADER_LENGTH + static_cast<int64_t>(frameCompressedLength(data));
   const int64_t payload = static_cast<int64_t>(frameRawLength(data));
   FUZZ_CHECK(wire <= static_cast<int64_t>(size) && connection.byteTotal() == payload);
-  const int64_t budget = VxConnection::kReadBudgetPerWireByte * wire + VxConnection::kReadBudgetWireFloor;
+  // The smaller of the body's own budget and the wire's, the larger of the allowance and 512W + 64 KiB.
+  const int64_t own = VxPack::kReadBudgetPerByte * payload + VxPack::kReadBudgetFloor;
+  const int64_t perWire = VxConnection::kReadBudgetPerWireByte * wire + VxConnection::kReadBudgetWireFloor;
+  const int64_t wireBudget =
+      perWire > VxConnection::kReadBudgetAllowance ? perWire : VxConnection::kReadBudgetAllowance;
+  const int64_t budget = own < wireBudget ? own : wireBudget;
   FUZZ_CHECK(mostHeld <= payload + wire + 2 * budget + 3 * payload + kSlack);
   FUZZ_CHECK(result == VX_BUFFER_OK || result == VX_BUFFER_SHORT || result == VX_BUFFER_EMPTY ||
              result == VX_BUFFER_VERSION || result == VX_BUFFER_BUDGET);

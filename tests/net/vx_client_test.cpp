@@ -1,4 +1,4 @@
-// The supervisor client against stand-ins on 127.0.0.20 to .39 and .43 to .65 (one set of
+// The supervisor client against stand-ins on 127.0.0.20 to .39 and .43 to .68 (one set of
 // addresses per test, so tests may run side by side; .40 to .42 belong to the submit tests).
 // Every test runs on folders of its own (vx.conf, the temporary directory and so the cache file),
 // with the broadcast pointed at 127.255.255.255, no adapters (so datagrams leave from loopback), a
@@ -28,6 +28,8 @@
 #include "vx_farm_clock.h"
 #include "vx_folders.h"
 #include "vx_host_lookup.h"
+#include "vx_job.h"
+#include "vx_repeated_frames.h"
 #include "vx_socket.h"
 #include "vx_stand_in.h"
 #include "vx_string_list.h"
@@ -368,6 +370,63 @@ TEST_F(VxClientTest, BusyAndFailedRepliesSleepAndTheNextEntryIsTried) {
   EXPECT_TRUE(client.wasRejected());
   EXPECT_EQ(client.lastError().number(), 0);
   EXPECT_EQ(sleeps, (std::vector<int>{1}));
+}
+
+// --- the read budget of a reply ---
+
+// A reply that repeats one short entry compresses far beyond any list a farm sends: 100,000 equal
+// one-letter strings come in a frame of under 2 KB and build 4 MB of records, more than 512 bytes a
+// frame byte allow. Within the allowance that any one message may build, it reads whole.
+TEST_F(VxClientTest, AHighlyCompressibleReplyReadsWhole) {
+  constexpr int kStrings = 100000;
+  VxStringList strings;
+  for (int i = 0; i < kStrings; ++i) strings.append(new VxString("a"));
+  const VxStandInReply answer = VxStandInReply::ok(strings);
+  const int64_t frameLength = static_cast<int64_t>(VxStandIn::frameOf(answer.body()).size());
+  const int64_t records = kStrings * static_cast<int64_t>(sizeof(VxString) + sizeof(VxString*));
+  ASSERT_GT(records, VxConnection::kReadBudgetPerWireByte * frameLength + VxConnection::kReadBudgetWireFloor);
+  VxStandIn standIn({answer});
+  ASSERT_TRUE(standIn.start("127.0.0.66"));
+
+  VxClient client;
+  VxMessage request(VX_MSG_QUERY_STRINGS), reply;
+  ASSERT_TRUE(client.transact("127.0.0.66", standIn.port(), request, reply));
+  const auto* got = static_cast<const VxStringList*>(reply.contentOf(VxStringList::kClassId));
+  ASSERT_NE(got, nullptr);
+  ASSERT_EQ(got->count(), kStrings);
+  EXPECT_EQ(str(*got->get(kStrings - 1)), "a");
+  EXPECT_EQ(reply.version(), VxMessage::kProtocolVersion);  // read on past the content
+}
+
+// A reply whose job list passes the read budget (20,000 empty jobs take 39 MB, past the allowance,
+// from a frame of a few KB) is an answer: the request was taken, so no other supervisor is asked.
+// Its content is dropped, the client logs why and marks the reply, and its next exchange starts
+// unmarked.
+TEST_F(VxClientTest, AReplyPastTheReadBudgetIsAnAnswerWithoutContent) {
+  const Bytes frame = frameOf(asMessage(emptyJobs(20000), VX_MSG_REPLY_OK, VxJobList::kClassId));
+  VxStandIn overBudget({VxStandInReply::bytes(frame)});
+  ASSERT_TRUE(overBudget.start("127.0.0.67"));
+  VxStandIn next;
+  ASSERT_TRUE(next.start("127.0.0.68", overBudget.port()));
+  writeConfPort(overBudget.port());
+  supervisor_.set("127.0.0.67 127.0.0.68");
+
+  VxClient client;
+  VxMessage request(VX_MSG_QUERY_JOBS), reply;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(client.sendToSupervisor(request, reply));  // start 0: .67
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "ERROR: reply from 127.0.0.67 passed the read budget - content dropped.\n");
+  EXPECT_TRUE(client.replyOverBudget());
+  EXPECT_EQ(client.lastError().number(), VX_ERROR_REPLY_BUDGET);
+  EXPECT_EQ(str(client.lastError().message()), "reply passed the read budget");
+  EXPECT_EQ(reply.tag(), VX_MSG_REPLY_OK);
+  EXPECT_EQ(reply.content(), nullptr);
+  EXPECT_EQ(overBudget.requestCount(), 1);
+  EXPECT_EQ(next.exchangeCount(), 0);
+
+  EXPECT_TRUE(client.transact("127.0.0.68", next.port(), request, reply));
+  EXPECT_FALSE(client.replyOverBudget());
 }
 
 // --- redirects ---

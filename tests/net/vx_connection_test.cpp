@@ -9,6 +9,7 @@
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "vx_adapters.h"
@@ -306,6 +308,10 @@ TestRecord sampleRecord(const char* name, int count) {
   return r;
 }
 
+// A send's result is no number: a caller that tests it as one, where 0 would be success, does not
+// compile, as kDone is the first value.
+static_assert(!std::is_convertible_v<VxSendResult, int>, "VxSendResult must not convert to int");
+
 // --- tcp ---
 
 TEST(ConnectionFrame, HeaderIsVersionThenBothLengthsBigEndian) {
@@ -340,7 +346,7 @@ TEST(ConnectionTcp, SendsOneFrameOfTheRecordBody) {
   std::promise<Bytes> arrived;
   StreamPeer peer(loopback(2), closing([&arrived](int s) { arrived.set_value(receiveFrame(s)); }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-  EXPECT_EQ(c.send(record.buffer(), record.bufferLength()), VX_SEND_DONE);
+  EXPECT_EQ(c.send(record.buffer(), record.bufferLength()), VxSendResult::kDone);
   const Bytes frame = arrived.get_future().get();
   ASSERT_GT(frame.size(), 9u);
   const uint32_t z = static_cast<uint32_t>(frame.size() - 9);
@@ -359,12 +365,12 @@ TEST(ConnectionTcp, RoundTripOfRecordsBetweenTwoConnections) {
     EXPECT_EQ(read.count, 1);
     TestRecord reply = sampleRecord("reply", read.count + 1);
     reply.toBuffer();
-    EXPECT_EQ(server.send(reply.buffer(), reply.bufferLength()), VX_SEND_DONE);
+    EXPECT_EQ(server.send(reply.buffer(), reply.bufferLength()), VxSendResult::kDone);
   });
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
   TestRecord request = sampleRecord("request", 1);
   request.toBuffer();
-  ASSERT_EQ(c.send(request.buffer(), request.bufferLength()), VX_SEND_DONE);
+  ASSERT_EQ(c.send(request.buffer(), request.bufferLength()), VxSendResult::kDone);
   Received reply(c);
   ASSERT_TRUE(reply.ok()) << message(c);
   TestRecord read;
@@ -382,10 +388,10 @@ TEST(ConnectionTcp, PayloadsOfEverySizeComeBackWhole) {
     StreamPeer peer(loopback(2), [](int s, int) {
       VxConnection server(s, VX_TRANSPORT_TCP);
       Received request(server);
-      EXPECT_EQ(server.send(request.bytes.get(), request.length), VX_SEND_DONE);
+      EXPECT_EQ(server.send(request.bytes.get(), request.length), VxSendResult::kDone);
     });
     VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-    ASSERT_EQ(c.send(chars(payload), size(payload)), VX_SEND_DONE);
+    ASSERT_EQ(c.send(chars(payload), size(payload)), VxSendResult::kDone);
     Received echo(c);
     EXPECT_EQ(echo.length, size(payload));
     EXPECT_TRUE(echo.data() == payload) << payload.size();
@@ -400,7 +406,7 @@ TEST(ConnectionTcp, AnEmptyPayloadGoesOutAndIsRefused) {
                     sendAll(s, frame);  // back as it came
                   }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-  ASSERT_EQ(c.send("", 0), VX_SEND_DONE);
+  ASSERT_EQ(c.send("", 0), VxSendResult::kDone);
   ASSERT_GT(c.byteTotal(), 0);
   const Bytes frame = arrived.get_future().get();
   EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 9),
@@ -589,7 +595,7 @@ TEST(ConnectionTcp, ANegativeTimeOutAllowsNoStep) {
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
   ASSERT_TRUE(!socketWaitTimedOut(c.socket(), kPatience, VX_WAIT_READABLE));  // the frame is there
   c.setTimeout(-1);
-  EXPECT_EQ(c.send("abc", 3), VX_SEND_FAILED);
+  EXPECT_EQ(c.send("abc", 3), VxSendResult::kFailed);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_TCP_SEND_TIMED_OUT);
   Received got(c);
   EXPECT_FALSE(got.ok());
@@ -612,7 +618,7 @@ TEST(ConnectionTcp, ASendThatCannotGoOnTimesOut) {
     StreamPeer peer(loopback(2), closing([finished](int) { finished.wait(); }));  // reads nothing
     VxConnection c("127.0.0.2", peer.port(), k.transport);
     c.setTimeout(50);
-    EXPECT_EQ(c.send(chars(payload), size(payload)), VX_SEND_FAILED);
+    EXPECT_EQ(c.send(chars(payload), size(payload)), VxSendResult::kFailed);
     EXPECT_EQ(c.lastError().number(), k.error);
     EXPECT_EQ(message(c), k.message);
     done.set_value();
@@ -622,7 +628,7 @@ TEST(ConnectionTcp, ASendThatCannotGoOnTimesOut) {
 TEST(ConnectionTcp, APayloadThatCannotBeCompressedIsRefused) {
   StreamPeer peer(loopback(2), closing(awaitClose));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-  EXPECT_EQ(c.send("abc", -1), VX_SEND_FAILED);
+  EXPECT_EQ(c.send("abc", -1), VxSendResult::kFailed);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_COMPRESS);
   EXPECT_EQ(message(c), "unable to compress input data");
 }
@@ -631,7 +637,7 @@ TEST(ConnectionTcp, AResetBeforeTheFirstByteIsAReceiveFailure) {
   // A peer that closes with the request unread resets the connection.
   StreamPeer peer(loopback(2), closing([](int s) { socketWaitTimedOut(s, kPatience, VX_WAIT_READABLE); }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-  ASSERT_EQ(c.send("request", 7), VX_SEND_DONE);
+  ASSERT_EQ(c.send("request", 7), VxSendResult::kDone);
   Received got(c);
   EXPECT_FALSE(got.ok());
   EXPECT_EQ(c.lastError().number(), VX_ERROR_TCP_RECEIVE);
@@ -647,9 +653,9 @@ TEST(ConnectionTcp, SendingToAClosedPeerFailsWithoutSignal) {
     VxConnection c("127.0.0.2", peer.port(), transport);
     ASSERT_TRUE(c.isConnected());
     ASSERT_TRUE(!socketWaitTimedOut(c.socket(), kPatience, VX_WAIT_READABLE));  // the peer's close arrived
-    VxSendResult result = VX_SEND_DONE;
-    for (int i = 0; i < 100 && result != VX_SEND_FAILED; ++i) result = c.send(chars(payload), size(payload));
-    EXPECT_EQ(result, VX_SEND_FAILED) << transport;
+    VxSendResult result = VxSendResult::kDone;
+    for (int i = 0; i < 100 && result != VxSendResult::kFailed; ++i) result = c.send(chars(payload), size(payload));
+    EXPECT_EQ(result, VxSendResult::kFailed) << transport;
     EXPECT_EQ(c.lastError().number(),
               transport == VX_TRANSPORT_TCP ? VX_ERROR_TCP_SEND_VERSION : VX_ERROR_STREAM_TRANSFER)
         << transport;
@@ -659,7 +665,7 @@ TEST(ConnectionTcp, SendingToAClosedPeerFailsWithoutSignal) {
   StreamPeer peer(loopback(2), closing([](int s) { receiveExactly(s, 100); }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
   const Bytes large = noise(16u << 20);
-  EXPECT_EQ(c.send(chars(large), size(large)), VX_SEND_FAILED);
+  EXPECT_EQ(c.send(chars(large), size(large)), VxSendResult::kFailed);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_STREAM_TRANSFER);
   EXPECT_EQ(c.byteTotal(), 0);
 }
@@ -668,7 +674,7 @@ TEST(ConnectionTcp, UnconnectedStreamsRefuseToMoveData) {
   for (int transport : {VX_TRANSPORT_TCP, VX_TRANSPORT_RAW_TCP}) {
     VxConnection c("", 1, transport);
     EXPECT_FALSE(c.isConnected());
-    EXPECT_EQ(c.send("abc", 3), VX_SEND_FAILED);
+    EXPECT_EQ(c.send("abc", 3), VxSendResult::kFailed);
     EXPECT_EQ(c.lastError().number(), VX_ERROR_NOT_CONNECTED);
     EXPECT_EQ(message(c), "couldn't use nonactive connection");
     VxConnection d("", 1, transport);
@@ -680,7 +686,7 @@ TEST(ConnectionTcp, UnconnectedStreamsRefuseToMoveData) {
   EXPECT_EQ(plain.transport(), VX_TRANSPORT_TCP);
   EXPECT_FALSE(plain.isConnected());
   EXPECT_EQ(plain.socket(), -1);
-  EXPECT_EQ(plain.send("abc", 3), VX_SEND_FAILED);
+  EXPECT_EQ(plain.send("abc", 3), VxSendResult::kFailed);
   EXPECT_EQ(plain.lastError().number(), VX_ERROR_NOT_CONNECTED);
 }
 
@@ -737,7 +743,7 @@ TEST(ConnectionSsl, ConnectsLikeTcpAndMovesNoData) {
     StreamPeer peer(loopback(2), closing(awaitClose));
     VxConnection c("127.0.0.2", peer.port(), transport);
     ASSERT_TRUE(c.isConnected()) << transport;
-    EXPECT_EQ(c.send("abc", 3), VX_SEND_NOTHING);
+    EXPECT_EQ(c.send("abc", 3), VxSendResult::kNothing);
     EXPECT_EQ(c.byteTotal(), 0);
     Received got(c);
     EXPECT_FALSE(got.ok());
@@ -752,7 +758,7 @@ TEST(ConnectionUnknown, MovesNothingWithoutAnError) {
   VxConnection c("127.0.0.2", 1, 3);
   EXPECT_FALSE(c.isConnected());
   EXPECT_EQ(c.classId(), 3);
-  EXPECT_EQ(c.send("abc", 3), VX_SEND_NOTHING);
+  EXPECT_EQ(c.send("abc", 3), VxSendResult::kNothing);
   Received got(c);
   EXPECT_FALSE(got.ok());
   EXPECT_EQ(c.lastError().number(), 0);
@@ -785,7 +791,7 @@ TEST(ConnectionRawTcp, SendsTheBytesAsTheyAre) {
   std::promise<Bytes> arrived;
   StreamPeer peer(loopback(2), closing([&arrived](int s) { arrived.set_value(receiveExactly(s, 5)); }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_RAW_TCP);
-  EXPECT_EQ(c.send("hello", 5), VX_SEND_DONE);
+  EXPECT_EQ(c.send("hello", 5), VxSendResult::kDone);
   EXPECT_EQ(arrived.get_future().get(), Bytes({'h', 'e', 'l', 'l', 'o'}));
   EXPECT_EQ(c.byteTotal(), 5);
 }
@@ -824,7 +830,7 @@ TEST(ConnectionUdp, SendsTheDatagramWorkedOutByHandAndReadsTheReply) {
   VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
   EXPECT_FALSE(c.isConnected());
   EXPECT_EQ(c.socket(), -1);
-  EXPECT_EQ(c.send("abc", 3), VX_SEND_DONE);
+  EXPECT_EQ(c.send("abc", 3), VxSendResult::kDone);
   EXPECT_TRUE(c.isConnected());
   EXPECT_EQ(c.byteTotal(), 3);
   EXPECT_EQ(peer.receive(), hexBytes("02 00 00 00 03 61 62 63"));
@@ -841,7 +847,7 @@ TEST(ConnectionUdp, SendsTheDatagramWorkedOutByHandAndReadsTheReply) {
 TEST(ConnectionUdp, AnEmptyPayloadGoesOutAndIsRefused) {
   DatagramPeer peer(loopback(3));
   VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
-  EXPECT_EQ(c.send("", 0), VX_SEND_DONE);  // the datagram went out whole
+  EXPECT_EQ(c.send("", 0), VxSendResult::kDone);  // the datagram went out whole
   EXPECT_EQ(c.byteTotal(), 0);
   EXPECT_EQ(c.lastError().number(), 0);
   const Bytes datagram = peer.receive();
@@ -855,7 +861,7 @@ TEST(ConnectionUdp, AnEmptyPayloadGoesOutAndIsRefused) {
 TEST(ConnectionUdp, DamagedDatagramsGiveTheirNumberedErrors) {
   DatagramPeer peer(loopback(3));
   VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
-  ASSERT_EQ(c.send("hi", 2), VX_SEND_DONE);
+  ASSERT_EQ(c.send("hi", 2), VxSendResult::kDone);
   peer.receive();
   const struct {
     const char* bytes;
@@ -891,7 +897,7 @@ TEST(ConnectionUdp, AnEmptyHostBroadcastsAndLaterSendsGoToWhoAnswered) {
   DatagramPeer everyone(kLoopbackBroadcast);
   DatagramPeer answerer(loopback(5));
   VxConnection c("", everyone.port(), VX_TRANSPORT_UDP);
-  ASSERT_EQ(c.send("hi", 2), VX_SEND_DONE) << message(c);
+  ASSERT_EQ(c.send("hi", 2), VxSendResult::kDone) << message(c);
   EXPECT_EQ(c.byteTotal(), 2);
   EXPECT_EQ(c.lastError().number(), 0);
   uint32_t from = 0;
@@ -902,7 +908,7 @@ TEST(ConnectionUdp, AnEmptyHostBroadcastsAndLaterSendsGoToWhoAnswered) {
   Received got(c);
   EXPECT_EQ(got.str(), "ok");
   EXPECT_EQ(c.port(), answerer.port());
-  ASSERT_EQ(c.send("again", 5), VX_SEND_DONE);
+  ASSERT_EQ(c.send("again", 5), VxSendResult::kDone);
   uint32_t again = 0;
   EXPECT_EQ(answerer.receive(again, fromPort), hexBytes("02 00 00 00 05") + "again");
 }
@@ -914,7 +920,7 @@ TEST(ConnectionUdp, ABindFailureIsReportedAndTheSendGoesOn) {
   AdapterGuard guard(adapters, 1);
   DatagramPeer everyone(kLoopbackBroadcast);
   VxConnection c("", everyone.port(), VX_TRANSPORT_UDP);
-  EXPECT_EQ(c.send("x", 1), VX_SEND_DONE);
+  EXPECT_EQ(c.send("x", 1), VxSendResult::kDone);
   EXPECT_EQ(c.byteTotal(), 1);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_UDP_SEND_BIND);
   EXPECT_EQ(message(c), "udp bind fail: Cannot assign requested address");
@@ -927,7 +933,7 @@ TEST(ConnectionUdp, ADatagramTooLargeToSendIsAnError) {
   DatagramPeer peer(loopback(3));
   VxConnection c("127.0.0.3", peer.port(), VX_TRANSPORT_UDP);
   const Bytes payload = noise(70000);
-  EXPECT_EQ(c.send(chars(payload), size(payload)), VX_SEND_FAILED);
+  EXPECT_EQ(c.send(chars(payload), size(payload)), VxSendResult::kFailed);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_UDP_SEND);
   EXPECT_EQ(message(c), "udp send fail: Message too long");
   EXPECT_EQ(c.byteTotal(), 0);
@@ -937,7 +943,7 @@ TEST(ConnectionUdp, AnUnresolvableHostSendsNothing) {
   LookupGuard lookup(fakeLookup);
   const int before = openCount();
   VxConnection c("nowhere.test", 9, VX_TRANSPORT_UDP);
-  EXPECT_EQ(c.send("abc", 3), VX_SEND_FAILED);
+  EXPECT_EQ(c.send("abc", 3), VxSendResult::kFailed);
   EXPECT_EQ(c.lastError().number(), VX_ERROR_RESOLVE_HOST);
   EXPECT_EQ(c.socket(), -1);
   EXPECT_FALSE(c.isConnected());
@@ -958,7 +964,7 @@ TEST(ConnectionUdp, AWrappedSocketStaysTheListeners) {
     Received request(server);
     EXPECT_EQ(request.str(), "?");
     EXPECT_EQ(server.port(), client.port());
-    EXPECT_EQ(server.send("!", 1), VX_SEND_DONE);  // back to the sender
+    EXPECT_EQ(server.send("!", 1), VxSendResult::kDone);  // back to the sender
     EXPECT_EQ(server.byteTotal(), 2);
     uint32_t from = 0;
     int fromPort = 0;
@@ -994,7 +1000,7 @@ TEST(Connection, WithoutAFreeDescriptorNoSocketOpens) {
   EXPECT_FALSE(tcp.isConnected());
   EXPECT_EQ(tcp.lastError().number(), VX_ERROR_TCP_OPEN);
   EXPECT_EQ(message(tcp), "couldn't open tcp socket");
-  EXPECT_EQ(sent, VX_SEND_FAILED);
+  EXPECT_EQ(sent, VxSendResult::kFailed);
   EXPECT_EQ(sending.lastError().number(), VX_ERROR_UDP_OPEN);
   EXPECT_EQ(message(sending), "couldn't open udp socket");
   EXPECT_FALSE(got.ok());
@@ -1084,29 +1090,46 @@ struct FramedPair {
   std::thread writer;
 };
 
+// What the read budget charges for each job a list reads.
+constexpr int64_t kJobCost = sizeof(VxJob) + sizeof(VxJob*);
+
+// The larger of the allowance and 512 bytes a frame byte and 64 KiB.
 int64_t wireBudget(const Bytes& frame) {
-  return VxConnection::kReadBudgetPerWireByte * static_cast<int64_t>(frame.size()) + VxConnection::kReadBudgetWireFloor;
+  const int64_t perWire =
+      VxConnection::kReadBudgetPerWireByte * static_cast<int64_t>(frame.size()) + VxConnection::kReadBudgetWireFloor;
+  return perWire > VxConnection::kReadBudgetAllowance ? perWire : VxConnection::kReadBudgetAllowance;
+}
+
+// A job list whose count is followed by `n` bytes of noise in an element no list reads: a frame
+// that much larger, whose body inflates as before.
+RepeatedBody behindNoise(RepeatedBody list, size_t n) {
+  list.head = joined({list.head, hexBytes("00FF 0003"), bigEndian32(static_cast<uint32_t>(n)), noise(n)});
+  return list;
 }
 
 // A frame of 23 KB that inflates to 12 MB of empty elements: under the budget of its body (16 bytes
-// a byte) it built some 190 MB of records; now it stops at what its frame allows, 12 MB. The
-// process grows by the payload, the frame and that budget at most (with what the allocator adds).
-// Each case runs in a child of its own, whose peak starts afresh.
+// a byte) it built some 190 MB of records; now it stops at the allowance, 32 MiB. Behind 64 KiB of
+// noise the frame is 89 KB, whose 512 bytes a byte pass the allowance: it stops there, at 46 MB.
+// The process grows by the payload, the frame and that budget at most (with what the allocator
+// adds). Each case runs in a child of its own, whose peak starts afresh.
 TEST(ConnectionRecord, FramesOfEmptyElementsStopAtTheWireBudget) {
   constexpr int kElements = 1000000;
   const struct {
     const char* name;
     RepeatedBody body;
-    int64_t itemCost;  // what each record built is charged
+    int64_t itemCost;    // what each record built is charged
+    bool pastAllowance;  // the frame's bytes allow more than the allowance
   } cases[] = {
-      {"empty jobs", asBody(emptyJobs(kElements)), static_cast<int64_t>(sizeof(VxJob) + sizeof(VxJob*))},
+      {"empty jobs", asBody(emptyJobs(kElements)), kJobCost, false},
       {"one job of empty works", asBody(oneJobOfEmptyWorks(kElements)),
-       static_cast<int64_t>(sizeof(VxWork) + sizeof(VxWork*))},
+       static_cast<int64_t>(sizeof(VxWork) + sizeof(VxWork*)), false},
+      {"empty jobs behind noise", asBody(behindNoise(emptyJobs(kElements), 64 * 1024)), kJobCost, true},
   };
   for (const auto& k : cases) {
     const Bytes frame = frameOf(k.body);
     ASSERT_LT(frame.size(), k.body.length() / 100u) << k.name;  // it inflates a hundredfold and more
     const int64_t budget = wireBudget(frame);
+    ASSERT_EQ(budget > VxConnection::kReadBudgetAllowance, k.pastAllowance) << k.name;
     ASSERT_LT(4 * budget, 16 * k.body.length()) << k.name;  // the body's own budget is far larger
     const VxChildRun run = runInChild([&] {
       const int64_t before = peakResidentBytes();
@@ -1121,7 +1144,7 @@ TEST(ConnectionRecord, FramesOfEmptyElementsStopAtTheWireBudget) {
       std::cout << "result " << result << ", built " << built << " of " << budget << ", grown " << grown << " of "
                 << bound;
       // It read up to the budget and no further, and the process kept within the bound.
-      return result == VX_BUFFER_BUDGET && built <= budget && built > budget / 2 && grown <= bound ? 0 : 1;
+      return result == VX_BUFFER_BUDGET && built <= budget && built > budget - budget / 16 && grown <= bound ? 0 : 1;
     });
     EXPECT_EQ(run.exitCode, 0) << k.name << ": " << run.out << run.err;
   }
@@ -1195,23 +1218,77 @@ TEST(ConnectionRecord, WellFormedJobListsReadWellWithinTheWireBudget) {
 TEST(ConnectionRecord, ADatagramsBudgetIsThatOfItsBody) {
   DatagramPeer peer(loopback(7));
   VxConnection c("127.0.0.7", peer.port(), VX_TRANSPORT_UDP);
-  ASSERT_EQ(c.send("x", 1), VX_SEND_DONE);
+  ASSERT_EQ(c.send("x", 1), VxSendResult::kDone);
   peer.receive();
   // 5000 empty jobs in 60 KB take 9.8 MB: past 16 * 60 KB + 64 KiB, within 512 * 60 KB.
-  RepeatedBody body = asBody(emptyJobs(5000));
-  Bytes payload = joined({body.head});
-  for (int i = 0; i < 5000; ++i) payload.insert(payload.end(), body.piece.begin(), body.piece.end());
+  const Bytes payload = spelledOut(asBody(emptyJobs(5000)));
   ASSERT_TRUE(peer.reply(hexBytes("02") + bigEndian32(size(payload)) + payload));
   VxJobList list;
   EXPECT_EQ(c.receiveRecord(list), VX_BUFFER_BUDGET);
-  EXPECT_LE(list.count() * static_cast<int64_t>(sizeof(VxJob) + sizeof(VxJob*)),
-            VxPack::kReadBudgetPerByte * size(payload) + VxPack::kReadBudgetFloor);
+  EXPECT_LE(list.count() * kJobCost, VxPack::kReadBudgetPerByte * size(payload) + VxPack::kReadBudgetFloor);
   EXPECT_GT(list.count(), 0);
 
   VxConnection closed("127.0.0.7", peer.port(), VX_TRANSPORT_TCP);  // nothing listens for tcp there
   VxJobList untouched;
   EXPECT_EQ(closed.receiveRecord(untouched), VX_RECEIVE_FAILED);
   EXPECT_EQ(closed.lastError().number(), VX_ERROR_NOT_CONNECTED);
+}
+
+// Sends every byte into the socket's send buffer, made large enough to hold them all unread; false
+// when the system allows no such buffer and the bytes would have to wait for the reader.
+bool sendUnread(int s, const Bytes& bytes) {
+  const int room = static_cast<int>(2 * bytes.size());  // the kernel's own bookkeeping included
+  if (setsockopt(s, SOL_SOCKET, SO_SNDBUFFORCE, &room, sizeof room) != 0)
+    setsockopt(s, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    const long r = socketSend(s, bytes.data() + sent, static_cast<long>(bytes.size() - sent));
+    if (r <= 0) return false;  // VX_SOCKET_WOULD_BLOCK too: the buffer is full
+    sent += static_cast<size_t>(r);
+  }
+  return true;
+}
+
+// Raw bytes travel as they are, so a run of W bytes has the budget VxPack gives them, 16W + 64 KiB,
+// which is less than 512W + 64 KiB: a job list that needs more than the allowance but no more than
+// 16W + 64 KiB reads whole, and one that needs more than both stops there. raw_tcp reads one
+// burst, so the whole run waits in the socket before the read starts.
+TEST(ConnectionRecord, ARawTcpRunIsReadWithTheBudgetOfItsBytes) {
+  constexpr uint32_t kNameLength = 110;
+  const struct {
+    const char* name;
+    RepeatedBody body;
+    int64_t jobs;
+    int result;
+  } cases[] = {
+      // 19,000 jobs in 2.5 MB take 37 MB: past the allowance, within 16 * 2.5 MB.
+      {"named jobs", asBody(namedJobs(19000, kNameLength)), 19000, VX_BUFFER_OK},
+      // 17,500 jobs in 210 KB take 34 MB: past the allowance and 16 * 210 KB + 64 KiB.
+      {"empty jobs", asBody(emptyJobs(17500)), 17500, VX_BUFFER_BUDGET},
+  };
+  for (const auto& k : cases) {
+    const Bytes run = spelledOut(k.body);
+    const int64_t budget = VxPack::kReadBudgetPerByte * size(run) + VxPack::kReadBudgetFloor;
+    ASSERT_GT(k.jobs * kJobCost, VxConnection::kReadBudgetAllowance) << k.name;
+    ASSERT_EQ(k.jobs * kJobCost <= budget, k.result == VX_BUFFER_OK) << k.name;
+    int ours = VX_NO_SOCKET;
+    int theirs = VX_NO_SOCKET;
+    ASSERT_TRUE(socketOpenPair(ours, theirs));
+    const bool unread = sendUnread(theirs, run);
+    socketClose(theirs);
+    VxConnection c(ours, VX_TRANSPORT_RAW_TCP);
+    if (!unread) GTEST_SKIP() << "the system allows no send buffer of " << run.size() << " bytes";
+    VxJobList list;
+    EXPECT_EQ(c.receiveRecord(list), k.result) << k.name;
+    EXPECT_EQ(c.byteTotal(), size(run)) << k.name;
+    if (k.result == VX_BUFFER_OK) {
+      ASSERT_EQ(list.count(), k.jobs) << k.name;
+      EXPECT_EQ(str(list.get(list.count() - 1)->name()), std::string(kNameLength, 'n')) << k.name;
+    } else {
+      EXPECT_LE(list.count() * kJobCost, budget) << k.name;
+      EXPECT_GT(list.count() * kJobCost, budget - budget / 16) << k.name;
+    }
+  }
 }
 
 // --- a thousand exchanges ---
@@ -1238,7 +1315,7 @@ TEST(ConnectionTcp, AThousandExchangesLeaveNoDescriptorOpen) {
     const int expected[] = {0, 0, VX_ERROR_TCP_BLANK_MESSAGE, VX_ERROR_TCP_VERSION, VX_ERROR_STREAM_TRANSFER};
     for (int i = 0; i < kExchanges; ++i) {
       VxConnection c("127.0.0.6", peer.port(), VX_TRANSPORT_TCP);
-      ASSERT_EQ(c.send("request", 7), VX_SEND_DONE) << i;
+      ASSERT_EQ(c.send("request", 7), VxSendResult::kDone) << i;
       Received got(c);
       ASSERT_EQ(c.lastError().number(), expected[i % 5]) << i;
       if (expected[i % 5] == 0) {
@@ -1250,7 +1327,7 @@ TEST(ConnectionTcp, AThousandExchangesLeaveNoDescriptorOpen) {
   const int withPeer = openCount();
   for (int i = 0; i < kExchanges; ++i) {
     VxConnection c("127.0.0.6", peer.port(), VX_TRANSPORT_UDP);
-    ASSERT_EQ(c.send("request", 7), VX_SEND_DONE);
+    ASSERT_EQ(c.send("request", 7), VxSendResult::kDone);
     peer.receive();
     ASSERT_TRUE(peer.reply(i % 2 ? hexBytes("02 00 00 00 02 6F 6B") : hexBytes("09 00")));
     Received got(c);

@@ -86,7 +86,7 @@ class VxMediatorTest : public testing::Test {
 
   void notify(const std::string& bytes) {
     VxConnection supervisor("127.0.0.43", mediator_.port(0), VX_TRANSPORT_UDP);
-    ASSERT_EQ(supervisor.send(bytes.data(), static_cast<int>(bytes.size())), VX_SEND_DONE);
+    ASSERT_EQ(supervisor.send(bytes.data(), static_cast<int>(bytes.size())), VxSendResult::kDone);
     ASSERT_EQ(supervisor.byteTotal(), static_cast<int64_t>(bytes.size()));
   }
 

@@ -82,13 +82,13 @@ std::string packed(int tag, const char* user = "", const char* domain = "") {
 std::unique_ptr<VxConnection> sendTcp(uint32_t to, int port, const std::string& bytes) {
   auto connection = std::make_unique<VxConnection>(VxString(dotted(to).c_str()), port, VX_TRANSPORT_TCP);
   EXPECT_TRUE(connection->isConnected());
-  EXPECT_EQ(connection->send(bytes.data(), static_cast<int>(bytes.size())), VX_SEND_DONE);
+  EXPECT_EQ(connection->send(bytes.data(), static_cast<int>(bytes.size())), VxSendResult::kDone);
   return connection;
 }
 
 void sendUdp(uint32_t to, int port, const std::string& bytes) {
   VxConnection connection(VxString(dotted(to).c_str()), port, VX_TRANSPORT_UDP);
-  EXPECT_EQ(connection.send(bytes.data(), static_cast<int>(bytes.size())), VX_SEND_DONE);
+  EXPECT_EQ(connection.send(bytes.data(), static_cast<int>(bytes.size())), VxSendResult::kDone);
   EXPECT_EQ(connection.byteTotal(), static_cast<int64_t>(bytes.size()));
 }
 
@@ -316,6 +316,29 @@ TEST_F(VxServerTest, RestrictedDomainRefusesMessagesWithoutOne) {
   EXPECT_EQ(replyTag(*refused, 1000), VX_MSG_REPLY_FAILED);
 }
 
+// A message whose content passes the read budget (a datagram of 5000 empty jobs, which take 9.8 MB
+// where its 60 KB allow 1 MB) reaches handle without it, and the server logs the drop, the peer's
+// user name escaped.
+TEST_F(VxServerTest, ContentPastTheReadBudgetIsDroppedAndLogged) {
+  RepeatedBody body = asMessage(emptyJobs(5000), VX_MSG_SUBMIT, VxJobList::kClassId);
+  const Bytes user = joined({hexBytes("0002 0003 00000004"), Bytes{'e', 'v', 'e', '\n'}});
+  body.head.insert(body.head.begin() + 12, user.begin(), user.end());  // after the body's version and the tag
+  const Bytes datagram = spelledOut(body);
+  RecordingServer server;
+  server.setSelectTimeout(kShortWait);
+  ASSERT_TRUE(server.openPort(kLoopback41, 0, VX_TRANSPORT_UDP));
+  sendUdp(kLoopback41, server.port(0), std::string(datagram.begin(), datagram.end()));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(server.serve(1), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "WARNING: dropping content past the read budget - 127.0.0.1 user 'eve\\x0A' tag " +
+                std::to_string(VX_MSG_SUBMIT) + "\n");
+  ASSERT_EQ(server.handled.size(), 1u);
+  EXPECT_EQ(server.handled[0].tag, VX_MSG_SUBMIT);
+  EXPECT_EQ(server.handled[0].user, "eve\n");
+  EXPECT_FALSE(server.handled[0].content);
+}
+
 TEST_F(VxServerTest, ByteLimitEndsServing) {
   RecordingServer server;
   server.setSelectTimeout(kShortWait);
@@ -360,14 +383,16 @@ TEST_F(VxServerTest, ATricklingPeerIsGivenUpAndTheNextServed) {
 }
 
 // A frame of 23 KB whose job list inflates to 12 MB of empty jobs is read with the budget of the
-// frame: the message reaches handle without its content, the process grows by the payload, the
-// frame and that budget at most (with what the allocator adds), and the next peer is served. The
-// server runs in a child, whose peak starts afresh.
+// frame, here the allowance: the message reaches handle without its content, the process grows by
+// the payload, the frame and that budget at most (with what the allocator adds), and the next peer
+// is served. The server runs in a child, whose peak starts afresh.
 TEST_F(VxServerTest, AFrameThatInflatesFarIsReadWithinItsWireBudget) {
   const RepeatedBody body = asMessage(emptyJobs(1000000), VX_MSG_SUBMIT, VxJobList::kClassId);
   const Bytes frame = frameOf(body);
-  const int64_t budget =
+  const int64_t perWire =
       VxConnection::kReadBudgetPerWireByte * static_cast<int64_t>(frame.size()) + VxConnection::kReadBudgetWireFloor;
+  ASSERT_LT(perWire, VxConnection::kReadBudgetAllowance);
+  const int64_t budget = VxConnection::kReadBudgetAllowance;
   ASSERT_LT(4 * budget, 16 * body.length());  // the body's own budget is far larger
   const VxChildRun run = runInChild([&] {
     const int64_t before = peakResidentBytes();

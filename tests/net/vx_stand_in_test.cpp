@@ -77,7 +77,7 @@ struct Exchange {
     connection.setTimeout(timeout);
     request.toBuffer();
     sent = connection.send(request.buffer(), request.bufferLength());
-    if (sent == VX_SEND_DONE) reply = connection.receive(length);
+    if (sent == VxSendResult::kDone) reply = connection.receive(length);
   }
   // The reply read as a message; false when none came or it does not read.
   bool read(VxMessage& message) const {
@@ -86,7 +86,7 @@ struct Exchange {
   int error() const { return connection.lastError().number(); }
 
   VxConnection connection;
-  VxSendResult sent = VX_SEND_FAILED;
+  VxSendResult sent = VxSendResult::kFailed;
   VxWipedBytes reply;
   int length = 0;
 };
@@ -149,7 +149,7 @@ TEST(StandIn, RecordsTheRequestFrameAsWorkedOutByHand) {
   request.setContent(&job);
   Exchange exchange(standIn, request);
   request.clearContent();
-  ASSERT_EQ(exchange.sent, VX_SEND_DONE);
+  ASSERT_EQ(exchange.sent, VxSendResult::kDone);
   VxMessage reply;
   ASSERT_TRUE(exchange.read(reply)) << exchange.error();
   EXPECT_EQ(reply.tag(), VX_MSG_REPLY_OK);
@@ -268,7 +268,7 @@ TEST(StandIn, EachMisbehaviourGivesItsReceiveError) {
     VxMessage request(VX_MSG_INTRO);
     const bool stalls = c.reply.kind() == VxStandInReply::kStall;
     Exchange exchange(standIn, request, stalls ? 200 : kPatience);
-    ASSERT_EQ(exchange.sent, VX_SEND_DONE) << c.what;
+    ASSERT_EQ(exchange.sent, VxSendResult::kDone) << c.what;
     EXPECT_EQ(exchange.reply, nullptr) << c.what;
     EXPECT_EQ(exchange.error(), c.error) << c.what;
     if (c.version != nullptr) {
@@ -353,7 +353,7 @@ TEST(StandIn, AnswersDiscoveryDatagramsSentToTheLoopbackBroadcastOrToItself) {
     c.setTimeout(kPatience);
     VxMessage request(VX_MSG_DISCOVER_SUPERVISOR);
     const Bytes bytes = packed(request);
-    ASSERT_EQ(c.send(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())), VX_SEND_DONE);
+    ASSERT_EQ(c.send(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())), VxSendResult::kDone);
     ASSERT_EQ(c.byteTotal(), 80);
     int length = 0;
     const VxWipedBytes answer = c.receive(length);
@@ -381,7 +381,8 @@ TEST(StandIn, StopsWhileAnExchangeStalls) {
     c->setTimeout(kPatience);
     VxMessage request(VX_MSG_INTRO);
     const Bytes bytes = packed(request);
-    ASSERT_EQ(c->send(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())), VX_SEND_DONE);
+    ASSERT_EQ(c->send(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())),
+              VxSendResult::kDone);
     ASSERT_TRUE(standIn.waitForRequests(1, kPatience));
   }  // the stand-in's destructor ends the stalled exchange and closes its sockets
   int length = 0;

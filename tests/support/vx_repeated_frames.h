@@ -29,6 +29,16 @@ inline Bytes joined(std::initializer_list<Bytes> parts) {
   return out;
 }
 
+// The body written out whole: for a datagram or raw bytes, which travel as they are.
+inline Bytes spelledOut(const RepeatedBody& body) {
+  Bytes out;
+  out.reserve(static_cast<size_t>(body.length()));
+  out.insert(out.end(), body.head.begin(), body.head.end());
+  for (int64_t i = 0; i < body.count; ++i) out.insert(out.end(), body.piece.begin(), body.piece.end());
+  out.insert(out.end(), body.tail.begin(), body.tail.end());
+  return out;
+}
+
 // The whole frame of the body: version 2, Z, R and the zlib stream at zlib's default level, as any
 // sender writes it. Empty when zlib fails.
 inline Bytes frameOf(const RepeatedBody& body) {
@@ -67,6 +77,14 @@ inline RepeatedBody emptyJobs(int jobs) {
   return {joined({hexBytes("0001 0001"), bigEndian32(static_cast<uint32_t>(jobs))}),  // count
           hexBytes("000A 0004 00000001 00000000"),                                    // a job of no elements
           jobs, Bytes()};
+}
+
+// A job list of `jobs` jobs that carry only a name of `nameLength` letters 'n' (tag 8).
+inline RepeatedBody namedJobs(int jobs, uint32_t nameLength) {
+  const Bytes name = joined({hexBytes("0008 0003"), bigEndian32(nameLength), Bytes(nameLength, 'n')});
+  return {joined({hexBytes("0001 0001"), bigEndian32(static_cast<uint32_t>(jobs))}),  // count
+          joined({hexBytes("000A 0004 00000001"), bigEndian32(static_cast<uint32_t>(name.size())), name}), jobs,
+          Bytes()};
 }
 
 // A job list of one job whose agenda holds `works` work elements with no members at all.
