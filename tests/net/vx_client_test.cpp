@@ -380,7 +380,7 @@ TEST_F(VxClientTest, BusyAndFailedRepliesSleepAndTheNextEntryIsTried) {
 TEST_F(VxClientTest, AHighlyCompressibleReplyReadsWhole) {
   constexpr int kStrings = 100000;
   VxStringList strings;
-  for (int i = 0; i < kStrings; ++i) strings.append(new VxString("a"));
+  for (int i = 0; i < kStrings; ++i) strings.appendOrDelete(new VxString("a"));
   const VxStandInReply answer = VxStandInReply::ok(strings);
   const int64_t frameLength = static_cast<int64_t>(VxStandIn::frameOf(answer.body()).size());
   const int64_t records = kStrings * static_cast<int64_t>(sizeof(VxString) + sizeof(VxString*));
