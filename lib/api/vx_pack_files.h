@@ -25,7 +25,7 @@ int vxReadPackFile(const VxString& path, VxPack* record, int form);
 // The file is replaced whole, never truncated first: the record goes to a new file in the same
 // folder, which is renamed over the old one (VxPack::writeTextFile, writeBufferFile). The old
 // file's mode stays, and a path that is a symbolic link keeps the link and replaces the file it
-// leads to. Returns the length written; 0, with the old file byte for byte as it was, when the
-// file cannot be written whole (a full disk, a size limit, a folder where no file can be made). A
-// null record gives 0.
+// leads to, or makes that file where it is missing. Returns the length written; 0, with the old
+// file byte for byte as it was, when the file cannot be written whole (a full disk, a size limit,
+// a folder where no file can be made). A null record gives 0.
 int vxWritePackFile(const VxString& path, VxPack* record, int form);

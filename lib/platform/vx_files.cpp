@@ -89,6 +89,38 @@ std::string temporaryName(const std::string& target) {
   return name + ".XXXXXX";
 }
 
+// The most symbolic links followed from one path, as the system's own limit (MAXSYMLINKS).
+constexpr int kMaxLinksFollowed = 40;
+
+// Follows `target` from link to link to the path the chain ends at, as the system does: a
+// relative link is read from the link's own folder. On return `existed` tells whether that path
+// names anything, and `st` is then its status; a path that cannot be examined counts as missing,
+// so that making the new file reports why. False, with the reason in `failure`, when a link cannot
+// be read or more than kMaxLinksFollowed links follow each other (ELOOP).
+bool followLinks(std::string& target, struct stat& st, bool& existed, int& failure) {
+  for (int followed = 0;; ++followed) {
+    existed = lstat(target.c_str(), &st) == 0;
+    if (!existed || !S_ISLNK(st.st_mode)) return true;
+    if (followed == kMaxLinksFollowed) {
+      failure = ELOOP;
+      return false;
+    }
+    char link[PATH_MAX];
+    const ssize_t n = readlink(target.c_str(), link, sizeof link);
+    if (n < 0 || static_cast<size_t>(n) == sizeof link) {
+      failure = n < 0 ? errno : ENAMETOOLONG;
+      return false;
+    }
+    const size_t slash = target.rfind('/');
+    if (link[0] == '/' || slash == std::string::npos) {
+      target.assign(link, static_cast<size_t>(n));
+    } else {
+      target.resize(slash + 1);
+      target.append(link, static_cast<size_t>(n));
+    }
+  }
+}
+
 // Writes a path that is no regular file (a device such as /dev/null, a pipe) where it is: such a
 // path has no content a new file could keep safe. The open does not wait for a pipe's reader.
 bool writeInPlace(const char* path, const char* bytes, int length, int* error) {
@@ -205,12 +237,11 @@ bool replaceFile(const char* path, const char* bytes, int length, int* error) {
   }
   std::string target = path;
   struct stat st;
-  bool existed = lstat(path, &st) == 0;
-  if (existed && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (realpath(path, resolved) == nullptr) return fail(error);
-    target = resolved;
-    existed = stat(resolved, &st) == 0;
+  bool existed = false;
+  int failure = 0;
+  if (!followLinks(target, st, existed, failure)) {
+    if (error) *error = failure;
+    return false;
   }
   if (existed && !S_ISREG(st.st_mode)) return writeInPlace(target.c_str(), bytes, length, error);
   const int mode = existed ? static_cast<int>(st.st_mode & 07777) : newFileMode();
@@ -223,7 +254,7 @@ bool replaceFile(const char* path, const char* bytes, int length, int* error) {
   const bool ownerKept = !existed || fchown(fd, st.st_uid, st.st_gid) == 0;
   static_cast<void>(ownerKept);
   bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeAllBytes(fd, bytes, length) && fsync(fd) == 0;
-  int failure = ok ? 0 : errno;
+  failure = ok ? 0 : errno;
   if (close(fd) != 0 && ok) {
     ok = false;
     failure = errno;

@@ -65,8 +65,9 @@ bool writeAllBytes(int fd, const char* bytes, int length);
 // beside it (the same directory, the name followed by a dot and six random characters, the name
 // cut first where the whole would pass NAME_MAX), which is synchronised and then renamed over the
 // path. The new file takes the old file's permission bits and, where the system allows, its
-// owner; 0666 less the umask when there was no file. A path that is a symbolic link replaces the
-// file the link leads to and keeps the link; a link whose target is missing fails. A path that
+// owner; 0666 less the umask when there was no file. A path that is a symbolic link keeps the link
+// and replaces the file the chain of links leads to (a relative link read from its own folder, at
+// most 40 links, else ELOOP); where that file is missing, it is made, in its own folder. A path that
 // exists and is no regular file (a device such as /dev/null, a pipe) has no content to keep safe:
 // it is opened and written where it is, without waiting for a pipe's reader (a directory fails
 // there). False, with the old file as it was and no new file left behind, when any step fails

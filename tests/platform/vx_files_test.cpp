@@ -129,6 +129,63 @@ TEST_F(VxFilesTest, PipesAreWrittenInPlaceAndLongNamesAreReplaced) {
   EXPECT_EQ(entries(folder_.dir()), 2);
 }
 
+// A path that is a symbolic link whose target is missing makes the target, in the target's own
+// folder, and stays a link; links are followed one by one, a relative one from its own folder, up
+// to the system's limit of 40.
+TEST_F(VxFilesTest, ALinkWhoseTargetIsMissingMakesTheTarget) {
+  ASSERT_EQ(mkdir(folder_.path("sub").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("a.target", folder_.path("a.link").c_str()), 0);
+  ASSERT_EQ(symlink(folder_.path("b.target").c_str(), folder_.path("b.link").c_str()), 0);
+  ASSERT_EQ(symlink("sub/c.middle", folder_.path("c.link").c_str()), 0);
+  ASSERT_EQ(symlink("../c.target", folder_.path("sub/c.middle").c_str()), 0);
+  ASSERT_EQ(symlink("no/such/folder/d.target", folder_.path("d.link").c_str()), 0);
+  ASSERT_EQ(symlink("e2.link", folder_.path("e1.link").c_str()), 0);
+  ASSERT_EQ(symlink("e1.link", folder_.path("e2.link").c_str()), 0);
+  // chain40.0 -> chain40.1 -> ... -> chain40.39 -> chain40.target: 40 links; chain41 has 41.
+  for (int links : {40, 41}) {
+    const std::string stem = "chain" + std::to_string(links) + ".";
+    for (int i = 0; i < links; ++i) {
+      const std::string next = i + 1 == links ? stem + "target" : stem + std::to_string(i + 1);
+      ASSERT_EQ(symlink(next.c_str(), folder_.path(stem + std::to_string(i)).c_str()), 0);
+    }
+  }
+  const mode_t mask = umask(022);
+  umask(mask);
+
+  struct Case {
+    const char* link;
+    const char* target;  // made by the write; null when the write fails
+    int error;
+  };
+  const Case cases[] = {
+      {"a.link", "a.target", 0},           // relative
+      {"b.link", "b.target", 0},           // absolute
+      {"c.link", "c.target", 0},           // through a link in a subfolder, read from there
+      {"chain40.0", "chain40.target", 0},  // the longest chain followed
+      {"chain41.0", nullptr, ELOOP},      {"e1.link", nullptr, ELOOP},  // a circle
+      {"d.link", nullptr, ENOENT},                                      // the target's folder is missing
+  };
+  for (const Case& c : cases) {
+    const std::string link = folder_.path(c.link);
+    int error = 0;
+    EXPECT_EQ(replaceFile(link.c_str(), "made\n", 5, &error), c.target != nullptr) << c.link;
+    EXPECT_EQ(error, c.error) << c.link;
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0) << c.link;
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.link;
+    if (c.target == nullptr) continue;
+    const std::string target = folder_.path(c.target);
+    ASSERT_EQ(lstat(target.c_str(), &st), 0) << c.link;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << c.link;
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask) << c.link;
+    EXPECT_EQ(readAll(target), "made\n") << c.link;
+  }
+  // Nothing beside the links and the files made: sub, the links a to d, e1 and e2, the 81 links of
+  // the chains and the four targets.
+  EXPECT_EQ(entries(folder_.dir()), 1 + 4 + 2 + 81 + 4);
+  EXPECT_EQ(entries(folder_.path("sub")), 1);
+}
+
 // Every byte goes through a pipe, however many writes that takes; a write that cannot go on
 // fails, the bytes written before it staying written.
 TEST(VxFilesWriteAll, WritesOnUntilEveryByteIsOutOrAWriteFails) {
