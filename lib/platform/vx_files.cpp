@@ -121,8 +121,14 @@ bool followLinks(std::string& target, struct stat& st, bool& existed, int& failu
   }
 }
 
-// Writes a path that is no regular file (a device such as /dev/null, a pipe) where it is: such a
-// path has no content a new file could keep safe. The open does not wait for a pipe's reader.
+// Whether a refusal to make or rename a file beside the target is one of permission: the folder
+// takes no new file from this user, or keeps its files from being replaced by others (a sticky
+// folder). Writing the file where it is may then still be allowed.
+bool refusedForPermission(int failure) { return failure == EACCES || failure == EPERM; }
+
+// Writes the path where it is, truncating it: a path that is no regular file (a device such as
+// /dev/null, a pipe), which has no content a new file could keep safe, and a file whose folder
+// refuses a new file beside it. The open does not wait for a pipe's reader.
 bool writeInPlace(const char* path, const char* bytes, int length, int* error) {
   const int fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(error);
@@ -248,7 +254,10 @@ bool replaceFile(const char* path, const char* bytes, int length, int* error) {
 
   std::string name = temporaryName(target);
   const int fd = mkostemp(&name[0], O_CLOEXEC);
-  if (fd < 0) return fail(error);
+  if (fd < 0) {
+    if (existed && refusedForPermission(errno)) return writeInPlace(target.c_str(), bytes, length, error);
+    return fail(error);
+  }
   // The owner is kept where the system allows it; where it does not, the new file is the
   // caller's own, which is no reason to keep the old content.
   const bool ownerKept = !existed || fchown(fd, st.st_uid, st.st_gid) == 0;
@@ -262,6 +271,7 @@ bool replaceFile(const char* path, const char* bytes, int length, int* error) {
   if (ok && std::rename(name.c_str(), target.c_str()) == 0) return true;
   if (ok) failure = errno;
   unlink(name.c_str());
+  if (ok && existed && refusedForPermission(failure)) return writeInPlace(target.c_str(), bytes, length, error);
   if (error) *error = failure;
   return false;
 }

@@ -4,20 +4,28 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "vx_child_run.h"
 #include "vx_sanitizer.h"
 #include "vx_temp_folder.h"
+#include "vx_unprivileged.h"
 
 namespace vx_files_test {
 
@@ -184,6 +192,97 @@ TEST_F(VxFilesTest, ALinkWhoseTargetIsMissingMakesTheTarget) {
   // the chains and the four targets.
   EXPECT_EQ(entries(folder_.dir()), 1 + 4 + 2 + 81 + 4);
   EXPECT_EQ(entries(folder_.path("sub")), 1);
+}
+
+// What replaceFile answered, as a line: "ok" or the error's name.
+std::string outcome(const std::string& path, const char* text) {
+  int error = 0;
+  if (replaceFile(path.c_str(), text, static_cast<int>(std::strlen(text)), &error)) return "ok\n";
+  return std::string(strerrorname_np(error) ? strerrorname_np(error) : "?") + "\n";
+}
+
+// A file the user may write, in a folder where it may make no file (or, in a sticky folder,
+// replace no file of another user's), is written where it is, as no new file can be renamed over
+// it. Its inode, owner and mode stay. A missing file there is not made, and a file the user may
+// not write stays as it was. The user is an ordinary one (nobody, in a child, when the tests run
+// as root), which meets the folder's permissions.
+TEST_F(VxFilesTest, AFolderThatTakesNoNewFileHasItsFilesWrittenWhereTheyAre) {
+  ASSERT_TRUE(vxOpenForOthers(folder_.dir()));
+  const std::string closed = folder_.path("closed");
+  ASSERT_EQ(mkdir(closed.c_str(), 0755), 0);
+  const std::string mine = folder_.path("closed/mine.conf");
+  const std::string readOnly = folder_.path("closed/read-only.conf");
+  writeAll(mine, "an old text longer than the new one\n");
+  writeAll(readOnly, "old\n");
+  for (const auto& [file, mode] : {std::pair{mine, 0640}, std::pair{readOnly, 0440}}) {
+    ASSERT_EQ(chown(file.c_str(), vxUnprivilegedUser(), vxUnprivilegedGroup()), 0);
+    ASSERT_EQ(chmod(file.c_str(), mode), 0);
+  }
+  ASSERT_EQ(chmod(closed.c_str(), 0555), 0);
+  // A sticky folder that all may write, holding a file of root's that all may write.
+  const bool root = geteuid() == 0;
+  const std::string sticky = folder_.path("sticky");
+  const std::string shared = folder_.path("sticky/shared.conf");
+  ASSERT_EQ(mkdir(sticky.c_str(), 0755), 0);
+  writeAll(shared, "old\n");
+  ASSERT_EQ(chmod(shared.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+  struct stat before;
+  ASSERT_EQ(stat(mine.c_str(), &before), 0);
+
+  const VxChildRun run = runInChild([&] {
+    if (!vxBecomeUnprivileged() || !vxCanSearch(closed) || !vxCanSearch(sticky)) return kVxNoUnprivilegedUser;
+    std::cout << "mine: " << outcome(mine, "new\n") << "read-only: " << outcome(readOnly, "new\n")
+              << "missing: " << outcome(folder_.path("closed/missing.conf"), "new\n");
+    if (root) std::cout << "shared: " << outcome(shared, "new\n");
+    return 0;
+  });
+  if (run.exitCode == kVxNoUnprivilegedUser) GTEST_SKIP() << kVxNoUnprivilegedReason;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, std::string("mine: ok\nread-only: EACCES\nmissing: EACCES\n") + (root ? "shared: ok\n" : ""));
+  EXPECT_EQ(readAll(mine), "new\n");
+  struct stat after;
+  ASSERT_EQ(stat(mine.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, vxUnprivilegedUser());
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(readAll(readOnly), "old\n");
+  EXPECT_EQ(entries(closed), 2);
+  if (root) {
+    EXPECT_EQ(readAll(shared), "new\n");
+    ASSERT_EQ(stat(shared.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(entries(sticky), 1);
+  }
+  ASSERT_EQ(chmod(closed.c_str(), 0755), 0);  // so that the folder can be removed
+}
+
+// Where no new file can be made for any other reason than permission, here a file system out of
+// inodes (a small one of the child's own, in a mount namespace of its own), the write fails and
+// the old file keeps every byte: writing it in place could lose it half way.
+TEST_F(VxFilesTest, AFileSystemWithoutRoomForANewFileFailsTheWriteAndKeepsTheFile) {
+  const std::string full = folder_.path("full");
+  ASSERT_EQ(mkdir(full.c_str(), 0700), 0);
+  constexpr int kNoMount = 77;
+  const VxChildRun run = runInChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("vx_files_test", full.c_str(), "tmpfs", 0, "size=64k,nr_inodes=4") != 0) {
+      return kNoMount;
+    }
+    const std::string path = full + "/vx.conf";
+    writeAll(path, "old text\n");
+    for (int i = 0; i < 8; ++i) {  // uses up the inodes left
+      const int fd = open((full + "/filler" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+      if (fd < 0) break;
+      close(fd);
+    }
+    const std::string result = outcome(path, "new\n");
+    std::cout << result << readAll(path);
+    return 0;
+  });
+  if (run.exitCode == kNoMount) GTEST_SKIP() << "a child cannot mount a file system of its own here";
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "ENOSPC\nold text\n");
 }
 
 // Every byte goes through a pipe, however many writes that takes; a write that cannot go on
