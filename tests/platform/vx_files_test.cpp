@@ -1,5 +1,6 @@
 // Replacing a file's content by a new file renamed over it: the old content survives every
-// failure whole, and nothing is left beside it. Writing all of a text to a descriptor.
+// failure whole, nothing is left beside it, and what killed writes left is removed; the files
+// written where they are instead. Writing all of a text to a descriptor.
 #include "vx_files.h"
 
 #include <fcntl.h>
@@ -192,6 +193,144 @@ TEST_F(VxFilesTest, ALinkWhoseTargetIsMissingMakesTheTarget) {
   // the chains and the four targets.
   EXPECT_EQ(entries(folder_.dir()), 1 + 4 + 2 + 81 + 4);
   EXPECT_EQ(entries(folder_.path("sub")), 1);
+}
+
+// A new file left behind by a write killed part way: `target` followed by a dot and `random`.
+std::string leftover(const std::string& target, const std::string& random) {
+  writeAll(target + "." + random, "the first part of a write that was killed");
+  return target + "." + random;
+}
+
+// The leftovers of killed writes are removed by the next write of the same file: regular files
+// named as its new files are, a dot and six letters or digits after the name (cut as a long name
+// is cut). Whatever only looks alike stays: another name, five or seven characters, a character
+// outside that set, a directory, a link (and the file it leads to), a pipe.
+TEST_F(VxFilesTest, AWriteRemovesTheLeftoversOfKilledWritesOfTheSameFile) {
+  const std::string path = folder_.path("t.conf");
+  writeAll(path, "old");
+  const std::string removed[] = {leftover(path, "AbC123"), leftover(path, "zzzzzz"), leftover(path, "000000")};
+  const std::string kept[] = {
+      leftover(path, "AbC12"),
+      leftover(path, "AbC1234"),
+      leftover(path, "AbC12_"),
+      leftover(path, "AbC12."),
+      leftover(path, ".AbC12"),
+      leftover(folder_.path("u.conf"), "AbC123"),
+      leftover(folder_.path("xt.conf"), "AbC123"),
+      leftover(folder_.path("t.con"), "fAbC12"),
+      leftover(folder_.path("t"), "conf.A"),
+      folder_.path("t.conf-AbC123"),
+      folder_.path("t.conf.Dir123"),
+      folder_.path("t.conf.Lnk123"),
+      folder_.path("t.conf.Fifo12"),
+      folder_.path("kept"),
+  };
+  writeAll(folder_.path("t.conf-AbC123"), "a look-alike");
+  ASSERT_EQ(mkdir(folder_.path("t.conf.Dir123").c_str(), 0700), 0);
+  writeAll(folder_.path("kept"), "a link's target");
+  ASSERT_EQ(symlink("kept", folder_.path("t.conf.Lnk123").c_str()), 0);
+  ASSERT_EQ(mkfifo(folder_.path("t.conf.Fifo12").c_str(), 0600), 0);
+
+  ASSERT_TRUE(replaceFile(path.c_str(), "new", 3));
+  EXPECT_EQ(readAll(path), "new");
+  for (const std::string& name : removed) EXPECT_FALSE(fs::exists(fs::symlink_status(name))) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(name))) << name;
+  EXPECT_EQ(readAll(folder_.path("kept")), "a link's target");
+  EXPECT_EQ(entries(folder_.dir()), 1 + static_cast<int>(std::size(kept)));
+
+  // A name too long for the suffix is cut for the new files, and so for their leftovers.
+  const std::string longest = folder_.path(std::string(NAME_MAX, 'n'));
+  const std::string cut = folder_.path(std::string(NAME_MAX - 7, 'n'));
+  const std::string longLeftover = leftover(cut, "Q1w2E3");
+  ASSERT_TRUE(replaceFile(longest.c_str(), "long", 4));
+  EXPECT_FALSE(fs::exists(longLeftover));
+  EXPECT_EQ(readAll(longest), "long");
+}
+
+// The write end of the pipe through which a stopped writer tells that it stopped.
+int stoppedWriterPipe = -1;
+
+// Tells the parent, then waits to be killed: the writer stays inside its write.
+void stopTheWriter(int) {
+  const char stopped = 's';
+  if (::write(stoppedWriterPipe, &stopped, 1) == 1) {
+    for (;;) pause();
+  }
+  _exit(3);
+}
+
+// A child process that replaces `target` and is stopped inside the write, its new file part
+// written: the file-size limit stops the write after kWritten bytes, and the signal that tells it
+// so waits there for ever. The child holds its new file as any writer does until its rename.
+class VxStoppedWriter {
+ public:
+  static constexpr rlim_t kWritten = 4096;
+
+  explicit VxStoppedWriter(const std::string& target) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(ends[0]);
+      stoppedWriterPipe = ends[1];
+      std::signal(SIGXFSZ, stopTheWriter);
+      const struct rlimit limit = {kWritten, kWritten};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+      const std::string text(4 * kWritten, 'w');
+      replaceFile(target.c_str(), text.data(), static_cast<int>(text.size()));
+      _exit(1);
+    }
+    close(ends[1]);
+    char stopped = 0;
+    stopped_ = child_ > 0 && ::read(ends[0], &stopped, 1) == 1;
+    close(ends[0]);
+  }
+  VxStoppedWriter(const VxStoppedWriter&) = delete;
+  VxStoppedWriter& operator=(const VxStoppedWriter&) = delete;
+  ~VxStoppedWriter() { kill(); }
+
+  // Whether the child stopped inside its write.
+  bool stopped() const { return stopped_; }
+
+  // Kills the child (SIGKILL) and waits for it: its lock goes with it, its new file stays.
+  void kill() {
+    if (child_ <= 0) return;
+    ::kill(child_, SIGKILL);
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+  }
+
+ private:
+  pid_t child_ = -1;
+  bool stopped_ = false;
+};
+
+// A live writer's new file is never taken for a leftover: the writer holds it locked until the
+// rename. Once the writer is killed its lock has gone with it, and the next write removes the file.
+TEST_F(VxFilesTest, ALiveWritersNewFileStaysAndAKilledOnesGoes) {
+  const std::string path = folder_.path("job.txt");
+  writeAll(path, "old");
+  VxStoppedWriter writer(path);
+  ASSERT_TRUE(writer.stopped());
+  std::string leftover;
+  for (const auto& entry : fs::directory_iterator(folder_.dir())) {
+    if (entry.path() != path) leftover = entry.path();
+  }
+  ASSERT_EQ(fs::file_size(leftover), VxStoppedWriter::kWritten);
+  ASSERT_EQ(leftover.substr(0, path.size() + 1), path + ".");
+
+  ASSERT_TRUE(replaceFile(path.c_str(), "first", 5));
+  EXPECT_EQ(readAll(path), "first");
+  EXPECT_TRUE(fs::exists(leftover));
+  EXPECT_EQ(entries(folder_.dir()), 2);
+
+  writer.kill();
+  EXPECT_TRUE(fs::exists(leftover));
+  ASSERT_TRUE(replaceFile(path.c_str(), "second", 6));
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_EQ(readAll(path), "second");
+  EXPECT_EQ(entries(folder_.dir()), 1);
 }
 
 // What replaceFile answered, as a line: "ok" or the error's name.
