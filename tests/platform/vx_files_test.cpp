@@ -376,6 +376,7 @@ TEST_F(VxFilesTest, AFolderThatTakesNoNewFileHasItsFilesWrittenWhereTheyAre) {
     if (root) std::cout << "shared: " << outcome(shared, "new\n");
     return 0;
   });
+  ASSERT_EQ(chmod(closed.c_str(), 0755), 0);  // so that the folder can be removed
   if (run.exitCode == kVxNoUnprivilegedUser) GTEST_SKIP() << kVxNoUnprivilegedReason;
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, std::string("mine: ok\nread-only: EACCES\nmissing: EACCES\n") + (root ? "shared: ok\n" : ""));
@@ -393,7 +394,6 @@ TEST_F(VxFilesTest, AFolderThatTakesNoNewFileHasItsFilesWrittenWhereTheyAre) {
     EXPECT_EQ(after.st_uid, 0u);
     EXPECT_EQ(entries(sticky), 1);
   }
-  ASSERT_EQ(chmod(closed.c_str(), 0755), 0);  // so that the folder can be removed
 }
 
 // Where no new file can be made for any other reason than permission, here a file system out of
