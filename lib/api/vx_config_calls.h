@@ -12,8 +12,9 @@ bool vxLoadWorkerConfig(VxConfig& config);
 // as the template (VxConfig::writeFromTemplate): its comments and layout stay, each "key =" line
 // gets the option's value, and options the file lacks follow "# these are not included in the
 // template". The new text goes to a new file beside the old one, which is then renamed over it,
-// so the old file is never left part-written. Every option saved reads back exactly. Failures,
-// each leaving the old file as it was:
+// so the old file is never left part-written; only a file in a folder that takes no new file from
+// this user is written where it is (replaceFile, vx_files.h). Every option saved reads back
+// exactly. Failures, each leaving the old file as it was (but for one written where it is):
 //  - an option that no line reads back as (VxConfig::findInexactOption: a key holding a blank,
 //    '=', '#' or a line break, or beginning with '['; a value holding a carriage return, or whose
 //    braces do not balance while it holds a line feed or both kinds of quote): nothing is

@@ -4,15 +4,18 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
+#include "vx_ascii.h"
 #include "vx_process_env.h"
 
 namespace {
@@ -77,11 +80,13 @@ int readChunks(const char* path, VxString& read, Take take) {
   return failure;
 }
 
+constexpr size_t kTemporaryRandom = 6;  // the X's mkostemp replaces
+
 // The name of the new file that replaces `target`: the target's own name, a dot and six
 // characters for mkostemp, in the same directory. A name so long that the whole would pass
 // NAME_MAX is cut first.
 std::string temporaryName(const std::string& target) {
-  constexpr size_t kSuffix = 7;  // ".XXXXXX"
+  constexpr size_t kSuffix = 1 + kTemporaryRandom;  // ".XXXXXX"
   const size_t slash = target.rfind('/');
   const size_t start = slash == std::string::npos ? 0 : slash + 1;
   std::string name = target;
@@ -89,8 +94,122 @@ std::string temporaryName(const std::string& target) {
   return name + ".XXXXXX";
 }
 
-// Writes a path that is no regular file (a device such as /dev/null, a pipe) where it is: such a
-// path has no content a new file could keep safe. The open does not wait for a pipe's reader.
+// The most symbolic links followed from one path, as the system's own limit (MAXSYMLINKS).
+constexpr int kMaxLinksFollowed = 40;
+
+// Follows `target` from link to link to the path the chain ends at, as the system does: a
+// relative link is read from the link's own folder. On return `existed` tells whether that path
+// names anything, and `st` is then its status; a path that cannot be examined counts as missing,
+// so that making the new file reports why. False, with the reason in `failure`, when a link cannot
+// be read or more than kMaxLinksFollowed links follow each other (ELOOP).
+bool followLinks(std::string& target, struct stat& st, bool& existed, int& failure) {
+  for (int followed = 0;; ++followed) {
+    existed = lstat(target.c_str(), &st) == 0;
+    if (!existed || !S_ISLNK(st.st_mode)) return true;
+    if (followed == kMaxLinksFollowed) {
+      failure = ELOOP;
+      return false;
+    }
+    char link[PATH_MAX];
+    const ssize_t n = readlink(target.c_str(), link, sizeof link);
+    if (n < 0 || static_cast<size_t>(n) == sizeof link) {
+      failure = n < 0 ? errno : ENAMETOOLONG;
+      return false;
+    }
+    const size_t slash = target.rfind('/');
+    if (link[0] == '/' || slash == std::string::npos) {
+      target.assign(link, static_cast<size_t>(n));
+    } else {
+      target.resize(slash + 1);
+      target.append(link, static_cast<size_t>(n));
+    }
+  }
+}
+
+// Whether `name` is shaped as a new file of `prefix` (a temporaryName's own name without its
+// X's): the prefix and then exactly six letters or digits, the characters mkostemp draws from.
+bool isTemporaryOf(const char* name, const std::string& prefix) {
+  if (std::strlen(name) != prefix.size() + kTemporaryRandom) return false;
+  if (prefix.compare(0, prefix.size(), name, prefix.size()) != 0) return false;
+  for (const char* c = name + prefix.size(); *c != '\0'; ++c) {
+    if (!vxIsLetter(*c) && !vxIsDigit(*c)) return false;
+  }
+  return true;
+}
+
+// Removes the entry `name` of the folder `folder` when it is a new file that no writer holds any
+// more: a regular file (never a link, which is not followed), whose lock can be had, and that
+// still is the file of that name once the lock is had. A live writer holds the lock on its new
+// file until it is renamed, so only what a writer killed part way left behind goes.
+void removeIfLeftOver(int folder, const char* name) {
+  struct stat seen;
+  if (fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)) return;
+  constexpr int kOpenFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  int fd = openat(folder, name, O_RDONLY | kOpenFlags);
+  if (fd < 0 && errno == EACCES) fd = openat(folder, name, O_WRONLY | kOpenFlags);
+  if (fd < 0) return;
+  struct stat opened;
+  struct stat named;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 &&
+      fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && opened.st_dev == named.st_dev &&
+      opened.st_ino == named.st_ino) {
+    unlinkat(folder, name, 0);
+  }
+  close(fd);
+}
+
+// Removes from the folder of `pattern` (a temporaryName) the new files that writes killed part
+// way left behind (removeIfLeftOver). Best effort: what cannot be listed, opened or removed stays.
+void removeLeftovers(const std::string& pattern) {
+  const size_t slash = pattern.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : pattern.substr(0, slash + 1);
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string prefix = pattern.substr(start, pattern.size() - start - kTemporaryRandom);
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const struct dirent* entry = readdir(dir)) {
+    if (isTemporaryOf(entry->d_name, prefix)) removeIfLeftOver(dirfd(dir), entry->d_name);
+  }
+  closedir(dir);
+}
+
+// How often a writer makes a new file anew when the one it made was taken for a leftover.
+constexpr int kTemporaryAttempts = 4;
+
+// Makes the new file from `pattern` (a temporaryName) and locks it, so that no other writer takes
+// it for a leftover while it is open; its name goes to `name`. A file that another writer's
+// cleaning holds or has already removed in the meantime is left to that writer, and a new one
+// made. Where the file system has no such locks the file stays unlocked: nor can another writer
+// lock it to remove it. -1, with the reason in `failure`, when no file can be made.
+int makeLockedTemporary(const std::string& pattern, std::string& name, int& failure) {
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    name = pattern;
+    const int fd = mkostemp(&name[0], O_CLOEXEC);
+    if (fd < 0) {
+      failure = errno;
+      return -1;
+    }
+    int locked;
+    do {
+      locked = flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0 && errno != EWOULDBLOCK) return fd;
+    struct stat st;
+    if (locked == 0 && (fstat(fd, &st) != 0 || st.st_nlink > 0)) return fd;
+    close(fd);
+  }
+  failure = EAGAIN;
+  return -1;
+}
+
+// Whether a refusal to make or rename a file beside the target is one of permission: the folder
+// takes no new file from this user, or keeps its files from being replaced by others (a sticky
+// folder). Writing the file where it is may then still be allowed.
+bool refusedForPermission(int failure) { return failure == EACCES || failure == EPERM; }
+
+// Writes the path where it is, truncating it: a path that is no regular file (a device such as
+// /dev/null, a pipe), which has no content a new file could keep safe, and a file whose folder
+// refuses a new file beside it. The open does not wait for a pipe's reader.
 bool writeInPlace(const char* path, const char* bytes, int length, int* error) {
   const int fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(error);
@@ -205,32 +324,40 @@ bool replaceFile(const char* path, const char* bytes, int length, int* error) {
   }
   std::string target = path;
   struct stat st;
-  bool existed = lstat(path, &st) == 0;
-  if (existed && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (realpath(path, resolved) == nullptr) return fail(error);
-    target = resolved;
-    existed = stat(resolved, &st) == 0;
+  bool existed = false;
+  int failure = 0;
+  if (!followLinks(target, st, existed, failure)) {
+    if (error) *error = failure;
+    return false;
   }
   if (existed && !S_ISREG(st.st_mode)) return writeInPlace(target.c_str(), bytes, length, error);
   const int mode = existed ? static_cast<int>(st.st_mode & 07777) : newFileMode();
 
-  std::string name = temporaryName(target);
-  const int fd = mkostemp(&name[0], O_CLOEXEC);
-  if (fd < 0) return fail(error);
+  const std::string pattern = temporaryName(target);
+  removeLeftovers(pattern);
+  std::string name;
+  const int fd = makeLockedTemporary(pattern, name, failure);
+  if (fd < 0) {
+    if (existed && refusedForPermission(failure)) return writeInPlace(target.c_str(), bytes, length, error);
+    if (error) *error = failure;
+    return false;
+  }
   // The owner is kept where the system allows it; where it does not, the new file is the
   // caller's own, which is no reason to keep the old content.
   const bool ownerKept = !existed || fchown(fd, st.st_uid, st.st_gid) == 0;
   static_cast<void>(ownerKept);
   bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeAllBytes(fd, bytes, length) && fsync(fd) == 0;
-  int failure = ok ? 0 : errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    failure = errno;
+  failure = ok ? 0 : errno;
+  // The lock is held until the name is gone. fsync has written the bytes out and reported any
+  // failure, so the close that follows the rename has nothing left to report.
+  if (ok && std::rename(name.c_str(), target.c_str()) == 0) {
+    close(fd);
+    return true;
   }
-  if (ok && std::rename(name.c_str(), target.c_str()) == 0) return true;
   if (ok) failure = errno;
   unlink(name.c_str());
+  close(fd);
+  if (ok && existed && refusedForPermission(failure)) return writeInPlace(target.c_str(), bytes, length, error);
   if (error) *error = failure;
   return false;
 }

@@ -62,13 +62,27 @@ bool readFileTextMode(const char* path, VxString& out, int* error = nullptr);
 bool writeAllBytes(int fd, const char* bytes, int length);
 
 // Replaces the file's content without ever leaving it part-written: the bytes go to a new file
-// beside it (the same directory, the name followed by a dot and six random characters, the name
-// cut first where the whole would pass NAME_MAX), which is synchronised and then renamed over the
-// path. The new file takes the old file's permission bits and, where the system allows, its
-// owner; 0666 less the umask when there was no file. A path that is a symbolic link replaces the
-// file the link leads to and keeps the link; a link whose target is missing fails. A path that
-// exists and is no regular file (a device such as /dev/null, a pipe) has no content to keep safe:
-// it is opened and written where it is, without waiting for a pipe's reader (a directory fails
-// there). False, with the old file as it was and no new file left behind, when any step fails
-// (the system's error number in `*error`); so the directory must let a new file be made in it.
+// beside it (the same directory, the name followed by a dot and six random letters or digits, the
+// name cut first where the whole would pass NAME_MAX), which is synchronised and then renamed over
+// the path. The new file takes the old file's permission bits and, where the system allows, its
+// owner; 0666 less the umask when there was no file. A path that is a symbolic link keeps the link
+// and replaces the file the chain of links leads to (a relative link read from its own folder, at
+// most 40 links, else ELOOP); where that file is missing, it is made, in its own folder. False,
+// with the old file as it was and no new file left behind, when any step fails (the system's error
+// number in `*error`).
+//
+// Two cases are written where the file is, opened for writing and truncated, with no new file:
+//  - a path that exists and is no regular file (a device such as /dev/null, a pipe), which has no
+//    content to keep safe; the open does not wait for a pipe's reader (a directory fails there);
+//  - an existing file in a folder that refuses, for permission (EACCES, EPERM), the new file or
+//    its rename over the old one (a folder this user may not write, a sticky folder holding
+//    another user's file), as long as the file itself may be written. A write that fails there
+//    part way leaves the file part-written. Any other refusal (a full disk, say) fails and keeps
+//    the old file.
+//
+// A new file stays locked (flock) until it is renamed. Before it makes its own, each call removes
+// from the folder the new files of the same name (the same cut name, a dot and six letters or
+// digits) that are regular files no one holds locked, leftovers of writes killed part way, while
+// a live writer's file, which it holds locked, is left alone. This costs one listing of the folder
+// per call; it is best effort, and what it cannot remove never fails the write.
 bool replaceFile(const char* path, const char* bytes, int length, int* error = nullptr);

@@ -17,6 +17,7 @@
 #include "vx_job.h"
 #include "vx_raw_file.h"
 #include "vx_temp_folder.h"
+#include "vx_unprivileged.h"
 
 namespace vx_pack_files_test {
 
@@ -216,6 +217,37 @@ TEST_F(VxPackFilesTest, AWriteKeepsTheModeAndASymbolicLink) {
   struct stat st;
   ASSERT_EQ(stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// A record file that the user may write, in a folder where the user may make no file, is written
+// where it is, in both forms, and reads back. The user is an ordinary one (nobody, in a child,
+// when the tests run as root), which meets the folder's permissions.
+TEST_F(VxPackFilesTest, AFileInAFolderThatTakesNoNewFileIsWritten) {
+  ASSERT_TRUE(vxOpenForOthers(folder_.dir()));
+  const std::string closed = folder_.path("closed");
+  ASSERT_EQ(mkdir(closed.c_str(), 0755), 0);
+  const std::string files[] = {closed + "/e.bin", closed + "/e.txt"};
+  for (const std::string& file : files) {
+    writeRaw(file, "an older and longer record than the new one, which the write replaces whole");
+    ASSERT_EQ(chown(file.c_str(), vxUnprivilegedUser(), vxUnprivilegedGroup()), 0);
+  }
+  ASSERT_EQ(chmod(closed.c_str(), 0555), 0);
+  const VxChildRun run = runInChild([&] {
+    if (!vxBecomeUnprivileged() || !vxCanSearch(closed)) return kVxNoUnprivilegedUser;
+    VxError error(VxString("ab"));
+    if (vxWritePackFile(files[0].c_str(), &error, VX_PACK_FILE_BINARY) != static_cast<int>(kErrorBytes.size()))
+      return 1;
+    if (vxWritePackFile(files[1].c_str(), &error, VX_PACK_FILE_TEXT) != static_cast<int>(kErrorText.size())) return 2;
+    return 0;
+  });
+  ASSERT_EQ(chmod(closed.c_str(), 0755), 0);  // so that the folder can be removed
+  if (run.exitCode == kVxNoUnprivilegedUser) GTEST_SKIP() << kVxNoUnprivilegedReason;
+  EXPECT_EQ(run.exitCode, 0) << "1: the binary form, 2: the text form";
+  EXPECT_EQ(rawFile(files[0]), kErrorBytes);
+  EXPECT_EQ(rawFile(files[1]), kErrorText);
+  VxError back;
+  EXPECT_EQ(vxReadPackFile(files[1].c_str(), &back, VX_PACK_FILE_TEXT), static_cast<int>(kErrorText.size()) + 15);
+  EXPECT_EQ(std::string(back.value().value()), "ab");
 }
 
 }  // namespace

@@ -1,24 +1,33 @@
 // Replacing a file's content by a new file renamed over it: the old content survives every
-// failure whole, and nothing is left beside it. Writing all of a text to a descriptor.
+// failure whole, nothing is left beside it, and what killed writes left is removed; the files
+// written where they are instead. Writing all of a text to a descriptor.
 #include "vx_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "vx_address_limit.h"
 #include "vx_child_run.h"
 #include "vx_sanitizer.h"
 #include "vx_temp_folder.h"
+#include "vx_unprivileged.h"
 
 namespace vx_files_test {
 
@@ -128,6 +137,292 @@ TEST_F(VxFilesTest, PipesAreWrittenInPlaceAndLongNamesAreReplaced) {
   ASSERT_TRUE(replaceFile(longest.c_str(), "new", 3, &error)) << error;
   EXPECT_EQ(readAll(longest), "new");
   EXPECT_EQ(entries(folder_.dir()), 2);
+}
+
+// A path that is a symbolic link whose target is missing makes the target, in the target's own
+// folder, and stays a link; links are followed one by one, a relative one from its own folder, up
+// to the system's limit of 40.
+TEST_F(VxFilesTest, ALinkWhoseTargetIsMissingMakesTheTarget) {
+  ASSERT_EQ(mkdir(folder_.path("sub").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("a.target", folder_.path("a.link").c_str()), 0);
+  ASSERT_EQ(symlink(folder_.path("b.target").c_str(), folder_.path("b.link").c_str()), 0);
+  ASSERT_EQ(symlink("sub/c.middle", folder_.path("c.link").c_str()), 0);
+  ASSERT_EQ(symlink("../c.target", folder_.path("sub/c.middle").c_str()), 0);
+  ASSERT_EQ(symlink("no/such/folder/d.target", folder_.path("d.link").c_str()), 0);
+  ASSERT_EQ(symlink("e2.link", folder_.path("e1.link").c_str()), 0);
+  ASSERT_EQ(symlink("e1.link", folder_.path("e2.link").c_str()), 0);
+  // chain40.0 -> chain40.1 -> ... -> chain40.39 -> chain40.target: 40 links; chain41 has 41.
+  for (int links : {40, 41}) {
+    const std::string stem = "chain" + std::to_string(links) + ".";
+    for (int i = 0; i < links; ++i) {
+      const std::string next = i + 1 == links ? stem + "target" : stem + std::to_string(i + 1);
+      ASSERT_EQ(symlink(next.c_str(), folder_.path(stem + std::to_string(i)).c_str()), 0);
+    }
+  }
+  const mode_t mask = umask(022);
+  umask(mask);
+
+  struct Case {
+    const char* link;
+    const char* target;  // made by the write; null when the write fails
+    int error;
+  };
+  const Case cases[] = {
+      {"a.link", "a.target", 0},           // relative
+      {"b.link", "b.target", 0},           // absolute
+      {"c.link", "c.target", 0},           // through a link in a subfolder, read from there
+      {"chain40.0", "chain40.target", 0},  // the longest chain followed
+      {"chain41.0", nullptr, ELOOP},      {"e1.link", nullptr, ELOOP},  // a circle
+      {"d.link", nullptr, ENOENT},                                      // the target's folder is missing
+  };
+  for (const Case& c : cases) {
+    const std::string link = folder_.path(c.link);
+    int error = 0;
+    EXPECT_EQ(replaceFile(link.c_str(), "made\n", 5, &error), c.target != nullptr) << c.link;
+    EXPECT_EQ(error, c.error) << c.link;
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0) << c.link;
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.link;
+    if (c.target == nullptr) continue;
+    const std::string target = folder_.path(c.target);
+    ASSERT_EQ(lstat(target.c_str(), &st), 0) << c.link;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << c.link;
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask) << c.link;
+    EXPECT_EQ(readAll(target), "made\n") << c.link;
+  }
+  // Nothing beside the links and the files made: sub, the links a to d, e1 and e2, the 81 links of
+  // the chains and the four targets.
+  EXPECT_EQ(entries(folder_.dir()), 1 + 4 + 2 + 81 + 4);
+  EXPECT_EQ(entries(folder_.path("sub")), 1);
+}
+
+// A new file left behind by a write killed part way: `target` followed by a dot and `random`.
+std::string leftover(const std::string& target, const std::string& random) {
+  writeAll(target + "." + random, "the first part of a write that was killed");
+  return target + "." + random;
+}
+
+// The leftovers of killed writes are removed by the next write of the same file: regular files
+// named as its new files are, a dot and six letters or digits after the name (cut as a long name
+// is cut). Whatever only looks alike stays: another name, five or seven characters, a character
+// outside that set, a directory, a link (and the file it leads to), a pipe.
+TEST_F(VxFilesTest, AWriteRemovesTheLeftoversOfKilledWritesOfTheSameFile) {
+  const std::string path = folder_.path("t.conf");
+  writeAll(path, "old");
+  const std::string removed[] = {leftover(path, "AbC123"), leftover(path, "zzzzzz"), leftover(path, "000000")};
+  const std::string kept[] = {
+      leftover(path, "AbC12"),
+      leftover(path, "AbC1234"),
+      leftover(path, "AbC12_"),
+      leftover(path, "AbC12."),
+      leftover(path, ".AbC12"),
+      leftover(folder_.path("u.conf"), "AbC123"),
+      leftover(folder_.path("xt.conf"), "AbC123"),
+      leftover(folder_.path("t.con"), "fAbC12"),
+      leftover(folder_.path("t"), "conf.A"),
+      folder_.path("t.conf-AbC123"),
+      folder_.path("t.conf.Dir123"),
+      folder_.path("t.conf.Lnk123"),
+      folder_.path("t.conf.Fifo12"),
+      folder_.path("kept"),
+  };
+  writeAll(folder_.path("t.conf-AbC123"), "a look-alike");
+  ASSERT_EQ(mkdir(folder_.path("t.conf.Dir123").c_str(), 0700), 0);
+  writeAll(folder_.path("kept"), "a link's target");
+  ASSERT_EQ(symlink("kept", folder_.path("t.conf.Lnk123").c_str()), 0);
+  ASSERT_EQ(mkfifo(folder_.path("t.conf.Fifo12").c_str(), 0600), 0);
+
+  ASSERT_TRUE(replaceFile(path.c_str(), "new", 3));
+  EXPECT_EQ(readAll(path), "new");
+  for (const std::string& name : removed) EXPECT_FALSE(fs::exists(fs::symlink_status(name))) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(name))) << name;
+  EXPECT_EQ(readAll(folder_.path("kept")), "a link's target");
+  EXPECT_EQ(entries(folder_.dir()), 1 + static_cast<int>(std::size(kept)));
+
+  // A name too long for the suffix is cut for the new files, and so for their leftovers.
+  const std::string longest = folder_.path(std::string(NAME_MAX, 'n'));
+  const std::string cut = folder_.path(std::string(NAME_MAX - 7, 'n'));
+  const std::string longLeftover = leftover(cut, "Q1w2E3");
+  ASSERT_TRUE(replaceFile(longest.c_str(), "long", 4));
+  EXPECT_FALSE(fs::exists(longLeftover));
+  EXPECT_EQ(readAll(longest), "long");
+}
+
+// The write end of the pipe through which a stopped writer tells that it stopped.
+int stoppedWriterPipe = -1;
+
+// Tells the parent, then waits to be killed: the writer stays inside its write.
+void stopTheWriter(int) {
+  const char stopped = 's';
+  if (::write(stoppedWriterPipe, &stopped, 1) == 1) {
+    for (;;) pause();
+  }
+  _exit(3);
+}
+
+// A child process that replaces `target` and is stopped inside the write, its new file part
+// written: the file-size limit stops the write after kWritten bytes, and the signal that tells it
+// so waits there for ever. The child holds its new file as any writer does until its rename.
+class VxStoppedWriter {
+ public:
+  static constexpr rlim_t kWritten = 4096;
+
+  explicit VxStoppedWriter(const std::string& target) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(ends[0]);
+      stoppedWriterPipe = ends[1];
+      std::signal(SIGXFSZ, stopTheWriter);
+      const struct rlimit limit = {kWritten, kWritten};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+      const std::string text(4 * kWritten, 'w');
+      replaceFile(target.c_str(), text.data(), static_cast<int>(text.size()));
+      _exit(1);
+    }
+    close(ends[1]);
+    char stopped = 0;
+    stopped_ = child_ > 0 && ::read(ends[0], &stopped, 1) == 1;
+    close(ends[0]);
+  }
+  VxStoppedWriter(const VxStoppedWriter&) = delete;
+  VxStoppedWriter& operator=(const VxStoppedWriter&) = delete;
+  ~VxStoppedWriter() { kill(); }
+
+  // Whether the child stopped inside its write.
+  bool stopped() const { return stopped_; }
+
+  // Kills the child (SIGKILL) and waits for it: its lock goes with it, its new file stays.
+  void kill() {
+    if (child_ <= 0) return;
+    ::kill(child_, SIGKILL);
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+  }
+
+ private:
+  pid_t child_ = -1;
+  bool stopped_ = false;
+};
+
+// A live writer's new file is never taken for a leftover: the writer holds it locked until the
+// rename. Once the writer is killed its lock has gone with it, and the next write removes the file.
+TEST_F(VxFilesTest, ALiveWritersNewFileStaysAndAKilledOnesGoes) {
+  const std::string path = folder_.path("job.txt");
+  writeAll(path, "old");
+  VxStoppedWriter writer(path);
+  ASSERT_TRUE(writer.stopped());
+  std::string leftover;
+  for (const auto& entry : fs::directory_iterator(folder_.dir())) {
+    if (entry.path() != path) leftover = entry.path();
+  }
+  ASSERT_EQ(fs::file_size(leftover), VxStoppedWriter::kWritten);
+  ASSERT_EQ(leftover.substr(0, path.size() + 1), path + ".");
+
+  ASSERT_TRUE(replaceFile(path.c_str(), "first", 5));
+  EXPECT_EQ(readAll(path), "first");
+  EXPECT_TRUE(fs::exists(leftover));
+  EXPECT_EQ(entries(folder_.dir()), 2);
+
+  writer.kill();
+  EXPECT_TRUE(fs::exists(leftover));
+  ASSERT_TRUE(replaceFile(path.c_str(), "second", 6));
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_EQ(readAll(path), "second");
+  EXPECT_EQ(entries(folder_.dir()), 1);
+}
+
+// What replaceFile answered, as a line: "ok" or the error's name.
+std::string outcome(const std::string& path, const char* text) {
+  int error = 0;
+  if (replaceFile(path.c_str(), text, static_cast<int>(std::strlen(text)), &error)) return "ok\n";
+  return std::string(strerrorname_np(error) ? strerrorname_np(error) : "?") + "\n";
+}
+
+// A file the user may write, in a folder where it may make no file (or, in a sticky folder,
+// replace no file of another user's), is written where it is, as no new file can be renamed over
+// it. Its inode, owner and mode stay. A missing file there is not made, and a file the user may
+// not write stays as it was. The user is an ordinary one (nobody, in a child, when the tests run
+// as root), which meets the folder's permissions.
+TEST_F(VxFilesTest, AFolderThatTakesNoNewFileHasItsFilesWrittenWhereTheyAre) {
+  ASSERT_TRUE(vxOpenForOthers(folder_.dir()));
+  const std::string closed = folder_.path("closed");
+  ASSERT_EQ(mkdir(closed.c_str(), 0755), 0);
+  const std::string mine = folder_.path("closed/mine.conf");
+  const std::string readOnly = folder_.path("closed/read-only.conf");
+  writeAll(mine, "an old text longer than the new one\n");
+  writeAll(readOnly, "old\n");
+  for (const auto& [file, mode] : {std::pair{mine, 0640}, std::pair{readOnly, 0440}}) {
+    ASSERT_EQ(chown(file.c_str(), vxUnprivilegedUser(), vxUnprivilegedGroup()), 0);
+    ASSERT_EQ(chmod(file.c_str(), mode), 0);
+  }
+  ASSERT_EQ(chmod(closed.c_str(), 0555), 0);
+  // A sticky folder that all may write, holding a file of root's that all may write.
+  const bool root = geteuid() == 0;
+  const std::string sticky = folder_.path("sticky");
+  const std::string shared = folder_.path("sticky/shared.conf");
+  ASSERT_EQ(mkdir(sticky.c_str(), 0755), 0);
+  writeAll(shared, "old\n");
+  ASSERT_EQ(chmod(shared.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+  struct stat before;
+  ASSERT_EQ(stat(mine.c_str(), &before), 0);
+
+  const VxChildRun run = runInChild([&] {
+    if (!vxBecomeUnprivileged() || !vxCanSearch(closed) || !vxCanSearch(sticky)) return kVxNoUnprivilegedUser;
+    std::cout << "mine: " << outcome(mine, "new\n") << "read-only: " << outcome(readOnly, "new\n")
+              << "missing: " << outcome(folder_.path("closed/missing.conf"), "new\n");
+    if (root) std::cout << "shared: " << outcome(shared, "new\n");
+    return 0;
+  });
+  ASSERT_EQ(chmod(closed.c_str(), 0755), 0);  // so that the folder can be removed
+  if (run.exitCode == kVxNoUnprivilegedUser) GTEST_SKIP() << kVxNoUnprivilegedReason;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, std::string("mine: ok\nread-only: EACCES\nmissing: EACCES\n") + (root ? "shared: ok\n" : ""));
+  EXPECT_EQ(readAll(mine), "new\n");
+  struct stat after;
+  ASSERT_EQ(stat(mine.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, vxUnprivilegedUser());
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(readAll(readOnly), "old\n");
+  EXPECT_EQ(entries(closed), 2);
+  if (root) {
+    EXPECT_EQ(readAll(shared), "new\n");
+    ASSERT_EQ(stat(shared.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(entries(sticky), 1);
+  }
+}
+
+// Where no new file can be made for any other reason than permission, here a file system out of
+// inodes (a small one of the child's own, in a mount namespace of its own), the write fails and
+// the old file keeps every byte: writing it in place could lose it half way.
+TEST_F(VxFilesTest, AFileSystemWithoutRoomForANewFileFailsTheWriteAndKeepsTheFile) {
+  const std::string full = folder_.path("full");
+  ASSERT_EQ(mkdir(full.c_str(), 0700), 0);
+  constexpr int kNoMount = 77;
+  const VxChildRun run = runInChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("vx_files_test", full.c_str(), "tmpfs", 0, "size=64k,nr_inodes=4") != 0) {
+      return kNoMount;
+    }
+    const std::string path = full + "/vx.conf";
+    writeAll(path, "old text\n");
+    for (int i = 0; i < 8; ++i) {  // uses up the inodes left
+      const int fd = open((full + "/filler" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+      if (fd < 0) break;
+      close(fd);
+    }
+    const std::string result = outcome(path, "new\n");
+    std::cout << result << readAll(path);
+    return 0;
+  });
+  if (run.exitCode == kNoMount) GTEST_SKIP() << "a child cannot mount a file system of its own here";
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "ENOSPC\nold text\n");
 }
 
 // Every byte goes through a pipe, however many writes that takes; a write that cannot go on

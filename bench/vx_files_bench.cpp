@@ -1,0 +1,34 @@
+// Replacing a record file (replaceFile): a new file written, synchronised and renamed over the
+// old one, after one listing of the folder for what killed writes left behind. Each run replaces
+// a 1 KiB file in a folder that holds 0, 1000 and 10000 other files besides it: the time per
+// write shows what that listing adds to the synchronised write as the folder grows.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "vx_files.h"
+#include "vx_raw_file.h"
+#include "vx_temp_folder.h"
+
+namespace {
+
+constexpr int kRecordBytes = 1024;
+
+void BM_ReplaceFileBesideOthers(benchmark::State& state) {
+  VxTempFolder folder;
+  if (!folder.make("vx_files_bench")) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  for (int64_t i = 0; i < state.range(0); ++i) folder.write("other." + std::to_string(i), "x");
+  const std::string path = folder.path("job.txt");
+  const std::string record(kRecordBytes, 'r');
+  for (auto _ : state) {
+    if (!replaceFile(path.c_str(), record.data(), kRecordBytes)) state.SkipWithError("the write failed");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_ReplaceFileBesideOthers)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
