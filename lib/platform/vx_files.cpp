@@ -80,18 +80,21 @@ int readChunks(const char* path, VxString& read, Take take) {
   return failure;
 }
 
+// What marks a new file: the name, this, and six characters for mkostemp. A name of the user's
+// own that merely ends in a dot and six letters ("vx.conf.backup") is never taken for one.
+constexpr char kTemporaryMark[] = ".vxnew.";
 constexpr size_t kTemporaryRandom = 6;  // the X's mkostemp replaces
 
-// The name of the new file that replaces `target`: the target's own name, a dot and six
+// The name of the new file that replaces `target`: the target's own name, the mark and six
 // characters for mkostemp, in the same directory. A name so long that the whole would pass
 // NAME_MAX is cut first.
 std::string temporaryName(const std::string& target) {
-  constexpr size_t kSuffix = 1 + kTemporaryRandom;  // ".XXXXXX"
+  constexpr size_t kSuffix = sizeof kTemporaryMark - 1 + kTemporaryRandom;  // ".vxnew.XXXXXX"
   const size_t slash = target.rfind('/');
   const size_t start = slash == std::string::npos ? 0 : slash + 1;
   std::string name = target;
   if (name.size() - start + kSuffix > NAME_MAX) name.resize(start + NAME_MAX - kSuffix);
-  return name + ".XXXXXX";
+  return name + kTemporaryMark + "XXXXXX";
 }
 
 // The most symbolic links followed from one path, as the system's own limit (MAXSYMLINKS).
@@ -127,7 +130,8 @@ bool followLinks(std::string& target, struct stat& st, bool& existed, int& failu
 }
 
 // Whether `name` is shaped as a new file of `prefix` (a temporaryName's own name without its
-// X's): the prefix and then exactly six letters or digits, the characters mkostemp draws from.
+// X's, so ending in the mark): the prefix and then exactly six letters or digits, the characters
+// mkostemp draws from.
 bool isTemporaryOf(const char* name, const std::string& prefix) {
   if (std::strlen(name) != prefix.size() + kTemporaryRandom) return false;
   if (prefix.compare(0, prefix.size(), name, prefix.size()) != 0) return false;

@@ -62,8 +62,8 @@ bool readFileTextMode(const char* path, VxString& out, int* error = nullptr);
 bool writeAllBytes(int fd, const char* bytes, int length);
 
 // Replaces the file's content without ever leaving it part-written: the bytes go to a new file
-// beside it (the same directory, the name followed by a dot and six random letters or digits, the
-// name cut first where the whole would pass NAME_MAX), which is synchronised and then renamed over
+// beside it (the same directory, the name followed by ".vxnew." and six random letters or digits,
+// the name cut first where the whole would pass NAME_MAX), which is synchronised and then renamed over
 // the path. The new file takes the old file's permission bits and, where the system allows, its
 // owner; 0666 less the umask when there was no file. A path that is a symbolic link keeps the link
 // and replaces the file the chain of links leads to (a relative link read from its own folder, at
@@ -81,7 +81,7 @@ bool writeAllBytes(int fd, const char* bytes, int length);
 //    the old file.
 //
 // A new file stays locked (flock) until it is renamed. Before it makes its own, each call removes
-// from the folder the new files of the same name (the same cut name, a dot and six letters or
+// from the folder the new files of the same name (the same cut name, ".vxnew." and six letters or
 // digits) that are regular files no one holds locked, leftovers of writes killed part way, while
 // a live writer's file, which it holds locked, is left alone. This costs one listing of the folder
 // per call; it is best effort, and what it cannot remove never fails the write.

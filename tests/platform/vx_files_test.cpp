@@ -196,16 +196,17 @@ TEST_F(VxFilesTest, ALinkWhoseTargetIsMissingMakesTheTarget) {
   EXPECT_EQ(entries(folder_.path("sub")), 1);
 }
 
-// A new file left behind by a write killed part way: `target` followed by a dot and `random`.
+// A new file left behind by a write killed part way: `target` followed by ".vxnew." and `random`.
 std::string leftover(const std::string& target, const std::string& random) {
-  writeAll(target + "." + random, "the first part of a write that was killed");
-  return target + "." + random;
+  writeAll(target + ".vxnew." + random, "the first part of a write that was killed");
+  return target + ".vxnew." + random;
 }
 
 // The leftovers of killed writes are removed by the next write of the same file: regular files
-// named as its new files are, a dot and six letters or digits after the name (cut as a long name
-// is cut). Whatever only looks alike stays: another name, five or seven characters, a character
-// outside that set, a directory, a link (and the file it leads to), a pipe.
+// named as its new files are, ".vxnew." and six letters or digits after the name (cut as a long
+// name is cut). Whatever only looks alike stays: another name, five or seven characters, a
+// character outside that set, the user's own files of a dot and six letters after the name, a
+// directory, a link (and the file it leads to), a pipe.
 TEST_F(VxFilesTest, AWriteRemovesTheLeftoversOfKilledWritesOfTheSameFile) {
   const std::string path = folder_.path("t.conf");
   writeAll(path, "old");
@@ -220,17 +221,19 @@ TEST_F(VxFilesTest, AWriteRemovesTheLeftoversOfKilledWritesOfTheSameFile) {
       leftover(folder_.path("xt.conf"), "AbC123"),
       leftover(folder_.path("t.con"), "fAbC12"),
       leftover(folder_.path("t"), "conf.A"),
-      folder_.path("t.conf-AbC123"),
-      folder_.path("t.conf.Dir123"),
-      folder_.path("t.conf.Lnk123"),
-      folder_.path("t.conf.Fifo12"),
+      folder_.path("t.conf.backup"),
+      folder_.path("t.conf.vxnew-AbC123"),
+      folder_.path("t.conf.vxnew.Dir123"),
+      folder_.path("t.conf.vxnew.Lnk123"),
+      folder_.path("t.conf.vxnew.Fifo12"),
       folder_.path("kept"),
   };
-  writeAll(folder_.path("t.conf-AbC123"), "a look-alike");
-  ASSERT_EQ(mkdir(folder_.path("t.conf.Dir123").c_str(), 0700), 0);
+  writeAll(folder_.path("t.conf.backup"), "the user's own copy");
+  writeAll(folder_.path("t.conf.vxnew-AbC123"), "a look-alike");
+  ASSERT_EQ(mkdir(folder_.path("t.conf.vxnew.Dir123").c_str(), 0700), 0);
   writeAll(folder_.path("kept"), "a link's target");
-  ASSERT_EQ(symlink("kept", folder_.path("t.conf.Lnk123").c_str()), 0);
-  ASSERT_EQ(mkfifo(folder_.path("t.conf.Fifo12").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("kept", folder_.path("t.conf.vxnew.Lnk123").c_str()), 0);
+  ASSERT_EQ(mkfifo(folder_.path("t.conf.vxnew.Fifo12").c_str(), 0600), 0);
 
   ASSERT_TRUE(replaceFile(path.c_str(), "new", 3));
   EXPECT_EQ(readAll(path), "new");
@@ -241,7 +244,7 @@ TEST_F(VxFilesTest, AWriteRemovesTheLeftoversOfKilledWritesOfTheSameFile) {
 
   // A name too long for the suffix is cut for the new files, and so for their leftovers.
   const std::string longest = folder_.path(std::string(NAME_MAX, 'n'));
-  const std::string cut = folder_.path(std::string(NAME_MAX - 7, 'n'));
+  const std::string cut = folder_.path(std::string(NAME_MAX - 13, 'n'));
   const std::string longLeftover = leftover(cut, "Q1w2E3");
   ASSERT_TRUE(replaceFile(longest.c_str(), "long", 4));
   EXPECT_FALSE(fs::exists(longLeftover));
@@ -319,7 +322,7 @@ TEST_F(VxFilesTest, ALiveWritersNewFileStaysAndAKilledOnesGoes) {
     if (entry.path() != path) leftover = entry.path();
   }
   ASSERT_EQ(fs::file_size(leftover), VxStoppedWriter::kWritten);
-  ASSERT_EQ(leftover.substr(0, path.size() + 1), path + ".");
+  ASSERT_EQ(leftover.substr(0, path.size() + 7), path + ".vxnew.");
 
   ASSERT_TRUE(replaceFile(path.c_str(), "first", 5));
   EXPECT_EQ(readAll(path), "first");
