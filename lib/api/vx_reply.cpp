@@ -46,6 +46,12 @@ void takeErrorReply(const VxMessage& reply) {
   }
 }
 
+void wrongClass(const VxMessage& reply) {
+  VxErr& last = vxLastError();
+  last.setValue("ID", VxString(reply.contentType()));
+  last.setNumber(VX_ERROR_WRONG_TYPE);
+}
+
 // The public calls: no exception leaves them (vx_guard.h).
 bool vxCheckReply(const VxMessage& reply, int checks, int expectedClassId, const char* objectWord) {
   return vxGuarded(false, [&] { return checkReply(reply, checks, expectedClassId, objectWord); });

@@ -2,6 +2,12 @@
 // taking of reply content of the class a call expects. The exchange that brings the reply is
 // vx_exchange.h's.
 //
+// A call fails in one of two ways. Nearly every call checks its reply with vxCheckReply: an error
+// or a refusal sets the last error, a reply without the content expected writes its line on
+// standard error and leaves the last error as it was. vxSubmit, whose caller shows the last error
+// and has no console to print on, sets the last error on every path instead, with one `if` per
+// outcome: takeErrorReply, VX_ERROR_BLANK_DATA, wrongClass.
+//
 // A reply's content is read as a class only when it is a record of that class and the reply
 // announced that class as its content_type (VxMessage::contentOf): an error text riding in a
 // refusal, or the host name of a redirect, is never taken for the list or record a call asked for.
@@ -32,6 +38,11 @@ bool vxCheckReply(const VxMessage& reply, int checks, int expectedClassId, const
 // The last error of an error reply: the peer's text as VX_ERROR_PEER for a VxError content, a copy
 // of a VxErr content, else VX_ERROR_UNSPECIFIED.
 void takeErrorReply(const VxMessage& reply);
+
+// The last error of a reply whose content is not of the class announced or expected:
+// VX_ERROR_WRONG_TYPE, with the value "ID" the announced content_type. For the calls that report
+// every failure through the last error (vxSubmit), where vxCheckReply would print.
+void wrongClass(const VxMessage& reply);
 
 // Moves the items of the reply's list of class L into `out`. False, with nothing moved, when the
 // reply carries no such list.

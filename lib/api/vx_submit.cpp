@@ -12,13 +12,6 @@
 
 namespace {
 
-// The last error of a reply whose content is not of the class announced or expected.
-void wrongClass(const VxMessage& reply) {
-  VxErr& last = vxLastError();
-  last.setValue("ID", VxString(reply.contentType()));
-  last.setNumber(VX_ERROR_WRONG_TYPE);
-}
-
 // The node and link lists of the reply's graph moved over those of `out`, as a copy
 // (VxJobGraph::operator=) would leave them: `out` keeps its own defaults. The reply is dropped
 // afterwards, so its jobs need not be copied. False, with `out` unchanged, when the reply carries no

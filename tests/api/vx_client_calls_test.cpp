@@ -2,7 +2,6 @@
 // stand-in on 127.0.0.61 (which also answers the worker calls at the same port), which decodes what
 // arrived and answers from its script. Nothing listens on 127.0.0.62.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,21 +11,17 @@
 #include <vector>
 
 #include "vx_bytes.h"
-#include "vx_client.h"
+#include "vx_call_fixture.h"
 #include "vx_commands.h"
-#include "vx_config_defaults.h"
 #include "vx_err.h"
 #include "vx_error.h"
 #include "vx_filter.h"
-#include "vx_folders.h"
 #include "vx_host_name.h"
 #include "vx_int_hash.h"
 #include "vx_job_log_tree.h"
 #include "vx_log_queries.h"
 #include "vx_queries.h"
 #include "vx_query.h"
-#include "vx_scoped_env.h"
-#include "vx_temp_folders.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
 #include "vx_test_text.h"
@@ -38,9 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kSupervisor = "127.0.0.61";
-
-std::vector<int> sleeps;
-void recordSleep(int seconds) { sleeps.push_back(seconds); }
 
 // A list of class L holding n new default items of class T.
 template <class L, class T>
@@ -90,35 +82,10 @@ struct Outputs {
   VxLogList logs;
 };
 
-class VxClientCallsTest : public testing::Test {
+// The supervisor and the workers are all the stand-in at the port of usePort.
+class VxClientCallsTest : public VxCallTest {
  protected:
-  void SetUp() override {
-    restoreFolderSet();
-    resetInstallDirectory();
-    ASSERT_TRUE(folders_.make("vx_calls"));
-    dir_ = folders_.dir();
-    sleep_ = setClientSleep(recordSleep);
-    sleeps.clear();
-    vxSetHost("");
-    vxSetTimeout(10000);
-    vxLastError() = VxErr();
-  }
-  void TearDown() override {
-    setClientSleep(sleep_);
-    vxSetTimeout(0);
-    vxLastError() = VxErr();
-    resetInstallDirectory();
-    folders_.remove();
-  }
-
-  // The supervisor and the workers are all the stand-in at this port.
-  void usePort(int port) const { folders_.usePort(port); }
-
-  std::string dir_;
-  VxTempFolders folders_;
-  ScopedEnv supervisor_{"VX_SUPERVISOR", kSupervisor};
-  ScopedEnv domain_{"VX_DOMAIN", nullptr};
-  VxClientSleep sleep_ = nullptr;
+  VxClientCallsTest() : VxCallTest("vx_calls", kSupervisor) {}
 };
 
 // One call as the table drives it.
@@ -443,7 +410,7 @@ TEST_F(VxClientCallsTest, EveryCallSendsItsRequestAndHandlesEachKindOfReply) {
     command.toBuffer();
     EXPECT_EQ(bufferOf(command), commandBytes) << c.label;
   }
-  EXPECT_TRUE(sleeps.empty());
+  EXPECT_TRUE(sleeps_.empty());
 }
 
 std::vector<int> idsOf(const VxJobIdList& list) {
@@ -680,10 +647,8 @@ TEST_F(VxClientCallsTest, EachCallReachesThePortOfItsPeer) {
   VxStandIn workerStandIn;
   ASSERT_TRUE(supervisor.start(kSupervisor));
   ASSERT_TRUE(workerStandIn.start(kSupervisor));
-  {
-    std::ofstream out(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc);
-    out << "supervisor_port = " << supervisor.port() << "\nworker_port = " << workerStandIn.port() << "\n";
-  }
+  writeConf("supervisor_port = " + std::to_string(supervisor.port()) +
+            "\nworker_port = " + std::to_string(workerStandIn.port()) + "\n");
   const VxString worker(kSupervisor);
   VxQuery query;
   VxIntHash hash;
@@ -857,10 +822,7 @@ TEST_F(VxClientCallsTest, LogsWithinReachAreReadFromTheTree) {
   fs::create_directories(root);
   VxStandIn standIn({slice({})});
   ASSERT_TRUE(standIn.start(kSupervisor));
-  {
-    std::ofstream out(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc);
-    out << "supervisor_port = " << standIn.port() << "\nclient_logpath = " << root << "\n";
-  }
+  writeConf("supervisor_port = " + std::to_string(standIn.port()) + "\nclient_logpath = " + root + "\n");
   createJobLogDirs(root.c_str(), 12);
   const struct {
     int type;
@@ -899,10 +861,7 @@ TEST_F(VxClientCallsTest, LogsWithinReachAreReadFromTheTree) {
 // The worker's log files of a subjob, read from an offset.
 TEST_F(VxClientCallsTest, WorkerLogFiles) {
   const std::string root = dir_ + "/worker";
-  {
-    std::ofstream out(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc);
-    out << "worker_logpath = " << root << "\n";
-  }
+  writeConf("worker_logpath = " + root + "\n");
   fs::create_directories(root);
   createJobLogDirs(root.c_str(), 12);
   std::ofstream(std::string(logFilePath(root.c_str(), 12, 3, VX_LOG_OUT).value()), std::ios::binary) << "out text";

@@ -3,7 +3,6 @@
 #include "vx_config_calls.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -13,12 +12,10 @@
 #include <sstream>
 #include <string>
 
+#include "vx_call_fixture.h"
 #include "vx_child_run.h"
 #include "vx_config_defaults.h"
 #include "vx_err.h"
-#include "vx_folders.h"
-#include "vx_scoped_env.h"
-#include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
 namespace vx_config_calls_test {
@@ -39,23 +36,16 @@ const char* const kOldConf =
     "client_timeout = 5000\n"
     "worker_port = 50011\n";
 
-class VxConfigCallsTest : public testing::Test {
+class VxConfigCallsTest : public VxCallTest {
  protected:
+  VxConfigCallsTest() : VxCallTest("vx_config_calls", nullptr) {}
   void SetUp() override {
-    restoreFolderSet();
-    resetInstallDirectory();
-    ASSERT_TRUE(folders_.make("vx_config_calls"));
-    dir_ = folders_.dir();
-    conf_ = dir_ + "/common/Zint/Vexa/vx.conf";
+    VxCallTest::SetUp();
+    if (HasFatalFailure()) return;
+    conf_ = path(kConfFile);
     ASSERT_EQ(str(configDefaultString(VX_DEFAULT_CLIENT_CONFIG_FILE)), conf_);
     ASSERT_EQ(str(configDefaultString(VX_DEFAULT_WORKER_CONFIG_FILE)), conf_);
-    std::ofstream(conf_, std::ios::binary) << kOldConf;
-    vxLastError() = VxErr();
-  }
-  void TearDown() override {
-    vxLastError() = VxErr();
-    resetInstallDirectory();
-    folders_.remove();
+    writeConf(kOldConf);
   }
 
   // The configuration a client saves: one key changed, one the file lacks.
@@ -67,9 +57,7 @@ class VxConfigCallsTest : public testing::Test {
     return config;
   }
 
-  std::string dir_;
   std::string conf_;
-  VxTempFolders folders_;
 };
 
 TEST_F(VxConfigCallsTest, TheWorkerConfigurationIsReadAndAMissingFileIsNoFailure) {

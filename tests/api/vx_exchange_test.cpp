@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "vx_call_fixture.h"
 #include "vx_config_defaults.h"
 #include "vx_connection.h"
 #include "vx_err.h"
@@ -17,11 +17,9 @@
 #include "vx_host_name.h"
 #include "vx_job.h"
 #include "vx_repeated_frames.h"
-#include "vx_scoped_env.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
 #include "vx_string_list.h"
-#include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
 namespace vx_exchange_test {
@@ -38,32 +36,24 @@ VxStandInReply answer() {
   return VxStandInReply::ok(name);
 }
 
-class VxExchangeTest : public testing::Test {
+class VxExchangeTest : public VxCallTest {
  protected:
+  VxExchangeTest() : VxCallTest("vx_exchange", kSupervisor) {}
   void SetUp() override {
-    ASSERT_TRUE(folders_.make("vx_exchange"));
+    VxCallTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(supervisor_.start(kSupervisor));
     ASSERT_TRUE(subPort_.start(kSupervisor));
     ASSERT_TRUE(worker_.start(kWorker));
-    writeConf("");
-    vxSetHost("");
-    vxSetTimeout(0);
-    vxLastError() = VxErr();
+    useStandIns("");
     words_.appendOrDelete(new VxString("caller's"));
-  }
-  void TearDown() override {
-    vxSetHost("");
-    vxSetTimeout(0);
-    vxLastError() = VxErr();
-    folders_.remove();
   }
 
   // vx.conf with the stand-ins' ports and the worker's address, then `more`.
-  void writeConf(const std::string& more) const {
-    std::ofstream(folders_.dir() + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc)
-        << "supervisor_port = " << supervisor_.port() << "\nsupervisor_sub_port = " << subPort_.port()
-        << "\nworker_port = " << worker_.port() << "\nworker_address = " << kWorker << "\n"
-        << more;
+  void useStandIns(const std::string& more) const {
+    writeConf("supervisor_port = " + std::to_string(supervisor_.port()) +
+              "\nsupervisor_sub_port = " + std::to_string(subPort_.port()) +
+              "\nworker_port = " + std::to_string(worker_.port()) + "\nworker_address = " + kWorker + "\n" + more);
   }
 
   // The caller's list still holds its one word.
@@ -72,9 +62,6 @@ class VxExchangeTest : public testing::Test {
     EXPECT_EQ(str(*words_.get(0)), "caller's") << label;
   }
 
-  VxTempFolders folders_;
-  ScopedEnv supervisorVariable_{"VX_SUPERVISOR", kSupervisor};
-  ScopedEnv domain_{"VX_DOMAIN", nullptr};
   VxStandIn supervisor_{{answer()}};
   VxStandIn subPort_{{answer()}};
   VxStandIn worker_{{answer()}};
@@ -175,7 +162,7 @@ TEST_F(VxExchangeTest, TheTimeOutIsTheLibrarysOrTheClientsOwn) {
       {"client_timeout = 1234\n", -5, 1234},
   };
   for (const Case& c : cases) {
-    writeConf(c.conf);
+    useStandIns(c.conf);
     vxSetTimeout(c.override);
     EXPECT_EQ(VxExchange().client().timeout(), c.library) << c.conf << c.override;
     EXPECT_EQ(VxExchange(VX_LIBRARY_TIMEOUT).client().timeout(), c.library) << c.conf << c.override;
@@ -185,7 +172,7 @@ TEST_F(VxExchangeTest, TheTimeOutIsTheLibrarysOrTheClientsOwn) {
 
 // Both kinds of exchange send to the host setting alone when it is set.
 TEST_F(VxExchangeTest, TheHostSettingChoosesTheSupervisor) {
-  supervisorVariable_.set(kNobody);
+  vxSupervisor_.set(kNobody);
   vxSetHost(kSupervisor);
   for (VxExchangeTimeout timeout : {VX_LIBRARY_TIMEOUT, VX_CLIENT_TIMEOUT}) {
     VxExchange exchange(timeout);

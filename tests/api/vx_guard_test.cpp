@@ -18,15 +18,14 @@
 
 #include "vx_admin_calls.h"
 #include "vx_assignment.h"
+#include "vx_call_fixture.h"
 #include "vx_catalogue.h"
 #include "vx_client.h"
 #include "vx_commands.h"
 #include "vx_config_calls.h"
-#include "vx_config_defaults.h"
 #include "vx_data_tree_texts.h"
 #include "vx_event_calls.h"
 #include "vx_exchange.h"
-#include "vx_folders.h"
 #include "vx_host_orders.h"
 #include "vx_id_texts.h"
 #include "vx_job.h"
@@ -43,11 +42,9 @@
 #include "vx_reply.h"
 #include "vx_result.h"
 #include "vx_run_command.h"
-#include "vx_scoped_env.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
 #include "vx_submit.h"
-#include "vx_temp_folders.h"
 #include "vx_translate.h"
 #include "vx_variable.h"
 #include "vx_variable_calls.h"
@@ -248,29 +245,10 @@ std::vector<long> failurePoints(long total) {
 
 }  // namespace
 
-class VxGuardCallsTest : public testing::Test {
+// The supervisor and the workers are all the stand-in at the port of usePort.
+class VxGuardCallsTest : public VxCallTest {
  protected:
-  void SetUp() override {
-    restoreFolderSet();
-    resetInstallDirectory();
-    ASSERT_TRUE(folders_.make("vx_guard_calls"));
-    dir_ = folders_.dir();
-    vxSetHost("");
-    vxSetTimeout(10000);
-  }
-  void TearDown() override {
-    vxSetTimeout(0);
-    vxLastError() = VxErr();
-    resetInstallDirectory();
-    folders_.remove();
-  }
-  // The supervisor and the workers are all the stand-in at this port.
-  void usePort(int port) const { folders_.usePort(port); }
-
-  std::string dir_;
-  VxTempFolders folders_;
-  ScopedEnv supervisor_{"VX_SUPERVISOR", kStandIn};
-  ScopedEnv domain_{"VX_DOMAIN", nullptr};
+  VxGuardCallsTest() : VxCallTest("vx_guard_calls", kStandIn) {}
 };
 
 // Public calls of each api file, with the n-th allocation failing: no exception leaves the call,

@@ -1,24 +1,20 @@
 #include "vx_job_defaults.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "vx_bytes.h"
-#include "vx_config_defaults.h"
+#include "vx_call_fixture.h"
 #include "vx_drives.h"
 #include "vx_flags.h"
-#include "vx_folders.h"
-#include "vx_status.h"
 #include "vx_scoped_env.h"
-#include "vx_temp_folders.h"
+#include "vx_status.h"
 #include "vx_test_text.h"
 
 namespace vx_job_defaults_test {
@@ -32,41 +28,21 @@ VxString vs(const std::string& s) { return VxString(s.data(), static_cast<int>(s
 // Every test runs in a fresh temporary directory T: the machine folders (and so vx.conf, in
 // T/common/Zint/Vexa), the temporary directory and HOME are relocated into it, the install directory is
 // T/install, VXPATH is T/types (where makeType puts job types), and the id variables are unset.
-class VxJobDefaultsTest : public testing::Test {
+class VxJobDefaultsTest : public VxCallTest {
  protected:
+  VxJobDefaultsTest() : VxCallTest("vx_defaults", nullptr) {}
   void SetUp() override {
-    restoreFolderSet();
-    resetInstallDirectory();
-    ASSERT_TRUE(folders_.make("vx_defaults"));
-    dir_ = folders_.dir();
+    VxCallTest::SetUp();
+    if (HasFatalFailure()) return;
     fs::create_directories(path("types"));
     vxDir_.set(path("install").c_str());
     vxPath_.set(path("types").c_str());
   }
-  void TearDown() override {
-    resetInstallDirectory();
-    folders_.remove();
-  }
 
-  std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
-  void writeFile(const std::string& relative, const std::string& text) const {
-    std::ofstream out(path(relative), std::ios::binary | std::ios::trunc);
-    out << text;
-  }
-  void writeClientConf(const std::string& text) const { writeFile("common/Zint/Vexa/vx.conf", text); }
   void makeType(const std::string& name, const std::string& conf) const {
     fs::create_directories(path("types/" + name));
     writeFile("types/" + name + "/job.conf", conf);
   }
-
-  std::string dir_;
-  VxTempFolders folders_;
-  ScopedEnv vxDir_{"VX_DIR", nullptr};
-  ScopedEnv vxPath_{"VXPATH", nullptr};
-  ScopedEnv supervisor_{"VX_SUPERVISOR", nullptr};
-  ScopedEnv domain_{"VX_DOMAIN", nullptr};
-  ScopedEnv jobId_{"VXJOBID", nullptr};
-  ScopedEnv groupId_{"VXPGRPID", nullptr};
 };
 
 // A text field of the job, the client setting that fills it (null: none) and the job-type default
@@ -118,7 +94,7 @@ TEST_F(VxJobDefaultsTest, TextFieldsFromTheClientConfigurationThenTheJobTypeInto
   makeType("render", typeConf);
 
   // Both sources: the client configuration wins where it has the field.
-  writeClientConf(clientConf);
+  writeConf(clientConf);
   VxJob fromBoth = jobOfType("render");
   vxApplyJobDefaults(&fromBoth, "S");
   // The caller's values stay whatever the sources say.
@@ -128,7 +104,7 @@ TEST_F(VxJobDefaultsTest, TextFieldsFromTheClientConfigurationThenTheJobTypeInto
   vxApplyJobDefaults(&preset, "S");
 
   // Only the job type.
-  writeClientConf("");
+  writeConf("");
   VxJob fromType = jobOfType("render");
   vxApplyJobDefaults(&fromType, "S");
   // A job type that is not there has no defaults.
@@ -164,7 +140,7 @@ TEST_F(VxJobDefaultsTest, Priority) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.job << " " << (c.client ? c.client : "-") << " " << (c.type ? c.type : "-"));
-    writeClientConf(c.client ? std::string("client_priority = '") + c.client + "'\n" : "");
+    writeConf(c.client ? std::string("client_priority = '") + c.client + "'\n" : "");
     makeType("render", c.type ? std::string("job_priority = '") + c.type + "'\n" : "");
     VxJob job = jobOfType("render");
     job.setPriority(c.job);
@@ -219,7 +195,7 @@ TEST_F(VxJobDefaultsTest, FlagsAreOredFromBothSources) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.job << " " << (c.client ? c.client : "-") << " " << (c.type ? c.type : "-"));
-    writeClientConf(c.client ? std::string("client_job_flags = '") + c.client + "'\n" : "");
+    writeConf(c.client ? std::string("client_job_flags = '") + c.client + "'\n" : "");
     makeType("render", c.type ? std::string("job_flags = '") + c.type + "'\n" : "");
     VxJob job = jobOfType("render");
     job.setFlags(c.job);
@@ -252,7 +228,7 @@ TEST_F(VxJobDefaultsTest, SubjobStatusFromTheJobTypeOnlyWhenUnset) {
 }
 
 TEST_F(VxJobDefaultsTest, PathMapFromTheClientConfiguration) {
-  writeClientConf("client_path_map = {[direct]\n/proj=//fs/proj\n[logical]\nROOT=/proj\n}\n");
+  writeConf("client_path_map = {[direct]\n/proj=//fs/proj\n[logical]\nROOT=/proj\n}\n");
   VxJob job;
   job.pathMap().directMap().insert(new VxString("/mine"), "/home");
   vxApplyJobDefaults(&job, "");
@@ -294,7 +270,7 @@ TEST_F(VxJobDefaultsTest, EnvironmentKeepsDrivesAndVariablesAsTheFlagsSay) {
   const VxDriveSystem fake = {driveZ, networkZ, nullptr};
   const VxDriveSystem old = setDriveSystem(&fake);
   ScopedEnv marker("VX_DEFAULTS_MARKER", "here");
-  writeClientConf("client_job_flags = 0\nclient_drive_map = {Y:|\\\\fs\\y\n}\n");
+  writeConf("client_job_flags = 0\nclient_drive_map = {Y:|\\\\fs\\y\n}\n");
   struct Case {
     int flags;
     bool variables;
@@ -326,7 +302,7 @@ TEST_F(VxJobDefaultsTest, EnvironmentKeepsDrivesAndVariablesAsTheFlagsSay) {
 }
 
 TEST_F(VxJobDefaultsTest, ChildrenAreCompletedWithTheSameSearchText) {
-  writeClientConf("client_account = acct\nclient_job_flags = 0\n");
+  writeConf("client_account = acct\nclient_job_flags = 0\n");
   makeType("render", "job_name = frame\njob_cpus = 2\n");
   VxJob parent = jobOfType("render");
   auto* first = new VxJob(jobOfType("render"));
@@ -388,8 +364,8 @@ TEST_F(VxJobDefaultsTest, SubmitterIdsFromTheEnvironment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.jobId ? c.jobId : "-") << " " << (c.groupId ? c.groupId : "-"));
-    jobId_.set(c.jobId);
-    groupId_.set(c.groupId);
+    vxJobId_.set(c.jobId);
+    vxGroupId_.set(c.groupId);
     VxEnv env;
     env.capture();
     VxJob job;

@@ -8,26 +8,20 @@
 #include "vx_job_process.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "vx_call_fixture.h"
 #include "vx_child_run.h"
 #include "vx_client.h"
-#include "vx_config_defaults.h"
 #include "vx_environment_calls.h"
 #include "vx_err.h"
 #include "vx_error.h"
 #include "vx_exchange.h"
-#include "vx_folders.h"
 #include "vx_job_id.h"
 #include "vx_pack_files.h"
-#include "vx_scoped_env.h"
-#include "vx_temp_folders.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
 #include "vx_test_text.h"
@@ -36,8 +30,6 @@
 namespace vx_job_process_test {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kWorker = "127.0.0.71";
 constexpr const char* kSupervisor = "127.0.0.72";
@@ -50,8 +42,6 @@ constexpr int kDefaultWorkPort = 50002;
 constexpr int kJobId = 12;
 constexpr int kSubId = 3;
 
-std::vector<int> sleeps;
-void recordSleep(int seconds) { sleeps.push_back(seconds); }
 // In a child, whose memory the parent never sees, each sleep is a line of standard output.
 void printSleep(int seconds) { std::cout << "[sleep " << seconds << "]" << std::endl; }
 // The fixed draw: 2, so a wait of 1 to n seconds is 3 (n above 2).
@@ -93,39 +83,20 @@ VxWork workItem(const char* name, int status, int seq) {
 
 const VxPack* contentOf(const VxStandIn& standIn, int index) { return standIn.request(index).message.content(); }
 
-class VxJobProcessTest : public testing::Test {
+class VxJobProcessTest : public VxCallTest {
  protected:
+  VxJobProcessTest() : VxCallTest("vx_job_process", nullptr) {}
   void SetUp() override {
-    restoreFolderSet();
-    resetInstallDirectory();
-    ASSERT_TRUE(folders_.make("vx_job_process"));
-    dir_ = folders_.dir();
-    sleep_ = setClientSleep(recordSleep);
+    VxCallTest::SetUp();
     draw_ = setClientDraw(fixedDraw);
-    sleeps.clear();
     drawValue = 2;
     vxSetHost(kSupervisor);
-    vxSetTimeout(10000);
-    vxLastError() = VxErr();
   }
   void TearDown() override {
-    // A plain assignment clears the development flag; null then leaves no assignment.
-    VxAssignment plain;
-    vxSetAssignment(&plain);
-    vxSetAssignment(nullptr);
-    setClientSleep(sleep_);
     setClientDraw(draw_);
-    vxSetHost("");
-    vxSetTimeout(0);
-    vxLastError() = VxErr();
-    resetInstallDirectory();
-    folders_.remove();
+    VxCallTest::TearDown();
   }
 
-  void writeConf(const std::string& text) const {
-    std::ofstream out(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc);
-    out << text;
-  }
   void useWorker(const char* address, int port) const {
     writeConf("worker_address = " + std::string(address) + "\nworker_port = " + std::to_string(port) + "\n");
   }
@@ -144,12 +115,6 @@ class VxJobProcessTest : public testing::Test {
     vxSetAssignment(&assignment_);
   }
 
-  std::string dir_;
-  VxTempFolders folders_;
-  ScopedEnv supervisor_{"VX_SUPERVISOR", nullptr};
-  ScopedEnv jobIdVar_{"VXJOBID", nullptr};
-  ScopedEnv subIdVar_{"VXSUBID", nullptr};
-  VxClientSleep sleep_ = nullptr;
   VxClientDraw draw_ = nullptr;
   VxAssignment assignment_;
 };
@@ -158,8 +123,8 @@ class VxJobProcessTest : public testing::Test {
 // item requested, confirmed and reported twice with the sequence numbers s, s + 3, s + 6, s + 9,
 // then the subjob's status to the worker.
 TEST_F(VxJobProcessTest, AJobProcessRunsAgainstTheWorkerAndTheSupervisorOnTheDefaultPorts) {
-  jobIdVar_.set("12");
-  subIdVar_.set("3");
+  vxJobId_.set("12");
+  vxSubId_.set("3");
   VxAssignment given;
   given.job().setId(kJobId);
   given.job().setName("shot_a");
@@ -251,7 +216,7 @@ TEST_F(VxJobProcessTest, AJobProcessRunsAgainstTheWorkerAndTheSupervisorOnTheDef
   EXPECT_EQ(status->pid(), kJobId);
   EXPECT_EQ(status->id(), kSubId);
   EXPECT_EQ(status->status().code(), VX_STATUS_COMPLETE);
-  EXPECT_TRUE(sleeps.empty());
+  EXPECT_TRUE(sleeps_.empty());
 }
 
 // Replies that carry no assignment leave none: an error reply's error record, on every try, is
@@ -276,7 +241,7 @@ TEST_F(VxJobProcessTest, WithoutAnAssignmentInTheReplyNoneIsCurrent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     assign();  // an earlier assignment that the failed query replaces
-    sleeps.clear();
+    sleeps_.clear();
     VxStandIn worker({c.reply});
     if (c.listening) {
       ASSERT_TRUE(worker.start(kWorker));
@@ -302,10 +267,10 @@ TEST_F(VxJobProcessTest, WithoutAnAssignmentInTheReplyNoneIsCurrent) {
       EXPECT_NE(out.find(std::string(c.warning) + "0\n"), std::string::npos);
       EXPECT_NE(out.find(std::string(c.warning) + "1435\n"), std::string::npos);
       EXPECT_EQ(out.find(std::string(c.warning) + "1\n"), std::string::npos);
-      EXPECT_EQ(sleeps, std::vector<int>(VX_INIT_JOB_TRIES - 1, VX_INIT_JOB_WAIT));
+      EXPECT_EQ(sleeps_, std::vector<int>(VX_INIT_JOB_TRIES - 1, VX_INIT_JOB_WAIT));
     } else {
       EXPECT_EQ(out, "getting job details for: 0.0\n");
-      EXPECT_TRUE(sleeps.empty());
+      EXPECT_TRUE(sleeps_.empty());
     }
   }
 }
@@ -331,7 +296,7 @@ TEST_F(VxJobProcessTest, JobStatusRetriesAfterProblemsWithDoublingWaits) {
       "received confirmation from worker.\n";
   EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
-  EXPECT_EQ(sleeps, (std::vector<int>{3, 6}));
+  EXPECT_EQ(sleeps_, (std::vector<int>{3, 6}));
   ASSERT_EQ(worker.requestCount(), 3);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -437,7 +402,7 @@ TEST_F(VxJobProcessTest, WorkRequestAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    sleeps.clear();
+    sleeps_.clear();
     VxStandIn supervisor({c.reply});
     ASSERT_TRUE(supervisor.start(kSupervisor));
     useSupervisor(supervisor);
@@ -459,10 +424,10 @@ TEST_F(VxJobProcessTest, WorkRequestAnswers) {
       EXPECT_EQ(count(out, "WARNING: work request resent (supervisor down?): "),
                 VX_WORK_TRIES / VX_RETRY_WARNING_EVERY);
       // 60 s plus a draw of 1 to 120 (the fixed draw 2 gives 3).
-      EXPECT_EQ(sleeps, std::vector<int>(VX_WORK_TRIES - 1, 63));
+      EXPECT_EQ(sleeps_, std::vector<int>(VX_WORK_TRIES - 1, 63));
     } else {
       EXPECT_EQ(out, head + c.line);
-      EXPECT_TRUE(sleeps.empty());
+      EXPECT_TRUE(sleeps_.empty());
     }
     if (c.result) {
       EXPECT_EQ(work.seq(), 4);  // not confirmed, so not counted up
@@ -492,7 +457,7 @@ TEST_F(VxJobProcessTest, WorkReportRetriesAfterErrorsButNotAfterBusy) {
             "WARNING: work report resent (supervisor down?): 0 tries.\n");
   ASSERT_EQ(supervisor.requestCount(), 3);
   // The client's own sleep after busy is 1 to 10 s (the fixed draw gives 1); no 120 after it.
-  EXPECT_EQ(sleeps, (std::vector<int>{VX_WORK_REPORT_WAIT, 1}));
+  EXPECT_EQ(sleeps_, (std::vector<int>{VX_WORK_REPORT_WAIT, 1}));
   EXPECT_EQ(work.pid(), kJobId);
   EXPECT_EQ(work.subId(), kSubId);
   EXPECT_EQ(work.seq(), 3);
@@ -525,7 +490,7 @@ TEST_F(VxJobProcessTest, WorkConfirmationRetriesAfterErrors) {
       "got work: 12:1-10 - running\n";
   EXPECT_EQ(out, expected);
   EXPECT_EQ(err, expected);
-  EXPECT_EQ(sleeps, (std::vector<int>{13, 13}));
+  EXPECT_EQ(sleeps_, (std::vector<int>{13, 13}));
   EXPECT_EQ(work.seq(), 10);
   EXPECT_EQ(work.status().code(), VX_STATUS_RUNNING);
   ASSERT_EQ(supervisor.requestCount(), 4);
@@ -561,14 +526,14 @@ TEST_F(VxJobProcessTest, AnUnreachableSupervisorEndsRequestAndReportAfterTheirTr
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    sleeps.clear();
+    sleeps_.clear();
     VxWork work = workItem("11-20", VX_STATUS_FAILED, 0);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(c.call(work));
     const std::string out = jobLines(testing::internal::GetCapturedStdout());
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(sleeps, std::vector<int>(VX_WORK_TRIES - 1, c.wait));
+    EXPECT_EQ(sleeps_, std::vector<int>(VX_WORK_TRIES - 1, c.wait));
     EXPECT_EQ(count(out, c.warning), VX_WORK_TRIES / VX_RETRY_WARNING_EVERY);
     EXPECT_NE(out.find(std::string(c.warning) + "0 tries.\n"), std::string::npos);
     EXPECT_NE(out.find(std::string(c.warning) + "1435 tries.\n"), std::string::npos);
@@ -643,7 +608,7 @@ TEST_F(VxJobProcessTest, DevelopmentModeWalksTheAgendaLocally) {
   EXPECT_TRUE(vxReportJobStatus(VxStatus(VX_STATUS_COMPLETE)));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "dev - reporting status on job: complete\n");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "dev - reporting status on job: complete\n");
-  EXPECT_TRUE(sleeps.empty());
+  EXPECT_TRUE(sleeps_.empty());
 }
 
 // Without an assignment the accessors answer 0 and null with an error line each, and a job-status

@@ -2,12 +2,9 @@
 // library's client sends to a supervisor stand-in on 127.0.0.81 and a worker stand-in on
 // 127.0.0.82, which decode what arrived and answer from their scripts.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,14 +14,12 @@
 #include "vx_access.h"
 #include "vx_admin_calls.h"
 #include "vx_assignment.h"
-#include "vx_client.h"
+#include "vx_call_fixture.h"
 #include "vx_commands.h"
-#include "vx_config_defaults.h"
 #include "vx_connection.h"
 #include "vx_err.h"
 #include "vx_error.h"
 #include "vx_event_calls.h"
-#include "vx_folders.h"
 #include "vx_host_orders.h"
 #include "vx_intro.h"
 #include "vx_job_process.h"
@@ -35,8 +30,6 @@
 #include "vx_public_key.h"
 #include "vx_resource.h"
 #include "vx_result.h"
-#include "vx_scoped_env.h"
-#include "vx_temp_folders.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
 #include "vx_string_list.h"
@@ -50,15 +43,10 @@ namespace vx_orders_test {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* kSupervisor = "127.0.0.81";
 constexpr const char* kWorker = "127.0.0.82";
 // The event wait's serving periods end after this many milliseconds without a message.
 constexpr int kShortSelect = 20;
-
-std::vector<int> sleeps;
-void recordSleep(int seconds) { sleeps.push_back(seconds); }
 
 // The texts of a string list, in order.
 std::vector<std::string> textsOf(const VxPack* list) {
@@ -76,43 +64,26 @@ VxResult* hostResult() {
   return result;
 }
 
-class VxOrdersTest : public testing::Test {
+class VxOrdersTest : public VxCallTest {
  protected:
+  VxOrdersTest() : VxCallTest("vx_orders", kSupervisor) {}
   void SetUp() override {
-    restoreFolderSet();
-    resetInstallDirectory();
-    ASSERT_TRUE(folders_.make("vx_orders"));
-    dir_ = folders_.dir();
-    sleep_ = setClientSleep(recordSleep);
-    sleeps.clear();
+    VxCallTest::SetUp();
     selectTimeout_ = setEventSelectTimeout(kShortSelect);
-    vxSetHost("");
-    vxSetTimeout(10000);
-    vxSetAssignment(nullptr);
-    vxLastError() = VxErr();
   }
   void TearDown() override {
-    setClientSleep(sleep_);
     setEventSelectTimeout(selectTimeout_);
-    vxSetTimeout(0);
-    vxSetAssignment(nullptr);
-    vxLastError() = VxErr();
-    resetInstallDirectory();
-    folders_.remove();
+    VxCallTest::TearDown();
   }
 
   // The supervisor and the worker ports, and the local worker's address (empty: none configured).
   void usePorts(int supervisorPort, int workerPort, const char* workerAddress = kWorker) const {
-    std::ofstream out(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc);
-    out << "supervisor_port = " << supervisorPort << "\nworker_port = " << workerPort << "\n";
-    if (workerAddress[0] != '\0') out << "worker_address = " << workerAddress << "\n";
+    std::string conf =
+        "supervisor_port = " + std::to_string(supervisorPort) + "\nworker_port = " + std::to_string(workerPort) + "\n";
+    if (workerAddress[0] != '\0') conf += "worker_address = " + std::string(workerAddress) + "\n";
+    writeConf(conf);
   }
 
-  std::string dir_;
-  VxTempFolders folders_;
-  ScopedEnv supervisor_{"VX_SUPERVISOR", kSupervisor};
-  ScopedEnv domain_{"VX_DOMAIN", nullptr};
-  VxClientSleep sleep_ = nullptr;
   int selectTimeout_ = 0;
 };
 
@@ -363,7 +334,7 @@ TEST_F(VxOrdersTest, EveryCallSendsItsRequestAndFailsOnRefusalAndError) {
   EXPECT_EQ(users.count(), 2);
   EXPECT_EQ(str(order.text()), "restart");
   EXPECT_EQ(posts.count(), 1);
-  EXPECT_TRUE(sleeps.empty());
+  EXPECT_TRUE(sleeps_.empty());
 }
 
 // The bytes of a notification message to the waiting mediator.

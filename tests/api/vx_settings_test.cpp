@@ -1,15 +1,13 @@
 #include "vx_settings.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "vx_adapters.h"
+#include "vx_call_fixture.h"
 #include "vx_config_defaults.h"
 #include "vx_data_tree_texts.h"
 #include "vx_environment_calls.h"
@@ -25,52 +23,31 @@
 #include "vx_stand_in.h"
 #include "vx_string_list.h"
 #include "vx_terminal.h"
-#include "vx_scoped_env.h"
-#include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
 namespace vx_settings_test {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 bool resolveNothing(const char*, uint32_t&) { return false; }
 int noAdapters(VxAdapter*, int) { return 0; }
 
-// Folders of the test's own (vx.conf and the temporary directory), nothing configured, no name
-// lookups, no adapters and broadcasts kept on loopback; the settings go back to their load values
-// afterwards.
-class VxSettingsTest : public testing::Test {
+// Nothing configured, no name lookups, no adapters and broadcasts kept on loopback.
+class VxSettingsTest : public VxCallTest {
  protected:
+  VxSettingsTest() : VxCallTest("vx_settings", nullptr) {}
   void SetUp() override {
-    restoreFolderSet();
-    ASSERT_TRUE(folders_.make("vx_settings"));
-    dir_ = folders_.dir();
+    VxCallTest::SetUp();
     lookup_ = setHostLookup(resolveNothing);
     adapters_ = setAdapterQuery(noAdapters);
     destination_ = setDiscoveryDestination(0x7FFFFFFFu);  // 127.255.255.255
   }
   void TearDown() override {
-    vxSetHost("");
-    vxSetTimeout(0);
-    vxSetTestMode("");
     setHostLookup(lookup_);
     setAdapterQuery(adapters_);
     setDiscoveryDestination(destination_);
-    resetInstallDirectory();
-    restoreFolderSet();
-    folders_.remove();
+    VxCallTest::TearDown();
   }
-  void writeConf(const std::string& text) const {
-    std::ofstream(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary | std::ios::trunc) << text;
-  }
-
-  std::string dir_;
-  VxTempFolders folders_;
-  ScopedEnv supervisor_{"VX_SUPERVISOR", nullptr};
-  ScopedEnv domain_{"VX_DOMAIN", nullptr};
-  ScopedEnv vxDir_{"VX_DIR", nullptr};
 
  private:
   VxHostLookup lookup_ = nullptr;

@@ -4,22 +4,17 @@
 #include "vx_submit.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "vx_bytes.h"
-#include "vx_client.h"
-#include "vx_config_defaults.h"
+#include "vx_call_fixture.h"
 #include "vx_connection.h"
 #include "vx_drives.h"
 #include "vx_err.h"
 #include "vx_error.h"
-#include "vx_folders.h"
 #include "vx_host_name.h"
 #include "vx_open_counter.h"
 #include "vx_repeated_frames.h"
@@ -27,8 +22,6 @@
 #include "vx_stand_in.h"
 #include "vx_test_text.h"
 #include "vx_user.h"
-#include "vx_scoped_env.h"
-#include "vx_temp_folders.h"
 
 namespace vx_submit_test {
 
@@ -39,10 +32,6 @@ namespace fs = std::filesystem;
 constexpr const char* kSupervisor = "127.0.0.40";
 constexpr const char* kRedirectTarget = "127.0.0.41";
 constexpr const char* kNobody = "127.0.0.42";
-
-// The client's sleeps after busy and failed replies are recorded, not slept.
-std::vector<int> sleeps;
-void recordSleep(int seconds) { sleeps.push_back(seconds); }
 
 // Two jobs of type "render" as a client builds them: a name, data and an agenda of frames.
 void addJobs(VxJobList& jobs) {
@@ -73,42 +62,19 @@ VxJob* sentinel() {
   return job;
 }
 
-class VxSubmitTest : public testing::Test {
+class VxSubmitTest : public VxCallTest {
  protected:
+  VxSubmitTest() : VxCallTest("vx_submit", kSupervisor) {}
   void SetUp() override {
-    restoreFolderSet();
-    resetInstallDirectory();
-    ASSERT_TRUE(folders_.make("vx_submit"));
-    dir_ = folders_.dir();
+    VxCallTest::SetUp();
+    if (HasFatalFailure()) return;
     fs::create_directories(dir_ + "/types/render");
     vxDir_.set((dir_ + "/install").c_str());
     vxPath_.set((dir_ + "/types").c_str());
     writeFile("types/render/job.conf", "job_priority = 20\njob_label = nightly\n");
-    sleep_ = setClientSleep(recordSleep);
-    sleeps.clear();
-    vxSetHost("");
-    vxSetTimeout(10000);
-    vxSetTestMode("");
-    vxLastError() = VxErr();
     addJobs(jobs_);
     for (int i = 0; i < jobs_.count(); ++i) callersJobs_.push_back(jobs_.get(i));
     submitted_.appendOrDelete(sentinel());
-  }
-  void TearDown() override {
-    setClientSleep(sleep_);
-    vxSetTimeout(0);
-    vxSetTestMode("");
-    vxLastError() = VxErr();
-    resetInstallDirectory();
-    folders_.remove();
-  }
-
-  void writeFile(const std::string& relative, const std::string& text) const {
-    std::ofstream out(dir_ + "/" + relative, std::ios::binary | std::ios::trunc);
-    out << text;
-  }
-  void useSupervisorPort(int port) const {
-    writeFile("common/Zint/Vexa/vx.conf", "supervisor_port = " + std::to_string(port) + "\n");
   }
 
   // The caller's list holds the same jobs as before the call, and the output list only the sentinel.
@@ -123,26 +89,17 @@ class VxSubmitTest : public testing::Test {
     EXPECT_EQ(str(submitted_.get(0)->name()), "sentinel");
   }
 
-  std::string dir_;
-  VxTempFolders folders_;
-  ScopedEnv vxDir_{"VX_DIR", nullptr};
-  ScopedEnv vxPath_{"VXPATH", nullptr};
-  ScopedEnv supervisor_{"VX_SUPERVISOR", kSupervisor};
-  ScopedEnv domain_{"VX_DOMAIN", nullptr};
-  ScopedEnv jobId_{"VXJOBID", nullptr};
-  ScopedEnv groupId_{"VXPGRPID", nullptr};
-  VxClientSleep sleep_ = nullptr;
   VxJobList jobs_;
   std::vector<const VxJob*> callersJobs_;
   VxJobList submitted_;
 };
 
 TEST_F(VxSubmitTest, TwoJobsReachTheSupervisorAsSentAndComeBackWithTheirIds) {
-  jobId_.set("123");
-  groupId_.set("45");
+  vxJobId_.set("123");
+  vxGroupId_.set("45");
   VxStandIn standIn({VxStandInReply::okJobs()});
   ASSERT_TRUE(standIn.start(kSupervisor));
-  useSupervisorPort(standIn.port());
+  usePort(standIn.port());
 
   ASSERT_TRUE(vxSubmit(&jobs_, &submitted_));
 
@@ -191,7 +148,7 @@ TEST_F(VxSubmitTest, TwoJobsReachTheSupervisorAsSentAndComeBackWithTheirIds) {
   EXPECT_EQ(jobs_.get(1), callersJobs_[1]);
   EXPECT_EQ(jobs_.get(0)->id(), 0);
   EXPECT_EQ(vxLastError().number(), 0);
-  EXPECT_TRUE(sleeps.empty());
+  EXPECT_TRUE(sleeps_.empty());
 }
 
 // The envelope's content_type of a message body, rewritten: the body announces another class than
@@ -351,10 +308,10 @@ TEST_F(VxSubmitTest, EveryFailureSetsTheLastErrorAndLeavesTheListsAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vxLastError() = VxErr();
-    sleeps.clear();
+    sleeps_.clear();
     VxStandIn standIn(c.script);
     ASSERT_TRUE(standIn.start(kSupervisor));
-    useSupervisorPort(standIn.port());
+    usePort(standIn.port());
     VxStandIn target(c.targetScript);
     if (c.target) {
       ASSERT_TRUE(target.start(c.target, standIn.port()));
@@ -369,7 +326,7 @@ TEST_F(VxSubmitTest, EveryFailureSetsTheLastErrorAndLeavesTheListsAlone) {
     if (c.id) {
       EXPECT_EQ(str(vxLastError().values().value("ID", id) ? id : VxString("(none)")), c.id);
     }
-    EXPECT_EQ(static_cast<int>(sleeps.size()), c.sleeps);
+    EXPECT_EQ(static_cast<int>(sleeps_.size()), c.sleeps);
     expectListsAsTheyWere();
   }
 }
@@ -399,18 +356,18 @@ TEST_F(VxSubmitTest, UndeliveredRequestsTakeTheClientsError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vxLastError() = VxErr(VX_ERROR_BLANK_DATA);
-    sleeps.clear();
-    supervisor_.set(c.supervisor);
+    sleeps_.clear();
+    vxSupervisor_.set(c.supervisor);
     VxStandIn standIn(c.script);
     ASSERT_TRUE(standIn.start(kSupervisor));
-    useSupervisorPort(standIn.port());
+    usePort(standIn.port());
 
     EXPECT_FALSE(vxSubmit(&jobs_, &submitted_));
     EXPECT_EQ(standIn.requestCount(), c.requests);
     EXPECT_EQ(vxLastError().number(), c.number);
     EXPECT_EQ(str(vxLastError().message()), c.text);
-    EXPECT_EQ(static_cast<int>(sleeps.size()), c.sleeps);
-    for (int s : sleeps) {
+    EXPECT_EQ(static_cast<int>(sleeps_.size()), c.sleeps);
+    for (int s : sleeps_) {
       EXPECT_GE(s, 1);
       EXPECT_LE(s, 10);
     }
@@ -421,7 +378,7 @@ TEST_F(VxSubmitTest, UndeliveredRequestsTakeTheClientsError) {
 TEST_F(VxSubmitTest, ARedirectIsFollowedOnce) {
   VxStandIn standIn({VxStandInReply::redirect(kRedirectTarget)});
   ASSERT_TRUE(standIn.start(kSupervisor));
-  useSupervisorPort(standIn.port());
+  usePort(standIn.port());
   VxStandIn target({VxStandInReply::okJobs()});
   ASSERT_TRUE(target.start(kRedirectTarget, standIn.port()));
 
@@ -435,10 +392,10 @@ TEST_F(VxSubmitTest, ARedirectIsFollowedOnce) {
 }
 
 TEST_F(VxSubmitTest, TheHostSettingChoosesTheSupervisor) {
-  supervisor_.set(kNobody);
+  vxSupervisor_.set(kNobody);
   VxStandIn standIn({VxStandInReply::okJobs()});
   ASSERT_TRUE(standIn.start(kSupervisor));
-  useSupervisorPort(standIn.port());
+  usePort(standIn.port());
   vxSetHost(kSupervisor);
   const bool submitted = vxSubmit(&jobs_, &submitted_);
   vxSetHost("");
@@ -450,7 +407,7 @@ TEST_F(VxSubmitTest, TheHostSettingChoosesTheSupervisor) {
 TEST_F(VxSubmitTest, TestModeSendsNothingButCompletesTheJobs) {
   VxStandIn standIn({VxStandInReply::okJobs()});
   ASSERT_TRUE(standIn.start(kSupervisor));
-  useSupervisorPort(standIn.port());
+  usePort(standIn.port());
   VxJob counted;
   vxNextLocalId(&counted);
   vxNextLocalId(&counted);
@@ -469,7 +426,7 @@ TEST_F(VxSubmitTest, TestModeSendsNothingButCompletesTheJobs) {
 TEST_F(VxSubmitTest, ASuccessKeepsTheLastFailure) {
   VxStandIn standIn({VxStandInReply::error("disk full"), VxStandInReply::okJobs()});
   ASSERT_TRUE(standIn.start(kSupervisor));
-  useSupervisorPort(standIn.port());
+  usePort(standIn.port());
   EXPECT_FALSE(vxSubmit(&jobs_, &submitted_));
   EXPECT_TRUE(vxSubmit(&jobs_, &submitted_));
   EXPECT_EQ(submitted_.count(), 3);
@@ -480,7 +437,7 @@ TEST_F(VxSubmitTest, ASuccessKeepsTheLastFailure) {
 TEST_F(VxSubmitTest, AnEmptyListIsSentAndNullListsAreNot) {
   VxStandIn standIn({VxStandInReply::okJobs()});
   ASSERT_TRUE(standIn.start(kSupervisor));
-  useSupervisorPort(standIn.port());
+  usePort(standIn.port());
   VxJobList empty;
   EXPECT_TRUE(vxSubmit(&empty, &submitted_));
   ASSERT_EQ(standIn.requestCount(), 1);
@@ -516,13 +473,13 @@ void setSentinelGraph(VxJobGraph& graph) {
 }
 
 TEST_F(VxSubmitTest, AGraphIsSentCompletedAndTheAcceptedGraphCopiedOver) {
-  jobId_.set("123");
+  vxJobId_.set("123");
   VxJobGraph accepted;
   addGraph(accepted);
   for (int i = 0; i < 4; ++i) accepted.nodes().get(i)->job().setId(500 + i);
   VxStandIn standIn({VxStandInReply::ok(accepted)});
   ASSERT_TRUE(standIn.start(kSupervisor));
-  useSupervisorPort(standIn.port());
+  usePort(standIn.port());
   VxJobGraph graph;
   addGraph(graph);
   VxJobGraph submitted;
@@ -590,10 +547,10 @@ TEST_F(VxSubmitTest, AGraphThatIsNotAcceptedLeavesTheOutputAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vxLastError() = VxErr(VX_ERROR_BLANK_DATA);
-    supervisor_.set(c.supervisor);
+    vxSupervisor_.set(c.supervisor);
     VxStandIn standIn(c.script);
     ASSERT_TRUE(standIn.start(kSupervisor));
-    useSupervisorPort(standIn.port());
+    usePort(standIn.port());
     VxJobGraph graph;
     addGraph(graph);
     VxJobGraph submitted;
@@ -634,8 +591,7 @@ TEST_F(VxSubmitTest, EachCallReadsTheConfigurationAndEachJobTypeOnce) {
   addGraph(accepted);
   VxStandIn standIn({VxStandInReply::okJobs(), VxStandInReply::ok(accepted)});
   ASSERT_TRUE(standIn.start(kSupervisor));
-  writeFile("common/Zint/Vexa/vx.conf",
-            "supervisor_port = " + std::to_string(standIn.port()) + "\nclient_account = acct\n");
+  writeConf("supervisor_port = " + std::to_string(standIn.port()) + "\nclient_account = acct\n");
   writeFile("types/render/job.conf", "callback_library = render.callbacks\njob_label = nightly\n");
   writeFile("types/render/render.callbacks", "[done-job-self]\nlanguage = python\ncode = notify\n");
   fs::create_directories(dir_ + "/types/comp");

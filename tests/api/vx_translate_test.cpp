@@ -3,24 +3,16 @@
 #include "vx_translate.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "vx_config_defaults.h"
-#include "vx_folders.h"
+#include "vx_call_fixture.h"
 #include "vx_job_process.h"
-#include "vx_scoped_env.h"
-#include "vx_temp_folders.h"
 #include "vx_test_text.h"
 
 namespace vx_translate_test {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 VxPathmap mapOf(const char* text) {
   VxPathmap map;
@@ -33,26 +25,18 @@ const char* const kHostMap = "[logical]\nPROJ=/mnt/proj\nOUT=/mnt/renders\n";
 // vx.conf's client_path_map: the client's own naming.
 const char* const kClientConf = "client_path_map = {[logical]\nPROJ=/home/me/proj\nOUT=/home/me/renders\n}\n";
 
-class VxTranslateTest : public testing::Test {
+class VxTranslateTest : public VxCallTest {
  protected:
+  VxTranslateTest() : VxCallTest("vx_translate", nullptr) {}
   void SetUp() override {
-    restoreFolderSet();
-    resetInstallDirectory();
-    ASSERT_TRUE(folders_.make("vx_translate"));
-    dir_ = folders_.dir();
-    std::ofstream(dir_ + "/common/Zint/Vexa/vx.conf", std::ios::binary) << kClientConf;
+    VxCallTest::SetUp();
+    if (HasFatalFailure()) return;
+    writeConf(kClientConf);
     // A job submitted from Windows, running on a Linux host.
     assignment_.job().pathMap() = mapOf(kSubmitterMap);
     assignment_.pathMap() = mapOf(kHostMap);
   }
-  void TearDown() override {
-    vxSetAssignment(nullptr);
-    resetInstallDirectory();
-    folders_.remove();
-  }
 
-  std::string dir_;
-  VxTempFolders folders_;
   VxAssignment assignment_;
 };
 
