@@ -474,13 +474,14 @@ TEST(VxPackText, RunsWriteTheTextAndGrowAtTheLinesOfLineByLine) {
 }
 
 // At every depth, those the layouts are kept for, deeper ones and negative ones, and from several
-// threads at once, each meeting the depths in its own order, a record writes the document that
-// writing it line by line does.
+// threads at once, a record writes the document that writing it line by line does. Half the
+// threads meet the depths in the same order, so that they race to lay out the same one; the
+// others meet them the other way round.
 TEST(VxPackText, EveryDepthOnEveryThreadWritesAsLineByLine) {
   constexpr int kFirst = -3;
   constexpr int kLast = VxTextLayoutCache::kDepths + 2;
   constexpr int kDepthCount = kLast - kFirst + 1;
-  constexpr int kThreads = 4;
+  constexpr int kThreads = 8;
   std::vector<std::string> expected;
   for (int depth = kFirst; depth <= kLast; ++depth) {
     MixedByHand hand;
@@ -495,7 +496,7 @@ TEST(VxPackText, EveryDepthOnEveryThreadWritesAsLineByLine) {
     threads.emplace_back([&, t] {
       while (!go.load()) std::this_thread::yield();
       for (int k = 0; k < kDepthCount; ++k) {
-        const int at = t % 2 == 0 ? (k + t) % kDepthCount : kDepthCount - 1 - k;
+        const int at = t % 2 == 0 ? k : kDepthCount - 1 - k;
         Mixed m;
         fillMixed(m, "name", "a note", "label");
         m.toNestedText(kFirst + at);
