@@ -393,29 +393,15 @@ struct VxTableText {
     }
   }
 
-  // R's members at the buffer's depth: through R's layout for that depth, kept from the first
-  // record of class R written there; past the depths kept, through one laid out for this call.
+  // R's members at the buffer's depth, through R's layout for that depth, kept from the first
+  // record of class R written there. Past the depths kept (or when memory failed) every member is
+  // written line by line: for a record met that deep, cheaper than laying it out for one call.
   template <class R>
   static void write(VxPackBuffer& out, R& r, const VxMembers<R>& members) {
     static VxTextLayoutCache layouts;
-    const VxTextLayout* kept = layouts.at(out.depth, [&](VxTextLayout& built) { layOut(built, r, members); });
-    if (kept != nullptr)
-      writeLaidOut(out, r, members, *kept);
-    else
-      writeDeep(out, r, members);
-  }
-
-  template <class R>
-  static void writeDeep(VxPackBuffer& out, R& r, const VxMembers<R>& members) {
-    VxTextLayout layout;
-    layout.build(out.depth, [&](VxTextLayout& built) { layOut(built, r, members); });
-    writeLaidOut(out, r, members, layout);
-  }
-
-  template <class R>
-  static void writeLaidOut(VxPackBuffer& out, R& r, const VxMembers<R>& members, const VxTextLayout& layout) {
+    const VxTextLayout* layout = layouts.at(out.depth, [&](VxTextLayout& built) { layOut(built, r, members); });
     for (size_t i = 0; i < members.size(); ++i) {
-      i = layout.writeSteps(out, &r, i);
+      if (layout != nullptr) i = layout->writeSteps(out, &r, i);
       if (i < members.size()) writeMember(out, r, members[i]);
     }
   }
