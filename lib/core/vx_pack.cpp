@@ -7,6 +7,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "vx_guard.h"
@@ -33,7 +34,10 @@ VxReadBudget budgetFor(int length) {
 namespace {
 
 // What a record whose own buffer could not be had writes into: it holds nothing and never grows.
+// A thread-local object with a destructor would keep a shared object holding the library loaded
+// for as long as the thread that used it lives.
 thread_local VxPackBuffer tNoBuffer;
+static_assert(std::is_trivially_destructible_v<VxPackBuffer>, "a thread's buffer leaves nothing to undo at its end");
 
 }  // namespace
 

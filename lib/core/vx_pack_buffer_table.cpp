@@ -18,6 +18,16 @@ uint32_t gLimit = VxPackBufferTable::kCapacity;
 
 }  // namespace
 
+VxPackBufferTable::Release VxPackBufferTable::release_;
+
+VxPackBufferTable::Release::~Release() {
+  const std::lock_guard<std::mutex> lock(gLock);
+  if (gInUse != 0) return;
+  for (std::atomic<VxPackBuffer*>& chunk : chunks_) delete[] chunk.exchange(nullptr, std::memory_order_acq_rel);
+  gFree = 0;
+  gFresh = 1;
+}
+
 uint32_t VxPackBufferTable::take() {
   const std::lock_guard<std::mutex> lock(gLock);
   if (gInUse >= gLimit) return 0;

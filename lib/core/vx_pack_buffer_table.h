@@ -2,10 +2,11 @@
 //
 // A record names its own buffer (that of its toBuffer, packMembers and toText) by a 24-bit slot
 // number, 0 while it has none, so a record spends 3 bytes on it instead of a pointer. Slots live
-// in chunks of kChunkSlots, made when first needed and never moved or freed; a fixed array of
-// kChunks pointers holds the chunks. Taking and giving back a slot take a lock, so records on
-// different threads may do both at once; looking a slot up takes none, since a chunk never moves
-// once it is published.
+// in chunks of kChunkSlots, made when first needed and never moved; a fixed array of kChunks
+// pointers holds the chunks. Taking and giving back a slot take a lock, so records on different
+// threads may do both at once; looking a slot up takes none, since a chunk never moves once it is
+// published. The chunks are freed with the library's statics (at exit, or when a shared object
+// holding the library is unloaded) when no slot is taken then; a slot still taken keeps them all.
 //
 // At most kCapacity (16,777,214) records hold an own buffer at once. Past that, or when a chunk
 // cannot be allocated, take() answers 0 and the record's pack fails as when its buffer cannot
@@ -42,5 +43,14 @@ class VxPackBufferTable {
   static uint32_t setLimit(uint32_t slots);
 
  private:
+  // Frees the chunks as the library's statics go (see above).
+  struct Release {
+    Release() = default;
+    ~Release();
+    Release(const Release&) = delete;
+    Release& operator=(const Release&) = delete;
+  };
+
   static std::atomic<VxPackBuffer*> chunks_[kChunks];
+  static Release release_;
 };

@@ -378,35 +378,30 @@ struct VxTableTagged {
 // (and all of them when the buffer must grow) line by line, ints and strings straight from the
 // typed member pointer.
 struct VxTableText {
-  // R's members laid out for `depth` (see vx_text_layout.h), from record r: the layout of the
-  // depth last asked for on this thread, laid out again when the depth changes.
+  // Adds R's members, laid out from record r, to a layout being built (see vx_text_layout.h).
   template <class R>
-  static const VxTextLayout& layoutOf(const R& r, const VxMembers<R>& members, int depth) {
-    static thread_local VxTextLayout layout;
-    if (layout.depth() != depth) {
-      layout.build(depth, [&](VxTextLayout& built) {
-        for (const VxMember<R>& m : members) {
-          if (m.kind == VxMemberKind::kInt)
-            built.addInt(m.text, vxDistance(r, r.*m.intAt));
-          else if (m.kind == VxMemberKind::kString)
-            built.addString(m.text, vxDistance(r, r.*m.stringAt));
-          else if (m.kind == VxMemberKind::kNested && m.layOutText != nullptr)
-            m.layOutText(built, r, m.text);
-          else
-            built.addOther();
-        }
-      });
+  static void layOut(VxTextLayout& built, const R& r, const VxMembers<R>& members) {
+    for (const VxMember<R>& m : members) {
+      if (m.kind == VxMemberKind::kInt)
+        built.addInt(m.text, vxDistance(r, r.*m.intAt));
+      else if (m.kind == VxMemberKind::kString)
+        built.addString(m.text, vxDistance(r, r.*m.stringAt));
+      else if (m.kind == VxMemberKind::kNested && m.layOutText != nullptr)
+        m.layOutText(built, r, m.text);
+      else
+        built.addOther();
     }
-    return layout;
   }
 
-  // The layout is asked for again after each member written line by line: that member may hold
-  // records of class R at another depth, which lay R out for theirs.
+  // R's members at the buffer's depth, through R's layout for that depth, kept from the first
+  // record of class R written there. Past the depths kept (or when memory failed) every member is
+  // written line by line: for a record met that deep, cheaper than laying it out for one call.
   template <class R>
   static void write(VxPackBuffer& out, R& r, const VxMembers<R>& members) {
-    const int depth = out.depth;
+    static VxTextLayoutCache layouts;
+    const VxTextLayout* layout = layouts.at(out.depth, [&](VxTextLayout& built) { layOut(built, r, members); });
     for (size_t i = 0; i < members.size(); ++i) {
-      i = layoutOf(r, members, depth).writeSteps(out, &r, i);
+      if (layout != nullptr) i = layout->writeSteps(out, &r, i);
       if (i < members.size()) writeMember(out, r, members[i]);
     }
   }

@@ -7,8 +7,12 @@
 // members, an entry made by hand), and a text that needs escaping, is written by the table's own
 // loop; so is every step of a run that does not fit, which then grows the buffer exactly where
 // writing line by line would.
+//
+// VxTextLayoutCache: one record class's layouts, one per depth up to kDepths, each built the first
+// time its depth is written and then shared, unchanged, by every thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -39,23 +43,22 @@ class VxTextLayout {
   static_assert(kMove <= VxTextLines::kLineSlack, "a move past the end stays in the room checked");
   static_assert(VxString::kInlineSize <= VxTextLines::kLineSlack, "a text inside its string is copied whole");
 
-  // The depth laid out for; -1 before the first.
-  int depth() const { return depth_; }
-
   // Starts a new layout for `depth`; the builders below then add the members in order. Building
-  // never throws: when memory runs out the layout is left empty, and every member is written by
-  // the table's own loop.
+  // never throws: when memory runs out the layout is left empty, so that every member is written
+  // by the table's own loop, and the answer is false.
   template <class Build>
-  void build(int depth, Build&& addMembers) {
+  bool build(int depth, Build&& addMembers) {
     depth_ = depth;
     text_.clear();
     steps_.clear();
     try {
       addMembers(*this);
       text_.append(kMove, '\0');
+      return true;
     } catch (const std::bad_alloc&) {
       text_.clear();
       steps_.clear();
+      return false;
     }
   }
 
@@ -174,4 +177,45 @@ class VxTextLayout {
   int depth_ = -1;
   std::string text_;
   std::vector<VxTextStep> steps_;
+};
+
+// Lock-free: a thread that finds no layout for its depth builds one and publishes it unless
+// another thread published first, in which case it frees its own and takes that one. A layout is
+// never changed once published; the cache frees them all when it is destroyed, which for the
+// static of each record class is when the library's image goes (at exit, or when a shared object
+// holding it is unloaded). Nothing is kept per thread.
+class VxTextLayoutCache {
+ public:
+  // Depths 0 to kDepths - 1 are kept; a record's members sit deeper only in unusual nestings.
+  static constexpr int kDepths = 16;
+
+  VxTextLayoutCache() = default;
+  ~VxTextLayoutCache() {
+    for (std::atomic<const VxTextLayout*>& slot : slots_) delete slot.exchange(nullptr, std::memory_order_acquire);
+  }
+  VxTextLayoutCache(const VxTextLayoutCache&) = delete;
+  VxTextLayoutCache& operator=(const VxTextLayoutCache&) = delete;
+
+  // The layout for `depth`, built by `addMembers` (as VxTextLayout::build takes it) when it is the
+  // first; null for a depth outside 0 to kDepths - 1, or when memory failed (nothing is kept then,
+  // and a later call tries again).
+  template <class Build>
+  const VxTextLayout* at(int depth, Build&& addMembers) {
+    if (depth < 0 || depth >= kDepths) return nullptr;
+    std::atomic<const VxTextLayout*>& slot = slots_[depth];
+    const VxTextLayout* kept = slot.load(std::memory_order_acquire);
+    if (kept != nullptr) return kept;
+    VxTextLayout* built = new (std::nothrow) VxTextLayout;
+    if (built == nullptr) return nullptr;
+    if (!built->build(depth, addMembers)) {
+      delete built;
+      return nullptr;
+    }
+    if (slot.compare_exchange_strong(kept, built, std::memory_order_acq_rel, std::memory_order_acquire)) return built;
+    delete built;
+    return kept;
+  }
+
+ private:
+  std::atomic<const VxTextLayout*> slots_[kDepths] = {};
 };

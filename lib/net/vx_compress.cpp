@@ -5,15 +5,18 @@
 
 #include <climits>
 #include <cstddef>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include "vx_string.h"
 
 namespace {
 
 // A compressor sets aside several hundred KiB of match-finding state, and a decompressor some KiB
-// of tables: each thread makes each one once, when it first needs it, rather than every call
-// paying for the allocation and its page faults.
+// of tables: each is made once, when a call first needs it, and kept with the others in a set
+// that one call at a time borrows from the pool below, rather than every call paying for the
+// allocation and its page faults.
 class Codecs {
  public:
   Codecs() = default;
@@ -34,6 +37,8 @@ class Codecs {
     return decompressor_;
   }
 
+  Codecs* next = nullptr;  // the next idle set while this one is in the pool
+
  private:
   static constexpr int kStoredOnly = 0;
 
@@ -47,7 +52,59 @@ class Codecs {
   libdeflate_decompressor* decompressor_ = nullptr;
 };
 
-thread_local Codecs codecs;
+// The idle sets of codecs, shared by all threads. A call takes one (a new one when none is idle)
+// and gives it back when done, so the pool never holds more sets than calls ever ran at once. The
+// pool is a plain static: its destructor frees what it holds when the library's image goes, at
+// exit or, inside a shared object, when that object is unloaded; nothing is kept per thread, so no
+// thread pins the object while it lives.
+class CodecsPool {
+ public:
+  CodecsPool() = default;
+  ~CodecsPool() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    while (idle_ != nullptr) delete std::exchange(idle_, idle_->next);
+  }
+  CodecsPool(const CodecsPool&) = delete;
+  CodecsPool& operator=(const CodecsPool&) = delete;
+
+  // An idle set, or a new one; null when memory failed.
+  Codecs* take() {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      if (idle_ != nullptr) return std::exchange(idle_, idle_->next);
+    }
+    return new (std::nothrow) Codecs;
+  }
+  void give(Codecs* codecs) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    codecs->next = idle_;
+    idle_ = codecs;
+  }
+
+ private:
+  std::mutex lock_;
+  Codecs* idle_ = nullptr;
+};
+
+CodecsPool codecsPool;
+
+// A set of codecs for the length of one call. Each codec is null when memory failed.
+class BorrowedCodecs {
+ public:
+  BorrowedCodecs() : codecs_(codecsPool.take()) {}
+  ~BorrowedCodecs() {
+    if (codecs_ != nullptr) codecsPool.give(codecs_);
+  }
+  BorrowedCodecs(const BorrowedCodecs&) = delete;
+  BorrowedCodecs& operator=(const BorrowedCodecs&) = delete;
+
+  libdeflate_compressor* compressor() { return codecs_ != nullptr ? codecs_->compressor() : nullptr; }
+  libdeflate_compressor* storer() { return codecs_ != nullptr ? codecs_->storer() : nullptr; }
+  libdeflate_decompressor* decompressor() { return codecs_ != nullptr ? codecs_->decompressor() : nullptr; }
+
+ private:
+  Codecs* codecs_;
+};
 
 // The stream's length, or 0 when it did not fit `capacity` or the compressor could not be made.
 size_t zlibStream(libdeflate_compressor* compressor, const char* source, int n, char* out, int64_t capacity) {
@@ -84,6 +141,7 @@ char* compressBufferAfter(int room, int& compressedLength, const char* source, i
   const char* from = source ? source : &kNothing;
   // Nothing holds the compressor to zlib's bound (its own bound allows for shorter stored blocks),
   // so a stream past it is written again as stored blocks only, which always fit it.
+  BorrowedCodecs codecs;
   size_t length = zlibStream(codecs.compressor(), from, n, out + room, capacity);
   if (length == 0 || static_cast<int64_t>(length) > bound)
     length = zlibStream(codecs.storer(), from, n, out + room, capacity);
@@ -98,6 +156,7 @@ char* compressBufferAfter(int room, int& compressedLength, const char* source, i
 
 char* uncompressBuffer(int rawLength, const char* source, int sourceLength) {
   if (rawLength < 1 || rawLength > VX_MAX_PAYLOAD_LENGTH || source == nullptr || sourceLength < 1) return nullptr;
+  BorrowedCodecs codecs;
   libdeflate_decompressor* decompressor = codecs.decompressor();
   if (decompressor == nullptr) return nullptr;
   char* out = new (std::nothrow) char[static_cast<size_t>(rawLength)];

@@ -3,7 +3,9 @@
 // streams (RFC 1950), so any zlib peer reads what we write and we read what it writes.
 //
 // Both answer a buffer made with new[] that the caller owns (delete[]), or null; neither throws.
-// Sizes are worked out in 64 bits, so no length near the int limit can wrap.
+// Sizes are worked out in 64 bits, so no length near the int limit can wrap. Any number of threads
+// may call them at once. Nothing is kept per thread: the codecs kept between calls are freed when
+// the library's image goes (at exit, or when a shared object holding the library is unloaded).
 #pragma once
 
 #include <cstdint>
@@ -20,11 +22,11 @@ constexpr int VX_COMPRESSION_LEVEL = 6;
 int64_t compressedBound(int64_t n);
 
 // The n source bytes as one zlib stream at VX_COMPRESSION_LEVEL, never longer than
-// compressedBound(n) (each thread keeps one compressor, so a small payload does not pay for
-// setting up its state every time). Sets `compressedLength` to the stream's length and answers the
-// new buffer holding it; null (and a length of 0) when n is negative, when the source is null with
-// n above 0, when the stream could not fit an int length, or when memory or the compressor failed.
-// An empty source gives a stream too.
+// compressedBound(n) (compressors are kept for later calls, in a pool all threads share, so a small
+// payload does not pay for setting up its state every time). Sets `compressedLength` to the
+// stream's length and answers the new buffer holding it; null (and a length of 0) when n is
+// negative, when the source is null with n above 0, when the stream could not fit an int length,
+// or when memory or the compressor failed. An empty source gives a stream too.
 char* compressBuffer(int& compressedLength, const char* source, int n);
 // The same stream, written after `room` leading bytes that the caller fills in (a frame header):
 // the buffer holds room + compressedLength bytes. Null as above, or for a negative room.

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "vx_bytes.h"
 #include "vx_read_both_ways.h"
@@ -495,6 +498,44 @@ TEST(VxPackText, RunsWriteTheTextAndGrowAtTheLinesOfLineByLine) {
       }
     }
   }
+}
+
+// At every depth, those the layouts are kept for, deeper ones and negative ones, and from several
+// threads at once, a record writes the document that writing it line by line does. Half the
+// threads meet the depths in the same order, so that they race to lay out the same one; the
+// others meet them the other way round.
+TEST(VxPackText, EveryDepthOnEveryThreadWritesAsLineByLine) {
+  constexpr int kFirst = -3;
+  constexpr int kLast = VxTextLayoutCache::kDepths + 2;
+  constexpr int kDepthCount = kLast - kFirst + 1;
+  constexpr int kThreads = 8;
+  std::vector<std::string> expected;
+  for (int depth = kFirst; depth <= kLast; ++depth) {
+    MixedByHand hand;
+    fillMixed(hand.m, "name", "a note", "label");
+    hand.toNestedText(depth);
+    expected.push_back(textOf(hand));
+  }
+  std::atomic<bool> go{false};
+  std::vector<std::vector<std::string>> written(kThreads, std::vector<std::string>(kDepthCount));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      for (int k = 0; k < kDepthCount; ++k) {
+        const int at = t % 2 == 0 ? k : kDepthCount - 1 - k;
+        Mixed m;
+        fillMixed(m, "name", "a note", "label");
+        m.toNestedText(kFirst + at);
+        written[t][at] = textOf(m);
+      }
+    });
+  }
+  go = true;
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t)
+    for (int at = 0; at < kDepthCount; ++at)
+      EXPECT_EQ(written[t][at], expected[at]) << "thread " << t << ", depth " << kFirst + at;
 }
 
 // A record whose member, written by hand, holds another record of its own class one object

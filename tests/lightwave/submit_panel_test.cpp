@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -356,6 +357,20 @@ TEST_P(LwSubmitTest, SceneWithoutFileAndLongTexts) {
   EXPECT_EQ(job->priority(), -1);
   EXPECT_EQ(job->pid(), -1);
   EXPECT_EQ(job->pgrp(), -1);
+}
+
+// Once the host closes it, a plug-in that has submitted is gone from memory, library and all:
+// nothing it left behind on the submitting thread (which lives on) keeps it mapped.
+TEST_P(LwSubmitTest, UnmapsWhenClosedAfterASubmit) {
+  ASSERT_TRUE(farm_.start({VxStandInReply::okJobs()}));
+  host_.press("Submit");
+  ASSERT_EQ(host_.activate(), 0);
+  EXPECT_EQ(host_.logLines(), Strings{"Submitted job(s): 1 "});
+  ASSERT_NE(received(0), nullptr);
+  host_.unload();
+  void* left = dlopen(GetParam().path, RTLD_NOLOAD | RTLD_LAZY);
+  EXPECT_EQ(left, nullptr);
+  if (left != nullptr) dlclose(left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, LwSubmitTest, testing::ValuesIn(kLwDeliverables), lwDeliverableName);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <climits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vx_bytes.h"
@@ -188,6 +190,34 @@ TEST(CompressBuffer, RoundTripsThroughUncompressBuffer) {
       EXPECT_EQ(Bytes(back.get(), back.get() + n), bytes) << n << " " << kindName(kind);
     }
   }
+}
+
+// Threads compressing and inflating at once each have codecs of their own for the call: every
+// round trip gives back its own body.
+TEST(CompressBuffer, RoundTripsOnSeveralThreadsAtOnce) {
+  constexpr int kThreads = 6;
+  constexpr int kRounds = 12;
+  std::vector<Bytes> bodies;
+  for (int t = 0; t < kThreads; ++t) bodies.push_back(body(40000 + 1000 * static_cast<size_t>(t), kKinds[t % 3]));
+  std::atomic<bool> go{false};
+  std::vector<int> intact(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      const Bytes& bytes = bodies[t];
+      for (int round = 0; round < kRounds; ++round) {
+        int length = 0;
+        const std::unique_ptr<char[]> stream(compressBuffer(length, chars(bytes), size(bytes)));
+        if (stream == nullptr) continue;
+        const std::unique_ptr<char[]> back(uncompressBuffer(size(bytes), stream.get(), length));
+        if (back != nullptr && Bytes(back.get(), back.get() + bytes.size()) == bytes) ++intact[t];
+      }
+    });
+  }
+  go = true;
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(intact[t], kRounds) << "thread " << t;
 }
 
 TEST(CompressBuffer, AnEmptySourceStillGivesAStream) {
