@@ -30,8 +30,8 @@ extern "C" __attribute__((visibility("default"))) int vxProbeTextForm() {
   auto* work = new VxWork;
   work->setName("1-10");
   work->setStatus(VxStatus(VX_STATUS_PENDING));
-  job->agenda().append(work);
-  jobs.append(job);
+  job->agenda().appendOrDelete(work);
+  jobs.appendOrDelete(job);
   jobs.toText();
   return std::strstr(jobs.buffer(), "<name>1-10</name>") != nullptr ? 1 : 0;
 }
