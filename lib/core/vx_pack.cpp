@@ -106,7 +106,7 @@ void VxPack::appendTextSlow(const char* text, int n) {
   VxPackBuffer& out = output();
   const int64_t wanted = static_cast<int64_t>(out.len) + n;
   if (wanted + 1 > out.cap) {
-    if (wanted + 1 > kMaxBuffer || !growTo(4 * wanted + 20)) {
+    if (wanted + 1 > kMaxBuffer || !growTo(VxPackStorage::capacityFor(wanted + 1, 4 * wanted + 20))) {
       out.failed = true;
       return;
     }

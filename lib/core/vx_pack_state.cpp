@@ -9,7 +9,7 @@ bool VxPackBuffer::grow(int n) {
     failed = true;
     return false;
   }
-  int64_t size = 4 * wanted + 16;
+  int64_t size = VxPackStorage::capacityFor(wanted, 4 * wanted + 16);
   if (size > kMaxBytes) size = kMaxBytes;
   char* larger = wanted > kMaxBytes ? nullptr : VxPackStorage::grow(buf, len, cap, size);
   if (larger == nullptr) {
@@ -20,3 +20,5 @@ bool VxPackBuffer::grow(int n) {
   cap = static_cast<int>(size);
   return true;
 }
+
+void VxPackBuffer::settle() { VxPackStorage::settle(buf, len, cap); }

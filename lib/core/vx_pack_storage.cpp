@@ -1,6 +1,7 @@
 #include "vx_pack_storage.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -8,31 +9,82 @@
 
 namespace {
 
-bool mapped(int64_t cap) { return cap >= VxPackStorage::kMappedBytes; }
+// The steps by which a mapped buffer's capacity grows past what it must hold: an eighth of that,
+// within these bounds. Each step is made ready by one call; the pages of the last one may be made
+// for nothing, so the steps stay small.
+constexpr int64_t kLeastStep = int64_t{64} << 10;
+constexpr int64_t kMostStep = int64_t{256} << 10;
 
-// The length of the mapping of a buffer of capacity `cap`.
-size_t mappingOf(int64_t cap) {
-  const int64_t page = VxPackStorage::kHugePage;
-  return static_cast<size_t>((cap + page - 1) / page * page);
+bool mapped(int64_t cap) { return cap >= VxPackStorage::kMappedBytes; }
+bool hugeMapped(int64_t cap) { return cap > VxPackStorage::kHugeFrom; }
+
+int64_t pageBytes() {
+  static const int64_t page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
+  return page;
 }
 
-// `length` bytes (a multiple of the huge page) of new anonymous memory starting on a huge page
-// boundary, marked for huge pages; null when the system gives none.
-char* mapAligned(size_t length) {
-  const size_t page = static_cast<size_t>(VxPackStorage::kHugePage);
-  void* raw = mmap(nullptr, length + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+int64_t roundedUp(int64_t n, int64_t unit) { return (n + unit - 1) / unit * unit; }
+
+// The length of the mapping of a buffer of capacity `cap`: the power of two at or above it.
+size_t mappingOf(int64_t cap) {
+  int64_t length = VxPackStorage::kMappedBytes;
+  while (length < cap) length *= 2;
+  return static_cast<size_t>(length);
+}
+
+// Pages of [from, to) of a mapping, backed now rather than at each first write. A hint: where
+// the system cannot, the writes fault the pages in one by one.
+void populate(char* buf, int64_t from, int64_t to) {
+  from = from / pageBytes() * pageBytes();
+  if (to > from) madvise(buf + from, static_cast<size_t>(to - from), MADV_POPULATE_WRITE);
+}
+
+// `length` bytes of new anonymous memory; for a mapping past kHugeFrom (`huge`) starting on a huge
+// page boundary. Null when the system gives none.
+char* mapFresh(size_t length, bool huge) {
+  const size_t align = huge ? static_cast<size_t>(VxPackStorage::kHugePage) : 0;
+  void* raw = mmap(nullptr, length + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   char* const start = static_cast<char*>(raw);
+  if (!huge) return start;
   const uintptr_t at = reinterpret_cast<uintptr_t>(start);
-  char* const aligned = start + ((page - at % page) % page);
+  char* const aligned = start + ((align - at % align) % align);
   if (aligned > start) munmap(start, static_cast<size_t>(aligned - start));
   char* const end = aligned + length;
-  if (start + length + page > end) munmap(end, static_cast<size_t>(start + length + page - end));
-  madvise(aligned, length, MADV_HUGEPAGE);  // a hint: without it the mapping works in small pages
+  if (start + length + align > end) munmap(end, static_cast<size_t>(start + length + align - end));
   return aligned;
 }
 
+// The mapping of `before` bytes at `buf` made `length` bytes long: in place when the addresses
+// after it are free (and it starts on a huge page boundary where `huge`), else its pages move,
+// none copied, to a new mapping. Null, with the old mapping as it was, when neither can be had.
+char* remapped(char* buf, size_t before, size_t length, bool huge) {
+  const bool aligned = reinterpret_cast<uintptr_t>(buf) % static_cast<uintptr_t>(VxPackStorage::kHugePage) == 0;
+  if ((!huge || aligned) && mremap(buf, before, length, 0) != MAP_FAILED) return buf;
+  if (!huge) {
+    void* moved = mremap(buf, before, length, MREMAP_MAYMOVE);
+    return moved == MAP_FAILED ? nullptr : static_cast<char*>(moved);
+  }
+  char* const target = mapFresh(length, true);
+  if (target == nullptr) return nullptr;
+  void* moved = mremap(buf, before, length, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+  if (moved == MAP_FAILED) {
+    munmap(target, length);
+    return nullptr;
+  }
+  return static_cast<char*>(moved);
+}
+
 }  // namespace
+
+int64_t VxPackStorage::capacityFor(int64_t wanted, int64_t asked) {
+  if (asked < kMappedBytes) return asked;
+  if (wanted < kMappedBytes) return kMappedBytes - 1;
+  int64_t step = roundedUp(wanted / 8, pageBytes());
+  step = step < kLeastStep ? kLeastStep : step > kMostStep ? kMostStep : step;
+  const int64_t size = roundedUp(wanted, pageBytes()) + step;
+  return wanted > kHugeFrom || size < kHugeFrom ? size : kHugeFrom;
+}
 
 char* VxPackStorage::grow(char* buf, int len, int cap, int64_t size) {
   if (!mapped(size)) {
@@ -43,26 +95,44 @@ char* VxPackStorage::grow(char* buf, int len, int cap, int64_t size) {
     return larger;
   }
   const size_t length = mappingOf(size);
+  const bool huge = hugeMapped(size);
+  char* larger = nullptr;
+  int64_t ready = 0;  // the bytes at its start already backed or to be copied
   if (buf != nullptr && mapped(cap)) {
     const size_t before = mappingOf(cap);
-    if (length == before) return buf;
-    // In place when the addresses after it are free; else its pages move, none copied, to the
-    // start of a new aligned mapping, which keeps huge pages whole.
-    if (mremap(buf, before, length, 0) != MAP_FAILED) return buf;
-    char* const target = mapAligned(length);
-    if (target == nullptr) return nullptr;
-    void* moved = mremap(buf, before, length, MREMAP_MAYMOVE | MREMAP_FIXED, target);
-    if (moved == MAP_FAILED) {
-      munmap(target, length);
-      return nullptr;
-    }
-    return static_cast<char*>(moved);
+    const bool aligned = reinterpret_cast<uintptr_t>(buf) % static_cast<uintptr_t>(kHugePage) == 0;
+    larger = length == before && (!huge || aligned) ? buf : remapped(buf, before, length, huge);
+    if (larger == nullptr) return nullptr;
+    ready = cap;
+  } else {
+    larger = mapFresh(length, huge);
+    if (larger == nullptr) return nullptr;
   }
-  char* const larger = mapAligned(length);
-  if (larger == nullptr) return nullptr;
-  if (len > 0) std::memcpy(larger, buf, static_cast<size_t>(len));
-  release(buf, cap);
+  // Hints, each given again after a move, which keeps the flags of the mapping moved: huge pages
+  // past kHugeFrom (without them the mapping works in small pages), none below where the mapping
+  // could hold one (a system that gives them to all memory would fill whole huge pages).
+  if (huge)
+    madvise(larger, length, MADV_HUGEPAGE);
+  else if (static_cast<int64_t>(length) >= kHugePage)
+    madvise(larger, length, MADV_NOHUGEPAGE);
+  populate(larger, ready, size);
+  if (ready == 0) {
+    if (len > 0) std::memcpy(larger, buf, static_cast<size_t>(len));
+    release(buf, cap);
+  }
   return larger;
+}
+
+void VxPackStorage::settle(char* buf, int len, int cap) {
+  if (buf == nullptr || !mapped(cap)) return;
+  // In a mapping with huge pages the one the length ends in stays whole: giving back part of it
+  // would split it, and its memory would stay taken until the system gets round to it.
+  // The pages made ready end at the capacity, or at the end of the huge page it falls in.
+  const bool huge = hugeMapped(cap);
+  const int64_t unit = huge ? kHugePage : pageBytes();
+  const int64_t from = roundedUp(static_cast<int64_t>(len) + 1, unit);
+  const int64_t end = huge ? roundedUp(cap, kHugePage) : cap;
+  if (from < end) madvise(buf + from, static_cast<size_t>(end - from), MADV_DONTNEED);
 }
 
 void VxPackStorage::release(char* buf, int cap) {
