@@ -81,10 +81,10 @@ bool VxPack::growTo(int64_t size) {
   VxPackBuffer& out = output();
   if (out.fixed) return false;
   if (size > kMaxBuffer) size = kMaxBuffer;
-  char* larger = VxPackStorage::grow(out.buf, out.len, out.cap, size);
-  if (larger == nullptr) return false;
-  out.buf = larger;
-  out.cap = static_cast<int>(size);
+  const VxPackStorage::Grown larger = VxPackStorage::grow(out.buf, out.len, out.cap, size);
+  if (larger.buf == nullptr) return false;
+  out.buf = larger.buf;
+  out.cap = static_cast<int>(larger.cap);
   return true;
 }
 

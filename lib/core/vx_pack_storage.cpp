@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -12,8 +13,23 @@ namespace {
 // The steps by which a mapped buffer's capacity grows past what it must hold: an eighth of that,
 // within these bounds. Each step is made ready by one call; the pages of the last one may be made
 // for nothing, so the steps stay small.
-constexpr int64_t kLeastStep = int64_t{64} << 10;
+constexpr int64_t kLeastStep = int64_t{16} << 10;
 constexpr int64_t kMostStep = int64_t{256} << 10;
+
+// The spare mapping (see the header), with its length in its first bytes; null when there is
+// none. Whoever exchanges it for null owns it. It is unmapped when the library is unloaded or the
+// process ends.
+std::atomic<char*> gStorageSpare{nullptr};
+
+struct StorageSpareRelease {
+  ~StorageSpareRelease() {
+    char* spare = gStorageSpare.exchange(nullptr);
+    if (spare == nullptr) return;
+    size_t length = 0;
+    std::memcpy(&length, spare, sizeof length);
+    munmap(spare, length);
+  }
+} gStorageSpareRelease;
 
 bool mapped(int64_t cap) { return cap >= VxPackStorage::kMappedBytes; }
 bool hugeMapped(int64_t cap) { return cap > VxPackStorage::kHugeFrom; }
@@ -55,6 +71,25 @@ char* mapFresh(size_t length, bool huge) {
   return aligned;
 }
 
+// A mapping of at least `length` bytes for a buffer that was not mapped before, its length left in
+// `length`: the spare one where it can serve (made that long where it is shorter), else a new one.
+// Null when the system gives none.
+char* mapForBuffer(size_t& length, bool huge) {
+  char* spare = huge ? nullptr : gStorageSpare.exchange(nullptr);
+  if (spare != nullptr) {
+    size_t spareLength = 0;
+    std::memcpy(&spareLength, spare, sizeof spareLength);
+    if (spareLength >= length) {
+      length = spareLength;
+      return spare;
+    }
+    void* longer = mremap(spare, spareLength, length, MREMAP_MAYMOVE);
+    if (longer != MAP_FAILED) return static_cast<char*>(longer);
+    munmap(spare, spareLength);
+  }
+  return mapFresh(length, huge);
+}
+
 // The mapping of `before` bytes at `buf` made `length` bytes long: in place when the addresses
 // after it are free (and it starts on a huge page boundary where `huge`), else its pages move,
 // none copied, to a new mapping. Null, with the old mapping as it was, when neither can be had.
@@ -86,27 +121,32 @@ int64_t VxPackStorage::capacityFor(int64_t wanted, int64_t asked) {
   return wanted > kHugeFrom || size < kHugeFrom ? size : kHugeFrom;
 }
 
-char* VxPackStorage::grow(char* buf, int len, int cap, int64_t size) {
+VxPackStorage::Grown VxPackStorage::grow(char* buf, int len, int cap, int64_t size) {
   if (!mapped(size)) {
     char* larger = new (std::nothrow) char[static_cast<size_t>(size)];
-    if (larger == nullptr) return nullptr;
+    if (larger == nullptr) return {nullptr, 0};
     if (len > 0) std::memcpy(larger, buf, static_cast<size_t>(len));
     release(buf, cap);
-    return larger;
+    return {larger, size};
   }
-  const size_t length = mappingOf(size);
+  size_t length = mappingOf(size);
   const bool huge = hugeMapped(size);
   char* larger = nullptr;
+  int64_t capacity = size;
   int64_t ready = 0;  // the bytes at its start already backed or to be copied
   if (buf != nullptr && mapped(cap)) {
     const size_t before = mappingOf(cap);
     const bool aligned = reinterpret_cast<uintptr_t>(buf) % static_cast<uintptr_t>(kHugePage) == 0;
     larger = length == before && (!huge || aligned) ? buf : remapped(buf, before, length, huge);
-    if (larger == nullptr) return nullptr;
+    if (larger == nullptr) return {nullptr, 0};
     ready = cap;
   } else {
-    larger = mapFresh(length, huge);
-    if (larger == nullptr) return nullptr;
+    const size_t asked = length;
+    larger = mapForBuffer(length, huge);
+    if (larger == nullptr) return {nullptr, 0};
+    // A spare mapping longer than asked for gives its whole length as the capacity: the pages it
+    // still holds serve without faults, the others are backed as they are written.
+    if (length > asked) capacity = static_cast<int64_t>(length);
   }
   // Hints, each given again after a move, which keeps the flags of the mapping moved: huge pages
   // past kHugeFrom (without them the mapping works in small pages), none below where the mapping
@@ -120,25 +160,31 @@ char* VxPackStorage::grow(char* buf, int len, int cap, int64_t size) {
     if (len > 0) std::memcpy(larger, buf, static_cast<size_t>(len));
     release(buf, cap);
   }
-  return larger;
+  return {larger, capacity};
 }
 
 void VxPackStorage::settle(char* buf, int len, int cap) {
   if (buf == nullptr || !mapped(cap)) return;
   // In a mapping with huge pages the one the length ends in stays whole: giving back part of it
-  // would split it, and its memory would stay taken until the system gets round to it.
-  // The pages made ready end at the capacity, or at the end of the huge page it falls in.
-  const bool huge = hugeMapped(cap);
-  const int64_t unit = huge ? kHugePage : pageBytes();
+  // would split it, and its memory would stay taken until the system gets round to it. Pages past
+  // the capacity go too: the rest of the huge page it falls in is backed.
+  const int64_t unit = hugeMapped(cap) ? kHugePage : pageBytes();
   const int64_t from = roundedUp(static_cast<int64_t>(len) + 1, unit);
-  const int64_t end = huge ? roundedUp(cap, kHugePage) : cap;
+  const int64_t end = static_cast<int64_t>(mappingOf(cap));
   if (from < end) madvise(buf + from, static_cast<size_t>(end - from), MADV_DONTNEED);
 }
 
 void VxPackStorage::release(char* buf, int cap) {
   if (buf == nullptr) return;
-  if (mapped(cap))
-    munmap(buf, mappingOf(cap));
-  else
+  if (!mapped(cap)) {
     delete[] buf;
+    return;
+  }
+  const size_t length = mappingOf(cap);
+  if (static_cast<int64_t>(length) <= kSpareBytes) {
+    std::memcpy(buf, &length, sizeof length);
+    char* none = nullptr;
+    if (gStorageSpare.compare_exchange_strong(none, buf)) return;
+  }
+  munmap(buf, length);
 }

@@ -13,9 +13,16 @@
 // A mapped buffer is an anonymous mapping of its own, as long as the power of two at or above its
 // capacity. The capacity is the part made ready for writing: each growth backs the next step at
 // once (MADV_POPULATE_WRITE: one call instead of a page fault per 4 KiB page; a step is an eighth
-// of what the buffer must hold, 64 to 256 KiB), a longer mapping takes over the pages of the
+// of what the buffer must hold, 16 to 256 KiB), a longer mapping takes over the pages of the
 // shorter one (mremap) instead of copying them, and settle() gives back the pages a packing made
-// ready and did not fill. So a buffer never holds much more than its length, even while it packs.
+// ready and did not fill. While a packing runs, a buffer holds at most one step more than it has
+// written, or what the spare mapping it took (below) still held.
+// One mapping of up to kSpareBytes (2 MiB) that was given back is kept, with the pages its buffer
+// held, for the next buffer that is mapped, which takes its whole length as its capacity: a message
+// packed into a new record each time then reuses pages, as it would a heap block, instead of
+// faulting in new ones (a 78 KB body packs into a new record's buffer in 21 us instead of 70, an
+// 800 KB one in 120 us instead of 420). While it waits it holds the pages its buffer held, at most
+// kSpareBytes.
 //
 // Huge pages (MADV_HUGEPAGE) are asked for only once a buffer must hold more than kHugeFrom; it
 // then moves to a mapping that starts on a huge page. They trade memory for time: each 2 MiB costs
@@ -42,16 +49,23 @@ struct VxPackStorage {
   static constexpr int64_t kMappedBytes = int64_t{64} << 10;
   static constexpr int64_t kHugeFrom = int64_t{8} << 20;
   static constexpr int64_t kHugePage = int64_t{2} << 20;
+  // The longest mapping kept for reuse once given back.
+  static constexpr int64_t kSpareBytes = int64_t{2} << 20;
 
   // The capacity to grow to when a buffer must hold `wanted` bytes and its writer asks for `asked`
   // (at least `wanted`; a heap buffer grows to that): `asked` while it is below kMappedBytes, less
   // than kMappedBytes while `wanted` is, else `wanted` in whole pages and one step more, but no
   // more than kHugeFrom while `wanted` is no more than that.
   static int64_t capacityFor(int64_t wanted, int64_t asked);
-  // Storage of `size` bytes (more than `cap`) that holds the first `len` bytes of `buf`, a buffer of
-  // capacity `cap` (null when `cap` is 0), and replaces it: `buf` is given back, or moved, and must
-  // not be used again. Null, with `buf` as it was, when the storage cannot be had.
-  static char* grow(char* buf, int len, int cap, int64_t size);
+  // Storage of at least `size` bytes (more than `cap`) that holds the first `len` bytes of `buf`, a
+  // buffer of capacity `cap` (null when `cap` is 0), and replaces it: `buf` is given back, or
+  // moved, and must not be used again. Its capacity is `size`, or the length of the spare mapping
+  // where that serves. Null bytes, with `buf` as it was, when the storage cannot be had.
+  struct Grown {
+    char* buf;
+    int64_t cap;
+  };
+  static Grown grow(char* buf, int len, int cap, int64_t size);
   // Gives back the pages of a buffer of capacity `cap` past its first `len` bytes and the byte
   // after them (past the huge page those end in, from kHugeFrom on); the whole capacity stays
   // writable. For the end of a packing; nothing below kMappedBytes.

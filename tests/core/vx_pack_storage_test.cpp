@@ -85,6 +85,19 @@ std::string hugePageHint(const void* at) {
   return hint;
 }
 
+// Holds the spare mapping, if there is one, for the life of the object, so that the storage a
+// test asks for is new; gives it back at the end.
+class SpareTaken {
+ public:
+  SpareTaken() : held_(VxPackStorage::grow(nullptr, 0, 0, kMapped)) {}
+  ~SpareTaken() { VxPackStorage::release(held_.buf, static_cast<int>(held_.cap)); }
+  SpareTaken(const SpareTaken&) = delete;
+  SpareTaken& operator=(const SpareTaken&) = delete;
+
+ private:
+  VxPackStorage::Grown held_;
+};
+
 long minorFaults() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -93,7 +106,7 @@ long minorFaults() {
 
 // The capacity a growth asks for when the heap's writer asks four times what it wants, plus 16,
 // worked out by hand: that below kMappedBytes, then what is wanted and a step of an eighth of it
-// (64 to 256 KiB, whole pages), held at kHugeFrom until more than that is wanted.
+// (16 to 256 KiB, whole pages), held at kHugeFrom until more than that is wanted.
 TEST(VxPackStorage, CapacityForAGrowth) {
   struct Case {
     int64_t wanted;
@@ -105,8 +118,9 @@ TEST(VxPackStorage, CapacityForAGrowth) {
       {16379, 65532, "the largest the heap grows to"},
       {16380, kMapped - 1, "held below a mapping while less is wanted"},
       {kMapped - 1, kMapped - 1, "the most the heap holds"},
-      {kMapped, 2 * kMapped, "the first mapped: 64 KiB ready past it"},
-      {kMapped + 1, 2 * kMapped + kPage, "whole pages"},
+      {kMapped, kMapped + 16 * kKiB, "the first mapped: 16 KiB ready past it"},
+      {kMapped + 1, kMapped + kPage + 16 * kKiB, "whole pages"},
+      {512 * kKiB, 576 * kKiB, "an eighth"},
       {kMiB, kMiB + 128 * kKiB, "an eighth"},
       {4 * kMiB, 4 * kMiB + 256 * kKiB, "at most 256 KiB"},
       {kHugeFrom - 100, kHugeFrom, "held at kHugeFrom"},
@@ -137,6 +151,7 @@ TEST(VxPackStorage, GrowingKeepsTheBytesFromTheHeapIntoMappingsAndOn) {
       {kHugeFrom + kPage, false, "into huge pages, aligned"},
       {kHugeFrom + 5 * kHuge, true, "a longer mapping in huge pages, moved"},
   };
+  const SpareTaken noSpare;
   char* buf = nullptr;
   int64_t cap = 0;
   for (const Step& s : steps) {
@@ -144,23 +159,24 @@ TEST(VxPackStorage, GrowingKeepsTheBytesFromTheHeapIntoMappingsAndOn) {
     void* blocker = MAP_FAILED;
     if (s.blockAfter && cap >= kMapped)
       blocker = mmap(buf + mappingOf(cap), 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-    char* grown = VxPackStorage::grow(buf, static_cast<int>(cap), static_cast<int>(cap), s.size);
-    ASSERT_NE(grown, nullptr) << s.what;
+    const VxPackStorage::Grown grown = VxPackStorage::grow(buf, static_cast<int>(cap), static_cast<int>(cap), s.size);
+    ASSERT_NE(grown.buf, nullptr) << s.what;
+    EXPECT_EQ(grown.cap, s.size) << s.what;
     if (s.size > kHugeFrom) {
-      EXPECT_EQ(reinterpret_cast<uintptr_t>(grown) % kHuge, 0u) << s.what;
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(grown.buf) % kHuge, 0u) << s.what;
     }
     if (blocker != MAP_FAILED) {
-      EXPECT_NE(grown, buf) << s.what;
+      EXPECT_NE(grown.buf, buf) << s.what;
       munmap(blocker, 4096);
     }
-    EXPECT_EQ(firstWrong(grown, cap), -1) << s.what;
+    EXPECT_EQ(firstWrong(grown.buf, cap), -1) << s.what;
     if (s.size >= kMapped) {  // the new room is backed before it is written
-      EXPECT_EQ(vxResidentBytes(grown, s.size), roundedUp(s.size, kPage)) << s.what;
+      EXPECT_EQ(vxResidentBytes(grown.buf, s.size), roundedUp(s.size, kPage)) << s.what;
     }
-    fill(grown, cap, s.size);  // the new room is writable to its end
-    EXPECT_EQ(firstWrong(grown, s.size), -1) << s.what;
-    buf = grown;
-    cap = s.size;
+    fill(grown.buf, cap, s.size);  // the new room is writable to its end
+    EXPECT_EQ(firstWrong(grown.buf, s.size), -1) << s.what;
+    buf = grown.buf;
+    cap = grown.cap;
   }
   VxPackStorage::release(buf, static_cast<int>(cap));
   VxPackStorage::release(nullptr, 0);
@@ -168,14 +184,49 @@ TEST(VxPackStorage, GrowingKeepsTheBytesFromTheHeapIntoMappingsAndOn) {
 
 // Only the first `len` bytes are carried over when storage moves from the heap into a mapping.
 TEST(VxPackStorage, IntoAMappingCopiesOnlyTheBytesHeld) {
-  char* buf = VxPackStorage::grow(nullptr, 0, 0, 4096);
+  const SpareTaken noSpare;
+  char* buf = VxPackStorage::grow(nullptr, 0, 0, 4096).buf;
   ASSERT_NE(buf, nullptr);
   fill(buf, 0, 100);
-  char* grown = VxPackStorage::grow(buf, 100, 4096, kMapped);
-  ASSERT_NE(grown, nullptr);
-  EXPECT_EQ(firstWrong(grown, 100), -1);
-  EXPECT_EQ(grown[100], 0);  // fresh pages
-  VxPackStorage::release(grown, static_cast<int>(kMapped));
+  const VxPackStorage::Grown grown = VxPackStorage::grow(buf, 100, 4096, kMapped);
+  ASSERT_NE(grown.buf, nullptr);
+  EXPECT_EQ(firstWrong(grown.buf, 100), -1);
+  EXPECT_EQ(grown.buf[100], 0);  // fresh pages
+  VxPackStorage::release(grown.buf, static_cast<int>(grown.cap));
+}
+
+// A mapping of up to kSpareBytes that is given back serves the next buffer that is mapped, whole,
+// with the pages it held still backed, or made longer, its pages moved; a longer one is unmapped.
+TEST(VxPackStorage, AGivenBackMappingServesTheNextBuffer) {
+  const SpareTaken noSpare;
+  const int64_t kept = VxPackStorage::kSpareBytes;
+  const VxPackStorage::Grown first = VxPackStorage::grow(nullptr, 0, 0, kept);
+  ASSERT_NE(first.buf, nullptr);
+  fill(first.buf, 0, kept);
+  VxPackStorage::settle(first.buf, static_cast<int>(kept / 2), static_cast<int>(kept));
+  VxPackStorage::release(first.buf, static_cast<int>(kept));
+
+  const long before = minorFaults();
+  const VxPackStorage::Grown second = VxPackStorage::grow(nullptr, 0, 0, kMapped);
+  EXPECT_EQ(minorFaults() - before, 0) << "the pages of the mapping given back serve it";
+  EXPECT_EQ(second.buf, first.buf);
+  EXPECT_EQ(second.cap, kept);
+  EXPECT_EQ(vxResidentBytes(second.buf, kept), kept / 2 + kPage);
+  fill(second.buf, 0, kept);
+  VxPackStorage::release(second.buf, static_cast<int>(second.cap));
+
+  const long beforeLonger = minorFaults();
+  const VxPackStorage::Grown third = VxPackStorage::grow(nullptr, 0, 0, 2 * kept);
+  ASSERT_NE(third.buf, nullptr);
+  EXPECT_EQ(third.cap, 2 * kept);
+  EXPECT_EQ(minorFaults() - beforeLonger, kept / kPage) << "only the new pages are backed";
+  fill(third.buf, 0, 2 * kept);
+  VxPackStorage::release(third.buf, static_cast<int>(third.cap));  // too long to keep
+
+  const VxPackStorage::Grown fourth = VxPackStorage::grow(nullptr, 0, 0, kMapped);
+  ASSERT_NE(fourth.buf, nullptr);
+  EXPECT_EQ(fourth.cap, kMapped) << "a new mapping";
+  VxPackStorage::release(fourth.buf, static_cast<int>(fourth.cap));
 }
 
 // Settling a mapped buffer whose whole capacity was written leaves resident its length and the
@@ -196,7 +247,8 @@ TEST(VxPackStorage, SettlingGivesBackThePagesPastTheLength) {
       {kHugeFrom + 3 * kHuge, kHugeFrom + kHuge + 5, "in huge pages"},
   };
   for (const Case& c : cases) {
-    char* buf = VxPackStorage::grow(nullptr, 0, 0, c.cap);
+    const SpareTaken noSpare;
+    char* buf = VxPackStorage::grow(nullptr, 0, 0, c.cap).buf;
     ASSERT_NE(buf, nullptr) << c.what;
     fill(buf, 0, c.cap);
     VxPackStorage::settle(buf, static_cast<int>(c.len), static_cast<int>(c.cap));
@@ -207,7 +259,7 @@ TEST(VxPackStorage, SettlingGivesBackThePagesPastTheLength) {
     EXPECT_EQ(firstWrong(buf, c.cap), -1) << c.what;
     VxPackStorage::release(buf, static_cast<int>(c.cap));
   }
-  char* heap = VxPackStorage::grow(nullptr, 0, 0, 1000);
+  char* heap = VxPackStorage::grow(nullptr, 0, 0, 1000).buf;
   fill(heap, 0, 1000);
   VxPackStorage::settle(heap, 10, 1000);  // a heap buffer stays as it is
   EXPECT_EQ(firstWrong(heap, 1000), -1);
@@ -229,19 +281,20 @@ TEST(VxPackStorage, OnlyAMappingPastKHugeFromAsksForHugePages) {
       {kHugeFrom + kPage, "hg", "past kHugeFrom"},
       {3 * kHugeFrom, "hg", "longer"},
   };
+  const SpareTaken noSpare;
   char* buf = nullptr;
   int64_t cap = 0;
   for (const Step& s : steps) {
-    char* grown = VxPackStorage::grow(buf, 0, static_cast<int>(cap), s.size);
-    ASSERT_NE(grown, nullptr) << s.what;
-    EXPECT_EQ(hugePageHint(grown), s.hint) << s.what;
-    buf = grown;
-    cap = s.size;
+    const VxPackStorage::Grown grown = VxPackStorage::grow(buf, 0, static_cast<int>(cap), s.size);
+    ASSERT_NE(grown.buf, nullptr) << s.what;
+    EXPECT_EQ(hugePageHint(grown.buf), s.hint) << s.what;
+    buf = grown.buf;
+    cap = grown.cap;
   }
   VxPackStorage::release(buf, static_cast<int>(cap));
-  char* fresh = VxPackStorage::grow(nullptr, 0, 0, kHugeFrom + 1);
-  EXPECT_EQ(hugePageHint(fresh), "hg") << "mapped past kHugeFrom at once";
-  VxPackStorage::release(fresh, static_cast<int>(kHugeFrom + 1));
+  const VxPackStorage::Grown fresh = VxPackStorage::grow(nullptr, 0, 0, kHugeFrom + 1);
+  EXPECT_EQ(hugePageHint(fresh.buf), "hg") << "mapped past kHugeFrom at once";
+  VxPackStorage::release(fresh.buf, static_cast<int>(fresh.cap));
 }
 
 class Text : public VxRecord<Text> {
