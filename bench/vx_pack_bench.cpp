@@ -3,12 +3,22 @@
 // operations as a multiple of that memcpy, the text ones as a multiple of their binary
 // counterpart, and the time per item at the larger list size over that at the smaller one.
 // The smaller body fits in the cache, so its memcpy is the harder yardstick.
+//
+// `vx_pack_bench --resident` instead packs lists of about 96 KB, 300 KB, 2 MB and 26 MB, each for
+// the first time in a list of its own, in both forms, and prints per list the body's length, the
+// buffer's capacity, how much of the buffer is resident (mincore over its pages) and how much the
+// process's resident set grew by the packing (/proc/self/smaps_rollup; this also counts a huge
+// page that reaches past the capacity).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "vx_ratio_reporter.h"
+#include "vx_resident.h"
 #include "vx_test_records.h"
 
 namespace {
@@ -94,6 +104,37 @@ void BM_UnpackText(benchmark::State& state) {
   vxSetTotals(state, static_cast<int64_t>(text.size()));
 }
 
+int printResident() {
+  TestItemList sample;
+  fill(sample, 1000);
+  sample.toBuffer();
+  const int64_t perItem = sample.bufferLength() / 1000;
+  const struct {
+    int64_t bytes;
+    const char* label;
+  } sizes[] = {{96 << 10, "96 KB"}, {300 << 10, "300 KB"}, {2 << 20, "2 MB"}, {26 << 20, "26 MB"}};
+  std::printf("%-8s %-6s %12s %12s %12s %9s %12s\n", "list", "form", "length KB", "capacity KB", "resident KB",
+              "res/len", "RSS grew KB");
+  for (const auto& size : sizes) {
+    for (const bool text : {false, true}) {
+      TestItemList list;
+      fill(list, static_cast<int>(size.bytes / perItem));
+      const int64_t before = vxProcessResidentBytes();
+      if (text)
+        list.toText();
+      else
+        list.toBuffer();
+      const int64_t grown = vxProcessResidentBytes() - before;
+      const int64_t len = list.bufferLength();
+      const int64_t resident = vxResidentBytes(list.buffer(), list.bufferCapacity());
+      std::printf("%-8s %-6s %12.1f %12.1f %12.1f %9.2f %12.1f\n", size.label, text ? "text" : "tagged", len / 1024.0,
+                  list.bufferCapacity() / 1024.0, resident / 1024.0, static_cast<double>(resident) / len,
+                  grown / 1024.0);
+    }
+  }
+  return 0;
+}
+
 BENCHMARK(BM_Memcpy)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PackBinary)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UnpackBinary)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
@@ -103,6 +144,7 @@ BENCHMARK(BM_UnpackText)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--resident") == 0) return printResident();
   VxRatioConfig config;
   config.small = kSmall;
   config.large = kLarge;

@@ -85,10 +85,10 @@ bool VxPack::growTo(int64_t size) {
   VxPackBuffer& out = output();
   if (out.fixed) return false;
   if (size > kMaxBuffer) size = kMaxBuffer;
-  char* larger = VxPackStorage::grow(out.buf, out.len, out.cap, size);
-  if (larger == nullptr) return false;
-  out.buf = larger;
-  out.cap = static_cast<int>(size);
+  const VxPackStorage::Grown larger = VxPackStorage::grow(out.buf, out.len, out.cap, size);
+  if (larger.buf == nullptr) return false;
+  out.buf = larger.buf;
+  out.cap = static_cast<int>(larger.cap);
   return true;
 }
 
@@ -110,7 +110,7 @@ void VxPack::appendTextSlow(const char* text, int n) {
   VxPackBuffer& out = output();
   const int64_t wanted = static_cast<int64_t>(out.len) + n;
   if (wanted + 1 > out.cap) {
-    if (wanted + 1 > kMaxBuffer || !growTo(4 * wanted + 20)) {
+    if (wanted + 1 > kMaxBuffer || !growTo(VxPackStorage::capacityFor(wanted + 1, 4 * wanted + 20))) {
       out.failed = true;
       return;
     }

@@ -302,18 +302,23 @@ class VxPack : public VxBase {
   VxPackBuffer& output();     // the buffer being written on this thread, else this record's own
   VxPackBuffer& ownOutput();  // this record's own buffer, made on first use
   // Makes this record's own buffer the one written on this thread for the life of the object:
-  // always (`own`), or only when none is (a block appended to what a caller writes).
+  // always (`own`), or only when none is (a block appended to what a caller writes). A packing
+  // into the own buffer gives back the pages it made ready and did not fill when it ends.
   class Writing {
    public:
-    Writing(VxPack& record, bool own) : outer_(out_) {
-      if (own || out_ == nullptr) out_ = &record.ownOutput();
+    Writing(VxPack& record, bool own) : outer_(out_), settles_(own || out_ == nullptr) {
+      if (settles_) out_ = &record.ownOutput();
     }
-    ~Writing() { out_ = outer_; }
+    ~Writing() {
+      if (settles_ && out_ != nullptr) out_->settle();
+      out_ = outer_;
+    }
     Writing(const Writing&) = delete;
     Writing& operator=(const Writing&) = delete;
 
    private:
     VxPackBuffer* outer_;
+    bool settles_;
   };
   void startOutput();  // empties the write state for a new run of packing
   void appendRaw(const char* bytes, int n);

@@ -70,10 +70,14 @@ struct VxPackBuffer {
   bool fixed = false;  // never grows: stands in for the buffer of a record that could not get one
   int depth = 0;
 
-  // Room for n more bytes after len: true at once when they fit, else after growing to four times
-  // what is needed (plus 16); false, with failed set and the bytes as they were, when it cannot.
+  // Room for n more bytes after len: true at once when they fit, else after growing (from the heap
+  // to four times what is needed, plus 16; see VxPackStorage::capacityFor); false, with failed set
+  // and the bytes as they were, when it cannot.
   bool room(int n) { return static_cast<int64_t>(len) + n <= cap || grow(n); }
   bool grow(int n);
+  // Gives back the pages made ready past len and the byte after it (VxPackStorage::settle): for the
+  // end of a packing.
+  void settle();
 };
 
 // What one fromBuffer or fromText may still spend on the records it builds, in bytes.

@@ -1,74 +1,190 @@
 #include "vx_pack_storage.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 namespace {
 
-bool mapped(int64_t cap) { return cap >= VxPackStorage::kMappedBytes; }
+// The steps by which a mapped buffer's capacity grows past what it must hold: an eighth of that,
+// within these bounds. Each step is made ready by one call; the pages of the last one may be made
+// for nothing, so the steps stay small.
+constexpr int64_t kLeastStep = int64_t{16} << 10;
+constexpr int64_t kMostStep = int64_t{256} << 10;
 
-// The length of the mapping of a buffer of capacity `cap`.
-size_t mappingOf(int64_t cap) {
-  const int64_t page = VxPackStorage::kHugePage;
-  return static_cast<size_t>((cap + page - 1) / page * page);
+// The spare mapping (see the header), with its length in its first bytes; null when there is
+// none. Whoever exchanges it for null owns it. It is unmapped when the library is unloaded or the
+// process ends.
+std::atomic<char*> gStorageSpare{nullptr};
+
+struct StorageSpareRelease {
+  ~StorageSpareRelease() {
+    char* spare = gStorageSpare.exchange(nullptr);
+    if (spare == nullptr) return;
+    size_t length = 0;
+    std::memcpy(&length, spare, sizeof length);
+    munmap(spare, length);
+  }
+} gStorageSpareRelease;
+
+bool mapped(int64_t cap) { return cap >= VxPackStorage::kMappedBytes; }
+bool hugeMapped(int64_t cap) { return cap > VxPackStorage::kHugeFrom; }
+
+int64_t pageBytes() {
+  static const int64_t page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
+  return page;
 }
 
-// `length` bytes (a multiple of the huge page) of new anonymous memory starting on a huge page
-// boundary, marked for huge pages; null when the system gives none.
-char* mapAligned(size_t length) {
-  const size_t page = static_cast<size_t>(VxPackStorage::kHugePage);
-  void* raw = mmap(nullptr, length + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+int64_t roundedUp(int64_t n, int64_t unit) { return (n + unit - 1) / unit * unit; }
+
+// The length of the mapping of a buffer of capacity `cap`: the power of two at or above it.
+size_t mappingOf(int64_t cap) {
+  int64_t length = VxPackStorage::kMappedBytes;
+  while (length < cap) length *= 2;
+  return static_cast<size_t>(length);
+}
+
+// Pages of [from, to) of a mapping, backed now rather than at each first write. A hint: where
+// the system cannot, the writes fault the pages in one by one.
+void populate(char* buf, int64_t from, int64_t to) {
+  from = from / pageBytes() * pageBytes();
+  if (to > from) madvise(buf + from, static_cast<size_t>(to - from), MADV_POPULATE_WRITE);
+}
+
+// `length` bytes of new anonymous memory; for a mapping past kHugeFrom (`huge`) starting on a huge
+// page boundary. Null when the system gives none.
+char* mapFresh(size_t length, bool huge) {
+  const size_t align = huge ? static_cast<size_t>(VxPackStorage::kHugePage) : 0;
+  void* raw = mmap(nullptr, length + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   char* const start = static_cast<char*>(raw);
+  if (!huge) return start;
   const uintptr_t at = reinterpret_cast<uintptr_t>(start);
-  char* const aligned = start + ((page - at % page) % page);
+  char* const aligned = start + ((align - at % align) % align);
   if (aligned > start) munmap(start, static_cast<size_t>(aligned - start));
   char* const end = aligned + length;
-  if (start + length + page > end) munmap(end, static_cast<size_t>(start + length + page - end));
-  madvise(aligned, length, MADV_HUGEPAGE);  // a hint: without it the mapping works in small pages
+  if (start + length + align > end) munmap(end, static_cast<size_t>(start + length + align - end));
   return aligned;
+}
+
+// A mapping of at least `length` bytes for a buffer that was not mapped before, its length left in
+// `length`: the spare one where it can serve (made that long where it is shorter), else a new one.
+// Null when the system gives none.
+char* mapForBuffer(size_t& length, bool huge) {
+  char* spare = huge ? nullptr : gStorageSpare.exchange(nullptr);
+  if (spare != nullptr) {
+    size_t spareLength = 0;
+    std::memcpy(&spareLength, spare, sizeof spareLength);
+    if (spareLength >= length) {
+      length = spareLength;
+      return spare;
+    }
+    void* longer = mremap(spare, spareLength, length, MREMAP_MAYMOVE);
+    if (longer != MAP_FAILED) return static_cast<char*>(longer);
+    munmap(spare, spareLength);
+  }
+  return mapFresh(length, huge);
+}
+
+// The mapping of `before` bytes at `buf` made `length` bytes long: in place when the addresses
+// after it are free (and it starts on a huge page boundary where `huge`), else its pages move,
+// none copied, to a new mapping. Null, with the old mapping as it was, when neither can be had.
+char* remapped(char* buf, size_t before, size_t length, bool huge) {
+  const bool aligned = reinterpret_cast<uintptr_t>(buf) % static_cast<uintptr_t>(VxPackStorage::kHugePage) == 0;
+  if ((!huge || aligned) && mremap(buf, before, length, 0) != MAP_FAILED) return buf;
+  if (!huge) {
+    void* moved = mremap(buf, before, length, MREMAP_MAYMOVE);
+    return moved == MAP_FAILED ? nullptr : static_cast<char*>(moved);
+  }
+  char* const target = mapFresh(length, true);
+  if (target == nullptr) return nullptr;
+  void* moved = mremap(buf, before, length, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+  if (moved == MAP_FAILED) {
+    munmap(target, length);
+    return nullptr;
+  }
+  return static_cast<char*>(moved);
 }
 
 }  // namespace
 
-char* VxPackStorage::grow(char* buf, int len, int cap, int64_t size) {
+int64_t VxPackStorage::capacityFor(int64_t wanted, int64_t asked) {
+  if (asked < kMappedBytes) return asked;
+  if (wanted < kMappedBytes) return kMappedBytes - 1;
+  int64_t step = roundedUp(wanted / 8, pageBytes());
+  step = step < kLeastStep ? kLeastStep : step > kMostStep ? kMostStep : step;
+  const int64_t size = roundedUp(wanted, pageBytes()) + step;
+  return wanted > kHugeFrom || size < kHugeFrom ? size : kHugeFrom;
+}
+
+VxPackStorage::Grown VxPackStorage::grow(char* buf, int len, int cap, int64_t size) {
   if (!mapped(size)) {
     char* larger = new (std::nothrow) char[static_cast<size_t>(size)];
-    if (larger == nullptr) return nullptr;
+    if (larger == nullptr) return {nullptr, 0};
     if (len > 0) std::memcpy(larger, buf, static_cast<size_t>(len));
     release(buf, cap);
-    return larger;
+    return {larger, size};
   }
-  const size_t length = mappingOf(size);
+  size_t length = mappingOf(size);
+  const bool huge = hugeMapped(size);
+  char* larger = nullptr;
+  int64_t capacity = size;
+  int64_t ready = 0;  // the bytes at its start already backed or to be copied
   if (buf != nullptr && mapped(cap)) {
     const size_t before = mappingOf(cap);
-    if (length == before) return buf;
-    // In place when the addresses after it are free; else its pages move, none copied, to the
-    // start of a new aligned mapping, which keeps huge pages whole.
-    if (mremap(buf, before, length, 0) != MAP_FAILED) return buf;
-    char* const target = mapAligned(length);
-    if (target == nullptr) return nullptr;
-    void* moved = mremap(buf, before, length, MREMAP_MAYMOVE | MREMAP_FIXED, target);
-    if (moved == MAP_FAILED) {
-      munmap(target, length);
-      return nullptr;
-    }
-    return static_cast<char*>(moved);
+    const bool aligned = reinterpret_cast<uintptr_t>(buf) % static_cast<uintptr_t>(kHugePage) == 0;
+    larger = length == before && (!huge || aligned) ? buf : remapped(buf, before, length, huge);
+    if (larger == nullptr) return {nullptr, 0};
+    ready = cap;
+  } else {
+    const size_t asked = length;
+    larger = mapForBuffer(length, huge);
+    if (larger == nullptr) return {nullptr, 0};
+    // A spare mapping longer than asked for gives its whole length as the capacity: the pages it
+    // still holds serve without faults, the others are backed as they are written.
+    if (length > asked) capacity = static_cast<int64_t>(length);
   }
-  char* const larger = mapAligned(length);
-  if (larger == nullptr) return nullptr;
-  if (len > 0) std::memcpy(larger, buf, static_cast<size_t>(len));
-  release(buf, cap);
-  return larger;
+  // Hints, each given again after a move, which keeps the flags of the mapping moved: huge pages
+  // past kHugeFrom (without them the mapping works in small pages), none below where the mapping
+  // could hold one (a system that gives them to all memory would fill whole huge pages).
+  if (huge)
+    madvise(larger, length, MADV_HUGEPAGE);
+  else if (static_cast<int64_t>(length) >= kHugePage)
+    madvise(larger, length, MADV_NOHUGEPAGE);
+  populate(larger, ready, size);
+  if (ready == 0) {
+    if (len > 0) std::memcpy(larger, buf, static_cast<size_t>(len));
+    release(buf, cap);
+  }
+  return {larger, capacity};
+}
+
+void VxPackStorage::settle(char* buf, int len, int cap) {
+  if (buf == nullptr || !mapped(cap)) return;
+  // In a mapping with huge pages the one the length ends in stays whole: giving back part of it
+  // would split it, and its memory would stay taken until the system gets round to it. Pages past
+  // the capacity go too: the rest of the huge page it falls in is backed.
+  const int64_t unit = hugeMapped(cap) ? kHugePage : pageBytes();
+  const int64_t from = roundedUp(static_cast<int64_t>(len) + 1, unit);
+  const int64_t end = static_cast<int64_t>(mappingOf(cap));
+  if (from < end) madvise(buf + from, static_cast<size_t>(end - from), MADV_DONTNEED);
 }
 
 void VxPackStorage::release(char* buf, int cap) {
   if (buf == nullptr) return;
-  if (mapped(cap))
-    munmap(buf, mappingOf(cap));
-  else
+  if (!mapped(cap)) {
     delete[] buf;
+    return;
+  }
+  const size_t length = mappingOf(cap);
+  if (static_cast<int64_t>(length) <= kSpareBytes) {
+    std::memcpy(buf, &length, sizeof length);
+    char* none = nullptr;
+    if (gStorageSpare.compare_exchange_strong(none, buf)) return;
+  }
+  munmap(buf, length);
 }
