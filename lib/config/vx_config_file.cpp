@@ -337,10 +337,10 @@ struct VxConfigFile::ParseState {
 
   VxConfigFile& file;
   VxStringList tokens;
-  int n = 0;
-  int i = 0;
+  int n = 0;             // tokens
+  int i = 0;             // the next token to read
   VxStringList created;  // names of the sections this parse creates, in order
-  VxStringList current;  // the sections the header in force names
+  VxStringList current;  // where statements go: the last header's sections, "localhost" before any
   int64_t budget = 0;
   Work work;
   bool reading = true;   // false once either budget is spent: the reading ends
