@@ -307,165 +307,205 @@ VxString VxConfigFile::expandAt(const VxConfig* own, const VxString& sectionName
   return out;
 }
 
-void VxConfigFile::parse(const VxString& text) {
+// One parse of a text: its tokens and the place reached in them, what the text may still store
+// and do, the sections it names and creates. Every byte the text stores, and every byte its
+// resolution adds, draws on one budget; every step of reading and resolving it on another.
+struct VxConfigFile::ParseState {
+  ParseState(VxConfigFile& owner, const VxString& text);
+
+  // The statements and header lines, until the text or a budget ends or a statement lacks its '='.
+  void read();
+  // The header line at token i, with its parents. False when the reading ends there.
+  bool readHeader();
+  // The parents after the ':' at token i, the rest of the line. False once the work is spent.
+  bool readParents(const VxString& header);
+  // The statement at token i: key = value, or section . key = value. False when the reading ends.
+  bool readStatement();
+  // Stores a copy of the option in section `name`, self references written out; past a budget
+  // the reading ends, and what was read stays.
+  void store(const VxString& name, const VxString& key, const VxString& value);
+  // The sections created, from the last to the first, until the work budget is spent.
+  void resolve();
+
+  const VxString& at(int k) const { return *tokens.get(k); }
+  // A budget ran out at `where` and `key` (null on a header line): the reading ends, and the first
+  // time in the text it is said.
+  void cutAt(const VxString& where, const VxString* key, const char* budgetName);
+  // The section of that name; a new one costs its name and an entry. Null when it does not fit a
+  // budget (the reading then ends where it is, at `where` and `key`) or cannot be stored.
+  VxConfig* sectionWithin(const VxString& name, const VxString& where, const VxString* key);
+
+  VxConfigFile& file;
   VxStringList tokens;
+  int n = 0;             // tokens
+  int i = 0;             // the next token to read
+  VxStringList created;  // names of the sections this parse creates, in order
+  VxStringList current;  // where statements go: the last header's sections, "localhost" before any
+  int64_t budget = 0;
+  Work work;
+  bool reading = true;   // false once either budget is spent: the reading ends
+  bool cutSaid = false;  // where a budget ran out is said once per text
+};
+
+VxConfigFile::ParseState::ParseState(VxConfigFile& owner, const VxString& text)
+    : file(owner),
+      budget(kBudgetFloor + kBudgetPerByte * static_cast<int64_t>(text.length())),
+      work{workBudget(text.length())} {
   nextToken(text, tokens);
-  const int n = tokens.count();
-  auto at = [&tokens](int i) -> const VxString& { return *tokens.get(i); };
-
-  VxStringList created;  // names of the sections this call creates, in order
-  // Every byte this text stores, and every byte its resolution adds, draws on one budget; every
-  // step of reading and resolving it on another.
-  int64_t budget = kBudgetFloor + kBudgetPerByte * static_cast<int64_t>(text.length());
-  Work work{workBudget(text.length())};
+  n = tokens.count();
   work.draw(text.length());  // the tokens
-  bool reading = true;       // false once either budget is spent: the reading ends
-  bool cutSaid = false;      // where a budget ran out is said once per text
-  // A budget ran out at `where` and `key` (null on a header line): the reading ends.
-  auto cutAt = [&](const VxString& where, const VxString* key, const char* budgetName) {
-    reading = false;
-    if (!cutSaid) printConfigBudgetCut(where, key, budgetName);
-    cutSaid = true;
-  };
-  // The section of that name; a new one costs its name and an entry. Null when it does not fit
-  // a budget (the reading then ends where it is, at `where` and `key`) or cannot be stored.
-  auto sectionWithin = [&](const VxString& name, const VxString& where, const VxString* key) -> VxConfig* {
-    if (!work.draw(kLookupSteps + name.length())) {
-      cutAt(where, key, kConfigWorkBudget);
-      return nullptr;
-    }
-    if (VxConfig* found = section(name)) return found;
-    const int64_t cost = kEntryCost + name.length();
-    if (cost > budget) {
-      cutAt(where, key, kConfigByteBudget);
-      return nullptr;
-    }
-    budget -= cost;
-    return sectionFor(name, &created);
-  };
-
-  VxStringList current;
   add(current, new VxString("localhost"));
-  int i = 0;
+}
+
+void VxConfigFile::ParseState::cutAt(const VxString& where, const VxString* key, const char* budgetName) {
+  reading = false;
+  if (!cutSaid) printConfigBudgetCut(where, key, budgetName);
+  cutSaid = true;
+}
+
+VxConfig* VxConfigFile::ParseState::sectionWithin(const VxString& name, const VxString& where, const VxString* key) {
+  if (!work.draw(kLookupSteps + name.length())) {
+    cutAt(where, key, kConfigWorkBudget);
+    return nullptr;
+  }
+  if (VxConfig* found = file.section(name)) return found;
+  const int64_t cost = kEntryCost + name.length();
+  if (cost > budget) {
+    cutAt(where, key, kConfigByteBudget);
+    return nullptr;
+  }
+  budget -= cost;
+  return file.sectionFor(name, &created);
+}
+
+void VxConfigFile::ParseState::read() {
   while (reading && i < n) {
     if (isLineEnd(at(i))) {
       ++i;
       continue;
     }
+    const bool more = at(i).equals("[") ? readHeader() : readStatement();
+    if (!more) return;
+  }
+}
 
-    if (at(i).equals("[")) {
-      // Header: the tokens up to the matching ']', joined.
-      VxString header;
-      int depth = 1;
-      for (++i; i < n; ++i) {
-        if (at(i).equals("[")) ++depth;
-        if (at(i).equals("]") && --depth == 0) break;
-        header.append(at(i));
-      }
-      if (i < n) ++i;
-      current.clear();
-      // A header naming more sections than the text may still create is refused: like a header
-      // that names none, its statements go nowhere. One whose names would pass a budget ends the
-      // reading before they are built.
-      if (!work.draw(header.length())) {
+bool VxConfigFile::ParseState::readHeader() {
+  // The tokens up to the matching ']', joined.
+  VxString header;
+  int depth = 1;
+  for (++i; i < n; ++i) {
+    if (at(i).equals("[")) ++depth;
+    if (at(i).equals("]") && --depth == 0) break;
+    header.append(at(i));
+  }
+  if (i < n) ++i;
+  current.clear();
+  // A header naming more sections than the text may still create is refused: like a header that
+  // names none, its statements go nowhere. One whose names would pass a budget ends the reading
+  // before they are built.
+  if (!work.draw(header.length())) {
+    cutAt(header, nullptr, kConfigWorkBudget);
+    return false;
+  }
+  const int64_t names = countRangePatternNames(header);
+  if (names <= kMaxSections - created.count()) {
+    const int64_t bytes = countRangePatternBytes(header);
+    if (bytes > budget || !work.draw(header.length() + bytes + names * kLookupSteps)) {
+      cutAt(header, nullptr, bytes > budget ? kConfigByteBudget : kConfigWorkBudget);
+      return false;
+    }
+    expandRangePattern(VX_RANGE_ORDER_AS_GIVEN, header, current);
+    for (int k = 0; k < current.count() && reading; ++k) sectionWithin(*current.get(k), header, nullptr);
+  }
+  // Parents: the rest of the line after a ':'.
+  if (i < n && at(i).equals(":")) return readParents(header);
+  return true;
+}
+
+bool VxConfigFile::ParseState::readParents(const VxString& header) {
+  for (++i; reading && i < n && !isLineEnd(at(i)); ++i) {
+    if (!work.draw(kLookupSteps + at(i).length())) {
+      cutAt(header, nullptr, kConfigWorkBudget);
+      break;
+    }
+    const VxConfig* parent = file.section(at(i));
+    if (parent == nullptr) {
+      if (!work.draw(kWarningSteps + header.length() + at(i).length())) {
         cutAt(header, nullptr, kConfigWorkBudget);
         break;
       }
-      const int64_t names = countRangePatternNames(header);
-      if (names <= kMaxSections - created.count()) {
-        const int64_t bytes = countRangePatternBytes(header);
-        if (bytes > budget || !work.draw(header.length() + bytes + names * kLookupSteps)) {
-          cutAt(header, nullptr, bytes > budget ? kConfigByteBudget : kConfigWorkBudget);
-          break;
-        }
-        expandRangePattern(VX_RANGE_ORDER_AS_GIVEN, header, current);
-        for (int k = 0; k < current.count() && reading; ++k) sectionWithin(*current.get(k), header, nullptr);
-      }
-      // Parents: the rest of the line after a ':'.
-      if (i < n && at(i).equals(":")) {
-        for (++i; reading && i < n && !isLineEnd(at(i)); ++i) {
-          if (!work.draw(kLookupSteps + at(i).length())) {
-            cutAt(header, nullptr, kConfigWorkBudget);
-            break;
-          }
-          const VxConfig* parent = section(at(i));
-          if (parent == nullptr) {
-            if (!work.draw(kWarningSteps + header.length() + at(i).length())) {
-              cutAt(header, nullptr, kConfigWorkBudget);
-              break;
-            }
-            VxString line("WARNING: ");
-            line.append(header).appendText(" missing parent ").append(at(i)).appendText("... skipping.\n");
-            std::cerr << line << std::flush;  // one write
-            continue;
-          }
-          // Each section that takes the parent's options stores a copy of them.
-          if (!work.draw(parent->options().allocatedSlots())) {
-            cutAt(header, nullptr, kConfigWorkBudget);
-            break;
-          }
-          const int64_t cost = storedCost(*parent);
-          for (int k = 0; k < current.count(); ++k) {
-            if (cost > budget || !work.draw(kLookupSteps + current.get(k)->length() + cost)) {
-              cutAt(header, nullptr, cost > budget ? kConfigByteBudget : kConfigWorkBudget);
-              break;
-            }
-            if (VxConfig* child = section(*current.get(k))) {
-              budget -= cost;
-              child->merge(*parent);
-            }
-          }
-        }
-        if (work.spent()) break;
-      }
+      VxString line("WARNING: ");
+      line.append(header).appendText(" missing parent ").append(at(i)).appendText("... skipping.\n");
+      std::cerr << line << std::flush;  // one write
       continue;
     }
-
-    // Statement: key = value, or section . key = value.
-    const VxString* sectionName = nullptr;
-    const VxString* key = &at(i++);
-    if (i < n && at(i).equals(".")) {
-      sectionName = key;
-      if (i + 1 >= n) break;
-      key = &at(i + 1);
-      i += 2;
+    // Each section that takes the parent's options stores a copy of them.
+    if (!work.draw(parent->options().allocatedSlots())) {
+      cutAt(header, nullptr, kConfigWorkBudget);
+      break;
     }
-    if (i >= n || !at(i).equals("=")) break;  // no '=': the rest of the text is ignored
-    if (++i >= n) break;
-    VxString value;
-    if (at(i).equals("\"")) {
-      if (i + 1 < n) value.append(at(i + 1));
-      i += 3;
-    } else {
-      for (value.append(at(i++)); i < n && !isLineEnd(at(i)); ++i) value.append(at(i));
-    }
-    // Each copy costs its bytes (self references written out) and an entry; past a budget the
-    // reading ends, and what was read stays.
-    auto store = [&](const VxString& name) {
-      VxString copy;
-      const int64_t cost = kEntryCost + key->length();
-      if (cost > budget) return cutAt(name, key, kConfigByteBudget);
-      if (!work.draw(kLookupSteps + key->length() + value.length())) return cutAt(name, key, kConfigWorkBudget);
-      if (!expandSelfWithin(name, value, budget - cost, copy)) return cutAt(name, key, kConfigByteBudget);
-      if (!work.draw(copy.length())) return cutAt(name, key, kConfigWorkBudget);
-      VxConfig* target = sectionWithin(name, name, key);
-      if (target == nullptr) return;  // reading ended, or the section cannot be stored
-      if (cost + copy.length() > budget) return cutAt(name, key, kConfigByteBudget);
-      budget -= cost + copy.length();
-      target->set(*key, copy);
-    };
-    if (sectionName != nullptr) {
-      if (created.count() < kMaxSections || section(*sectionName) != nullptr) store(*sectionName);
-    } else {
-      for (int k = 0; k < current.count() && reading; ++k) store(*current.get(k));
+    const int64_t cost = storedCost(*parent);
+    for (int k = 0; k < current.count(); ++k) {
+      if (cost > budget || !work.draw(kLookupSteps + current.get(k)->length() + cost)) {
+        cutAt(header, nullptr, cost > budget ? kConfigByteBudget : kConfigWorkBudget);
+        break;
+      }
+      if (VxConfig* child = file.section(*current.get(k))) {
+        budget -= cost;
+        child->merge(*parent);
+      }
     }
   }
+  return !work.spent();
+}
 
-  // Resolution, from the last section created to the first. A value resolved here is what later
-  // plain references to it see. Once the work budget is spent, the values not yet resolved stay.
+bool VxConfigFile::ParseState::readStatement() {
+  const VxString* sectionName = nullptr;
+  const VxString* key = &at(i++);
+  if (i < n && at(i).equals(".")) {
+    sectionName = key;
+    if (i + 1 >= n) return false;
+    key = &at(i + 1);
+    i += 2;
+  }
+  if (i >= n || !at(i).equals("=")) return false;  // no '=': the rest of the text is ignored
+  if (++i >= n) return false;
+  VxString value;
+  if (at(i).equals("\"")) {
+    if (i + 1 < n) value.append(at(i + 1));
+    i += 3;
+  } else {
+    for (value.append(at(i++)); i < n && !isLineEnd(at(i)); ++i) value.append(at(i));
+  }
+  if (sectionName != nullptr) {
+    if (created.count() < kMaxSections || file.section(*sectionName) != nullptr) store(*sectionName, *key, value);
+  } else {
+    for (int k = 0; k < current.count() && reading; ++k) store(*current.get(k), *key, value);
+  }
+  return true;
+}
+
+void VxConfigFile::ParseState::store(const VxString& name, const VxString& key, const VxString& value) {
+  // Each copy costs its bytes and an entry.
+  VxString copy;
+  const int64_t cost = kEntryCost + key.length();
+  if (cost > budget) return cutAt(name, &key, kConfigByteBudget);
+  if (!work.draw(kLookupSteps + key.length() + value.length())) return cutAt(name, &key, kConfigWorkBudget);
+  if (!expandSelfWithin(name, value, budget - cost, copy)) return cutAt(name, &key, kConfigByteBudget);
+  if (!work.draw(copy.length())) return cutAt(name, &key, kConfigWorkBudget);
+  VxConfig* target = sectionWithin(name, name, &key);
+  if (target == nullptr) return;  // reading ended, or the section cannot be stored
+  if (cost + copy.length() > budget) return cutAt(name, &key, kConfigByteBudget);
+  budget -= cost + copy.length();
+  target->set(key, copy);
+}
+
+void VxConfigFile::ParseState::resolve() {
+  // From the last section created to the first. A value resolved here is what later plain
+  // references to it see. Once the work budget is spent, the values not yet resolved stay.
   for (int c = created.count() - 1; c >= 0 && !work.spent(); --c) {
     const VxString& name = *created.get(c);
-    VxConfig* target = section(name);
+    VxConfig* target = file.section(name);
     if (target == nullptr) continue;
     VxStringList keys;
     target->keys(keys);
@@ -479,7 +519,7 @@ void VxConfigFile::parse(const VxString& text) {
       // Cut at the byte budget, unless the longest value is shorter.
       const int64_t limit = stored.length() + budget;
       work.cut = false;
-      const VxString resolved = expandWithin(name, name, stored, limit, work);
+      const VxString resolved = file.expandWithin(name, name, stored, limit, work);
       budget -= std::max<int64_t>(0, resolved.length() - stored.length());
       target->set(*key, resolved);
       if (work.spent()) {
@@ -489,5 +529,11 @@ void VxConfigFile::parse(const VxString& text) {
       if (work.cut && limit <= kMaxValueLength) cutAt(name, key, kConfigByteBudget);
     }
   }
-  lastParseWork_ = work.drawn;
+}
+
+void VxConfigFile::parse(const VxString& text) {
+  ParseState state(*this, text);
+  state.read();
+  state.resolve();
+  lastParseWork_ = state.work.drawn;
 }

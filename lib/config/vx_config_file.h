@@ -167,6 +167,9 @@ class VxConfigFile : public VxBase {
     bool draw(int64_t steps);
     bool spent() const { return left < 0; }
   };
+  // One parse of a text, in three steps: the header lines, the statements, the resolution of the
+  // sections it created.
+  struct ParseState;
 
   // The section of that name, created and named when missing (and then, when `created` is
   // given, its name appended there); null only when it cannot be stored.

@@ -22,6 +22,23 @@ VxClientSleep sleepSource = sleepSeconds;
 // 0 .. range - 1 from one draw of 0 .. 32767.
 int drawBelow(int range) { return static_cast<int>(static_cast<int64_t>(drawSource() & 0x7fff) * range / 32768); }
 
+// Hands each listed supervisor, once, to `step` (its host, and its own port or else `port`): from
+// a drawn entry on, round past the end of the list, until a step answers true. True when one did;
+// false for an empty list, which draws nothing.
+template <typename Step>
+bool walkFromDrawnSupervisor(const VxHostNameList& list, int port, Step step) {
+  const int n = list.count();
+  if (n == 0) return false;
+  int i = drawBelow(n);
+  for (int tried = 0; tried < n; ++tried) {
+    const VxHostName* entry = list.get(i);
+    i = (i + 1) % n;
+    const VxString host = entry->host();
+    if (step(host, entry->port() != 0 ? entry->port() : port)) return true;
+  }
+  return false;
+}
+
 bool listHasHost(const VxHostNameList& list, const VxString& host) {
   for (int i = 0; i < list.count(); ++i)
     if (list.get(i)->host().equals(host)) return true;
@@ -242,18 +259,12 @@ bool VxClient::sendFollowingRedirect(Send how, const VxString& host, int hostPor
 
 bool VxClient::sendToListedSupervisors(Send how, int port, VxMessage& request, VxMessage* reply, bool& answered) {
   answered = false;
-  const int n = supervisorList().count();
-  if (n == 0) return false;
-  int i = drawBelow(n);
-  for (int tried = 0; tried < n; ++tried) {
-    const VxHostName* entry = supervisorList().get(i);
-    i = (i + 1) % n;
-    const VxString host = entry->host();
-    const int entryPort = entry->port() != 0 ? entry->port() : port;
-    const bool result = sendFollowingRedirect(how, host, entryPort, port, request, reply, answered);
-    if (answered) return result;
-  }
-  return false;
+  bool result = false;
+  walkFromDrawnSupervisor(supervisorList(), port, [&](const VxString& host, int hostPort) {
+    result = sendFollowingRedirect(how, host, hostPort, port, request, reply, answered);
+    return answered;
+  });
+  return answered && result;
 }
 
 bool VxClient::chooseAndSend(Send how, int port, VxMessage& request, VxMessage* reply) {
@@ -459,16 +470,7 @@ bool VxClient::querySupervisorDomain(VxDomain& domain) {
     return true;
   };
   if (explicitSupervisor_.length() > 0) return counts(explicitSupervisor_, port);
-  const int n = supervisorList().count();
-  if (n == 0) return false;
-  int i = drawBelow(n);
-  for (int tried = 0; tried < n; ++tried) {
-    const VxHostName* entry = supervisorList().get(i);
-    i = (i + 1) % n;
-    const VxString host = entry->host();
-    if (counts(host, entry->port() != 0 ? entry->port() : port)) return true;
-  }
-  return false;
+  return walkFromDrawnSupervisor(supervisorList(), port, counts);
 }
 
 VxTime currentTime() {

@@ -902,6 +902,31 @@ TEST_F(VxClientTest, TheDomainQuery) {
   EXPECT_EQ(standIn.exchangeCount(), 1);
 }
 
+TEST_F(VxClientTest, TheDomainQueryWalksTheListFromTheDrawnStartUntilADomainComes) {
+  if (!factoryKnowsDomains()) GTEST_SKIP() << "the class factory builds no domain (62) yet";
+  // Start 3 (30000 * 4 / 32768 = 3): .87 answers without a domain, the walk wraps round to .85,
+  // where nothing listens, and stops at .84's domain; .86 is never tried.
+  VxDomain farm(VxString("farm"), 3);
+  VxStandIn withDomain({VxStandInReply::ok(farm)});
+  ASSERT_TRUE(withDomain.start("127.0.0.84"));
+  VxStandIn without;
+  ASSERT_TRUE(without.start("127.0.0.87", withDomain.port()));
+  writeConfPort(withDomain.port());
+  supervisor_.set("127.0.0.85 127.0.0.84 127.0.0.86 127.0.0.87");
+  draws = {30000};
+  VxClient client;
+  VxDomain got;
+  testing::internal::CaptureStdout();
+  const bool answered = client.querySupervisorDomain(got);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "ERROR: unable to establish tcp connection with 127.0.0.85 - unable to connect to host.\n");
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(str(got.name()), "farm");
+  EXPECT_EQ(without.requestCount(), 1);
+  EXPECT_EQ(withDomain.requestCount(), 1);
+  EXPECT_EQ(str(client.lastHost()), "127.0.0.84");
+}
+
 // --- the clock query ---
 
 int64_t fixedClock() { return VX_TIME_EPOCH + 1000; }
