@@ -81,17 +81,6 @@ void VxPack::startOutput() {
   out.failed = false;
 }
 
-bool VxPack::growTo(int64_t size) {
-  VxPackBuffer& out = output();
-  if (out.fixed) return false;
-  if (size > kMaxBuffer) size = kMaxBuffer;
-  const VxPackStorage::Grown larger = VxPackStorage::grow(out.buf, out.len, out.cap, size);
-  if (larger.buf == nullptr) return false;
-  out.buf = larger.buf;
-  out.cap = static_cast<int>(larger.cap);
-  return true;
-}
-
 char* VxPack::reserveSlow(int n) {
   VxPackBuffer& out = output();
   if (!out.room(n)) return nullptr;
@@ -108,15 +97,14 @@ void VxPack::appendRaw(const char* bytes, int n) {
 void VxPack::appendTextSlow(const char* text, int n) {
   if (n < 0) return;
   VxPackBuffer& out = output();
-  const int64_t wanted = static_cast<int64_t>(out.len) + n;
-  if (wanted + 1 > out.cap) {
-    if (wanted + 1 > kMaxBuffer || !growTo(VxPackStorage::capacityFor(wanted + 1, 4 * wanted + 20))) {
-      out.failed = true;
-      return;
-    }
+  // Room for the text and the NUL kept after it; a text as long as the largest buffer has none.
+  if (n >= kMaxBuffer) {
+    out.failed = true;
+    return;
   }
+  if (!out.room(n + 1)) return;
   std::memcpy(out.buf + out.len, text, n);
-  out.len = static_cast<int>(wanted);
+  out.len += n;
   out.buf[out.len] = '\0';
 }
 

@@ -341,7 +341,6 @@ class VxPack : public VxBase {
   void closeMember(const char* name, int nameLength);
   // A member line whose value needs no escaping.
   void packNamedRun(const char* name, int nameLength, const char* value, int n);
-  bool growTo(int64_t size);
   void discardRun() { in_->left = 0; }
   void readElements(const char* bytes, int length, VxReadBudget* budget);
   VxBufferResult readBufferBody(const char* bytes, int length, int64_t most);
