@@ -16,6 +16,7 @@
 #include "vx_child_run.h"
 #include "vx_config_defaults.h"
 #include "vx_err.h"
+#include "vx_raw_file.h"
 #include "vx_test_text.h"
 
 namespace vx_config_calls_test {
@@ -23,13 +24,6 @@ namespace vx_config_calls_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 const char* const kOldConf =
     "# client settings\n"
@@ -79,7 +73,7 @@ TEST_F(VxConfigCallsTest, TheWorkerConfigurationIsReadAndAMissingFileIsNoFailure
 TEST_F(VxConfigCallsTest, SavingRendersIntoTheOldFileAndReplacesItWhole) {
   ASSERT_EQ(chmod(conf_.c_str(), 0644), 0);
   EXPECT_TRUE(vxSaveClientConfig(changed()));
-  EXPECT_EQ(readAll(conf_),
+  EXPECT_EQ(rawFile(conf_),
             "# client settings\n"
             "client_timeout = 7000\n"
             "worker_port = 50011\n"
@@ -108,7 +102,7 @@ TEST_F(VxConfigCallsTest, AFailedSaveIsReportedAndTheOldFileStaysWhole) {
     return vxLastError().number() == VX_ERROR_WRITE_FAILED ? 0 : 4;
   });
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(readAll(conf_), kOldConf);
+  EXPECT_EQ(rawFile(conf_), kOldConf);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ + "/common/Zint/Vexa"), fs::directory_iterator()), 1);
 
   fs::remove_all(dir_ + "/common/Zint");
@@ -116,7 +110,7 @@ TEST_F(VxConfigCallsTest, AFailedSaveIsReportedAndTheOldFileStaysWhole) {
   EXPECT_FALSE(vxSaveClientConfig(changed()));
   EXPECT_EQ(vxLastError().number(), VX_ERROR_WRITE_FAILED);
   EXPECT_EQ(str(vxLastError().message()), "unable to write " + conf_ + ": Not a directory");
-  EXPECT_EQ(readAll(dir_ + "/common/Zint"), kOldConf);
+  EXPECT_EQ(rawFile(dir_ + "/common/Zint"), kOldConf);
 }
 
 // An option that no line reads back as, as a value or as a key: the save fails, names the key, and
@@ -143,7 +137,7 @@ TEST_F(VxConfigCallsTest, AnOptionWithoutAnExactLineIsRefusedAndNothingIsWritten
     EXPECT_EQ(str(vxLastError().message()),
               "unable to write option '" + c.key + "': no line reads back as its key and value")
         << c.what;
-    EXPECT_EQ(readAll(conf_), kOldConf) << c.what;
+    EXPECT_EQ(rawFile(conf_), kOldConf) << c.what;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ + "/common/Zint/Vexa"), fs::directory_iterator()), 1) << c.what;
   }
 
@@ -155,7 +149,7 @@ TEST_F(VxConfigCallsTest, AnOptionWithoutAnExactLineIsRefusedAndNothingIsWritten
   EXPECT_FALSE(vxSaveClientConfig(config));
   ASSERT_NE(vxLastError().values().values().find("KEY"), nullptr);
   EXPECT_EQ(str(*vxLastError().values().values().find("KEY")), "area");
-  EXPECT_EQ(readAll(conf_), kOldConf);
+  EXPECT_EQ(rawFile(conf_), kOldConf);
 }
 
 // Awkward values and keys that have lines of their own read back exactly, saved into the old

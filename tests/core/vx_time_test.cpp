@@ -11,6 +11,7 @@
 
 #include "vx_bytes.h"
 #include "vx_farm_clock.h"
+#include "vx_raw_file.h"
 #include "vx_temp_folder.h"
 #include "vx_user.h"
 #include "vx_scoped_env.h"
@@ -168,13 +169,6 @@ TEST(VxTimeParse, DaylightSavingTime) {
 int64_t fakeNow = 0;
 int64_t fakeClock() { return fakeNow; }
 
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // A temporary directory of its own (the cache file lives there), a fake clock, no exchange and
@@ -235,7 +229,7 @@ TEST_F(ClockOffsetTest, MeasuredAgainstTheMiddleOfTheRoundTrip) {
     syncTimeWithSupervisor("farm1");
     EXPECT_STREQ(asked.value(), "farm1");
     EXPECT_EQ(clockOffset(), c.offset) << c.roundTrip << " " << c.supervisor;
-    EXPECT_EQ(fileText(cache_), std::to_string(c.offset));
+    EXPECT_EQ(rawFile(cache_), std::to_string(c.offset));
     EXPECT_EQ(corrected(), fakeNow + c.offset);
   }
   setTimeExchange([&](const VxString& host, VxTime&) {
@@ -252,7 +246,7 @@ TEST_F(ClockOffsetTest, CacheFileIsReadOnceBySetNow) {
     return VX_TIME_REPLY;
   });
   syncTimeWithSupervisor();
-  ASSERT_EQ(fileText(cache_), "250");
+  ASSERT_EQ(rawFile(cache_), "250");
 
   resetClockOffset();  // as a new process would start
   EXPECT_EQ(clockOffset(), 0);
@@ -293,7 +287,7 @@ TEST_F(ClockOffsetTest, FailedQueryLogsAndLeavesZero) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: couldn't obtain time from supervisor.\n");
     EXPECT_EQ(clockOffset(), 0);
     EXPECT_EQ(corrected(), fakeNow);  // known as 0: the stale cache is not read
-    EXPECT_EQ(fileText(cache_), "99");
+    EXPECT_EQ(rawFile(cache_), "99");
   }
   EXPECT_EQ(calls, 1);
 }
@@ -306,7 +300,7 @@ TEST_F(ClockOffsetTest, ReplyWithoutTimeLeavesZero) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(clockOffset(), 0);
   EXPECT_EQ(corrected(), fakeNow);
-  EXPECT_EQ(fileText(cache_), "99");
+  EXPECT_EQ(rawFile(cache_), "99");
 }
 
 TEST_F(ClockOffsetTest, SetFromUsesTheUncorrectedClock) {
@@ -318,7 +312,7 @@ TEST_F(ClockOffsetTest, SetFromUsesTheUncorrectedClock) {
   EXPECT_EQ(clockOffset(), 60);
   setClockOffsetFrom(atUnix(fakeNow - 5));
   EXPECT_EQ(clockOffset(), -5);
-  EXPECT_EQ(fileText(cache_), "1000");
+  EXPECT_EQ(rawFile(cache_), "1000");
 }
 
 TEST_F(ClockOffsetTest, DisabledOffsetStaysZero) {
@@ -337,7 +331,7 @@ TEST_F(ClockOffsetTest, DisabledOffsetStaysZero) {
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(clockOffset(), 0);
   EXPECT_EQ(corrected(), fakeNow);
-  EXPECT_EQ(fileText(cache_), "1000");
+  EXPECT_EQ(rawFile(cache_), "1000");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "vx_raw_file.h"
 #include "vx_temp_folder.h"
 #include "vx_user.h"
 
@@ -22,13 +23,6 @@ namespace {
 
 int64_t fakeNow = 0;
 int64_t fakeClock() { return fakeNow; }
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Each test runs in UTC, on a clock it sets, with a directory of its own.
 class LogStreamTest : public testing::Test {
@@ -87,7 +81,7 @@ TEST_F(LogStreamTest, StampedLines) {
     s.unlock();
     expected += std::string("[") + c.when + "] " + host + " : INFO: job 42\n";
   }
-  EXPECT_EQ(fileText(log), expected);
+  EXPECT_EQ(rawFile(log), expected);
 }
 
 TEST_F(LogStreamTest, ValuesOfEveryKind) {
@@ -96,7 +90,7 @@ TEST_F(LogStreamTest, ValuesOfEveryKind) {
   s.setMode(VxLogStream::kPlainFile).setFileName(log.c_str());
   s << VxString("text") << ' ' << "" << -7 << ' ' << -70000000000L << ' ' << 4000000000u << ' ' << 2.5f << ' '
     << VxTime(0) << ' ' << VxTime(1) << '\n';
-  EXPECT_EQ(fileText(log), "text -7 -70000000000 4000000000 2.5 None Jan 1, 2000 5:00:01\n");
+  EXPECT_EQ(rawFile(log), "text -7 -70000000000 4000000000 2.5 None Jan 1, 2000 5:00:01\n");
 }
 
 TEST_F(LogStreamTest, WeeklyFileNames) {
@@ -118,10 +112,10 @@ TEST_F(LogStreamTest, WeeklyFileNames) {
     EXPECT_EQ(std::string(s.currentFile().value()), base + c.suffix) << c.now;
     s << c.suffix << '\n';
   }
-  EXPECT_EQ(fileText(base + ".0"), ".0\n");
-  EXPECT_EQ(fileText(base + ".1"), ".1\n");
-  EXPECT_EQ(fileText(base + ".52"), ".52\n.52\n");
-  EXPECT_EQ(fileText(base + ".9"), ".9\n");
+  EXPECT_EQ(rawFile(base + ".0"), ".0\n");
+  EXPECT_EQ(rawFile(base + ".1"), ".1\n");
+  EXPECT_EQ(rawFile(base + ".52"), ".52\n.52\n");
+  EXPECT_EQ(rawFile(base + ".9"), ".9\n");
   EXPECT_FALSE(std::filesystem::exists(base));
 
   VxStringList files;
@@ -153,7 +147,7 @@ TEST_F(LogStreamTest, FileNameIsSetOnce) {
   s.setFileName(path("second.log").c_str());
   s << "x\n";
   EXPECT_STREQ(s.fileName()->value(), path("first.log").c_str());
-  EXPECT_EQ(fileText(path("first.log")), "x\n");
+  EXPECT_EQ(rawFile(path("first.log")), "x\n");
   EXPECT_FALSE(std::filesystem::exists(path("second.log")));
 }
 
@@ -166,8 +160,8 @@ TEST_F(LogStreamTest, EachWriteOpensTheFileAnew) {
   s << "two";
   std::filesystem::resize_file(log, 0);
   s << "three\n";
-  EXPECT_EQ(fileText(log + ".old"), "one\n");
-  EXPECT_EQ(fileText(log), "three\n");
+  EXPECT_EQ(rawFile(log + ".old"), "one\n");
+  EXPECT_EQ(rawFile(log), "three\n");
 }
 
 TEST_F(LogStreamTest, UnopenableFileLosesTheWrite) {
@@ -213,7 +207,7 @@ TEST_F(LogStreamTest, ConcurrentLinesStayWhole) {
     for (int i = 0; i < kLines; ++i)
       expected.insert("[Mar 5, 2008 9:07:03] " + host + " : INFO: thread " + std::to_string(t) + " line " +
                       std::to_string(i) + " end");
-  std::istringstream lines(fileText(log));
+  std::istringstream lines(rawFile(log));
   std::set<std::string> seen;
   int count = 0;
   for (std::string line; std::getline(lines, line); ++count) {

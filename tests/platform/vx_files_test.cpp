@@ -25,6 +25,7 @@
 
 #include "vx_address_limit.h"
 #include "vx_child_run.h"
+#include "vx_raw_file.h"
 #include "vx_sanitizer.h"
 #include "vx_temp_folder.h"
 #include "vx_unprivileged.h"
@@ -34,13 +35,6 @@ namespace vx_files_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void writeAll(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -68,7 +62,7 @@ TEST_F(VxFilesTest, ReplacingKeepsTheModeAndALinkAndWritesTheWholeText) {
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   const std::string text = std::string("new\n\0binary\n", 12);
   ASSERT_TRUE(replaceFile(path.c_str(), text.data(), static_cast<int>(text.size())));
-  EXPECT_EQ(readAll(path), text);
+  EXPECT_EQ(rawFile(path), text);
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -78,7 +72,7 @@ TEST_F(VxFilesTest, ReplacingKeepsTheModeAndALinkAndWritesTheWholeText) {
   const std::string link = folder_.path("link.conf");
   ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
   ASSERT_TRUE(replaceFile(link.c_str(), "linked", 6));
-  EXPECT_EQ(readAll(path), "linked");
+  EXPECT_EQ(rawFile(path), "linked");
   ASSERT_EQ(lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 
@@ -86,7 +80,7 @@ TEST_F(VxFilesTest, ReplacingKeepsTheModeAndALinkAndWritesTheWholeText) {
   const std::string fresh = folder_.path("fresh");
   ASSERT_TRUE(replaceFile(fresh.c_str(), "", 0));
   EXPECT_TRUE(fs::is_regular_file(fresh));
-  EXPECT_EQ(readAll(fresh), "");
+  EXPECT_EQ(rawFile(fresh), "");
   EXPECT_EQ(entries(folder_.dir()), 3);
 }
 
@@ -98,7 +92,7 @@ TEST_F(VxFilesTest, AFailedReplaceLeavesTheOldFileWhole) {
   int error = 0;
   EXPECT_FALSE(replaceFile((blocker + "/vx.conf").c_str(), "x", 1, &error));
   EXPECT_EQ(error, ENOTDIR);
-  EXPECT_EQ(readAll(blocker), "a regular file\n");
+  EXPECT_EQ(rawFile(blocker), "a regular file\n");
 
   const std::string path = folder_.path("vx.conf");
   const std::string old = "client_timeout = 5000\nworker_port = 50011\n";
@@ -113,7 +107,7 @@ TEST_F(VxFilesTest, AFailedReplaceLeavesTheOldFileWhole) {
     return failure == EFBIG ? 0 : 4;
   });
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(readAll(path), old);
+  EXPECT_EQ(rawFile(path), old);
   EXPECT_EQ(entries(folder_.dir()), 2);  // the blocker and the old file, no new file beside them
   EXPECT_FALSE(replaceFile("", "x", 1, &error));
   EXPECT_EQ(error, EINVAL);
@@ -135,7 +129,7 @@ TEST_F(VxFilesTest, PipesAreWrittenInPlaceAndLongNamesAreReplaced) {
   const std::string longest = folder_.path(std::string(NAME_MAX, 'n'));
   writeAll(longest, "old");
   ASSERT_TRUE(replaceFile(longest.c_str(), "new", 3, &error)) << error;
-  EXPECT_EQ(readAll(longest), "new");
+  EXPECT_EQ(rawFile(longest), "new");
   EXPECT_EQ(entries(folder_.dir()), 2);
 }
 
@@ -188,7 +182,7 @@ TEST_F(VxFilesTest, ALinkWhoseTargetIsMissingMakesTheTarget) {
     ASSERT_EQ(lstat(target.c_str(), &st), 0) << c.link;
     EXPECT_TRUE(S_ISREG(st.st_mode)) << c.link;
     EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask) << c.link;
-    EXPECT_EQ(readAll(target), "made\n") << c.link;
+    EXPECT_EQ(rawFile(target), "made\n") << c.link;
   }
   // Nothing beside the links and the files made: sub, the links a to d, e1 and e2, the 81 links of
   // the chains and the four targets.
@@ -236,10 +230,10 @@ TEST_F(VxFilesTest, AWriteRemovesTheLeftoversOfKilledWritesOfTheSameFile) {
   ASSERT_EQ(mkfifo(folder_.path("t.conf.vxnew.Fifo12").c_str(), 0600), 0);
 
   ASSERT_TRUE(replaceFile(path.c_str(), "new", 3));
-  EXPECT_EQ(readAll(path), "new");
+  EXPECT_EQ(rawFile(path), "new");
   for (const std::string& name : removed) EXPECT_FALSE(fs::exists(fs::symlink_status(name))) << name;
   for (const std::string& name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(name))) << name;
-  EXPECT_EQ(readAll(folder_.path("kept")), "a link's target");
+  EXPECT_EQ(rawFile(folder_.path("kept")), "a link's target");
   EXPECT_EQ(entries(folder_.dir()), 1 + static_cast<int>(std::size(kept)));
 
   // A name too long for the suffix is cut for the new files, and so for their leftovers.
@@ -248,7 +242,7 @@ TEST_F(VxFilesTest, AWriteRemovesTheLeftoversOfKilledWritesOfTheSameFile) {
   const std::string longLeftover = leftover(cut, "Q1w2E3");
   ASSERT_TRUE(replaceFile(longest.c_str(), "long", 4));
   EXPECT_FALSE(fs::exists(longLeftover));
-  EXPECT_EQ(readAll(longest), "long");
+  EXPECT_EQ(rawFile(longest), "long");
 }
 
 // The write end of the pipe through which a stopped writer tells that it stopped.
@@ -325,7 +319,7 @@ TEST_F(VxFilesTest, ALiveWritersNewFileStaysAndAKilledOnesGoes) {
   ASSERT_EQ(leftover.substr(0, path.size() + 7), path + ".vxnew.");
 
   ASSERT_TRUE(replaceFile(path.c_str(), "first", 5));
-  EXPECT_EQ(readAll(path), "first");
+  EXPECT_EQ(rawFile(path), "first");
   EXPECT_TRUE(fs::exists(leftover));
   EXPECT_EQ(entries(folder_.dir()), 2);
 
@@ -333,7 +327,7 @@ TEST_F(VxFilesTest, ALiveWritersNewFileStaysAndAKilledOnesGoes) {
   EXPECT_TRUE(fs::exists(leftover));
   ASSERT_TRUE(replaceFile(path.c_str(), "second", 6));
   EXPECT_FALSE(fs::exists(leftover));
-  EXPECT_EQ(readAll(path), "second");
+  EXPECT_EQ(rawFile(path), "second");
   EXPECT_EQ(entries(folder_.dir()), 1);
 }
 
@@ -384,16 +378,16 @@ TEST_F(VxFilesTest, AFolderThatTakesNoNewFileHasItsFilesWrittenWhereTheyAre) {
   if (run.exitCode == kVxNoUnprivilegedUser) GTEST_SKIP() << kVxNoUnprivilegedReason;
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, std::string("mine: ok\nread-only: EACCES\nmissing: EACCES\n") + (root ? "shared: ok\n" : ""));
-  EXPECT_EQ(readAll(mine), "new\n");
+  EXPECT_EQ(rawFile(mine), "new\n");
   struct stat after;
   ASSERT_EQ(stat(mine.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_uid, vxUnprivilegedUser());
   EXPECT_EQ(after.st_mode & 07777, 0640u);
-  EXPECT_EQ(readAll(readOnly), "old\n");
+  EXPECT_EQ(rawFile(readOnly), "old\n");
   EXPECT_EQ(entries(closed), 2);
   if (root) {
-    EXPECT_EQ(readAll(shared), "new\n");
+    EXPECT_EQ(rawFile(shared), "new\n");
     ASSERT_EQ(stat(shared.c_str(), &after), 0);
     EXPECT_EQ(after.st_uid, 0u);
     EXPECT_EQ(entries(sticky), 1);
@@ -420,7 +414,7 @@ TEST_F(VxFilesTest, AFileSystemWithoutRoomForANewFileFailsTheWriteAndKeepsTheFil
       close(fd);
     }
     const std::string result = outcome(path, "new\n");
-    std::cout << result << readAll(path);
+    std::cout << result << rawFile(path);
     return 0;
   });
   if (run.exitCode == kNoMount) GTEST_SKIP() << "a child cannot mount a file system of its own here";
