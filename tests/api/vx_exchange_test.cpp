@@ -185,8 +185,7 @@ TEST_F(VxExchangeTest, TheHostSettingChoosesTheSupervisor) {
 // client's error, now the library's last error too, and the call prints no "unable to contact" line,
 // as the peer did answer (the client logged why the answer was dropped).
 TEST_F(VxExchangeTest, AReplyPastTheReadBudgetFailsTheSendWithItsOwnError) {
-  // 20,000 empty jobs take 39 MB, past the allowance, from a frame of a few KB.
-  const Bytes frame = frameOf(asMessage(emptyJobs(20000), VX_MSG_REPLY_OK, VxJobList::kClassId));
+  const Bytes frame = pastTheReadBudget(VX_MSG_REPLY_OK);
   VxStandIn overBudget({VxStandInReply::bytes(frame)});
   ASSERT_TRUE(overBudget.start(kSupervisor));
   vxLastError() = VxErr(VX_ERROR_BLANK_DATA);

@@ -177,8 +177,7 @@ TEST_F(VxSubmitTest, EveryFailureSetsTheLastErrorAndLeavesTheListsAlone) {
   VxMessage mislabelled(VX_MSG_REPLY_OK);
   mislabelled.setContent(new VxError(VxString("x")));
   const VxStandInBytes mislabelledFrame = withContentType(mislabelled, VxJobList::kClassId);
-  // 20,000 empty jobs take 39 MB, past the allowance, from a frame of a few KB.
-  const Bytes overBudgetFrame = frameOf(asMessage(emptyJobs(20000), VX_MSG_REPLY_OK, VxJobList::kClassId));
+  const Bytes overBudgetFrame = pastTheReadBudget(VX_MSG_REPLY_OK);
 
   struct Case {
     const char* name;

@@ -398,12 +398,11 @@ TEST_F(VxClientTest, AHighlyCompressibleReplyReadsWhole) {
   EXPECT_EQ(reply.version(), VxMessage::kProtocolVersion);  // read on past the content
 }
 
-// A reply whose job list passes the read budget (20,000 empty jobs take 39 MB, past the allowance,
-// from a frame of a few KB) is an answer: the request was taken, so no other supervisor is asked.
-// Its content is dropped, the client logs why and marks the reply, and its next exchange starts
-// unmarked.
+// A reply whose job list passes the read budget is an answer: the request was taken, so no other
+// supervisor is asked. Its content is dropped, the client logs why and marks the reply, and its
+// next exchange starts unmarked.
 TEST_F(VxClientTest, AReplyPastTheReadBudgetIsAnAnswerWithoutContent) {
-  const Bytes frame = frameOf(asMessage(emptyJobs(20000), VX_MSG_REPLY_OK, VxJobList::kClassId));
+  const Bytes frame = pastTheReadBudget(VX_MSG_REPLY_OK);
   VxStandIn overBudget({VxStandInReply::bytes(frame)});
   ASSERT_TRUE(overBudget.start("127.0.0.67"));
   VxStandIn next;

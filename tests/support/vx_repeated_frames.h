@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "vx_bytes.h"
+#include "vx_job.h"
 
 // head, then `count` copies of `piece`, then tail.
 struct RepeatedBody {
@@ -113,3 +114,7 @@ inline RepeatedBody asMessage(RepeatedBody record, int tag, int classId) {
   record.tail = joined({record.tail, hexBytes("0007 0001 00000212")});  // version 530
   return record;
 }
+
+// The frame of a reply with this tag whose job list passes the read budget of a tcp reply: 20,000
+// empty jobs take 39 MB, past the allowance, from a frame of a few KB.
+inline Bytes pastTheReadBudget(int tag) { return frameOf(asMessage(emptyJobs(20000), tag, VxJobList::kClassId)); }
