@@ -73,7 +73,8 @@ void confirmWork(VxClient& client, VxWork& work) {
     VxMessage reply;
     const VxLentContent lent(request, &work);  // the item stays the caller's
     const bool delivered = client.sendToSupervisorSubPort(request, reply);
-    if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) return;
+    // A reply past the read budget is the supervisor's answer, whatever its tag: not sent again.
+    if (client.replyOverBudget() || (delivered && reply.tag() != VX_MSG_REPLY_ERROR)) return;
     if (delivered) {
       if (warnsOn(attempt)) printBoth("WARNING: work status resent (supervisor down?): ", attempt, " tries.");
     } else if (warnsOn(attempt)) {
@@ -121,7 +122,8 @@ static void initJob() {
   bool answered = false;
   for (int attempt = 0; attempt < VX_INIT_JOB_TRIES; ++attempt) {
     const bool delivered = exchange.sendToLocalWorker(VX_MSG_QUERY_JOBS, &id);
-    if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) {
+    // A reply past the read budget is the worker's answer, whatever its tag, without its content.
+    if (exchange.client().replyOverBudget() || (delivered && reply.tag() != VX_MSG_REPLY_ERROR)) {
       answered = true;
       break;
     }
@@ -230,15 +232,20 @@ static bool sendJobStatus(const VxSubjob* subjob) {
   int wait = drawWait(VX_JOB_STATUS_FIRST_WAITS);
   for (int attempt = 0; attempt < VX_JOB_STATUS_TRIES; ++attempt) {
     const bool delivered = exchange.sendToLocalWorker(VX_MSG_JOB_STATUS, &report);
-    if (delivered && reply.tag() == VX_MSG_REPLY_SHUTDOWN) {
+    // A reply past the read budget is the worker's answer all the same: its tag counts, and the
+    // worker is not asked again.
+    const bool overBudget = exchange.client().replyOverBudget();
+    const bool answered = delivered || overBudget;
+    if (answered && reply.tag() == VX_MSG_REPLY_SHUTDOWN) {
       printBoth("received order to shutdown.");
       endProcess();
     }
-    if (delivered && reply.tag() == VX_MSG_REPLY_OK) {
+    if (answered && reply.tag() == VX_MSG_REPLY_OK) {
       printBoth("received confirmation from worker.");
       flushAll();
       return true;
     }
+    if (overBudget) return false;
     if (delivered && reply.tag() == VX_MSG_REPLY_ERROR)
       printBoth("worker reports a general problem... will retry again.");
     if (attempt + 1 == VX_JOB_STATUS_TRIES) break;
@@ -269,7 +276,8 @@ static bool requestWork(VxWork* work) {
   for (int attempt = 0; attempt < VX_WORK_TRIES; ++attempt) {
     const int wait = drawWait(VX_WORK_REQUEST_WAITS) + VX_WORK_REQUEST_BASE_WAIT;
     const bool delivered = exchange.sendToSupervisorSubPort(VX_MSG_REQUEST_WORK, &id);
-    if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) {
+    // A reply past the read budget is the supervisor's answer, whatever its tag, without its item.
+    if (exchange.client().replyOverBudget() || (delivered && reply.tag() != VX_MSG_REPLY_ERROR)) {
       answered = true;
       break;
     }
@@ -325,10 +333,14 @@ static bool reportWork(VxWork* work) {
   const VxMessage& reply = exchange.reply();
   for (int attempt = 0; attempt < VX_WORK_TRIES; ++attempt) {
     const bool delivered = exchange.sendToSupervisorSubPort(VX_MSG_REPORT_WORK, work);
-    if (delivered && reply.tag() != VX_MSG_REPLY_ERROR) {
+    // A reply past the read budget is the supervisor's answer all the same: its tag counts, and the
+    // report is not sent again.
+    const bool overBudget = exchange.client().replyOverBudget();
+    if ((delivered || overBudget) && reply.tag() != VX_MSG_REPLY_ERROR) {
       flushAll();
       return true;
     }
+    if (overBudget) break;
     if (delivered) {
       if (warnsOn(attempt)) printBoth("WARNING: work report resent (supervisor down?): ", attempt, " tries.");
     } else if (warnsOn(attempt)) {

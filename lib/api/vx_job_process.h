@@ -15,6 +15,11 @@
 // waits through setClientDraw's), print their progress on standard output and standard error, and
 // vxSendJobStatus ends the process itself (exit code 1) on a shutdown order or a silent worker.
 // A line "on both" goes to standard output, then to standard error.
+//
+// A reply whose records passed the read budget (VxClient::replyOverBudget) is an answer: the peer
+// took the request. None of these calls sends again after one; each takes it as a reply without
+// content (its tag still counts where the call reads only the tag), as told below, and where the
+// call then fails the last error is 2059 (VX_ERROR_REPLY_BUDGET).
 #pragma once
 
 #include "vx_assignment.h"
@@ -41,11 +46,12 @@ constexpr int VX_RETRY_WARNING_EVERY = 5;
 //   error reply (tag 4)   "WARNING: init api re-sent. (worker down?): <n>" on standard output
 //                         on every fifth try
 //   not delivered         "WARNING: job query request resent: <n>" on standard output on every
-//                         fifth try; a reply that passed the read budget counts as not delivered
+//                         fifth try
 // The reply's assignment becomes the current assignment (the development flag is not changed).
 // When no try was answered, or only by error replies, "ERROR: unable to contact worker...
 // recommending immediate shutdown." goes to standard error and the assignment becomes null; a
-// reply whose content is not an assignment, announced as one, also leaves it null.
+// reply whose content is not an assignment, announced as one, also leaves it null, and so does a
+// reply past the read budget, whatever its tag, without a line (last error 2059).
 void vxInitJob();
 
 // Development mode: prints "loading development environment. using file: <file>" on standard
@@ -81,6 +87,8 @@ VxSubjob* vxCurrentSubjob();
 //   shut down (tag 203)               "received order to shutdown." on both; the process ends
 //   error (tag 4)                     "worker reports a general problem... will retry again." on
 //                                     both, then as a failed try
+//   past the read budget              tag 1 and tag 203 as above; any other tag: false, with no
+//                                     line and the last error 2059
 // A failed try sleeps w seconds (w = 1 to 5 at first, doubled while below 600) before the next.
 // After 64 failed tries "the worker seems dead...  I'm exiting now. " on both; the process ends.
 bool vxSendJobStatus(const VxSubjob* subjob);
@@ -112,8 +120,11 @@ constexpr int VX_WORK_SEQ_STEP = 3;
 // True when an item arrived. False, with `work`'s status complete (so a loop that stops on a
 // complete item ends) when no try was answered, or only by error replies ("ERROR: unable to
 // contact worker... recommending immediate shutdown."), when the answer has no content ("ERROR:
-// work request malformed") or holds no work item announced as one ("ERROR: worker returned
-// incorrect data"), each on both. A null `work` sends nothing: false.
+// work request malformed"; so too a reply past the read budget, whatever its tag, with the last
+// error 2059) or holds no work item announced as one ("ERROR: worker returned incorrect data"),
+// each on both. A null `work` sends nothing: false.
+// The confirmation ends at its first reply that is not an error reply, or at one past the read
+// budget whatever its tag; the item is handed out either way.
 // In development mode nothing is sent: "dev - requesting work." on both, then the next agenda
 // item of the development job, running ("got work: <name>" on both), or once all are handed out
 // status complete ("dev - complete notification - job done." on both); true.
@@ -124,7 +135,9 @@ bool vxRequestWork(VxWork* work);
 // none) plus 3, and the host this machine's name; "reporting status on work for: <pid>.<sub id>
 // <name> - <status>" goes to both. Up to 1440 tries, 120 s apart (none after a busy answer);
 // every answer but an error reply (tag 4) counts as received: true. After the last try "ERROR
-// unable to report on work: <pid>.<sub id> - <status>" on both; false. A null `work`: false.
+// unable to report on work: <pid>.<sub id> - <status>" on both; false. A reply past the read
+// budget is the last try: true unless it is an error reply, which ends the call as the last try
+// does, with the last error 2059. A null `work`: false.
 // In development mode nothing is sent: "dev - reporting status on work: <name> - <status>" on
 // both, and "WARNING: work not set to complete.  Is this ok?" for an item not complete; true.
 bool vxReportWork(VxWork* work);

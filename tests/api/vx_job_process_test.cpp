@@ -22,6 +22,7 @@
 #include "vx_exchange.h"
 #include "vx_job_id.h"
 #include "vx_pack_files.h"
+#include "vx_repeated_frames.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
 #include "vx_test_text.h"
@@ -82,6 +83,13 @@ VxWork workItem(const char* name, int status, int seq) {
 }
 
 const VxPack* contentOf(const VxStandIn& standIn, int index) { return standIn.request(index).message.content(); }
+
+// A reply with this tag past the read budget, and the line the client logs on standard output
+// (the library log has no file here) when one comes from `peer`.
+VxStandInReply overBudget(int tag) { return VxStandInReply::bytes(pastTheReadBudget(tag)); }
+std::string budgetLine(const char* peer) {
+  return "ERROR: reply from " + std::string(peer) + " passed the read budget - content dropped.\n";
+}
 
 class VxJobProcessTest : public VxCallTest {
  protected:
@@ -369,6 +377,188 @@ TEST_F(VxJobProcessTest, JobStatusEndsTheProcessOnShutdownAndWhenTheWorkerStaysS
     ASSERT_TRUE(worker.waitForRequests(1, 5000));
     EXPECT_EQ(worker.request(0).message.tag(), VX_MSG_JOB_STATUS);
   }
+}
+
+// A reply past the read budget is an answer: each call sends once and takes it as a reply without
+// content, whatever its tag, though a job-status report still reads the tag. The script goes on
+// with good answers, which a call that sent again would take.
+TEST_F(VxJobProcessTest, AReplyPastTheReadBudgetIsAnAnswerWithoutContent) {
+  vxJobId_.set("12");
+  vxSubId_.set("3");
+  VxAssignment given;
+  given.job().setId(kJobId);
+  given.subjob().setId(kSubId);
+  VxWork handedOut = workItem("1-10", VX_STATUS_RUNNING, 7);
+  const std::string fromWorker = budgetLine(kWorker);
+  const std::string fromSupervisor = budgetLine(kSupervisor);
+  const std::string asking = "requesting work for: 12.3\n";
+  const std::string malformed = "ERROR: work request malformed\n";
+  const std::string gotWork = "got work: 12:1-10 - running\n";
+  const std::string confirmed = "received confirmation from worker.\n";
+  const std::string reporting = "reporting status on work for: 12.3 21-30 - failed\n";
+  const std::string unreported = "ERROR unable to report on work: 12.3 - failed\n";
+  auto initJob = [](VxWork&) {
+    vxInitJob();
+    return vxCurrentAssignment() != nullptr;
+  };
+  auto jobStatus = [](VxWork&) { return vxReportJobStatus(VxStatus(VX_STATUS_COMPLETE)); };
+  auto requestWork = [](VxWork& w) { return vxRequestWork(&w); };
+  auto reportWork = [](VxWork& w) { return vxReportWork(&w); };
+  struct Case {
+    const char* label;
+    const char* peer;  // kWorker or kSupervisor
+    std::vector<VxStandInReply> script;
+    std::function<bool(VxWork&)> call;  // for vxInitJob: whether an assignment is current
+    bool result;                        // false: the last error is 2059
+    int requests;
+    std::string out;
+    std::string err;
+    int status;  // of the work item afterwards
+  };
+  const Case cases[] = {
+      {"init job, ok",
+       kWorker,
+       {overBudget(VX_MSG_REPLY_OK), VxStandInReply::ok(given)},
+       initJob,
+       false,
+       1,
+       "getting job details for: 12.3\n" + fromWorker,
+       "",
+       VX_STATUS_FAILED},
+      {"init job, error",
+       kWorker,
+       {overBudget(VX_MSG_REPLY_ERROR), VxStandInReply::ok(given)},
+       initJob,
+       false,
+       1,
+       "getting job details for: 12.3\n" + fromWorker,
+       "",
+       VX_STATUS_FAILED},
+      {"job status, ok",
+       kWorker,
+       {overBudget(VX_MSG_REPLY_OK), VxStandInReply::ok()},
+       jobStatus,
+       true,
+       1,
+       fromWorker + confirmed,
+       confirmed,
+       VX_STATUS_FAILED},
+      {"job status, error",
+       kWorker,
+       {overBudget(VX_MSG_REPLY_ERROR), VxStandInReply::ok()},
+       jobStatus,
+       false,
+       1,
+       fromWorker,
+       "",
+       VX_STATUS_FAILED},
+      {"work request, ok",
+       kSupervisor,
+       {overBudget(VX_MSG_REPLY_OK), VxStandInReply::ok(handedOut), VxStandInReply::ok()},
+       requestWork,
+       false,
+       1,
+       asking + fromSupervisor + malformed,
+       asking + malformed,
+       VX_STATUS_COMPLETE},
+      {"work request, error",
+       kSupervisor,
+       {overBudget(VX_MSG_REPLY_ERROR), VxStandInReply::ok(handedOut), VxStandInReply::ok()},
+       requestWork,
+       false,
+       1,
+       asking + fromSupervisor + malformed,
+       asking + malformed,
+       VX_STATUS_COMPLETE},
+      {"confirmation, ok",
+       kSupervisor,
+       {VxStandInReply::ok(handedOut), overBudget(VX_MSG_REPLY_OK), VxStandInReply::ok()},
+       requestWork,
+       true,
+       2,
+       asking + fromSupervisor + gotWork,
+       asking + gotWork,
+       VX_STATUS_RUNNING},
+      {"confirmation, error",
+       kSupervisor,
+       {VxStandInReply::ok(handedOut), overBudget(VX_MSG_REPLY_ERROR), VxStandInReply::ok()},
+       requestWork,
+       true,
+       2,
+       asking + fromSupervisor + gotWork,
+       asking + gotWork,
+       VX_STATUS_RUNNING},
+      {"work report, ok",
+       kSupervisor,
+       {overBudget(VX_MSG_REPLY_OK), VxStandInReply::ok()},
+       reportWork,
+       true,
+       1,
+       reporting + fromSupervisor,
+       reporting,
+       VX_STATUS_FAILED},
+      {"work report, error",
+       kSupervisor,
+       {overBudget(VX_MSG_REPLY_ERROR), VxStandInReply::ok()},
+       reportWork,
+       false,
+       1,
+       reporting + fromSupervisor + unreported,
+       reporting + unreported,
+       VX_STATUS_FAILED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    sleeps_.clear();
+    assign();
+    vxLastError() = VxErr();
+    VxStandIn peer(c.script);
+    ASSERT_TRUE(peer.start(c.peer));
+    if (c.peer == kWorker) {
+      useWorker(kWorker, peer.port());
+    } else {
+      useSupervisor(peer);
+    }
+    // An item of its own: the sequence numbers of reported items last as long as the process.
+    VxWork work = workItem("21-30", VX_STATUS_FAILED, 0);
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool result = c.call(work);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(out, c.out);
+    EXPECT_EQ(err, c.err);
+    EXPECT_EQ(peer.requestCount(), c.requests);
+    EXPECT_TRUE(sleeps_.empty());
+    EXPECT_EQ(work.status().code(), c.status);
+    if (!c.result) {
+      EXPECT_EQ(vxLastError().number(), VX_ERROR_REPLY_BUDGET);
+    }
+  }
+}
+
+// A shutdown order past the read budget is still an order: the process ends (in a child) after
+// one request.
+TEST_F(VxJobProcessTest, AShutdownOrderPastTheReadBudgetEndsTheProcess) {
+  assign();
+  setClientSleep(printSleep);
+  VxStandIn worker({overBudget(VX_MSG_REPLY_SHUTDOWN), VxStandInReply::ok()});
+  ASSERT_TRUE(worker.listen(kWorker));
+  useWorker(kWorker, worker.port());
+  const VxChildRun run = runInChild(
+      [] {
+        vxReportJobStatus(VxStatus(VX_STATUS_COMPLETE));
+        return 0;  // never reached: the call ends the process
+      },
+      [&] { worker.startServing(); });
+  EXPECT_EQ(run.exitCode, VX_JOB_EXIT_CODE);
+  EXPECT_EQ(run.err, "received order to shutdown.\n");
+  EXPECT_EQ(run.out, budgetLine(kWorker) + "received order to shutdown.\n");
+  ASSERT_TRUE(worker.waitForFinished(1, 5000));
+  EXPECT_EQ(worker.requestCount(), 1);
 }
 
 // What the supervisor hands out: a complete item ends the work, a pending one is a preemption;
