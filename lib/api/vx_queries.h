@@ -67,7 +67,8 @@ bool vxWorkerConfig(const VxString& host, VxConfig& config);
 
 // Request 108 without content to the worker on `host`; the reply's assignments are appended.
 // vxWorkerAssignments prints "Could not talk to worker" on standard output when the worker is not
-// reached. vxWorkerAssignmentsQuiet (30000 ms) prints nothing at all: a reply without a list of
+// reached; a worker that answered past the read budget was reached (no line, last error 2059).
+// vxWorkerAssignmentsQuiet (30000 ms) prints nothing at all: a reply without a list of
 // assignments fails it silently.
 bool vxWorkerAssignments(const VxString& host, VxAssignmentList& assignments);
 bool vxWorkerAssignmentsQuiet(const VxString& host, VxAssignmentList& assignments);

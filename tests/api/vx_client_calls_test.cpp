@@ -22,6 +22,7 @@
 #include "vx_log_queries.h"
 #include "vx_queries.h"
 #include "vx_query.h"
+#include "vx_repeated_frames.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
 #include "vx_test_text.h"
@@ -545,45 +546,63 @@ TEST(VxIsCommandCode, TheRunsOfCodesAndTheirEdges) {
   for (const auto& c : cases) EXPECT_EQ(vxIsCommandCode(c.code), c.command) << c.code;
 }
 
+// The calls that print a line of their own when their peer gave no reply, each with the line it
+// writes on standard error ("" for none; vxWorkerAssignments writes "Could not talk to worker" on
+// standard output), the worker being `worker`. What they fill goes to `out`.
+struct LinedCall {
+  const char* label;
+  std::function<bool()> run;
+  const char* said;
+};
+class LinedCalls {
+ public:
+  explicit LinedCalls(const char* worker) : worker_(worker) {}
+  std::vector<LinedCall> calls() {
+    return {
+        {"vxQueryJobs", [&] { return vxQueryJobs(query_, out.jobs); }, "ERROR: unable to contact supervisor.\n"},
+        {"vxQueryAccess", [&] { return vxQueryAccess(out.access); }, "ERROR: unable to contact supervisor.\n"},
+        {"vxQueryStrings1403", [&] { return vxQueryStrings1403(out.strings); },
+         "ERROR: unable to contact supervisor.\n"},
+        {"vxQueryFiles", [&] { return vxQueryFiles(list_, out.files); }, "ERROR: unable to contact supervisor.\n"},
+        {"vxSupervisorConfig", [&] { return vxSupervisorConfig(out.config); },
+         "ERROR: unable to contact supervisor.\n"},
+        {"vxWorkerConfig", [&] { return vxWorkerConfig(worker_, out.config); }, "ERROR: unable to contact worker.\n"},
+        {"vxSendList1014", [&] { return vxSendList1014(list_); }, "ERROR: unable to contact supervisor.\n"},
+        {"vxSendList1038", [&] { return vxSendList1038(list_); }, "ERROR: unable to contact supervisor.\n"},
+        {"vxSendList1001", [&] { return vxSendList1001(list_); }, "ERROR: unable to contact supervisor.\n"},
+        {"vxQueryDuties", [&] { return vxQueryDuties(out.duties); }, "ERROR: unable to contact supervisor.\n"},
+        {"vxQueryResources", [&] { return vxQueryResources(out.resources); }, "ERROR: unable to contact supervisor.\n"},
+        {"vxQueryJobs1002", [&] { return vxQueryJobs1002(query_, out.jobs); }, ""},
+        {"vxQueryHosts", [&] { return vxQueryHosts(query_, out.hosts); }, ""},
+        {"vxWorkerAssignments", [&] { return vxWorkerAssignments(worker_, out.assignments); }, ""},
+        {"vxWorkerAssignmentsQuiet", [&] { return vxWorkerAssignmentsQuiet(worker_, out.assignments); }, ""},
+        {"vxWorkerHost", [&] { return vxWorkerHost(worker_, out.host); }, ""},
+        {"vxQuerySupervisors", [&] { return vxQuerySupervisors(out.supervisors); }, ""},
+        {"vxSendHash1004", [&] { return vxSendHash1004(list_); }, ""},
+        {"vxSendWorkerHash1010", [&] { return vxSendWorkerHash1010(list_, worker_); }, ""},
+        {"vxKillJob", [&] { return vxKillJob(command_, out.jobIds); }, ""},
+        {"vxRequest1032", [] { return vxRequest1032(); }, ""},
+    };
+  }
+  Outputs out;
+
+ private:
+  VxQuery query_;
+  VxStringList list_;
+  VxCommand command_;
+  const VxString worker_;
+};
+
+const char* const kCouldNotTalk = "Could not talk to worker\n";
+
 // With nobody listening, the calls that name a line print it; none touches the last error.
 TEST_F(VxClientCallsTest, UnreachablePeers) {
   constexpr const char* kNobody = "127.0.0.62";  // nothing listens there, at any port
   constexpr int kAnyPort = 50001;
   vxSetHost(kNobody);
   usePort(kAnyPort);
-  VxQuery query;
-  VxStringList list;
-  VxCommand command;
-  const VxString worker(kNobody);
-  Outputs out;
-  const struct {
-    const char* label;
-    std::function<bool()> run;
-    const char* said;
-  } cases[] = {
-      {"vxQueryJobs", [&] { return vxQueryJobs(query, out.jobs); }, "ERROR: unable to contact supervisor.\n"},
-      {"vxQueryAccess", [&] { return vxQueryAccess(out.access); }, "ERROR: unable to contact supervisor.\n"},
-      {"vxQueryStrings1403", [&] { return vxQueryStrings1403(out.strings); }, "ERROR: unable to contact supervisor.\n"},
-      {"vxQueryFiles", [&] { return vxQueryFiles(list, out.files); }, "ERROR: unable to contact supervisor.\n"},
-      {"vxSupervisorConfig", [&] { return vxSupervisorConfig(out.config); }, "ERROR: unable to contact supervisor.\n"},
-      {"vxWorkerConfig", [&] { return vxWorkerConfig(worker, out.config); }, "ERROR: unable to contact worker.\n"},
-      {"vxSendList1014", [&] { return vxSendList1014(list); }, "ERROR: unable to contact supervisor.\n"},
-      {"vxSendList1038", [&] { return vxSendList1038(list); }, "ERROR: unable to contact supervisor.\n"},
-      {"vxSendList1001", [&] { return vxSendList1001(list); }, "ERROR: unable to contact supervisor.\n"},
-      {"vxQueryDuties", [&] { return vxQueryDuties(out.duties); }, "ERROR: unable to contact supervisor.\n"},
-      {"vxQueryResources", [&] { return vxQueryResources(out.resources); }, "ERROR: unable to contact supervisor.\n"},
-      {"vxQueryJobs1002", [&] { return vxQueryJobs1002(query, out.jobs); }, ""},
-      {"vxQueryHosts", [&] { return vxQueryHosts(query, out.hosts); }, ""},
-      {"vxWorkerAssignments", [&] { return vxWorkerAssignments(worker, out.assignments); }, ""},
-      {"vxWorkerAssignmentsQuiet", [&] { return vxWorkerAssignmentsQuiet(worker, out.assignments); }, ""},
-      {"vxWorkerHost", [&] { return vxWorkerHost(worker, out.host); }, ""},
-      {"vxQuerySupervisors", [&] { return vxQuerySupervisors(out.supervisors); }, ""},
-      {"vxSendHash1004", [&] { return vxSendHash1004(list); }, ""},
-      {"vxSendWorkerHash1010", [&] { return vxSendWorkerHash1010(list, worker); }, ""},
-      {"vxKillJob", [&] { return vxKillJob(command, out.jobIds); }, ""},
-      {"vxRequest1032", [] { return vxRequest1032(); }, ""},
-  };
-  for (const auto& c : cases) {
+  LinedCalls calls(kNobody);
+  for (const auto& c : calls.calls()) {
     vxLastError().setNumber(7);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -591,13 +610,32 @@ TEST_F(VxClientCallsTest, UnreachablePeers) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.label;
     // Standard output also carries the library log's lines, when the log has no file.
     const std::string shown = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(shown.find("Could not talk to worker\n") != std::string::npos,
-              std::string(c.label) == "vxWorkerAssignments")
-        << c.label;
+    EXPECT_EQ(shown.find(kCouldNotTalk) != std::string::npos, std::string(c.label) == "vxWorkerAssignments") << c.label;
     EXPECT_EQ(vxLastError().number(), 7) << c.label;
   }
-  EXPECT_EQ(out.jobIds.count(), 1);
+  EXPECT_EQ(calls.out.jobIds.count(), 1);
   vxSetHost("");
+}
+
+// A peer that answered past the read budget was reached: the same calls send once each, print
+// none of their lines and leave the last error 2059.
+TEST_F(VxClientCallsTest, APeerThatAnsweredPastTheReadBudgetWasReached) {
+  VxStandIn standIn({VxStandInReply::bytes(pastTheReadBudget(VX_MSG_REPLY_OK))});
+  ASSERT_TRUE(standIn.start(kSupervisor));
+  usePort(standIn.port());
+  LinedCalls calls(kSupervisor);
+  for (const auto& c : calls.calls()) {
+    const int before = standIn.requestCount();
+    vxLastError().setNumber(7);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.run()) << c.label;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.label;
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find(kCouldNotTalk), std::string::npos) << c.label;
+    EXPECT_EQ(vxLastError().number(), VX_ERROR_REPLY_BUDGET) << c.label;
+    EXPECT_EQ(standIn.requestCount(), before + 1) << c.label;
+  }
+  EXPECT_EQ(calls.out.jobIds.count(), 1);
 }
 
 // A log piece of a subjob with `n` copies of the character.
