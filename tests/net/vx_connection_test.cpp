@@ -796,6 +796,21 @@ TEST(ConnectionRawTcp, SendsTheBytesAsTheyAre) {
   EXPECT_EQ(c.byteTotal(), 5);
 }
 
+// A payload without bytes is nothing to send, not a send that failed: no byte goes out and no error
+// is set, whether the bytes are null or the length 0.
+TEST(ConnectionRawTcp, AnEmptyPayloadIsNothingSent) {
+  std::promise<Bytes> arrived;
+  StreamPeer peer(loopback(2), closing([&arrived](int s) { arrived.set_value(receiveExactly(s, 1)); }));
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_RAW_TCP);
+  ASSERT_TRUE(c.isConnected());
+  EXPECT_EQ(c.send(nullptr, 0), VxSendResult::kNothing);
+  EXPECT_EQ(c.send("abc", 0), VxSendResult::kNothing);
+  EXPECT_EQ(c.byteTotal(), 0);
+  EXPECT_EQ(c.lastError().number(), 0);
+  c.close();
+  EXPECT_EQ(arrived.get_future().get(), Bytes());  // the peer saw the close, and not a byte before it
+}
+
 TEST(ConnectionRawTcp, ReceivesExactlyWhatAPeerSentBeforeClosing) {
   const Bytes sent = noise(5000);  // grows the 256-byte buffer several times
   std::promise<void> written;
