@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <climits>
 #include <cstddef>
 #include <mutex>
@@ -73,17 +74,21 @@ class CodecsPool {
       const std::lock_guard<std::mutex> hold(lock_);
       if (idle_ != nullptr) return std::exchange(idle_, idle_->next);
     }
-    return new (std::nothrow) Codecs;
+    Codecs* made = new (std::nothrow) Codecs;
+    if (made != nullptr) made_.fetch_add(1, std::memory_order_relaxed);
+    return made;
   }
   void give(Codecs* codecs) {
     const std::lock_guard<std::mutex> hold(lock_);
     codecs->next = idle_;
     idle_ = codecs;
   }
+  int64_t made() const { return made_.load(std::memory_order_relaxed); }
 
  private:
   std::mutex lock_;
   Codecs* idle_ = nullptr;
+  std::atomic<int64_t> made_{0};
 };
 
 CodecsPool codecsPool;
@@ -171,3 +176,5 @@ char* uncompressBuffer(int rawLength, const char* source, int sourceLength) {
   }
   return out;
 }
+
+int64_t codecSetsMade() { return codecsPool.made(); }

@@ -38,3 +38,7 @@ char* compressBufferAfter(int room, int& compressedLength, const char* source, i
 // (its checksum included), when it holds more or fewer bytes than announced, or when memory failed.
 // Bytes after the end of the stream are not read, as zlib's own `uncompress` does not read them.
 char* uncompressBuffer(int rawLength, const char* source, int sourceLength);
+
+// The sets of codecs the pool has made since the library was loaded. Every call gives its set back
+// when done, so this is at most the number of calls that ever ran at once.
+int64_t codecSetsMade();

@@ -220,6 +220,23 @@ TEST(CompressBuffer, RoundTripsOnSeveralThreadsAtOnce) {
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(intact[t], kRounds) << "thread " << t;
 }
 
+// Each call borrows its codecs from the pool and gives them back: a thousand round trips of a frame
+// body, one after the other, make one set at most (none when an idle one waits already). A call that
+// kept its set would make two a round trip, a compressor's match-finding state among them.
+TEST(CodecsPool, BorrowedCodecsGoBackToThePool) {
+  constexpr int kRoundTrips = 1000;
+  const Bytes bytes = sample(2000, true);
+  const int64_t before = codecSetsMade();
+  for (int i = 0; i < kRoundTrips; ++i) {
+    int length = 0;
+    const std::unique_ptr<char[]> stream(compressBuffer(length, chars(bytes), size(bytes)));
+    ASSERT_NE(stream, nullptr) << i;
+    const std::unique_ptr<char[]> back(uncompressBuffer(size(bytes), stream.get(), length));
+    ASSERT_NE(back, nullptr) << i;
+  }
+  EXPECT_LE(codecSetsMade() - before, 1);
+}
+
 TEST(CompressBuffer, AnEmptySourceStillGivesAStream) {
   int length = 0;
   std::unique_ptr<char[]> stream(compressBuffer(length, nullptr, 0));
