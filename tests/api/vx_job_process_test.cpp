@@ -115,6 +115,19 @@ class VxJobProcessTest : public VxCallTest {
   void useSupervisor(const VxStandIn& supervisor) const {
     writeConf("supervisor_sub_port = " + std::to_string(supervisor.port()) + "\n");
   }
+  // vxReportJobStatus of a complete subjob in a child, against `worker` on kWorker: for replies
+  // that end the process. The stand-in listens before the fork and serves after it, so no thread of
+  // its own runs while the child is forked; exit code -1 when it cannot listen.
+  VxChildRun reportStatusInChild(VxStandIn& worker) const {
+    if (!worker.listen(kWorker)) return VxChildRun();
+    useWorker(kWorker, worker.port());
+    return runInChild(
+        [] {
+          vxReportJobStatus(VxStatus(VX_STATUS_COMPLETE));
+          return 0;  // never reached: the call ends the process
+        },
+        [&] { worker.startServing(); });
+  }
   // The job process's own assignment, as a host program hands it over.
   void assign(const char* host = "render7") {
     assignment_.job().setId(kJobId);
@@ -363,14 +376,7 @@ TEST_F(VxJobProcessTest, JobStatusEndsTheProcessOnShutdownAndWhenTheWorkerStaysS
     SCOPED_TRACE("shutdown order");
     const std::string lastLine = "received order to shutdown.\n";
     VxStandIn worker({VxStandInReply::message(VX_MSG_REPLY_SHUTDOWN)});
-    ASSERT_TRUE(worker.listen(kWorker));
-    useWorker(kWorker, worker.port());
-    const VxChildRun run = runInChild(
-        [] {
-          vxReportJobStatus(VxStatus(VX_STATUS_COMPLETE));
-          return 0;  // never reached: the call ends the process
-        },
-        [&] { worker.startServing(); });
+    const VxChildRun run = reportStatusInChild(worker);
     EXPECT_EQ(run.exitCode, VX_JOB_EXIT_CODE);
     EXPECT_EQ(run.err, lastLine);
     EXPECT_EQ(run.out, lastLine);
@@ -546,14 +552,7 @@ TEST_F(VxJobProcessTest, AShutdownOrderPastTheReadBudgetEndsTheProcess) {
   assign();
   setClientSleep(printSleep);
   VxStandIn worker({overBudget(VX_MSG_REPLY_SHUTDOWN), VxStandInReply::ok()});
-  ASSERT_TRUE(worker.listen(kWorker));
-  useWorker(kWorker, worker.port());
-  const VxChildRun run = runInChild(
-      [] {
-        vxReportJobStatus(VxStatus(VX_STATUS_COMPLETE));
-        return 0;  // never reached: the call ends the process
-      },
-      [&] { worker.startServing(); });
+  const VxChildRun run = reportStatusInChild(worker);
   EXPECT_EQ(run.exitCode, VX_JOB_EXIT_CODE);
   EXPECT_EQ(run.err, "received order to shutdown.\n");
   EXPECT_EQ(run.out, budgetLine(kWorker) + "received order to shutdown.\n");
