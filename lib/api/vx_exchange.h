@@ -16,7 +16,9 @@
 // client().lastError(); it prints nothing of its own and leaves the library's last error as it
 // was, so a call that reports the reason copies it (vxSubmit). A reply whose records passed the
 // read budget is no answer for a call either: the send returns false with the library's last error
-// VX_ERROR_REPLY_BUDGET (the client logged the refusal), and noReply prints nothing.
+// VX_ERROR_REPLY_BUDGET (the client logged the refusal), and noReply prints nothing. The peer did
+// take the request, though, so a call that sends again when no reply came tells the two apart
+// (client().replyOverBudget()) and does not send again after such a reply.
 // Nothing here guards against an exception: the public calls that use an exchange do (vx_guard.h).
 #pragma once
 
