@@ -211,12 +211,9 @@ int makeLockedTemporary(const std::string& pattern, std::string& name, int& fail
 // folder). Writing the file where it is may then still be allowed.
 bool refusedForPermission(int failure) { return failure == EACCES || failure == EPERM; }
 
-// Writes the path where it is, truncating it: a path that is no regular file (a device such as
-// /dev/null, a pipe), which has no content a new file could keep safe, and a file whose folder
-// refuses a new file beside it. The open does not wait for a pipe's reader.
-bool writeInPlace(const char* path, const char* bytes, int length, int* error) {
-  const int fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail(error);
+// Writes the bytes through `fd`, open for writing, and closes it, whatever happens. The descriptor
+// was opened without waiting for a pipe's reader; its writes wait as any write does.
+bool writeOpened(int fd, const char* bytes, int length, int* error) {
   const int flags = fcntl(fd, F_GETFL);
   bool ok = flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAllBytes(fd, bytes, length);
   int failure = ok ? 0 : errno;
@@ -228,11 +225,52 @@ bool writeInPlace(const char* path, const char* bytes, int length, int* error) {
   return ok;
 }
 
+// Writes a path that is no regular file (a device such as /dev/null, a pipe) where it is: it has
+// no content a new file could keep safe. The open does not wait for a pipe's reader.
+bool writeInPlace(const char* path, const char* bytes, int length, int* error) {
+  const int fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail(error);
+  return writeOpened(fd, bytes, length, error);
+}
+
+// Writes the old file where it is, through `old`, its descriptor open for writing: truncated, then
+// the bytes. Closes `old`.
+bool writeOldInPlace(int old, const char* bytes, int length, int* error) {
+  if (ftruncate(old, 0) != 0) {
+    const int failure = errno;
+    close(old);
+    if (error) *error = failure;
+    return false;
+  }
+  return writeOpened(old, bytes, length, error);
+}
+
 // The permission bits a file created now gets: 0666 less the umask (022 when it cannot be read).
 int newFileMode() {
   int mask = 022;
   fileCreationMask(mask);
   return 0666 & ~mask;
+}
+
+// What became of carrying the old file's owner, group and mode over to the new file.
+enum class VxCarried {
+  kAll,     // the new file has all of them
+  kNotAll,  // the system refused one: the old file is to be written where it is
+};
+
+// Gives `made` (the new file, its bytes written) what the old file (of status `st`) has
+// beside its bytes: owner and group, then the whole mode (after the owner, whose change clears
+// setuid and setgid, and after the bytes, whose writing may clear them too), each checked
+// afterwards, as the system may drop a mode bit without a word.
+VxCarried carryOver(const struct stat& st, int made) {
+  struct stat now;
+  if (fstat(made, &now) != 0) return VxCarried::kNotAll;
+  if ((now.st_uid != st.st_uid || now.st_gid != st.st_gid) && fchown(made, st.st_uid, st.st_gid) != 0) {
+    return VxCarried::kNotAll;
+  }
+  if (fchmod(made, st.st_mode & 07777) != 0 || fstat(made, &now) != 0) return VxCarried::kNotAll;
+  const bool same = now.st_uid == st.st_uid && now.st_gid == st.st_gid && (now.st_mode & 07777) == (st.st_mode & 07777);
+  return same ? VxCarried::kAll : VxCarried::kNotAll;
 }
 
 }  // namespace
@@ -335,33 +373,58 @@ bool replaceFile(const char* path, const char* bytes, int length, int* error) {
     return false;
   }
   if (existed && !S_ISREG(st.st_mode)) return writeInPlace(target.c_str(), bytes, length, error);
-  const int mode = existed ? static_cast<int>(st.st_mode & 07777) : newFileMode();
+  // An existing file is opened for writing first: one this process may not write is not replaced
+  // either, however open its folder. What the file is, is taken from what was opened.
+  int old = -1;
+  if (existed) {
+    old = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (old < 0) return fail(error);
+    if (fstat(old, &st) != 0) {
+      failure = errno;
+      close(old);
+      if (error) *error = failure;
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) return writeOpened(old, bytes, length, error);
+    // A new file would take one of the names only, and leave the others with the old content.
+    if (st.st_nlink > 1) return writeOldInPlace(old, bytes, length, error);
+  }
 
   const std::string pattern = temporaryName(target);
   removeLeftovers(pattern);
   std::string name;
   const int fd = makeLockedTemporary(pattern, name, failure);
   if (fd < 0) {
-    if (existed && refusedForPermission(failure)) return writeInPlace(target.c_str(), bytes, length, error);
+    if (old >= 0 && refusedForPermission(failure)) return writeOldInPlace(old, bytes, length, error);
+    if (old >= 0) close(old);
     if (error) *error = failure;
     return false;
   }
-  // The owner is kept where the system allows it; where it does not, the new file is the
-  // caller's own, which is no reason to keep the old content.
-  const bool ownerKept = !existed || fchown(fd, st.st_uid, st.st_gid) == 0;
-  static_cast<void>(ownerKept);
-  bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeAllBytes(fd, bytes, length) && fsync(fd) == 0;
+  // The bytes go in before the mode is set: a write clears setuid and setgid (but for a process
+  // with CAP_FSETID).
+  bool ok = writeAllBytes(fd, bytes, length);
+  VxCarried carried = VxCarried::kAll;
+  if (ok && old >= 0) {
+    carried = carryOver(st, fd);
+    ok = carried == VxCarried::kAll;
+  } else if (ok) {
+    ok = fchmod(fd, static_cast<mode_t>(newFileMode())) == 0;
+  }
+  ok = ok && fsync(fd) == 0;
   failure = ok ? 0 : errno;
   // The lock is held until the name is gone. fsync has written the bytes out and reported any
   // failure, so the close that follows the rename has nothing left to report.
   if (ok && std::rename(name.c_str(), target.c_str()) == 0) {
     close(fd);
+    if (old >= 0) close(old);
     return true;
   }
   if (ok) failure = errno;
   unlink(name.c_str());
   close(fd);
-  if (ok && existed && refusedForPermission(failure)) return writeInPlace(target.c_str(), bytes, length, error);
+  const bool inPlace = carried == VxCarried::kNotAll || (ok && refusedForPermission(failure));
+  if (old >= 0 && inPlace) return writeOldInPlace(old, bytes, length, error);
+  if (old >= 0) close(old);
   if (error) *error = failure;
   return false;
 }
