@@ -13,10 +13,10 @@ bool vxLoadWorkerConfig(VxConfig& config);
 // gets the option's value, and options the file lacks follow "# these are not included in the
 // template". The new text goes to a new file beside the old one, which keeps what the old file had
 // beside its text and is then renamed over it, so the old file is never left part-written; only a
-// file a new file cannot stand in for (one of several hard links, one whose owner or mode a new
-// file cannot be given, one in a folder that takes no new file from this user) is written where
-// it is (replaceFile, vx_files.h). Every option saved reads back exactly. Failures, each leaving
-// the old file as it was (but for one written where it is):
+// file a new file cannot stand in for (one of several hard links, one whose owner, mode or
+// extended attributes a new file cannot be given, one in a folder that takes no new file from
+// this user) is written where it is (replaceFile, vx_files.h). Every option saved reads back
+// exactly. Failures, each leaving the old file as it was (but for one written where it is):
 //  - an option that no line reads back as (VxConfig::findInexactOption: a key holding a blank,
 //    '=', '#' or a line break, or beginning with '['; a value holding a carriage return, or whose
 //    braces do not balance while it holds a line feed or both kinds of quote): nothing is

@@ -7,11 +7,14 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -252,22 +255,113 @@ int newFileMode() {
   return 0666 & ~mask;
 }
 
-// What became of carrying the old file's owner, group and mode over to the new file.
-enum class VxCarried {
-  kAll,     // the new file has all of them
-  kNotAll,  // the system refused one: the old file is to be written where it is
+// A list of attribute names or an attribute's value, as the system hands it over.
+struct VxAttributeBytes {
+  std::unique_ptr<char[]> bytes;
+  size_t length = 0;
 };
 
-// Gives `made` (the new file, its bytes written) what the old file (of status `st`) has
-// beside its bytes: owner and group, then the whole mode (after the owner, whose change clears
-// setuid and setgid, and after the bytes, whose writing may clear them too), each checked
-// afterwards, as the system may drop a mode bit without a word.
-VxCarried carryOver(const struct stat& st, int made) {
+// How often an answer of the system is asked for anew when it grew between asking its size and
+// asking for it.
+constexpr int kAttributeAttempts = 4;
+
+// Reads an answer of variable length (a list of attribute names, an attribute's value) into `out`:
+// `ask(buffer, size)` is asked its size first, then for the answer, anew while the answer outgrew
+// the size it gave (ERANGE). False, with the reason in errno (ENOMEM when it cannot be held), when
+// it fails.
+template <class Ask>
+bool readAttributeBytes(Ask ask, VxAttributeBytes& out) {
+  for (int attempt = 0; attempt < kAttributeAttempts; ++attempt) {
+    const ssize_t size = ask(nullptr, 0);
+    if (size < 0) return false;
+    out.bytes.reset(size == 0 ? nullptr : new (std::nothrow) char[static_cast<size_t>(size)]);
+    if (size > 0 && out.bytes == nullptr) {
+      errno = ENOMEM;
+      return false;
+    }
+    const ssize_t n = ask(out.bytes.get(), static_cast<size_t>(size));
+    if (n >= 0) {
+      out.length = static_cast<size_t>(n);
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+  errno = ERANGE;
+  return false;
+}
+
+// The names of the extended attributes of `fd` that this process may list, one after another,
+// each ended by its NUL; none on a file system that keeps no attributes.
+bool listAttributes(int fd, VxAttributeBytes& names) {
+  if (readAttributeBytes([fd](char* buffer, size_t size) { return flistxattr(fd, buffer, size); }, names)) return true;
+  if (errno != ENOTSUP) return false;
+  names = VxAttributeBytes();
+  return true;
+}
+
+// Whether `name` is one of the NUL-ended names of the list.
+bool listsAttribute(const VxAttributeBytes& names, const char* name) {
+  for (size_t at = 0; at < names.length; at += std::strlen(names.bytes.get() + at) + 1) {
+    if (std::strcmp(names.bytes.get() + at, name) == 0) return true;
+  }
+  return false;
+}
+
+// What became of carrying the old file's attributes, owner, group and mode over to the new file.
+enum class VxCarried {
+  kAll,          // the new file has all of them
+  kNotAll,       // the system refused one: the old file is to be written where it is
+  kOutOfMemory,  // an attribute could not be held: the write fails
+};
+
+// Gives `made` (the new file) the extended attributes of `old`, as far as this process can list
+// them: each of the old file's is set on the new one where its value differs (a label the folder
+// already gave the new file is kept as it is), and each the new file has of its own (an ACL
+// inherited from the folder, say) is removed. kNotAll where the system refuses a change (a
+// security.capability for a process without the right, an attribute this process may not read).
+VxCarried carryAttributes(int old, int made) {
+  VxAttributeBytes oldNames;
+  VxAttributeBytes madeNames;
+  if (!listAttributes(old, oldNames) || !listAttributes(made, madeNames)) {
+    return errno == ENOMEM ? VxCarried::kOutOfMemory : VxCarried::kNotAll;
+  }
+  for (size_t at = 0; at < oldNames.length; at += std::strlen(oldNames.bytes.get() + at) + 1) {
+    const char* name = oldNames.bytes.get() + at;
+    VxAttributeBytes value;
+    if (!readAttributeBytes([old, name](char* b, size_t n) { return fgetxattr(old, name, b, n); }, value)) {
+      if (errno == ENODATA) continue;  // removed since the listing
+      return errno == ENOMEM ? VxCarried::kOutOfMemory : VxCarried::kNotAll;
+    }
+    VxAttributeBytes given;
+    const bool read =
+        readAttributeBytes([made, name](char* b, size_t n) { return fgetxattr(made, name, b, n); }, given);
+    if (!read && errno == ENOMEM) return VxCarried::kOutOfMemory;
+    if (read && given.length == value.length && std::memcmp(given.bytes.get(), value.bytes.get(), value.length) == 0) {
+      continue;
+    }
+    if (fsetxattr(made, name, value.bytes.get(), value.length, 0) != 0) return VxCarried::kNotAll;
+  }
+  for (size_t at = 0; at < madeNames.length; at += std::strlen(madeNames.bytes.get() + at) + 1) {
+    const char* name = madeNames.bytes.get() + at;
+    if (!listsAttribute(oldNames, name) && fremovexattr(made, name) != 0 && errno != ENODATA) {
+      return VxCarried::kNotAll;
+    }
+  }
+  return VxCarried::kAll;
+}
+
+// Gives `made` (the new file, its bytes written) what the old file `old` (of status `st`) has
+// beside its bytes: owner and group, then the extended attributes, then the whole mode (after the
+// owner, whose change clears setuid and setgid, and after the bytes, whose writing may clear them
+// too), each checked afterwards, as the system may drop a mode bit without a word.
+VxCarried carryOver(int old, const struct stat& st, int made) {
   struct stat now;
   if (fstat(made, &now) != 0) return VxCarried::kNotAll;
   if ((now.st_uid != st.st_uid || now.st_gid != st.st_gid) && fchown(made, st.st_uid, st.st_gid) != 0) {
     return VxCarried::kNotAll;
   }
+  const VxCarried attributes = carryAttributes(old, made);
+  if (attributes != VxCarried::kAll) return attributes;
   if (fchmod(made, st.st_mode & 07777) != 0 || fstat(made, &now) != 0) return VxCarried::kNotAll;
   const bool same = now.st_uid == st.st_uid && now.st_gid == st.st_gid && (now.st_mode & 07777) == (st.st_mode & 07777);
   return same ? VxCarried::kAll : VxCarried::kNotAll;
@@ -405,13 +499,13 @@ bool replaceFile(const char* path, const char* bytes, int length, int* error) {
   bool ok = writeAllBytes(fd, bytes, length);
   VxCarried carried = VxCarried::kAll;
   if (ok && old >= 0) {
-    carried = carryOver(st, fd);
+    carried = carryOver(old, st, fd);
     ok = carried == VxCarried::kAll;
   } else if (ok) {
     ok = fchmod(fd, static_cast<mode_t>(newFileMode())) == 0;
   }
   ok = ok && fsync(fd) == 0;
-  failure = ok ? 0 : errno;
+  failure = ok ? 0 : (carried == VxCarried::kOutOfMemory ? ENOMEM : errno);
   // The lock is held until the name is gone. fsync has written the bytes out and reported any
   // failure, so the close that follows the rename has nothing left to report.
   if (ok && std::rename(name.c_str(), target.c_str()) == 0) {

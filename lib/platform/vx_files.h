@@ -72,26 +72,31 @@ bool writeAllBytes(int fd, const char* bytes, int length);
 // file, another user's file it may only read), whatever its folder allows, fails with the
 // system's error (EACCES, say) and stays as it was, bytes, owner, mode and all. The new file keeps
 // what the old one had beside its bytes: owner and group, the whole mode (setuid, setgid and
-// sticky bits included).
+// sticky bits included), and the extended attributes this process can list (user.*, ACLs as
+// system.posix_acl_*, security.*): each is set where the new file's own value differs, and one
+// the new file got of its own (an ACL inherited from the folder's default ACL, say) is removed.
+// Attributes this process cannot list are not seen, and so not kept: trusted.* for a process
+// without CAP_SYS_ADMIN.
 //
 // False, with the old file as it was and no new file left behind, when any step fails (the
-// system's error number in `*error`). Four cases are written where the file is, opened
-// for writing and truncated, with no new file:
+// system's error number in `*error`; ENOMEM when an attribute cannot be held). Four cases are
+// written where the file is, opened for writing and truncated, with no new file:
 //  - a path that exists and is no regular file (a device such as /dev/null, a pipe), which has no
 //    content to keep safe; the open does not wait for a pipe's reader (a directory fails there);
 //  - a file of more than one hard link, whose other names a new file would leave with the old
 //    content;
-//  - a file whose owner, group or mode the new file cannot be given, where the system refuses one
-//    (another user's owner or a group this process is not in, for a process without root) or drops
-//    one without a word (the setgid bit, for a process not in the file's group), as a check of the
-//    new file afterwards shows;
+//  - a file whose owner, group, mode or attributes the new file cannot be given, where the system
+//    refuses one (another user's owner or a group this process is not in, for a process without
+//    root; a security.capability, for one without CAP_SETFCAP; an attribute it may not read) or
+//    drops one without a word (the setgid bit, for a process not in the file's group), as a check
+//    of the new file afterwards shows;
 //  - an existing file in a folder that refuses, for permission (EACCES, EPERM), the new file or
 //    its rename over the old one (a folder this user may not write, a sticky folder holding
 //    another user's file).
 // Written there, the file is left part-written where the write fails part way, and loses what any
 // write of this process takes from a file: setuid, setgid where its group may execute it or this
-// process is not in that group (both but for a process with CAP_FSETID). Any other refusal
-// (a full disk, say) fails and keeps the old file.
+// process is not in that group (both but for a process with CAP_FSETID), a security.capability.
+// Any other refusal (a full disk, say) fails and keeps the old file.
 //
 // A new file stays locked (flock) until it is renamed. Before it makes its own, each call removes
 // from the folder the new files of the same name (the same cut name, ".vxnew." and six letters or

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <climits>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "vx_address_limit.h"
+#include "vx_bytes.h"
 #include "vx_child_run.h"
 #include "vx_raw_file.h"
 #include "vx_sanitizer.h"
@@ -524,6 +526,90 @@ TEST_F(VxFilesTest, AReplacementKeepsOwnerGroupAndModeOrTheFileIsWrittenWhereItI
   // No new file left beside them: in the folder the files, the second link and, for root, the
   // setgid folder in place of its one file.
   EXPECT_EQ(entries(open), static_cast<int>(files.size()) + 1);
+}
+
+// An ACL as the system keeps it (system.posix_acl_access), little-endian: version 2, then one
+// entry of tag, permissions and id each, in the order of their tags. The mode's group bits show
+// the mask: a file with it has the mode 0660.
+const Bytes kAcl = hexBytes(
+    "02 00 00 00"                // version 2
+    "01 00 06 00 ff ff ff ff"    // the owner: rw-
+    "02 00 04 00 92 10 00 00"    // user 4242: r--
+    "04 00 04 00 ff ff ff ff"    // the owning group: r--
+    "10 00 06 00 ff ff ff ff"    // the mask: rw-
+    "20 00 00 00 ff ff ff ff");  // others: ---
+// A file capability (security.capability), revision 2, little-endian: CAP_NET_BIND_SERVICE
+// permitted, nothing inheritable, not effective.
+const Bytes kCapability = hexBytes(
+    "00 00 00 02"                // revision 2, no flags
+    "00 04 00 00 00 00 00 00"    // permitted, inheritable: bit 10
+    "00 00 00 00 00 00 00 00");  // the capabilities above 31: none
+
+// The value of the file's extended attribute `name`; empty when it has none.
+Bytes attribute(const std::string& path, const char* name) {
+  Bytes value(1 << 16);
+  const ssize_t n = lgetxattr(path.c_str(), name, value.data(), value.size());
+  value.resize(n < 0 ? 0 : static_cast<size_t>(n));
+  return value;
+}
+
+// A replacement carries the extended attributes the user can list: a user.* attribute and an ACL
+// are set on the new file, and an ACL it got of its own from a default ACL of the folder is
+// removed. An attribute the user may not set (a file capability) has the file written where it is,
+// which clears the capability as any write does. One the user cannot list (trusted.*) is not seen,
+// and the replacement lacks it.
+TEST_F(VxFilesTest, AReplacementCarriesTheAttributesOrTheFileIsWrittenWhereItIs) {
+  ASSERT_TRUE(vxOpenForOthers(folder_.dir()));
+  const std::string open = folder_.path("open");
+  const std::string inherits = open + "/inherits";
+  for (const std::string& dir : {open, inherits}) {
+    ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  }
+  const bool root = geteuid() == 0;
+  struct Row {
+    const char* name;
+    bool root;              // only root can set the attribute
+    const char* attribute;  // its name
+    Bytes value;            // set before the write; none when empty
+    bool kept;              // the file has it afterwards, else it has none
+    bool replaced;
+  };
+  const std::string farm = "farm";
+  const Row rows[] = {
+      {"user.conf", false, "user.vx.origin", Bytes(farm.begin(), farm.end()), true, true},
+      {"acl.conf", false, "system.posix_acl_access", kAcl, true, true},
+      {"inherits/plain.conf", false, "system.posix_acl_access", {}, false, true},
+      {"capability.conf", true, "security.capability", kCapability, false, false},
+      {"unlisted.conf", true, "trusted.vx.origin", Bytes(farm.begin(), farm.end()), false, true},
+  };
+  std::vector<WrittenFile> files;
+  std::vector<const Row*> made;
+  for (const Row& row : rows) {
+    if (row.root && !root) continue;
+    const std::string path = open + "/" + row.name;
+    writeAll(path, kOldText);
+    ASSERT_EQ(chown(path.c_str(), vxUnprivilegedUser(), vxUnprivilegedGroup()), 0) << row.name;
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0) << row.name;
+    if (!row.value.empty() && lsetxattr(path.c_str(), row.attribute, row.value.data(), row.value.size(), 0) != 0) {
+      if (errno == ENOTSUP) GTEST_SKIP() << "the temporary folder's file system keeps no " << row.attribute;
+      FAIL() << row.name << ": " << std::strerror(errno);
+    }
+    ASSERT_EQ(attribute(path, row.attribute), row.value) << row.name;
+    files.push_back({path, "ok", row.replaced, 0});
+    made.push_back(&row);
+  }
+  // A default ACL of the folder, set after its file was made, gives each new file an ACL.
+  if (lsetxattr(inherits.c_str(), "system.posix_acl_default", kAcl.data(), kAcl.size(), 0) != 0) {
+    ASSERT_EQ(errno, ENOTSUP);
+    GTEST_SKIP() << "the temporary folder's file system keeps no ACLs";
+  }
+
+  if (!writeAsTheUser(files, open)) GTEST_SKIP() << kVxNoUnprivilegedReason;
+  for (size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(attribute(files[i].path, made[i]->attribute), made[i]->kept ? made[i]->value : Bytes()) << files[i].path;
+  }
+  EXPECT_EQ(entries(open), static_cast<int>(files.size()));  // the folder in place of its file
 }
 
 // Where no new file can be made for any other reason than permission, here a file system out of
