@@ -24,11 +24,13 @@ int vxReadPackFile(const VxString& path, VxPack* record, int form);
 // Writes `record` into the file: form 2 the text form, every other form the tagged binary form.
 // The file is replaced whole, never truncated first: the record goes to a new file in the same
 // folder, which is renamed over the old one (VxPack::writeTextFile, writeBufferFile; replaceFile
-// in vx_files.h tells each case). The old file's mode stays, and a path that is a symbolic link
-// keeps the link and replaces the file it leads to, or makes that file where it is missing. A file
-// in a folder that takes no new file from this user is written where it is, when the file itself
-// may be written. Returns the length written; 0 when the file cannot be written whole (a full
-// disk, a size limit, a folder where the file can be neither made nor written), with the old file
-// byte for byte as it was, but for a file written where it is, which a failure part way leaves
-// part-written. A null record gives 0.
+// in vx_files.h tells each case). The old file's owner, group, mode and extended attributes stay,
+// and a path that is a symbolic link keeps the link and replaces the file it leads to, or makes
+// that file where it is missing. A file a new file cannot stand in for (one of several hard links,
+// one whose owner, mode or attributes a new file cannot be given, one in a folder that takes no
+// new file from this user) is written where it is. Returns the length written; 0 when the file
+// cannot be written whole (a file this user may not write, a full disk, a size limit, a folder
+// where the file can be neither made nor written), with the old file byte for byte as it was, but
+// for a file written where it is, which a failure part way leaves part-written. A null record
+// gives 0.
 int vxWritePackFile(const VxString& path, VxPack* record, int form);

@@ -84,8 +84,9 @@ class VxPack : public VxBase {
   // Record files: the file holds exactly one form of the record, nothing before or after it.
   // Each answers 0 on any failure, else the number of bytes written or read. A write replaces
   // the file whole (replaceFile, vx_files.h): a new file beside it is renamed over it, the old
-  // file's mode and a symbolic link to it stay, and a failed write leaves the old file as it was
-  // (but for a file in a folder that takes no new file, which is written where it is).
+  // file's owner, group, mode and extended attributes and a symbolic link to it stay, a file this
+  // user may not write gives 0, and a failed write leaves the old file as it was (but for a file a
+  // new file cannot stand in for, which is written where it is).
   int writeTextFile(const VxString& path);
   int writeBufferFile(const VxString& path);
   int readTextFile(const VxString& path);

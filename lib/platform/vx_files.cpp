@@ -7,11 +7,14 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -211,12 +214,9 @@ int makeLockedTemporary(const std::string& pattern, std::string& name, int& fail
 // folder). Writing the file where it is may then still be allowed.
 bool refusedForPermission(int failure) { return failure == EACCES || failure == EPERM; }
 
-// Writes the path where it is, truncating it: a path that is no regular file (a device such as
-// /dev/null, a pipe), which has no content a new file could keep safe, and a file whose folder
-// refuses a new file beside it. The open does not wait for a pipe's reader.
-bool writeInPlace(const char* path, const char* bytes, int length, int* error) {
-  const int fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail(error);
+// Writes the bytes through `fd`, open for writing, and closes it, whatever happens. The descriptor
+// was opened without waiting for a pipe's reader; its writes wait as any write does.
+bool writeOpened(int fd, const char* bytes, int length, int* error) {
   const int flags = fcntl(fd, F_GETFL);
   bool ok = flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAllBytes(fd, bytes, length);
   int failure = ok ? 0 : errno;
@@ -228,11 +228,143 @@ bool writeInPlace(const char* path, const char* bytes, int length, int* error) {
   return ok;
 }
 
+// Writes a path that is no regular file (a device such as /dev/null, a pipe) where it is: it has
+// no content a new file could keep safe. The open does not wait for a pipe's reader.
+bool writeInPlace(const char* path, const char* bytes, int length, int* error) {
+  const int fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail(error);
+  return writeOpened(fd, bytes, length, error);
+}
+
+// Writes the old file where it is, through `old`, its descriptor open for writing: truncated, then
+// the bytes. Closes `old`.
+bool writeOldInPlace(int old, const char* bytes, int length, int* error) {
+  if (ftruncate(old, 0) != 0) {
+    const int failure = errno;
+    close(old);
+    if (error) *error = failure;
+    return false;
+  }
+  return writeOpened(old, bytes, length, error);
+}
+
 // The permission bits a file created now gets: 0666 less the umask (022 when it cannot be read).
 int newFileMode() {
   int mask = 022;
   fileCreationMask(mask);
   return 0666 & ~mask;
+}
+
+// A list of attribute names or an attribute's value, as the system hands it over.
+struct VxAttributeBytes {
+  std::unique_ptr<char[]> bytes;
+  size_t length = 0;
+};
+
+// How often an answer of the system is asked for anew when it grew between asking its size and
+// asking for it.
+constexpr int kAttributeAttempts = 4;
+
+// Reads an answer of variable length (a list of attribute names, an attribute's value) into `out`:
+// `ask(buffer, size)` is asked its size first, then for the answer, anew while the answer outgrew
+// the size it gave (ERANGE). False, with the reason in errno (ENOMEM when it cannot be held), when
+// it fails.
+template <class Ask>
+bool readAttributeBytes(Ask ask, VxAttributeBytes& out) {
+  for (int attempt = 0; attempt < kAttributeAttempts; ++attempt) {
+    const ssize_t size = ask(nullptr, 0);
+    if (size < 0) return false;
+    out.bytes.reset(size == 0 ? nullptr : new (std::nothrow) char[static_cast<size_t>(size)]);
+    if (size > 0 && out.bytes == nullptr) {
+      errno = ENOMEM;
+      return false;
+    }
+    const ssize_t n = ask(out.bytes.get(), static_cast<size_t>(size));
+    if (n >= 0) {
+      out.length = static_cast<size_t>(n);
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+  errno = ERANGE;
+  return false;
+}
+
+// The names of the extended attributes of `fd` that this process may list, one after another,
+// each ended by its NUL; none on a file system that keeps no attributes.
+bool listAttributes(int fd, VxAttributeBytes& names) {
+  if (readAttributeBytes([fd](char* buffer, size_t size) { return flistxattr(fd, buffer, size); }, names)) return true;
+  if (errno != ENOTSUP) return false;
+  names = VxAttributeBytes();
+  return true;
+}
+
+// Whether `name` is one of the NUL-ended names of the list.
+bool listsAttribute(const VxAttributeBytes& names, const char* name) {
+  for (size_t at = 0; at < names.length; at += std::strlen(names.bytes.get() + at) + 1) {
+    if (std::strcmp(names.bytes.get() + at, name) == 0) return true;
+  }
+  return false;
+}
+
+// What became of carrying the old file's attributes, owner, group and mode over to the new file.
+enum class VxCarried {
+  kAll,          // the new file has all of them
+  kNotAll,       // the system refused one: the old file is to be written where it is
+  kOutOfMemory,  // an attribute could not be held: the write fails
+};
+
+// Gives `made` (the new file) the extended attributes of `old`, as far as this process can list
+// them: each of the old file's is set on the new one where its value differs (a label the folder
+// already gave the new file is kept as it is), and each the new file has of its own (an ACL
+// inherited from the folder, say) is removed. kNotAll where the system refuses a change (a
+// security.capability for a process without the right, an attribute this process may not read).
+VxCarried carryAttributes(int old, int made) {
+  VxAttributeBytes oldNames;
+  VxAttributeBytes madeNames;
+  if (!listAttributes(old, oldNames) || !listAttributes(made, madeNames)) {
+    return errno == ENOMEM ? VxCarried::kOutOfMemory : VxCarried::kNotAll;
+  }
+  for (size_t at = 0; at < oldNames.length; at += std::strlen(oldNames.bytes.get() + at) + 1) {
+    const char* name = oldNames.bytes.get() + at;
+    VxAttributeBytes value;
+    if (!readAttributeBytes([old, name](char* b, size_t n) { return fgetxattr(old, name, b, n); }, value)) {
+      if (errno == ENODATA) continue;  // removed since the listing
+      return errno == ENOMEM ? VxCarried::kOutOfMemory : VxCarried::kNotAll;
+    }
+    VxAttributeBytes given;
+    const bool read =
+        readAttributeBytes([made, name](char* b, size_t n) { return fgetxattr(made, name, b, n); }, given);
+    if (!read && errno == ENOMEM) return VxCarried::kOutOfMemory;
+    if (read && given.length == value.length && std::memcmp(given.bytes.get(), value.bytes.get(), value.length) == 0) {
+      continue;
+    }
+    if (fsetxattr(made, name, value.bytes.get(), value.length, 0) != 0) return VxCarried::kNotAll;
+  }
+  for (size_t at = 0; at < madeNames.length; at += std::strlen(madeNames.bytes.get() + at) + 1) {
+    const char* name = madeNames.bytes.get() + at;
+    if (!listsAttribute(oldNames, name) && fremovexattr(made, name) != 0 && errno != ENODATA) {
+      return VxCarried::kNotAll;
+    }
+  }
+  return VxCarried::kAll;
+}
+
+// Gives `made` (the new file, its bytes written) what the old file `old` (of status `st`) has
+// beside its bytes: owner and group, then the extended attributes, then the whole mode (after the
+// owner, whose change clears setuid and setgid, and after the bytes, whose writing may clear them
+// too), each checked afterwards, as the system may drop a mode bit without a word.
+VxCarried carryOver(int old, const struct stat& st, int made) {
+  struct stat now;
+  if (fstat(made, &now) != 0) return VxCarried::kNotAll;
+  if ((now.st_uid != st.st_uid || now.st_gid != st.st_gid) && fchown(made, st.st_uid, st.st_gid) != 0) {
+    return VxCarried::kNotAll;
+  }
+  const VxCarried attributes = carryAttributes(old, made);
+  if (attributes != VxCarried::kAll) return attributes;
+  if (fchmod(made, st.st_mode & 07777) != 0 || fstat(made, &now) != 0) return VxCarried::kNotAll;
+  const bool same = now.st_uid == st.st_uid && now.st_gid == st.st_gid && (now.st_mode & 07777) == (st.st_mode & 07777);
+  return same ? VxCarried::kAll : VxCarried::kNotAll;
 }
 
 }  // namespace
@@ -335,33 +467,58 @@ bool replaceFile(const char* path, const char* bytes, int length, int* error) {
     return false;
   }
   if (existed && !S_ISREG(st.st_mode)) return writeInPlace(target.c_str(), bytes, length, error);
-  const int mode = existed ? static_cast<int>(st.st_mode & 07777) : newFileMode();
+  // An existing file is opened for writing first: one this process may not write is not replaced
+  // either, however open its folder. What the file is, is taken from what was opened.
+  int old = -1;
+  if (existed) {
+    old = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (old < 0) return fail(error);
+    if (fstat(old, &st) != 0) {
+      failure = errno;
+      close(old);
+      if (error) *error = failure;
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) return writeOpened(old, bytes, length, error);
+    // A new file would take one of the names only, and leave the others with the old content.
+    if (st.st_nlink > 1) return writeOldInPlace(old, bytes, length, error);
+  }
 
   const std::string pattern = temporaryName(target);
   removeLeftovers(pattern);
   std::string name;
   const int fd = makeLockedTemporary(pattern, name, failure);
   if (fd < 0) {
-    if (existed && refusedForPermission(failure)) return writeInPlace(target.c_str(), bytes, length, error);
+    if (old >= 0 && refusedForPermission(failure)) return writeOldInPlace(old, bytes, length, error);
+    if (old >= 0) close(old);
     if (error) *error = failure;
     return false;
   }
-  // The owner is kept where the system allows it; where it does not, the new file is the
-  // caller's own, which is no reason to keep the old content.
-  const bool ownerKept = !existed || fchown(fd, st.st_uid, st.st_gid) == 0;
-  static_cast<void>(ownerKept);
-  bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeAllBytes(fd, bytes, length) && fsync(fd) == 0;
-  failure = ok ? 0 : errno;
+  // The bytes go in before the mode is set: a write clears setuid and setgid (but for a process
+  // with CAP_FSETID).
+  bool ok = writeAllBytes(fd, bytes, length);
+  VxCarried carried = VxCarried::kAll;
+  if (ok && old >= 0) {
+    carried = carryOver(old, st, fd);
+    ok = carried == VxCarried::kAll;
+  } else if (ok) {
+    ok = fchmod(fd, static_cast<mode_t>(newFileMode())) == 0;
+  }
+  ok = ok && fsync(fd) == 0;
+  failure = ok ? 0 : (carried == VxCarried::kOutOfMemory ? ENOMEM : errno);
   // The lock is held until the name is gone. fsync has written the bytes out and reported any
   // failure, so the close that follows the rename has nothing left to report.
   if (ok && std::rename(name.c_str(), target.c_str()) == 0) {
     close(fd);
+    if (old >= 0) close(old);
     return true;
   }
   if (ok) failure = errno;
   unlink(name.c_str());
   close(fd);
-  if (ok && existed && refusedForPermission(failure)) return writeInPlace(target.c_str(), bytes, length, error);
+  const bool inPlace = carried == VxCarried::kNotAll || (ok && refusedForPermission(failure));
+  if (old >= 0 && inPlace) return writeOldInPlace(old, bytes, length, error);
+  if (old >= 0) close(old);
   if (error) *error = failure;
   return false;
 }

@@ -1,5 +1,6 @@
 #include "vx_pack_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 
 #include "vx_bytes.h"
 #include "vx_child_run.h"
+#include "vx_device_node.h"
 #include "vx_error.h"
 #include "vx_job.h"
 #include "vx_raw_file.h"
@@ -191,7 +193,7 @@ TEST_F(VxPackFilesTest, AWriteThatFailsPartWayLeavesTheOldFileByteForByte) {
 }
 
 // A write replaces the file: through a symbolic link the link stays and its target gets the
-// record, with the old file's mode. A device is written where it is, never replaced by a file.
+// record, with the old file's mode.
 TEST_F(VxPackFilesTest, AWriteKeepsTheModeAndASymbolicLink) {
   for (int form : {VX_PACK_FILE_BINARY, VX_PACK_FILE_TEXT}) {
     SCOPED_TRACE(form);
@@ -211,12 +213,43 @@ TEST_F(VxPackFilesTest, AWriteKeepsTheModeAndASymbolicLink) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
   }
   EXPECT_EQ(entries(), 4);  // two files, two links, no new file left beside them
+}
 
+// A pipe and a device are written where they are, never replaced by a file: each stays the node
+// it was, the same inode. The pipe's reader gets the record whole; the device (one of /dev/null's
+// numbers, made in the test's folder, so that a fault here cannot replace the machine's own)
+// takes it all.
+TEST_F(VxPackFilesTest, APipeOrADeviceIsWrittenWhereItIs) {
+  const std::string pipe = folder_.path("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  struct stat before;
+  ASSERT_EQ(lstat(pipe.c_str(), &before), 0);
   VxError error(VxString("ab"));
-  EXPECT_EQ(vxWritePackFile("/dev/null", &error, VX_PACK_FILE_BINARY), static_cast<int>(kErrorBytes.size()));
-  struct stat st;
-  ASSERT_EQ(stat("/dev/null", &st), 0);
-  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(vxWritePackFile(pipe.c_str(), &error, VX_PACK_FILE_BINARY), static_cast<int>(kErrorBytes.size()));
+  std::string read(kErrorBytes.size() + 1, '\0');
+  const ssize_t n = ::read(reader, &read[0], read.size());
+  close(reader);
+  read.resize(n < 0 ? 0 : static_cast<size_t>(n));
+  EXPECT_EQ(read, kErrorBytes);
+  struct stat after;
+  ASSERT_EQ(lstat(pipe.c_str(), &after), 0);
+  EXPECT_TRUE(S_ISFIFO(after.st_mode));
+  EXPECT_EQ(after.st_ino, before.st_ino);
+
+  const std::string null = folder_.path("null");
+  if (!vxMakeMemoryDevice(null, VxMemoryDevice::kNull)) GTEST_SKIP() << kVxNoDeviceReason;
+  ASSERT_EQ(lstat(null.c_str(), &before), 0);
+  for (int form : {VX_PACK_FILE_BINARY, VX_PACK_FILE_TEXT}) {
+    const std::string& expected = form == VX_PACK_FILE_TEXT ? kErrorText : kErrorBytes;
+    EXPECT_EQ(vxWritePackFile(null.c_str(), &error, form), static_cast<int>(expected.size())) << form;
+    ASSERT_EQ(lstat(null.c_str(), &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode)) << form;
+    EXPECT_EQ(after.st_rdev, vxMemoryDeviceNumber(VxMemoryDevice::kNull)) << form;
+    EXPECT_EQ(after.st_ino, before.st_ino) << form;
+  }
+  EXPECT_EQ(entries(), 2);  // the pipe and the device, no new file beside them
 }
 
 // A record file that the user may write, in a folder where the user may make no file, is written

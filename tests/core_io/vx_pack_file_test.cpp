@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "vx_bytes.h"
+#include "vx_device_node.h"
 #include "vx_log_stream.h"
 #include "vx_pack.h"
 #include "vx_raw_file.h"
@@ -154,11 +156,25 @@ TEST_F(VxPackFileTest, FailuresGiveZero) {
   EXPECT_EQ(t.writeTextFile(VxString(folder_.dir().c_str())), 0);
   EXPECT_EQ(t.readTextFile(VxString(folder_.dir().c_str())), 0);
   EXPECT_EQ(t.readBufferFile(VxString(folder_.dir().c_str())), 0);
-  if (fs::exists("/dev/full")) {
-    // Every byte is refused there: a write that did not land is no success.
-    EXPECT_EQ(t.writeTextFile("/dev/full"), 0);
-    EXPECT_EQ(t.writeBufferFile("/dev/full"), 0);
-  }
+}
+
+// A device that refuses every byte (one of /dev/full's numbers, made in the test's folder) gives
+// 0: a write that did not land is no success. The device is written where it is and stays the
+// device it was.
+TEST_F(VxPackFileTest, AWriteTheDeviceRefusesGivesZero) {
+  const std::string full = folder_.path("full");
+  if (!vxMakeMemoryDevice(full, VxMemoryDevice::kFull)) GTEST_SKIP() << kVxNoDeviceReason;
+  struct stat before;
+  ASSERT_EQ(lstat(full.c_str(), &before), 0);
+  TestTime t;
+  EXPECT_EQ(t.writeTextFile(full.c_str()), 0);
+  EXPECT_EQ(t.writeBufferFile(full.c_str()), 0);
+  struct stat after;
+  ASSERT_EQ(lstat(full.c_str(), &after), 0);
+  EXPECT_TRUE(S_ISCHR(after.st_mode));
+  EXPECT_EQ(after.st_rdev, vxMemoryDeviceNumber(VxMemoryDevice::kFull));
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.dir()), fs::directory_iterator()), 1);
 }
 
 // The process-wide log writes to standard output until a file is set; the warning is read there.

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <climits>
@@ -22,8 +23,10 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "vx_address_limit.h"
+#include "vx_bytes.h"
 #include "vx_child_run.h"
 #include "vx_raw_file.h"
 #include "vx_sanitizer.h"
@@ -49,6 +52,10 @@ int entries(const std::string& dir) {
   }
   return n;
 }
+
+// A user and a group that are neither root's nor the unprivileged user's; they need no name.
+constexpr uid_t kOtherUser = 4242;
+constexpr gid_t kOtherGroup = 4242;
 
 class VxFilesTest : public testing::Test {
  protected:
@@ -82,6 +89,23 @@ TEST_F(VxFilesTest, ReplacingKeepsTheModeAndALinkAndWritesTheWholeText) {
   EXPECT_TRUE(fs::is_regular_file(fresh));
   EXPECT_EQ(rawFile(fresh), "");
   EXPECT_EQ(entries(folder_.dir()), 3);
+
+  // Root may give the new file any owner: another user's setuid and setgid file keeps its owner,
+  // group and mode (the owner given first, as giving it clears those bits).
+  if (geteuid() != 0) return;
+  const std::string others = folder_.path("others.conf");
+  writeAll(others, "old");
+  ASSERT_EQ(chown(others.c_str(), kOtherUser, kOtherGroup), 0);
+  ASSERT_EQ(chmod(others.c_str(), 06750), 0);
+  ASSERT_EQ(stat(others.c_str(), &st), 0);
+  const ino_t before = st.st_ino;
+  ASSERT_TRUE(replaceFile(others.c_str(), "new", 3));
+  EXPECT_EQ(rawFile(others), "new");
+  ASSERT_EQ(stat(others.c_str(), &st), 0);
+  EXPECT_NE(st.st_ino, before);
+  EXPECT_EQ(st.st_uid, kOtherUser);
+  EXPECT_EQ(st.st_gid, kOtherGroup);
+  EXPECT_EQ(st.st_mode & 07777, 06750u);
 }
 
 // Failures that hold for root as well: a parent that is a regular file, and a write cut short by
@@ -392,6 +416,200 @@ TEST_F(VxFilesTest, AFolderThatTakesNoNewFileHasItsFilesWrittenWhereTheyAre) {
     EXPECT_EQ(after.st_uid, 0u);
     EXPECT_EQ(entries(sticky), 1);
   }
+}
+
+constexpr char kOldText[] = "an old text longer than the new one\n";
+constexpr char kNewText[] = "new\n";
+
+// A file of the tables below, made with the old text, which the unprivileged user then writes.
+struct WrittenFile {
+  std::string path;
+  const char* outcome;  // what the write answers: "ok" or the error's name
+  bool replaced;        // a new inode afterwards, else the same
+  mode_t cleared;       // the mode bits the write clears (a write where the file is may)
+  struct stat before = {};
+};
+
+// Writes the new text into each file as the unprivileged user, in a child, and checks it
+// afterwards: the answer; the new text where the write succeeded, else the old; the owner, group
+// and mode it had (less the bits cleared); a new inode or the same. False when the child cannot become that user.
+bool writeAsTheUser(std::vector<WrittenFile>& files, const std::string& folder) {
+  for (WrittenFile& file : files) EXPECT_EQ(lstat(file.path.c_str(), &file.before), 0) << file.path;
+  const VxChildRun run = runInChild([&] {
+    if (!vxBecomeUnprivileged() || !vxCanSearch(folder)) return kVxNoUnprivilegedUser;
+    for (const WrittenFile& file : files) std::cout << file.path << ": " << outcome(file.path, kNewText);
+    return 0;
+  });
+  if (run.exitCode == kVxNoUnprivilegedUser) return false;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::string expected;
+  for (const WrittenFile& file : files) expected += file.path + ": " + file.outcome + "\n";
+  EXPECT_EQ(run.out, expected);
+  for (const WrittenFile& file : files) {
+    const bool written = std::strcmp(file.outcome, "ok") == 0;
+    EXPECT_EQ(rawFile(file.path), written ? kNewText : kOldText) << file.path;
+    struct stat after;
+    if (lstat(file.path.c_str(), &after) != 0) {
+      ADD_FAILURE() << file.path << " is gone";
+      continue;
+    }
+    EXPECT_EQ(after.st_ino != file.before.st_ino, file.replaced) << file.path;
+    EXPECT_EQ(after.st_uid, file.before.st_uid) << file.path;
+    EXPECT_EQ(after.st_gid, file.before.st_gid) << file.path;
+    EXPECT_EQ(after.st_mode & 07777, file.before.st_mode & 07777 & ~file.cleared) << file.path;
+  }
+  return true;
+}
+
+// A write replaces only a file the user may open for writing, whatever its folder allows, and the
+// replacement keeps the owner, group and whole mode. Where it cannot (the system refuses the owner
+// or group, or drops a mode bit without a word), and for a file of several hard links, the file is
+// written where it is. The folder is one that all may write.
+TEST_F(VxFilesTest, AReplacementKeepsOwnerGroupAndModeOrTheFileIsWrittenWhereItIs) {
+  ASSERT_TRUE(vxOpenForOthers(folder_.dir()));
+  const std::string open = folder_.path("open");
+  ASSERT_EQ(mkdir(open.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+  const bool root = geteuid() == 0;
+  if (root) {  // a setgid folder of a group the user is not in gives its new files that group
+    ASSERT_EQ(mkdir((open + "/setgid").c_str(), 0777), 0);
+    ASSERT_EQ(chown((open + "/setgid").c_str(), 0, kOtherGroup), 0);
+    ASSERT_EQ(chmod((open + "/setgid").c_str(), 02777), 0);
+  }
+  const uid_t user = vxUnprivilegedUser();
+  const gid_t group = vxUnprivilegedGroup();
+  struct Row {
+    const char* name;
+    bool root;  // only root can make it
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    const char* outcome;
+    bool replaced;
+    mode_t cleared;
+  };
+  const Row rows[] = {
+      {"plain.conf", false, user, group, 0640, "ok", true, 0},
+      {"read-only.conf", false, user, group, 0444, "EACCES", false, 0},
+      {"roots.conf", true, 0, 0, 0644, "EACCES", false, 0},
+      {"others.conf", true, kOtherUser, kOtherGroup, 0666, "ok", false, 0},  // owner refused
+      {"other-group.conf", true, user, kOtherGroup, 0664, "ok", false, 0},   // group refused
+      {"setuid.conf", false, user, group, 04755, "ok", true, 0},
+      {"setgid.conf", false, user, group, 02755, "ok", true, 0},
+      {"sticky.conf", false, user, group, 01644, "ok", true, 0},
+      {"all-bits.conf", false, user, group, 07777, "ok", true, 0},
+      // The system drops the setgid bit of the new file, as the user is not in its group; the write
+      // where the file is clears it too, as any write of this user's does.
+      {"setgid/dropped.conf", true, user, kOtherGroup, 02644, "ok", false, 02000},
+      {"linked.conf", false, user, group, 0644, "ok", false, 0},  // two hard links
+  };
+  std::vector<WrittenFile> files;
+  for (const Row& row : rows) {
+    if (row.root && !root) continue;
+    const std::string path = open + "/" + row.name;
+    writeAll(path, kOldText);
+    ASSERT_EQ(chown(path.c_str(), row.owner, row.group), 0) << row.name;
+    ASSERT_EQ(chmod(path.c_str(), row.mode), 0) << row.name;  // after chown, which clears setuid
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0) << row.name;
+    ASSERT_EQ(st.st_mode & 07777, row.mode) << row.name;
+    files.push_back({path, row.outcome, row.replaced, row.cleared});
+  }
+  const std::string other = open + "/linked.other";
+  ASSERT_EQ(link((open + "/linked.conf").c_str(), other.c_str()), 0);
+
+  if (!writeAsTheUser(files, open)) GTEST_SKIP() << kVxNoUnprivilegedReason;
+  EXPECT_EQ(rawFile(other), kNewText);
+  struct stat st;
+  ASSERT_EQ(stat(other.c_str(), &st), 0);
+  EXPECT_EQ(st.st_nlink, 2u);
+  // No new file left beside them: in the folder the files, the second link and, for root, the
+  // setgid folder in place of its one file.
+  EXPECT_EQ(entries(open), static_cast<int>(files.size()) + 1);
+}
+
+// An ACL as the system keeps it (system.posix_acl_access), little-endian: version 2, then one
+// entry of tag, permissions and id each, in the order of their tags. The mode's group bits show
+// the mask: a file with it has the mode 0660.
+const Bytes kAcl = hexBytes(
+    "02 00 00 00"                // version 2
+    "01 00 06 00 ff ff ff ff"    // the owner: rw-
+    "02 00 04 00 92 10 00 00"    // user 4242: r--
+    "04 00 04 00 ff ff ff ff"    // the owning group: r--
+    "10 00 06 00 ff ff ff ff"    // the mask: rw-
+    "20 00 00 00 ff ff ff ff");  // others: ---
+// A file capability (security.capability), revision 2, little-endian: CAP_NET_BIND_SERVICE
+// permitted, nothing inheritable, not effective.
+const Bytes kCapability = hexBytes(
+    "00 00 00 02"                // revision 2, no flags
+    "00 04 00 00 00 00 00 00"    // permitted, inheritable: bit 10
+    "00 00 00 00 00 00 00 00");  // the capabilities above 31: none
+
+// The value of the file's extended attribute `name`; empty when it has none.
+Bytes attribute(const std::string& path, const char* name) {
+  Bytes value(1 << 16);
+  const ssize_t n = lgetxattr(path.c_str(), name, value.data(), value.size());
+  value.resize(n < 0 ? 0 : static_cast<size_t>(n));
+  return value;
+}
+
+// A replacement carries the extended attributes the user can list: a user.* attribute and an ACL
+// are set on the new file, and an ACL it got of its own from a default ACL of the folder is
+// removed. An attribute the user may not set (a file capability) has the file written where it is,
+// which clears the capability as any write does. One the user cannot list (trusted.*) is not seen,
+// and the replacement lacks it.
+TEST_F(VxFilesTest, AReplacementCarriesTheAttributesOrTheFileIsWrittenWhereItIs) {
+  ASSERT_TRUE(vxOpenForOthers(folder_.dir()));
+  const std::string open = folder_.path("open");
+  const std::string inherits = open + "/inherits";
+  for (const std::string& dir : {open, inherits}) {
+    ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  }
+  const bool root = geteuid() == 0;
+  struct Row {
+    const char* name;
+    bool root;              // only root can set the attribute
+    const char* attribute;  // its name
+    Bytes value;            // set before the write; none when empty
+    bool kept;              // the file has it afterwards, else it has none
+    bool replaced;
+  };
+  const std::string farm = "farm";
+  const Row rows[] = {
+      {"user.conf", false, "user.vx.origin", Bytes(farm.begin(), farm.end()), true, true},
+      {"acl.conf", false, "system.posix_acl_access", kAcl, true, true},
+      {"inherits/plain.conf", false, "system.posix_acl_access", {}, false, true},
+      {"capability.conf", true, "security.capability", kCapability, false, false},
+      {"unlisted.conf", true, "trusted.vx.origin", Bytes(farm.begin(), farm.end()), false, true},
+  };
+  std::vector<WrittenFile> files;
+  std::vector<const Row*> made;
+  for (const Row& row : rows) {
+    if (row.root && !root) continue;
+    const std::string path = open + "/" + row.name;
+    writeAll(path, kOldText);
+    ASSERT_EQ(chown(path.c_str(), vxUnprivilegedUser(), vxUnprivilegedGroup()), 0) << row.name;
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0) << row.name;
+    if (!row.value.empty() && lsetxattr(path.c_str(), row.attribute, row.value.data(), row.value.size(), 0) != 0) {
+      if (errno == ENOTSUP) GTEST_SKIP() << "the temporary folder's file system keeps no " << row.attribute;
+      FAIL() << row.name << ": " << std::strerror(errno);
+    }
+    ASSERT_EQ(attribute(path, row.attribute), row.value) << row.name;
+    files.push_back({path, "ok", row.replaced, 0});
+    made.push_back(&row);
+  }
+  // A default ACL of the folder, set after its file was made, gives each new file an ACL.
+  if (lsetxattr(inherits.c_str(), "system.posix_acl_default", kAcl.data(), kAcl.size(), 0) != 0) {
+    ASSERT_EQ(errno, ENOTSUP);
+    GTEST_SKIP() << "the temporary folder's file system keeps no ACLs";
+  }
+
+  if (!writeAsTheUser(files, open)) GTEST_SKIP() << kVxNoUnprivilegedReason;
+  for (size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(attribute(files[i].path, made[i]->attribute), made[i]->kept ? made[i]->value : Bytes()) << files[i].path;
+  }
+  EXPECT_EQ(entries(open), static_cast<int>(files.size()));  // the folder in place of its file
 }
 
 // Where no new file can be made for any other reason than permission, here a file system out of
