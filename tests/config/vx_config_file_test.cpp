@@ -727,8 +727,9 @@ std::string runsShortened(const std::string& text) {
 
 // Where a limit cuts the text is said in one line on standard error, naming the section and the
 // key (on a header line, the header) and the limit: the byte or the work budget, said for the
-// first place where one ran out. Values cut after it add no line. A text within every limit,
-// even exactly at its edge, says nothing.
+// first place where one ran out, and the length cap of a value, said for the first value cut
+// there. Values cut after them add no line. A text within every limit, even exactly at its edge,
+// says nothing.
 TEST(VxConfigFileBounds, WhereALimitCutsIsSaidOnce) {
   const std::string longName(400, 'n');
   std::string selfReferences = "[" + longName + "]\nv = ";
@@ -791,6 +792,8 @@ TEST(VxConfigFileBounds, WhereALimitCutsIsSaidOnce) {
   EXPECT_EQ(whole.spare, 0);
   const SpentWork stepMore = spendingWork(resolvedSteps(41) - 1, keyOf(41));
   EXPECT_EQ(stepMore.spare, 0);
+  // The comment makes the budget 1.1 million bytes more than t.v takes: s.v is cut at the cap too.
+  const std::string roomForTwo = "#" + std::string(80000, 'c') + "\n";
   struct Case {
     const char* what;
     std::string text;
@@ -854,7 +857,17 @@ TEST(VxConfigFileBounds, WhereALimitCutsIsSaidOnce) {
       {"a value whose byte budget ends at the length cap",
        spendingText(kAtTheCapReferences, atTheCapFiller, repeatedX("t", 1025, "")), 2,
        "WARNING: section t, key v: past the byte budget... cutting.\n"},
+      {"a byte more of the budget", spendingText(kAtTheCapReferences, atTheCapFiller - 1, repeatedX("t", 1025, "")), 2,
+       "WARNING: section t, key v: past the length cap... cutting.\n"},
       {"a value that fills the length cap exactly", repeatedX("s", 1024, ""), 1, ""},
+      {"a value a byte past the length cap", repeatedX("s", 1024, "y"), 1,
+       "WARNING: section s, key v: past the length cap... cutting.\n"},
+      {"values past the length cap", roomForTwo + repeatedX("s", 1024, "y") + repeatedX("t", 1024, "y"), 2,
+       "WARNING: section t, key v: past the length cap... cutting.\n"},
+      {"a value past the length cap, then one past the byte budget",
+       repeatedX("s", 1024, "y") + repeatedX("t", 1024, "y"), 2,
+       "WARNING: section t, key v: past the length cap... cutting.\n"
+       "WARNING: section s, key v: past the byte budget... cutting.\n"},
   };
   for (const Case& c : cases) {
     ::testing::internal::CaptureStderr();
