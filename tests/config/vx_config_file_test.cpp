@@ -680,12 +680,18 @@ constexpr int64_t atTheCapFiller =
     kSpendBudget - spentOnTheSection(kAtTheCapReferences) - spentOnT - (VxConfigFile::kMaxValueLength - 4 * 1025);
 static_assert(atTheCapFiller == 1185, "the worked example");
 
-// Headers "[n[1-16]]" spend the work budget. Each takes its 7 bytes twice, room for 16 names of
-// its item's 7 bytes and VxRange::kMaxPadWidth each, 16 lookups as it counts them, and the 39
-// bytes of n1 ... n16 and 16 lookups as it makes them; it brings 10 bytes to the text.
-constexpr int64_t kSpenderSteps =
-    2 * 7 + 16 * (7 + VxRange::kMaxPadWidth) + 16 * VxConfigFile::kLookupSteps + 39 + 16 * VxConfigFile::kLookupSteps;
-static_assert(kSpenderSteps == 2709, "the worked example");
+// Headers of 256 sections named by a number and a 500-byte stem ([[1-256]n...n], the names
+// differing from their first byte) spend the work budget. Each takes its 507 bytes twice, room for 256 names of those
+// bytes and VxRange::kMaxPadWidth each, and 256 lookups as it counts them; then the bytes of the names, 256 stems and
+// 660 digits, and 256 lookups as it makes them.
+constexpr int kSpenderStem = 500;
+constexpr int kSpenderSections = 256;
+constexpr int64_t kSpenderHeaderBytes = kSpenderStem + 7;
+constexpr int64_t kSpenderSteps = 2 * kSpenderHeaderBytes +
+                                  kSpenderSections * (kSpenderHeaderBytes + VxRange::kMaxPadWidth) +
+                                  kSpenderSections * VxConfigFile::kLookupSteps + kSpenderSections * kSpenderStem +
+                                  660 + kSpenderSections * VxConfigFile::kLookupSteps;
+static_assert(kSpenderSteps == 300170, "the worked example");
 // Spender headers, `trigger` and a comment padding the text, so that between `before` and
 // `before` + 62 steps are left when the trigger is reached (`spare` more than `before`): its
 // steps up to `before` are taken, and the next draw of more than `spare` steps is refused.
@@ -696,13 +702,14 @@ struct SpentWork {
 SpentWork spendingWork(int64_t before, const std::string& trigger) {
   // Each byte of the text brings kWorkPerByte steps and takes one as the text is read.
   constexpr int64_t perByte = VxConfigFile::kWorkPerByte - 1;
-  constexpr int64_t perHeader = kSpenderSteps - 10 * perByte;
+  const std::string header = "[[1-256]" + std::string(kSpenderStem, 'n') + "]\n";
+  const int64_t perHeader = kSpenderSteps - perByte * static_cast<int64_t>(header.size());
   // Left at the trigger: base + perByte * pad - perHeader * headers.
   const int64_t base = VxConfigFile::kWorkFloor + perByte * static_cast<int64_t>(trigger.size() + 2) - before;
   const int64_t headers = (base + perHeader - 1) / perHeader;
   const int64_t pad = (perHeader * headers - base + perByte - 1) / perByte;
   std::string text;
-  for (int64_t h = 0; h < headers; ++h) text += "[n[1-16]]\n";
+  for (int64_t h = 0; h < headers; ++h) text += header;
   return {text + trigger + "#" + std::string(static_cast<size_t>(pad), 'c') + "\n",
           base + perByte * pad - perHeader * headers};
 }
@@ -825,31 +832,32 @@ TEST(VxConfigFileBounds, WhereALimitCutsIsSaidOnce) {
        missingParentLines + "WARNING: section n: past the work budget... cutting.\n"},
       {"a header past the work budget", repeatedHeaders, 2048,
        "WARNING: section n[1-2048]: past the work budget... cutting.\n"},
-      {"a header's text past the work budget", workEndingAfter(0, longHeader), 16,
+      {"a header's text past the work budget", workEndingAfter(0, longHeader), kSpenderSections,
        "WARNING: section " + std::string(3000, 'h') + ": past the work budget... cutting.\n"},
-      {"a header's section past the work budget", workEndingAfter(headerSteps(3000) - (lookup + 3000), longHeader), 16,
-       "WARNING: section " + std::string(3000, 'h') + ": past the work budget... cutting.\n"},
+      {"a header's section past the work budget", workEndingAfter(headerSteps(3000) - (lookup + 3000), longHeader),
+       kSpenderSections, "WARNING: section " + std::string(3000, 'h') + ": past the work budget... cutting.\n"},
       {"a parent's name past the work budget",
-       workEndingAfter(headerSteps(1), "[m] : " + std::string(3000, 'p') + "\n"), 17,
+       workEndingAfter(headerSteps(1), "[m] : " + std::string(3000, 'p') + "\n"), kSpenderSections + 1,
        "WARNING: section m: past the work budget... cutting.\n"},
       {"a parent's slots past the work budget",
-       workEndingAfter(manyOptionsSteps + headerSteps(1) + lookup + 1, manyOptions + "[m] : p\n"), 18,
+       workEndingAfter(manyOptionsSteps + headerSteps(1) + lookup + 1, manyOptions + "[m] : p\n"), kSpenderSections + 2,
        "WARNING: section m: past the work budget... cutting.\n"},
       {"a parent's options past the work budget",
        workEndingAfter(headerSteps(1) + statementSteps(1, 3000) + headerSteps(1) + lookup + 1 + slotsOfOne,
                        "[p]\nk = " + std::string(3000, 'v') + "\n[m] : p\n"),
-       18, "WARNING: section m: past the work budget... cutting.\n"},
-      {"a value past the work budget as it is read", workEndingAfter(headerSteps(1), longValue), 17,
+       kSpenderSections + 2, "WARNING: section m: past the work budget... cutting.\n"},
+      {"a value past the work budget as it is read", workEndingAfter(headerSteps(1), longValue), kSpenderSections + 1,
        "WARNING: section s, key k: past the work budget... cutting.\n"},
-      {"a value's copy past the work budget", workEndingAfter(headerSteps(1) + lookup + 1 + 3000, longValue), 17,
-       "WARNING: section s, key k: past the work budget... cutting.\n"},
+      {"a value's copy past the work budget", workEndingAfter(headerSteps(1) + lookup + 1 + 3000, longValue),
+       kSpenderSections + 1, "WARNING: section s, key k: past the work budget... cutting.\n"},
       {"a key past the work budget as it resolves",
-       workEndingAfter(headerSteps(1) + statementSteps(3000, 1), "[s]\n" + std::string(3000, 'k') + " = v\n"), 17,
+       workEndingAfter(headerSteps(1) + statementSteps(3000, 1), "[s]\n" + std::string(3000, 'k') + " = v\n"),
+       kSpenderSections + 1,
        "WARNING: section s, key " + std::string(3000, 'k') + ": past the work budget... cutting.\n"},
       {"a value past the work budget as it resolves", missingKeys, 1,
        "WARNING: section s, key k: past the work budget... cutting.\n"},
-      {"a text that takes its whole work budget", whole.text, 17, ""},
-      {"a step more", stepMore.text, 17,
+      {"a text that takes its whole work budget", whole.text, kSpenderSections + 1, ""},
+      {"a step more", stepMore.text, kSpenderSections + 1,
        "WARNING: section s, key " + std::string(41, 'k') + ": past the work budget... cutting.\n"},
       {"values that fill the byte budget exactly", spendingText(kFillingReferences, fillingFiller, ""), 1, ""},
       {"a byte more", spendingText(kFillingReferences, fillingFiller + 1, ""), 1,
