@@ -51,17 +51,19 @@ bool appendWithin(VxString& out, const char* bytes, int n, int64_t limit) {
   return false;
 }
 
-// The two budgets of a text, as the warning that one ran out names them.
-constexpr const char* kConfigByteBudget = "byte";
-constexpr const char* kConfigWorkBudget = "work";
+// The limits that cut a text, as its warnings name them: its two budgets and the length cap of
+// a resolved value.
+constexpr const char* kConfigByteBudget = "byte budget";
+constexpr const char* kConfigWorkBudget = "work budget";
+constexpr const char* kConfigLengthCap = "length cap";
 
-// Says that `budget` ran out at `where` (a section name, or a header) and `key` (null on a header
-// line): "WARNING: section web, key port: past the byte budget... cutting.", in one write.
-void printConfigBudgetCut(const VxString& where, const VxString* key, const char* budget) {
+// Says that `limit` cut the text at `where` (a section name, or a header) and `key` (null on a
+// header line): "WARNING: section web, key port: past the byte budget... cutting.", in one write.
+void printConfigCut(const VxString& where, const VxString* key, const char* limit) {
   VxString line("WARNING: section ");
   line.append(where);
   if (key != nullptr) line.appendText(", key ").append(*key);
-  line.appendText(": past the ").appendText(budget).appendText(" budget... cutting.\n");
+  line.appendText(": past the ").appendText(limit).appendText("... cutting.\n");
   std::cerr << line << std::flush;
 }
 
@@ -331,6 +333,9 @@ struct VxConfigFile::ParseState {
   // A budget ran out at `where` and `key` (null on a header line): the reading ends, and the first
   // time in the text it is said.
   void cutAt(const VxString& where, const VxString* key, const char* budgetName);
+  // The value of `key` in section `name` was cut at kMaxValueLength: the first time in the text
+  // it is said, apart from the budgets.
+  void cappedAt(const VxString& name, const VxString& key);
   // The section of that name; a new one costs its name and an entry. Null when it does not fit a
   // budget (the reading then ends where it is, at `where` and `key`) or cannot be stored.
   VxConfig* sectionWithin(const VxString& name, const VxString& where, const VxString* key);
@@ -345,6 +350,7 @@ struct VxConfigFile::ParseState {
   Work work;
   bool reading = true;   // false once either budget is spent: the reading ends
   bool cutSaid = false;  // where a budget ran out is said once per text
+  bool capSaid = false;  // and so is the first value cut at the length cap
 };
 
 VxConfigFile::ParseState::ParseState(VxConfigFile& owner, const VxString& text)
@@ -359,8 +365,13 @@ VxConfigFile::ParseState::ParseState(VxConfigFile& owner, const VxString& text)
 
 void VxConfigFile::ParseState::cutAt(const VxString& where, const VxString* key, const char* budgetName) {
   reading = false;
-  if (!cutSaid) printConfigBudgetCut(where, key, budgetName);
+  if (!cutSaid) printConfigCut(where, key, budgetName);
   cutSaid = true;
+}
+
+void VxConfigFile::ParseState::cappedAt(const VxString& name, const VxString& key) {
+  if (!capSaid) printConfigCut(name, &key, kConfigLengthCap);
+  capSaid = true;
 }
 
 VxConfig* VxConfigFile::ParseState::sectionWithin(const VxString& name, const VxString& where, const VxString* key) {
@@ -526,7 +537,12 @@ void VxConfigFile::ParseState::resolve() {
         cutAt(name, key, kConfigWorkBudget);
         break;
       }
-      if (work.cut && limit <= kMaxValueLength) cutAt(name, key, kConfigByteBudget);
+      if (!work.cut) continue;
+      // Cut where the byte budget ended, or at the length cap when the budget went further.
+      if (limit <= kMaxValueLength)
+        cutAt(name, key, kConfigByteBudget);
+      else
+        cappedAt(name, *key);
     }
   }
 }

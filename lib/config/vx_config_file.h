@@ -47,10 +47,14 @@
 // where a budget runs out is told on standard error, once per text, in one line naming the
 // section and the key (on a header line, the header and no key):
 //   WARNING: section web, key port: past the byte budget... cutting.
-// ("work budget" for the other). lastParseWork tells the steps taken, at most workBudget of the
-// text's length; the line is not counted in them. A resolved value holds at most
-// kMaxValueLength bytes (the rest is cut), so references that grow exponentially
-// ($b = $a$a$a..., $c = $b$b$b...) end early.
+// ("work budget" for the other). A resolved value holds at most kMaxValueLength bytes (the rest
+// is cut), so references that grow exponentially ($b = $a$a$a..., $c = $b$b$b...) end early.
+// The first value of a text cut at that length cap is told too, once per text, in a line of the
+// same shape, apart from the budget's so that neither hides the other (resolution goes on):
+//   WARNING: section web, key port: past the length cap... cutting.
+// A value whose byte budget ends exactly at the cap is told as cut by the budget. lastParseWork
+// tells the steps taken, at most workBudget of the text's length; the lines are not counted in
+// them.
 //
 // Section references may run in circles ($s.x inside s.x itself, or two sections naming each
 // other). One value resolves through at most kMaxReferenceDepth section references in a chain
@@ -104,7 +108,8 @@ class VxConfigFile : public VxBase {
 
   // Reads the text into sections; a further text adds to the sections already there. Only the
   // sections this call creates are resolved at its end; options that it adds to sections of an
-  // earlier text stay as written. Warns of a missing parent and of a budget run out (above).
+  // earlier text stay as written. Warns of a missing parent, of a budget run out and of a value
+  // cut at the length cap (above).
   void parse(const VxString& text);
   // The steps that one text of `length` bytes may take, reading and resolving it.
   static int64_t workBudget(int64_t length) { return kWorkFloor + kWorkPerByte * length; }

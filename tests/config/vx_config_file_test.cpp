@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vx_pathmap.h"
+#include "vx_range.h"
 #include "vx_peak_memory.h"
 #include "vx_temp_folder.h"
 #include "vx_test_text.h"
@@ -635,10 +636,108 @@ TEST(VxConfigFileBounds, EveryReferenceCostsItsLookups) {
   }
 }
 
-// The first place where a budget runs out is said in one line on standard error, naming the
-// section and the key (on a header line, the header); values cut after it add no line. A text
-// within both budgets says nothing.
-TEST(VxConfigFileBounds, WhereABudgetRanOutIsSaidOnce) {
+namespace {
+
+// Section `name` with x, 1,024 bytes, and v: `references` times ${x}, then `tail`, quoted.
+std::string repeatedX(const std::string& name, int references, const std::string& tail) {
+  std::string text = "[" + name + "]\nx = " + std::string(1024, 'x') + "\nv = \"";
+  for (int r = 0; r < references; ++r) text += "${x}";
+  return text + tail + "\"\n";
+}
+
+// A text of kSpendText bytes that spends its byte budget as it is read: a section of a
+// kSpendName-byte name holding k = ab, c = $k, then a and b, each `references` self references
+// (written out as "$" and the name), b after `filler` bytes of its own; then `rest`, and a comment
+// padding the text. Resolving c adds nothing, and a and b name a missing key.
+constexpr int kSpendName = 1000;
+constexpr int64_t kSpendText = 17000;
+constexpr int64_t kSpendBudget = VxConfigFile::kBudgetFloor + VxConfigFile::kBudgetPerByte * kSpendText;
+// What reading that section costs without b's filler: its name and four options, an entry each,
+// their one-byte keys, the two bytes of k and of c, and the self references.
+constexpr int64_t spentOnTheSection(int references) {
+  return 5 * VxConfigFile::kEntryCost + kSpendName + 4 + 2 + 2 + 2 * int64_t{references} * (kSpendName + 1);
+}
+std::string spendingText(int references, int64_t filler, const std::string& rest) {
+  std::string selfs;
+  for (int r = 0; r < references; ++r) selfs += "$self";
+  std::string text = "[" + std::string(kSpendName, 'n') + "]\nk = ab\nc = $k\na = " + selfs +
+                     "\nb = " + std::string(static_cast<size_t>(filler), 'f') + selfs + "\n" + rest + "#";
+  text += std::string(static_cast<size_t>(kSpendText) - text.size() - 1, 'c') + "\n";
+  EXPECT_EQ(static_cast<int64_t>(text.size()), kSpendText);
+  return text;
+}
+// b takes the last byte of the budget: c resolves to exactly its limit.
+constexpr int64_t kFillingReferences = 656;
+constexpr int64_t fillingFiller = kSpendBudget - spentOnTheSection(kFillingReferences);
+static_assert(fillingFiller == 5936, "the worked example");
+// A hundred bytes of the budget left after the section.
+constexpr int64_t hundredLeftFiller = fillingFiller - 100;
+// Section t after it, its v of 1,025 ${x} (4,100 bytes) resolving past the length cap; what is
+// left of the budget takes v exactly to the cap.
+constexpr int64_t kAtTheCapReferences = 134;
+constexpr int64_t spentOnT = 3 * VxConfigFile::kEntryCost + 3 + 1024 + 4 * 1025;
+constexpr int64_t atTheCapFiller =
+    kSpendBudget - spentOnTheSection(kAtTheCapReferences) - spentOnT - (VxConfigFile::kMaxValueLength - 4 * 1025);
+static_assert(atTheCapFiller == 1185, "the worked example");
+
+// Headers of 256 sections named by a number and a 500-byte stem ([[1-256]n...n], the names
+// differing from their first byte) spend the work budget. Each takes its 507 bytes twice, room for 256 names of those
+// bytes and VxRange::kMaxPadWidth each, and 256 lookups as it counts them; then the bytes of the names, 256 stems and
+// 660 digits, and 256 lookups as it makes them.
+constexpr int kSpenderStem = 500;
+constexpr int kSpenderSections = 256;
+constexpr int64_t kSpenderHeaderBytes = kSpenderStem + 7;
+constexpr int64_t kSpenderSteps = 2 * kSpenderHeaderBytes +
+                                  kSpenderSections * (kSpenderHeaderBytes + VxRange::kMaxPadWidth) +
+                                  kSpenderSections * VxConfigFile::kLookupSteps + kSpenderSections * kSpenderStem +
+                                  660 + kSpenderSections * VxConfigFile::kLookupSteps;
+static_assert(kSpenderSteps == 300170, "the worked example");
+// Spender headers, `trigger` and a comment padding the text, so that between `before` and
+// `before` + 62 steps are left when the trigger is reached (`spare` more than `before`): its
+// steps up to `before` are taken, and the next draw of more than `spare` steps is refused.
+struct SpentWork {
+  std::string text;
+  int64_t spare;
+};
+SpentWork spendingWork(int64_t before, const std::string& trigger) {
+  // Each byte of the text brings kWorkPerByte steps and takes one as the text is read.
+  constexpr int64_t perByte = VxConfigFile::kWorkPerByte - 1;
+  const std::string header = "[[1-256]" + std::string(kSpenderStem, 'n') + "]\n";
+  const int64_t perHeader = kSpenderSteps - perByte * static_cast<int64_t>(header.size());
+  // Left at the trigger: base + perByte * pad - perHeader * headers.
+  const int64_t base = VxConfigFile::kWorkFloor + perByte * static_cast<int64_t>(trigger.size() + 2) - before;
+  const int64_t headers = (base + perHeader - 1) / perHeader;
+  const int64_t pad = (perHeader * headers - base + perByte - 1) / perByte;
+  std::string text;
+  for (int64_t h = 0; h < headers; ++h) text += header;
+  return {text + trigger + "#" + std::string(static_cast<size_t>(pad), 'c') + "\n",
+          base + perByte * pad - perHeader * headers};
+}
+std::string workEndingAfter(int64_t before, const std::string& trigger) { return spendingWork(before, trigger).text; }
+
+// The text with each run of more than 16 equal bytes written as the byte and its count ("n{400}"),
+// so that a failure shows long names short.
+std::string runsShortened(const std::string& text) {
+  std::string out;
+  for (size_t i = 0, j = 0; i < text.size(); i = j) {
+    for (j = i; j < text.size() && text[j] == text[i]; ++j) {
+    }
+    if (j - i > 16)
+      out += text[i] + ("{" + std::to_string(j - i) + "}");
+    else
+      out.append(text, i, j - i);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Where a limit cuts the text is said in one line on standard error, naming the section and the
+// key (on a header line, the header) and the limit: the byte or the work budget, said for the
+// first place where one ran out, and the length cap of a value, said for the first value cut
+// there. Values cut after them add no line. A text within every limit, even exactly at its edge,
+// says nothing.
+TEST(VxConfigFileBounds, WhereALimitCutsIsSaidOnce) {
   const std::string longName(400, 'n');
   std::string selfReferences = "[" + longName + "]\nv = ";
   for (int r = 0; r < 10000; ++r) selfReferences += "$self";
@@ -659,30 +758,152 @@ TEST(VxConfigFileBounds, WhereABudgetRanOutIsSaidOnce) {
   std::string missingKeys = "[s]\nk = ";
   for (int r = 0; r < 1000; ++r) missingKeys += "$q";
   missingKeys += "$s.k$s.k\n";
+  // Six headers of 64 sections each, their names 16,000 bytes long: 6.1 MB of names from a
+  // 96 KB text whose budget is 2.6 MB. Each header fits what is left until the third.
+  std::string longNames;
+  for (char c = 'a'; c < 'g'; ++c) longNames += "[" + std::string(16000, c) + "[1-64]]\n";
+  const std::string third = std::string(16000, 'c') + "[1-64]";
+  // Each missing parent takes kLookupSteps + 1 steps and kWarningSteps + 2 for its line: of the
+  // 19,297,809 steps left after the text and its header, 1,173 lines take 19,297,023, and the
+  // 786 left end the reading at the line of the next.
+  std::string missingParents = "[n] :";
+  for (int k = 0; k < 20000; ++k) missingParents += " q";
+  missingParents += "\nx = 1\n";
+  std::string missingParentLines;
+  for (int k = 0; k < 1173; ++k) missingParentLines += "WARNING: n missing parent q... skipping.\n";
+  // Where the work runs out, after the steps taken before it. A header [x] of n bytes takes n,
+  // then n, room for a name of n and VxRange::kMaxPadWidth bytes and a lookup as it counts its
+  // name, then a lookup and n as it makes the section; a statement in an existing section of a
+  // one-byte name takes a lookup, its key and value, the value's copy, and the section's lookup.
+  constexpr int64_t lookup = VxConfigFile::kLookupSteps;
+  const auto headerSteps = [](int64_t n) { return n + (n + n + VxRange::kMaxPadWidth + lookup) + (lookup + n); };
+  const auto statementSteps = [](int64_t key, int64_t value) { return lookup + key + value + value + lookup + 1; };
+  const std::string longHeader = "[" + std::string(3000, 'h') + "]\n";
+  const std::string longValue = "[s]\nk = " + std::string(3000, 'v') + "\n";
+  std::string manyOptions = "[p]\n";
+  int64_t manyOptionsSteps = headerSteps(1);
+  for (int k = 0; k < 100; ++k) {
+    const std::string key = "k" + std::to_string(k);
+    manyOptions += key + " = v\n";
+    manyOptionsSteps += statementSteps(static_cast<int64_t>(key.size()), 1);
+  }
+  const int64_t slotsOfOne = VxStringHash::kInitialSlots;
+  // [s] and a key of n bytes = v, read and then resolved: a lookup and the key, the section's
+  // lookup and the value. With a key of 9 bytes the text takes its whole work budget; with one of
+  // 41, one step more than it.
+  const auto resolvedSteps = [&](int64_t n) {
+    return headerSteps(1) + statementSteps(n, 1) + lookup + n + lookup + 1 + 1;
+  };
+  const auto keyOf = [](int n) { return "[s]\n" + std::string(static_cast<size_t>(n), 'k') + " = v\n"; };
+  const SpentWork whole = spendingWork(resolvedSteps(9), keyOf(9));
+  EXPECT_EQ(whole.spare, 0);
+  const SpentWork stepMore = spendingWork(resolvedSteps(41) - 1, keyOf(41));
+  EXPECT_EQ(stepMore.spare, 0);
+  // The comment makes the budget 1.1 million bytes more than t.v takes: s.v is cut at the cap too.
+  const std::string roomForTwo = "#" + std::string(80000, 'c') + "\n";
   struct Case {
     const char* what;
     std::string text;
+    int sections;
     std::string warning;
   } cases[] = {
-      {"within both budgets", "[base]\nport = 80\n[web] : base\nurl = \"${_}:$port\"\nup = $base.port\n", ""},
-      {"a short exponential chain", chainText(3), ""},
-      {"a value that grows within the byte budget", growingA, ""},
-      {"a value past the byte budget as it is read", selfReferences,
+      {"within both budgets", "[base]\nport = 80\n[web] : base\nurl = \"${_}:$port\"\nup = $base.port\n", 2, ""},
+      {"a short exponential chain", chainText(3), 3, ""},
+      {"a value that grows within the byte budget", growingA, 1, ""},
+      {"a value past the byte budget as it is read", selfReferences, 1,
        "WARNING: section " + longName + ", key v: past the byte budget... cutting.\n"},
-      {"values past the byte budget as they resolve", growing,
+      {"values past the byte budget as they resolve", growing, 3,
        "WARNING: section b, key v: past the byte budget... cutting.\n"},
-      {"a parent's options past the byte budget", bigParent + "[n[1-4095]] : p\n",
+      {"a parent's options past the byte budget", bigParent + "[n[1-4095]] : p\n", 4096,
        "WARNING: section n[1-4095]: past the byte budget... cutting.\n"},
-      {"a header past the work budget", repeatedHeaders,
+      {"new sections past the byte budget", longNames, 128,
+       "WARNING: section " + third + ": past the byte budget... cutting.\n"},
+      {"a key past the byte budget",
+       spendingText(kFillingReferences, hundredLeftFiller, std::string(200, 'k') + " = v\n"), 1,
+       "WARNING: section " + std::string(kSpendName, 'n') + ", key " + std::string(200, 'k') +
+           ": past the byte budget... cutting.\n"},
+      {"a section named by a statement past the byte budget",
+       spendingText(kFillingReferences, hundredLeftFiller, std::string(200, 'm') + " . k = v\n"), 1,
+       "WARNING: section " + std::string(200, 'm') + ", key k: past the byte budget... cutting.\n"},
+      {"the value of a section a statement names past the byte budget",
+       spendingText(kFillingReferences, hundredLeftFiller, "m . k = " + std::string(30, 'v') + "\n"), 2,
+       "WARNING: section m, key k: past the byte budget... cutting.\n"},
+      {"missing parents past the work budget", missingParents, 1,
+       missingParentLines + "WARNING: section n: past the work budget... cutting.\n"},
+      {"a header past the work budget", repeatedHeaders, 2048,
        "WARNING: section n[1-2048]: past the work budget... cutting.\n"},
-      {"a value past the work budget as it resolves", missingKeys,
+      {"a header's text past the work budget", workEndingAfter(0, longHeader), kSpenderSections,
+       "WARNING: section " + std::string(3000, 'h') + ": past the work budget... cutting.\n"},
+      {"a header's section past the work budget", workEndingAfter(headerSteps(3000) - (lookup + 3000), longHeader),
+       kSpenderSections, "WARNING: section " + std::string(3000, 'h') + ": past the work budget... cutting.\n"},
+      {"a parent's name past the work budget",
+       workEndingAfter(headerSteps(1), "[m] : " + std::string(3000, 'p') + "\n"), kSpenderSections + 1,
+       "WARNING: section m: past the work budget... cutting.\n"},
+      {"a parent's slots past the work budget",
+       workEndingAfter(manyOptionsSteps + headerSteps(1) + lookup + 1, manyOptions + "[m] : p\n"), kSpenderSections + 2,
+       "WARNING: section m: past the work budget... cutting.\n"},
+      {"a parent's options past the work budget",
+       workEndingAfter(headerSteps(1) + statementSteps(1, 3000) + headerSteps(1) + lookup + 1 + slotsOfOne,
+                       "[p]\nk = " + std::string(3000, 'v') + "\n[m] : p\n"),
+       kSpenderSections + 2, "WARNING: section m: past the work budget... cutting.\n"},
+      {"a value past the work budget as it is read", workEndingAfter(headerSteps(1), longValue), kSpenderSections + 1,
        "WARNING: section s, key k: past the work budget... cutting.\n"},
+      {"a value's copy past the work budget", workEndingAfter(headerSteps(1) + lookup + 1 + 3000, longValue),
+       kSpenderSections + 1, "WARNING: section s, key k: past the work budget... cutting.\n"},
+      {"a key past the work budget as it resolves",
+       workEndingAfter(headerSteps(1) + statementSteps(3000, 1), "[s]\n" + std::string(3000, 'k') + " = v\n"),
+       kSpenderSections + 1,
+       "WARNING: section s, key " + std::string(3000, 'k') + ": past the work budget... cutting.\n"},
+      {"a value past the work budget as it resolves", missingKeys, 1,
+       "WARNING: section s, key k: past the work budget... cutting.\n"},
+      {"a text that takes its whole work budget", whole.text, kSpenderSections + 1, ""},
+      {"a step more", stepMore.text, kSpenderSections + 1,
+       "WARNING: section s, key " + std::string(41, 'k') + ": past the work budget... cutting.\n"},
+      {"values that fill the byte budget exactly", spendingText(kFillingReferences, fillingFiller, ""), 1, ""},
+      {"a byte more", spendingText(kFillingReferences, fillingFiller + 1, ""), 1,
+       "WARNING: section " + std::string(kSpendName, 'n') + ", key b: past the byte budget... cutting.\n"},
+      {"a value whose byte budget ends at the length cap",
+       spendingText(kAtTheCapReferences, atTheCapFiller, repeatedX("t", 1025, "")), 2,
+       "WARNING: section t, key v: past the byte budget... cutting.\n"},
+      {"a byte more of the budget", spendingText(kAtTheCapReferences, atTheCapFiller - 1, repeatedX("t", 1025, "")), 2,
+       "WARNING: section t, key v: past the length cap... cutting.\n"},
+      {"a value that fills the length cap exactly", repeatedX("s", 1024, ""), 1, ""},
+      {"a value a byte past the length cap", repeatedX("s", 1024, "y"), 1,
+       "WARNING: section s, key v: past the length cap... cutting.\n"},
+      {"values past the length cap", roomForTwo + repeatedX("s", 1024, "y") + repeatedX("t", 1024, "y"), 2,
+       "WARNING: section t, key v: past the length cap... cutting.\n"},
+      {"a value past the length cap, then one past the byte budget",
+       repeatedX("s", 1024, "y") + repeatedX("t", 1024, "y"), 2,
+       "WARNING: section t, key v: past the length cap... cutting.\n"
+       "WARNING: section s, key v: past the byte budget... cutting.\n"},
   };
   for (const Case& c : cases) {
     ::testing::internal::CaptureStderr();
     VxConfigFile file;
     file.parse(vx(c.text));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.warning) << c.what;
+    EXPECT_EQ(runsShortened(::testing::internal::GetCapturedStderr()), runsShortened(c.warning)) << c.what;
+    EXPECT_EQ(file.sectionCount(), c.sections) << c.what;
+  }
+}
+
+// Reading a text costs a step per byte of it before any token is read: a text that makes nothing
+// takes as many steps as it is long.
+TEST(VxConfigFileBounds, TheTextsLengthIsWork) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int64_t work;
+  } cases[] = {
+      {"nothing", "", 0},
+      {"blank lines", "\n\r\n \t\n", 6},
+      {"a comment", "# a comment\n", 12},
+      {"a long comment", "#" + std::string(100000, 'c'), 100001},
+  };
+  for (const Case& c : cases) {
+    VxConfigFile file;
+    file.parse(vx(c.text));
+    EXPECT_EQ(file.sectionCount(), 0) << c.what;
+    EXPECT_EQ(file.lastParseWork(), c.work) << c.what;
   }
 }
 
