@@ -66,8 +66,9 @@ class VxPathmap : public VxRecord<VxPathmap> {
   // Reads the text as a sectioned configuration text and adds the options of its section
   // "direct" to the direct map and those of "logical" to the logical map, each in the section's
   // key order. Entries already held stay; an equal key takes the new value. Other sections and
-  // lines before the first header are ignored. Reports nothing. The file's byte and work budgets
-  // bound what a text builds and the steps it takes (vx_config_file.h).
+  // lines before the first header are ignored. Returns nothing; the sectioned text's own warnings
+  // (a missing parent, a budget run out, a value cut at the length cap) go to standard error, and
+  // its byte and work budgets bound what a text builds and the steps it takes (vx_config_file.h).
   void parse(const VxString& text);
   // The same over `length` bytes of `text`; nothing for a null text or a length below 1.
   void parse(const char* text, int length);
