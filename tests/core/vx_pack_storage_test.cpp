@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "vx_record_forms.h"
 #include "vx_resident.h"
+#include "vx_test_records.h"
 
 namespace vx_pack_storage_test {
 
@@ -297,22 +297,11 @@ TEST(VxPackStorage, OnlyAMappingPastKHugeFromAsksForHugePages) {
   VxPackStorage::release(fresh.buf, static_cast<int>(fresh.cap));
 }
 
-class Text : public VxRecord<Text> {
- public:
-  static constexpr int kClassId = 913;
-  static constexpr const char* kTypeName = "text";
-  static const VxMembers<Text>& members() {
-    static const VxMembers<Text> m = {vxMember<&Text::text>("text", 1)};
-    return m;
-  }
-  VxString text;
-};
-
 // A list of `count` items of `length` bytes of text each, told apart by their first byte.
-void fillList(VxList<Text>& list, int count, int length) {
+void fillList(VxList<TestText>& list, int count, int length) {
   const std::string text(static_cast<size_t>(length), 't');
   for (int i = 0; i < count; ++i) {
-    auto* item = new Text;
+    auto* item = new TestText;
     item->text.assignText(text.c_str());
     item->text.setCharAt(0, static_cast<char>('a' + i % 26));
     list.appendOrDelete(item);
@@ -321,7 +310,7 @@ void fillList(VxList<Text>& list, int count, int length) {
 
 enum class Form { kTagged, kText };
 
-void pack(VxList<Text>& list, Form form) {
+void pack(VxList<TestText>& list, Form form) {
   if (form == Form::kTagged)
     list.toBuffer();
   else
@@ -345,7 +334,7 @@ TEST(VxPackStorage, APackedRecordHoldsAboutItsLengthResident) {
       {9000, Form::kTagged, "9 MB, tagged, past kHugeFrom"},
   };
   for (const Case& c : cases) {
-    VxList<Text> list;
+    VxList<TestText> list;
     fillList(list, c.items, 1000);
     for (int round = 0; round < 3; ++round) {
       if (round == 2)  // fewer items, in the buffer the larger packings grew
@@ -367,7 +356,7 @@ TEST(VxPackStorage, APackedRecordHoldsAboutItsLengthResident) {
 // buffer moves the bytes it holds instead of copying them into new pages (1.6 to 2.3 times the
 // pages otherwise), and the body reads back.
 TEST(VxPackStorage, AFirstPackingTouchesThePagesOfItsBodyOnce) {
-  VxList<Text> list;
+  VxList<TestText> list;
   fillList(list, 3200, 4000);
   const long before = minorFaults();
   list.toBuffer();
@@ -376,7 +365,7 @@ TEST(VxPackStorage, AFirstPackingTouchesThePagesOfItsBodyOnce) {
   const int64_t pages = list.bufferLength() / 4096;
   EXPECT_LE(faults, pages + pages / 4 + 64) << "pages of the body: " << pages;
 
-  VxList<Text> back;
+  VxList<TestText> back;
   ASSERT_EQ(back.fromBuffer(list.buffer(), list.bufferLength()), VX_BUFFER_OK);
   ASSERT_EQ(back.count(), list.count());
   for (int i = 0; i < back.count(); i += 997)
