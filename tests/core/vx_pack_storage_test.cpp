@@ -378,6 +378,34 @@ TEST(VxPackStorage, AFirstPackingTouchesThePagesOfItsBodyOnce) {
   EXPECT_EQ(list.bufferCapacity(), 0);
 }
 
+// A record's buffer that grows from the heap into the spare mapping takes all of the mapping as its
+// capacity, and frees all of it: back as the spare, or unmapped whole when a spare is kept already.
+TEST(VxPackStorage, ARecordsBufferInTheSpareMappingHoldsAndFreesAllOfIt) {
+  const SpareTaken noSpare;
+  const int64_t kept = VxPackStorage::kSpareBytes;
+  const VxPackStorage::Grown spare = VxPackStorage::grow(nullptr, 0, 0, kept);
+  ASSERT_NE(spare.buf, nullptr);
+  VxPackStorage::release(spare.buf, static_cast<int>(spare.cap));
+
+  VxList<TestText> list;
+  fillList(list, 90, 1000);  // about 92 KB
+  for (const bool spareKept : {false, true}) {
+    const char* what = spareKept ? "unmapped" : "given back as the spare";
+    list.toBuffer();
+    ASSERT_FALSE(list.packFailed()) << what;
+    ASSERT_EQ(list.buffer(), spare.buf) << what;
+    EXPECT_EQ(list.bufferCapacity(), kept) << what;
+    if (spareKept) {
+      const VxPackStorage::Grown other = VxPackStorage::grow(nullptr, 0, 0, kMapped);
+      ASSERT_NE(other.buf, spare.buf);
+      VxPackStorage::release(other.buf, static_cast<int>(other.cap));
+    }
+    list.clearBuffer();
+    const int64_t stillMapped = vxMappedBytes(spare.buf, kept);
+    EXPECT_EQ(stillMapped, spareKept ? 0 : kept) << what;
+  }
+}
+
 // Byte `at` of a buffer, written or read through a volatile pointer so that the access is made.
 void writeByte(const char* buf, int64_t at) { const_cast<volatile char*>(buf)[at] = 1; }
 char readByte(const char* buf, int64_t at) { return static_cast<const volatile char*>(buf)[at]; }
