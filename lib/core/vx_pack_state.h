@@ -60,6 +60,9 @@ class VxScopedSet {
 struct VxPackBuffer {
   // The most bytes a buffer holds.
   static constexpr int64_t kMaxBytes = INT32_MAX;
+  // Lets a buffer hold at most `bytes` (at most kMaxBytes); answers the limit before. For tests of
+  // a full buffer, which cannot spend 2 GiB on one.
+  static int64_t setLimit(int64_t bytes);
 
   // From the heap, or mapped when large: whatever frees or grows it goes through VxPackStorage
   // (vx_pack_storage.h) with its capacity.
@@ -71,8 +74,8 @@ struct VxPackBuffer {
   int depth = 0;
 
   // Room for n more bytes after len: true at once when they fit, else after growing (from the heap
-  // to four times what is needed, plus 16; see VxPackStorage::capacityFor); false, with failed set
-  // and the bytes as they were, when it cannot.
+  // to four times what is needed, plus 16; see VxPackStorage::capacityFor; never past the limit);
+  // false, with failed set and the bytes as they were, when it cannot.
   bool room(int n) { return static_cast<int64_t>(len) + n <= cap || grow(n); }
   bool grow(int n);
   // Gives back the pages made ready past len and the byte after it (VxPackStorage::settle): for the

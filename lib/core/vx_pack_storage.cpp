@@ -8,6 +8,18 @@
 #include <cstring>
 #include <new>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_STORAGE_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_STORAGE_SANITIZED 1
+#endif
+#ifdef VX_STORAGE_SANITIZED
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 // The steps by which a mapped buffer's capacity grows past what it must hold: an eighth of that,
@@ -15,21 +27,6 @@ namespace {
 // for nothing, so the steps stay small.
 constexpr int64_t kLeastStep = int64_t{16} << 10;
 constexpr int64_t kMostStep = int64_t{256} << 10;
-
-// The spare mapping (see the header), with its length in its first bytes; null when there is
-// none. Whoever exchanges it for null owns it. It is unmapped when the library is unloaded or the
-// process ends.
-std::atomic<char*> gStorageSpare{nullptr};
-
-struct StorageSpareRelease {
-  ~StorageSpareRelease() {
-    char* spare = gStorageSpare.exchange(nullptr);
-    if (spare == nullptr) return;
-    size_t length = 0;
-    std::memcpy(&length, spare, sizeof length);
-    munmap(spare, length);
-  }
-} gStorageSpareRelease;
 
 bool mapped(int64_t cap) { return cap >= VxPackStorage::kMappedBytes; }
 bool hugeMapped(int64_t cap) { return cap > VxPackStorage::kHugeFrom; }
@@ -41,12 +38,60 @@ int64_t pageBytes() {
 
 int64_t roundedUp(int64_t n, int64_t unit) { return (n + unit - 1) / unit * unit; }
 
-// The length of the mapping of a buffer of capacity `cap`: the power of two at or above it.
+// The length of the mapping of a buffer of capacity `cap`: the power of two at or above it. What
+// is mapped for it is storageMapped() of that.
 size_t mappingOf(int64_t cap) {
   int64_t length = VxPackStorage::kMappedBytes;
   while (length < cap) length *= 2;
   return static_cast<size_t>(length);
 }
+
+// What AddressSanitizer sees of a mapping (see the header): what a buffer holds past its
+// capacity is hidden (poisoned), through the page past the mapping's length that it maps besides
+// in that build. Whatever moves or unmaps a mapping shows all of it first: the sanitizer keeps its
+// view of addresses, not of mappings, and what is mapped there next must not start hidden.
+#ifdef VX_STORAGE_SANITIZED
+size_t storageGuard() { return static_cast<size_t>(pageBytes()); }
+void storageHide(char* from, size_t n) { ASAN_POISON_MEMORY_REGION(from, n); }
+void storageShow(char* from, size_t n) { ASAN_UNPOISON_MEMORY_REGION(from, n); }
+#else
+size_t storageGuard() { return 0; }
+void storageHide(char*, size_t) {}
+void storageShow(char*, size_t) {}
+#endif
+
+// The bytes mapped for a mapping of `length`.
+size_t storageMapped(size_t length) { return length + storageGuard(); }
+
+// Shows the first `shown` bytes of a mapping of `length` and hides the rest.
+void storageFence(char* buf, int64_t shown, size_t length) {
+  storageShow(buf, static_cast<size_t>(shown));
+  storageHide(buf + shown, storageMapped(length) - static_cast<size_t>(shown));
+}
+
+// Shows all of a mapping of `length`, before it moves or goes.
+void storageUnfence(char* buf, size_t length) { storageShow(buf, storageMapped(length)); }
+
+// The spare mapping (see the header), with its length in its first bytes, the only ones of it
+// shown; null when there is none. Whoever exchanges it for null owns it. It is unmapped when the
+// library is unloaded or the process ends.
+std::atomic<char*> gStorageSpare{nullptr};
+
+size_t spareLengthOf(const char* spare) {
+  size_t length = 0;
+  std::memcpy(&length, spare, sizeof length);
+  return length;
+}
+
+struct StorageSpareRelease {
+  ~StorageSpareRelease() {
+    char* spare = gStorageSpare.exchange(nullptr);
+    if (spare == nullptr) return;
+    const size_t length = spareLengthOf(spare);
+    storageUnfence(spare, length);
+    munmap(spare, storageMapped(length));
+  }
+} gStorageSpareRelease;
 
 // Pages of [from, to) of a mapping, backed now rather than at each first write. A hint: where
 // the system cannot, the writes fault the pages in one by one.
@@ -55,56 +100,60 @@ void populate(char* buf, int64_t from, int64_t to) {
   if (to > from) madvise(buf + from, static_cast<size_t>(to - from), MADV_POPULATE_WRITE);
 }
 
-// `length` bytes of new anonymous memory; for a mapping past kHugeFrom (`huge`) starting on a huge
-// page boundary. Null when the system gives none.
+// A new mapping of `length`; for a mapping past kHugeFrom (`huge`) starting on a huge page
+// boundary. Null when the system gives none.
 char* mapFresh(size_t length, bool huge) {
   const size_t align = huge ? static_cast<size_t>(VxPackStorage::kHugePage) : 0;
-  void* raw = mmap(nullptr, length + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  const size_t bytes = storageMapped(length);
+  void* raw = mmap(nullptr, bytes + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   char* const start = static_cast<char*>(raw);
   if (!huge) return start;
   const uintptr_t at = reinterpret_cast<uintptr_t>(start);
   char* const aligned = start + ((align - at % align) % align);
   if (aligned > start) munmap(start, static_cast<size_t>(aligned - start));
-  char* const end = aligned + length;
-  if (start + length + align > end) munmap(end, static_cast<size_t>(start + length + align - end));
+  char* const end = aligned + bytes;
+  if (start + bytes + align > end) munmap(end, static_cast<size_t>(start + bytes + align - end));
   return aligned;
 }
 
-// A mapping of at least `length` bytes for a buffer that was not mapped before, its length left in
+// A mapping of at least `length` for a buffer that was not mapped before, its length left in
 // `length`: the spare one where it can serve (made that long where it is shorter), else a new one.
 // Null when the system gives none.
 char* mapForBuffer(size_t& length, bool huge) {
   char* spare = huge ? nullptr : gStorageSpare.exchange(nullptr);
   if (spare != nullptr) {
-    size_t spareLength = 0;
-    std::memcpy(&spareLength, spare, sizeof spareLength);
+    const size_t spareLength = spareLengthOf(spare);
     if (spareLength >= length) {
       length = spareLength;
       return spare;
     }
-    void* longer = mremap(spare, spareLength, length, MREMAP_MAYMOVE);
+    storageUnfence(spare, spareLength);
+    void* longer = mremap(spare, storageMapped(spareLength), storageMapped(length), MREMAP_MAYMOVE);
     if (longer != MAP_FAILED) return static_cast<char*>(longer);
-    munmap(spare, spareLength);
+    munmap(spare, storageMapped(spareLength));
   }
   return mapFresh(length, huge);
 }
 
-// The mapping of `before` bytes at `buf` made `length` bytes long: in place when the addresses
-// after it are free (and it starts on a huge page boundary where `huge`), else its pages move,
-// none copied, to a new mapping. Null, with the old mapping as it was, when neither can be had.
+// The mapping of `before` at `buf`, all of it shown, made `length` long: in place when the
+// addresses after it are free (and it starts on a huge page boundary where `huge`), else its pages
+// move, none copied, to a new mapping. Null, with the old mapping as it was, when neither can be
+// had.
 char* remapped(char* buf, size_t before, size_t length, bool huge) {
   const bool aligned = reinterpret_cast<uintptr_t>(buf) % static_cast<uintptr_t>(VxPackStorage::kHugePage) == 0;
-  if ((!huge || aligned) && mremap(buf, before, length, 0) != MAP_FAILED) return buf;
+  const size_t from = storageMapped(before);
+  const size_t to = storageMapped(length);
+  if ((!huge || aligned) && mremap(buf, from, to, 0) != MAP_FAILED) return buf;
   if (!huge) {
-    void* moved = mremap(buf, before, length, MREMAP_MAYMOVE);
+    void* moved = mremap(buf, from, to, MREMAP_MAYMOVE);
     return moved == MAP_FAILED ? nullptr : static_cast<char*>(moved);
   }
   char* const target = mapFresh(length, true);
   if (target == nullptr) return nullptr;
-  void* moved = mremap(buf, before, length, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+  void* moved = mremap(buf, from, to, MREMAP_MAYMOVE | MREMAP_FIXED, target);
   if (moved == MAP_FAILED) {
-    munmap(target, length);
+    munmap(target, to);
     return nullptr;
   }
   return static_cast<char*>(moved);
@@ -137,8 +186,16 @@ VxPackStorage::Grown VxPackStorage::grow(char* buf, int len, int cap, int64_t si
   if (buf != nullptr && mapped(cap)) {
     const size_t before = mappingOf(cap);
     const bool aligned = reinterpret_cast<uintptr_t>(buf) % static_cast<uintptr_t>(kHugePage) == 0;
-    larger = length == before && (!huge || aligned) ? buf : remapped(buf, before, length, huge);
-    if (larger == nullptr) return {nullptr, 0};
+    if (length == before && (!huge || aligned)) {
+      larger = buf;
+    } else {
+      storageUnfence(buf, before);
+      larger = remapped(buf, before, length, huge);
+      if (larger == nullptr) {
+        storageFence(buf, cap, before);
+        return {nullptr, 0};
+      }
+    }
     ready = cap;
   } else {
     const size_t asked = length;
@@ -148,13 +205,15 @@ VxPackStorage::Grown VxPackStorage::grow(char* buf, int len, int cap, int64_t si
     // still holds serve without faults, the others are backed as they are written.
     if (length > asked) capacity = static_cast<int64_t>(length);
   }
+  storageFence(larger, capacity, length);
   // Hints, each given again after a move, which keeps the flags of the mapping moved: huge pages
   // past kHugeFrom (without them the mapping works in small pages), none below where the mapping
-  // could hold one (a system that gives them to all memory would fill whole huge pages).
+  // could hold one (a system that gives them to all memory would fill whole huge pages). Each
+  // covers all that is mapped, which so stays one mapping to the system, as mremap needs.
   if (huge)
-    madvise(larger, length, MADV_HUGEPAGE);
+    madvise(larger, storageMapped(length), MADV_HUGEPAGE);
   else if (static_cast<int64_t>(length) >= kHugePage)
-    madvise(larger, length, MADV_NOHUGEPAGE);
+    madvise(larger, storageMapped(length), MADV_NOHUGEPAGE);
   populate(larger, ready, size);
   if (ready == 0) {
     if (len > 0) std::memcpy(larger, buf, static_cast<size_t>(len));
@@ -162,6 +221,8 @@ VxPackStorage::Grown VxPackStorage::grow(char* buf, int len, int cap, int64_t si
   }
   return {larger, capacity};
 }
+
+int64_t VxPackStorage::mappedBytes(int64_t cap) { return static_cast<int64_t>(storageMapped(mappingOf(cap))); }
 
 void VxPackStorage::settle(char* buf, int len, int cap) {
   if (buf == nullptr || !mapped(cap)) return;
@@ -183,8 +244,10 @@ void VxPackStorage::release(char* buf, int cap) {
   const size_t length = mappingOf(cap);
   if (static_cast<int64_t>(length) <= kSpareBytes) {
     std::memcpy(buf, &length, sizeof length);
+    storageFence(buf, sizeof length, length);  // before another thread may take it
     char* none = nullptr;
     if (gStorageSpare.compare_exchange_strong(none, buf)) return;
   }
-  munmap(buf, length);
+  storageUnfence(buf, length);
+  munmap(buf, storageMapped(length));
 }

@@ -33,8 +33,11 @@
 // memory keeps the bound too. Where the system gives no huge pages, the mapping works in small
 // pages.
 //
-// AddressSanitizer does not see inside the mappings: it checks no byte of a buffer of kMappedBytes
-// and more, and a write past such a buffer's capacity lands in its mapping unnoticed.
+// Built with AddressSanitizer, a mapped buffer is checked as a heap block is: the bytes of its
+// mapping past its capacity are poisoned, so a read or a write past the capacity is reported,
+// and a spare mapping is poisoned but for the length it keeps in its first bytes. Each mapping
+// then holds one page more, poisoned and never backed, so that a capacity that fills its power
+// of two (a spare mapping taken whole) has poisoned bytes after it too.
 //
 // Whether a buffer is mapped, the length of its mapping and whether it asks for huge pages follow
 // from its capacity alone, so a caller keeps only the pointer and the capacity, and hands both
@@ -66,6 +69,9 @@ struct VxPackStorage {
     int64_t cap;
   };
   static Grown grow(char* buf, int len, int cap, int64_t size);
+  // The bytes mapped for a buffer of capacity `cap` of kMappedBytes and more: the power of two at or
+  // above it, and one page more when built with AddressSanitizer.
+  static int64_t mappedBytes(int64_t cap);
   // Gives back the pages of a buffer of capacity `cap` past its first `len` bytes and the byte
   // after them (past the huge page those end in, from kHugeFrom on); the whole capacity stays
   // writable. For the end of a packing; nothing below kMappedBytes.

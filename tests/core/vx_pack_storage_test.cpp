@@ -11,8 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "vx_record_forms.h"
 #include "vx_resident.h"
+#include "vx_sanitizer.h"
+#include "vx_test_records.h"
+
+#ifdef VX_TEST_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace vx_pack_storage_test {
 
@@ -40,13 +45,6 @@ int64_t firstWrong(const char* buf, int64_t n) {
 }
 
 int64_t roundedUp(int64_t n, int64_t unit) { return (n + unit - 1) / unit * unit; }
-
-// The length of the mapping of a buffer of capacity `cap`: the power of two at or above it.
-size_t mappingOf(int64_t cap) {
-  int64_t length = kMapped;
-  while (length < cap) length *= 2;
-  return static_cast<size_t>(length);
-}
 
 // The resident pages of a mapped buffer of capacity `cap`, with the rest of the huge page its
 // capacity ends in where it may have huge pages; -1 when the system will not say.
@@ -158,7 +156,8 @@ TEST(VxPackStorage, GrowingKeepsTheBytesFromTheHeapIntoMappingsAndOn) {
     fill(buf, 0, cap);  // the whole capacity is the caller's to write
     void* blocker = MAP_FAILED;
     if (s.blockAfter && cap >= kMapped)
-      blocker = mmap(buf + mappingOf(cap), 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+      blocker = mmap(buf + VxPackStorage::mappedBytes(cap), 4096, PROT_READ,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
     const VxPackStorage::Grown grown = VxPackStorage::grow(buf, static_cast<int>(cap), static_cast<int>(cap), s.size);
     ASSERT_NE(grown.buf, nullptr) << s.what;
     EXPECT_EQ(grown.cap, s.size) << s.what;
@@ -219,7 +218,12 @@ TEST(VxPackStorage, AGivenBackMappingServesTheNextBuffer) {
   const VxPackStorage::Grown third = VxPackStorage::grow(nullptr, 0, 0, 2 * kept);
   ASSERT_NE(third.buf, nullptr);
   EXPECT_EQ(third.cap, 2 * kept);
-  EXPECT_EQ(minorFaults() - beforeLonger, kept / kPage) << "only the new pages are backed";
+  // Under the address sanitizer the shadow of the mapping at its new place, an eighth of it, may
+  // take faults of its own.
+  const long shadowPages = kVxAddressSanitizer ? VxPackStorage::mappedBytes(2 * kept) / 8 / kPage + 1 : 0;
+  const long faults = minorFaults() - beforeLonger;
+  EXPECT_GE(faults, kept / kPage) << "the new pages are backed";
+  EXPECT_LE(faults, kept / kPage + shadowPages) << "only the new pages are backed";
   fill(third.buf, 0, 2 * kept);
   VxPackStorage::release(third.buf, static_cast<int>(third.cap));  // too long to keep
 
@@ -297,22 +301,11 @@ TEST(VxPackStorage, OnlyAMappingPastKHugeFromAsksForHugePages) {
   VxPackStorage::release(fresh.buf, static_cast<int>(fresh.cap));
 }
 
-class Text : public VxRecord<Text> {
- public:
-  static constexpr int kClassId = 913;
-  static constexpr const char* kTypeName = "text";
-  static const VxMembers<Text>& members() {
-    static const VxMembers<Text> m = {vxMember<&Text::text>("text", 1)};
-    return m;
-  }
-  VxString text;
-};
-
 // A list of `count` items of `length` bytes of text each, told apart by their first byte.
-void fillList(VxList<Text>& list, int count, int length) {
+void fillList(VxList<TestText>& list, int count, int length) {
   const std::string text(static_cast<size_t>(length), 't');
   for (int i = 0; i < count; ++i) {
-    auto* item = new Text;
+    auto* item = new TestText;
     item->text.assignText(text.c_str());
     item->text.setCharAt(0, static_cast<char>('a' + i % 26));
     list.appendOrDelete(item);
@@ -321,7 +314,7 @@ void fillList(VxList<Text>& list, int count, int length) {
 
 enum class Form { kTagged, kText };
 
-void pack(VxList<Text>& list, Form form) {
+void pack(VxList<TestText>& list, Form form) {
   if (form == Form::kTagged)
     list.toBuffer();
   else
@@ -345,7 +338,7 @@ TEST(VxPackStorage, APackedRecordHoldsAboutItsLengthResident) {
       {9000, Form::kTagged, "9 MB, tagged, past kHugeFrom"},
   };
   for (const Case& c : cases) {
-    VxList<Text> list;
+    VxList<TestText> list;
     fillList(list, c.items, 1000);
     for (int round = 0; round < 3; ++round) {
       if (round == 2)  // fewer items, in the buffer the larger packings grew
@@ -367,7 +360,7 @@ TEST(VxPackStorage, APackedRecordHoldsAboutItsLengthResident) {
 // buffer moves the bytes it holds instead of copying them into new pages (1.6 to 2.3 times the
 // pages otherwise), and the body reads back.
 TEST(VxPackStorage, AFirstPackingTouchesThePagesOfItsBodyOnce) {
-  VxList<Text> list;
+  VxList<TestText> list;
   fillList(list, 3200, 4000);
   const long before = minorFaults();
   list.toBuffer();
@@ -376,13 +369,128 @@ TEST(VxPackStorage, AFirstPackingTouchesThePagesOfItsBodyOnce) {
   const int64_t pages = list.bufferLength() / 4096;
   EXPECT_LE(faults, pages + pages / 4 + 64) << "pages of the body: " << pages;
 
-  VxList<Text> back;
+  VxList<TestText> back;
   ASSERT_EQ(back.fromBuffer(list.buffer(), list.bufferLength()), VX_BUFFER_OK);
   ASSERT_EQ(back.count(), list.count());
   for (int i = 0; i < back.count(); i += 997)
     EXPECT_EQ(std::string(back.get(i)->text.value()), std::string(list.get(i)->text.value())) << i;
   list.clearBuffer();
   EXPECT_EQ(list.bufferCapacity(), 0);
+}
+
+// A record's buffer that grows from the heap into the spare mapping takes all of the mapping as its
+// capacity, and frees all of it: back as the spare, or unmapped whole when a spare is kept already.
+TEST(VxPackStorage, ARecordsBufferInTheSpareMappingHoldsAndFreesAllOfIt) {
+  const SpareTaken noSpare;
+  const int64_t kept = VxPackStorage::kSpareBytes;
+  const VxPackStorage::Grown spare = VxPackStorage::grow(nullptr, 0, 0, kept);
+  ASSERT_NE(spare.buf, nullptr);
+  VxPackStorage::release(spare.buf, static_cast<int>(spare.cap));
+
+  VxList<TestText> list;
+  fillList(list, 90, 1000);  // about 92 KB
+  for (const bool spareKept : {false, true}) {
+    const char* what = spareKept ? "unmapped" : "given back as the spare";
+    list.toBuffer();
+    ASSERT_FALSE(list.packFailed()) << what;
+    ASSERT_EQ(list.buffer(), spare.buf) << what;
+    EXPECT_EQ(list.bufferCapacity(), kept) << what;
+    if (spareKept) {
+      const VxPackStorage::Grown other = VxPackStorage::grow(nullptr, 0, 0, kMapped);
+      ASSERT_NE(other.buf, spare.buf);
+      VxPackStorage::release(other.buf, static_cast<int>(other.cap));
+    }
+    list.clearBuffer();
+    const int64_t stillMapped = vxMappedBytes(spare.buf, kept);
+    EXPECT_EQ(stillMapped, spareKept ? 0 : kept) << what;
+  }
+}
+
+// Byte `at` of a buffer, written or read through a volatile pointer so that the access is made.
+void writeByte(const char* buf, int64_t at) { const_cast<volatile char*>(buf)[at] = 1; }
+char readByte(const char* buf, int64_t at) { return static_cast<const volatile char*>(buf)[at]; }
+
+// Built with AddressSanitizer, a byte written past the capacity of a mapped buffer is reported, as
+// one past a heap buffer is: wherever the capacity ends in the mapping (inside it, at its end, at
+// the end of a spare mapping taken whole), after growing into a longer mapping, and in huge pages;
+// so is one written into a buffer given back, which waits as the spare. So is a byte read past,
+// and past a packed record's buffer.
+TEST(VxPackStorageDeathTest, AByteWrittenOrReadPastTheCapacityIsReported) {
+  if (!kVxAddressSanitizer) GTEST_SKIP() << "only the address sanitizer reports it";
+  struct Case {
+    int64_t from;  // the size grown from first, 0 for none
+    int64_t size;
+    bool spare;  // a spare mapping of kSpareBytes waits
+    const char* what;
+  };
+  const Case cases[] = {
+      {0, 70 * 1000, false, "70 KB, inside its mapping"},
+      {0, kMiB, false, "1 MiB, the whole mapping"},
+      {0, 3 * 1000 * 1000, false, "3 MB"},
+      {70 * 1000, 3 * 1000 * 1000, false, "3 MB grown from 70 KB"},
+      {0, kMapped, true, "the spare mapping taken whole"},
+      {0, kHugeFrom + kHuge + 5, false, "in huge pages"},
+  };
+  for (const Case& c : cases) {
+    const SpareTaken noSpare;
+    if (c.spare) {
+      const VxPackStorage::Grown spare = VxPackStorage::grow(nullptr, 0, 0, VxPackStorage::kSpareBytes);
+      VxPackStorage::release(spare.buf, static_cast<int>(spare.cap));
+    }
+    VxPackStorage::Grown grown{nullptr, 0};
+    if (c.from > 0) grown = VxPackStorage::grow(nullptr, 0, 0, c.from);
+    grown = VxPackStorage::grow(grown.buf, 0, static_cast<int>(grown.cap), c.size);
+    ASSERT_NE(grown.buf, nullptr) << c.what;
+    EXPECT_DEATH(writeByte(grown.buf, grown.cap), "use-after-poison") << c.what;
+    VxPackStorage::release(grown.buf, static_cast<int>(grown.cap));
+  }
+  {
+    const SpareTaken noSpare;
+    const VxPackStorage::Grown given = VxPackStorage::grow(nullptr, 0, 0, kMapped);
+    VxPackStorage::release(given.buf, static_cast<int>(given.cap));  // waits as the spare
+    EXPECT_DEATH(writeByte(given.buf, given.cap - 1), "use-after-poison") << "a buffer given back as the spare";
+  }
+  VxList<TestText> list;
+  fillList(list, 1000, 1000);
+  list.toBuffer();
+  ASSERT_FALSE(list.packFailed());
+  EXPECT_DEATH(writeByte(list.buffer(), list.bufferCapacity()), "use-after-poison") << "a record's buffer, written";
+  EXPECT_DEATH(readByte(list.buffer(), list.bufferCapacity()), "use-after-poison") << "a record's buffer, read";
+}
+
+// Built with AddressSanitizer, what a mapping hid is shown again once the mapping moves or goes, so
+// that memory mapped at those addresses next, by any code, starts visible: a buffer moved by
+// growing, a spare mapping made longer, a buffer unmapped.
+TEST(VxPackStorage, AMappingMovedOrUnmappedLeavesNothingHidden) {
+#ifdef VX_TEST_ADDRESS_SANITIZER
+  const SpareTaken noSpare;
+  const VxPackStorage::Grown first = VxPackStorage::grow(nullptr, 0, 0, 70 * 1000);
+  ASSERT_NE(first.buf, nullptr);
+  const int64_t firstBytes = VxPackStorage::mappedBytes(first.cap);
+  void* blocker =
+      mmap(first.buf + firstBytes, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  const VxPackStorage::Grown moved = VxPackStorage::grow(first.buf, 0, static_cast<int>(first.cap), 3 * kMiB);
+  if (blocker != MAP_FAILED) munmap(blocker, 4096);  // else the addresses after it were taken already
+  ASSERT_NE(moved.buf, nullptr);
+  ASSERT_NE(moved.buf, first.buf);
+  EXPECT_EQ(__asan_region_is_poisoned(first.buf, firstBytes), nullptr) << "moved by growing";
+  VxPackStorage::release(moved.buf, static_cast<int>(moved.cap));  // too long to keep
+  EXPECT_EQ(__asan_region_is_poisoned(moved.buf, VxPackStorage::mappedBytes(moved.cap)), nullptr) << "unmapped";
+
+  const VxPackStorage::Grown spare = VxPackStorage::grow(nullptr, 0, 0, kMapped);
+  ASSERT_NE(spare.buf, nullptr);
+  const int64_t spareBytes = VxPackStorage::mappedBytes(spare.cap);
+  blocker = mmap(spare.buf + spareBytes, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  VxPackStorage::release(spare.buf, static_cast<int>(spare.cap));
+  const VxPackStorage::Grown longer = VxPackStorage::grow(nullptr, 0, 0, 3 * kMiB);
+  if (blocker != MAP_FAILED) munmap(blocker, 4096);
+  ASSERT_NE(longer.buf, nullptr);
+  ASSERT_NE(longer.buf, spare.buf);
+  EXPECT_EQ(__asan_region_is_poisoned(spare.buf, spareBytes), nullptr) << "a spare mapping made longer";
+  VxPackStorage::release(longer.buf, static_cast<int>(longer.cap));
+#else
+  GTEST_SKIP() << "only the address sanitizer hides bytes";
+#endif
 }
 
 }  // namespace

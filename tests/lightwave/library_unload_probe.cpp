@@ -1,14 +1,18 @@
 // A shared object that holds the library as the plug-in does (linked in statically, exporting
 // only the names of library_unload_probe.map), with one entry for each path of the library that
 // keeps what it made for later calls. library_unload_test.cpp runs an entry, unloads the object
-// and checks that it is gone. Each entry answers 1 when the path did its work, else 0.
+// and checks that it is gone, and with it what the entry left. Each entry answers 1 when the path
+// did its work, else 0.
 #include <zlib.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "vx_compress.h"
 #include "vx_job.h"
+#include "vx_pack_buffer_table.h"
+#include "vx_pack_storage.h"
 
 namespace {
 
@@ -55,4 +59,26 @@ extern "C" __attribute__((visibility("default"))) int vxProbeInflate() {
   const std::unique_ptr<char[]> inflated(
       uncompressBuffer(kPayload, reinterpret_cast<const char*>(stream), static_cast<int>(length)));
   return inflated != nullptr && std::memcmp(inflated.get(), payload, kPayload) == 0 ? 1 : 0;
+}
+
+// Records packed at once in enough slots that the buffer table makes `chunks` chunks, and a job
+// list packed into a mapped buffer; all freed again, so that the library keeps the chunks and that
+// buffer's mapping as its spare, whose place goes to `spare` and `spareBytes`.
+extern "C" __attribute__((visibility("default"))) int vxProbePackBuffers(int chunks, const void** spare,
+                                                                         long long* spareBytes) {
+  {
+    const int count = chunks * static_cast<int>(VxPackBufferTable::kChunkSlots) - 1;  // slot 0 is none
+    const std::unique_ptr<VxStatus[]> statuses(new VxStatus[count]);
+    for (int i = 0; i < count; ++i) statuses[i].toBuffer();
+  }
+  VxJobList jobs;
+  auto* job = new VxJob;
+  const std::string name(100 * 1000, 'p');
+  job->setName(name.data(), static_cast<int>(name.size()));
+  jobs.appendOrDelete(job);
+  jobs.toBuffer();
+  if (jobs.packFailed() || jobs.bufferCapacity() < VxPackStorage::kMappedBytes) return 0;
+  *spare = jobs.buffer();
+  *spareBytes = VxPackStorage::mappedBytes(jobs.bufferCapacity());
+  return 1;
 }

@@ -1,5 +1,6 @@
 // Test and benchmark helper: how much memory is resident, for checks of what a buffer or a call
-// holds. Both answer -1 when the system will not say.
+// holds, and how much of a range is mapped at all. Those of resident memory answer -1 when the
+// system will not say.
 #pragma once
 
 #include <sys/mman.h>
@@ -20,6 +21,18 @@ inline int64_t vxResidentBytes(const void* buf, int64_t n) {
   int64_t resident = 0;
   for (unsigned char p : pages) resident += (p & 1) * page;
   return resident;
+}
+
+// The pages among those that [buf, buf + n) touches that are mapped, resident or not, in bytes:
+// mincore fails on a page that is not.
+inline int64_t vxMappedBytes(const void* buf, int64_t n) {
+  const int64_t page = sysconf(_SC_PAGESIZE);
+  const uintptr_t at = reinterpret_cast<uintptr_t>(buf);
+  int64_t mapped = 0;
+  unsigned char resident = 0;
+  for (uintptr_t p = at / page * page; p < at + n; p += page)
+    if (mincore(reinterpret_cast<void*>(p), static_cast<size_t>(page), &resident) == 0) mapped += page;
+  return mapped;
 }
 
 // The process's resident set, from the kernel's summary of its mappings (/proc/self/smaps_rollup).

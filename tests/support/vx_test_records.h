@@ -18,6 +18,18 @@ class TestTime : public VxRecord<TestTime> {
   int value = 0;
 };
 
+// One text member.
+class TestText : public VxRecord<TestText> {
+ public:
+  static constexpr int kClassId = 908;
+  static constexpr const char* kTypeName = "text";
+  static const VxMembers<TestText>& members() {
+    static const VxMembers<TestText> m = {vxMember<&TestText::text>("text", 1)};
+    return m;
+  }
+  VxString text;
+};
+
 class TestTimeList : public VxList<TestTime> {
  public:
   int classId() const override { return 901; }
