@@ -408,6 +408,32 @@ TEST(VxPackTagged, RunsReadAsElementByElement) {
   }
 }
 
+// A nested record's step reads its body only when the one element there has the tag and type of
+// the record's member; any other element is offered to the nested record's members, which have none
+// of that tag and type, so the member keeps what it held and the run goes on after the record.
+TEST(VxPackTagged, ANestedElementOfAnotherTagOrTypeIsNotTheMember) {
+  const Bytes bytes = hexBytes(
+      "00 00 00 01"                          // the body's version
+      "00 01 00 03 00 00 00 02 61 62"        // text (tag 1): "ab"
+      "00 02 00 01 00 00 00 05"              // number (tag 2): 5
+      "00 03 00 04 00 00 03 90 00 00 00 0A"  // label (tag 3): a label (class 912) of 10 bytes
+      "00 02 00 03 00 00 00 02 7A 7A"        //   tag 2, a string "zz": a label's text has tag 1
+      "00 04 00 04 00 00 00 21 00 00 00 08"  // when (tag 4): a time (class 33) of 8 bytes
+      "00 01 00 02 41 00 00 00"              //   tag 1, a char 'A' and three bytes: a time's value is an int
+      "00 02 00 01 00 00 00 07");            // number (tag 2): 7
+  Steps runs;
+  VxByElement<Steps> byElement;
+  ASSERT_EQ(readBytes(runs, bytes), VX_BUFFER_OK);
+  ASSERT_EQ(readBytes(byElement, bytes), VX_BUFFER_OK);
+  for (const Steps* s : {static_cast<const Steps*>(&runs), static_cast<const Steps*>(&byElement)}) {
+    EXPECT_STREQ(s->text.value(), "ab");
+    EXPECT_EQ(s->number, 7);
+    EXPECT_STREQ(s->label.text.value(), "");
+    EXPECT_EQ(s->when.value, 0);
+    EXPECT_EQ(s->again, -1);
+  }
+}
+
 // A member written by its own writer (the list of a Mixed) has no step to read an element into:
 // after the element before it, an element of tag 0 and type 0, which no writer makes, shaped as a
 // nested string or int, goes to the table's reader, which finds no member for it.
