@@ -173,7 +173,7 @@ VxBufferResult VxPack::readBufferBody(const char* bytes, int length, int64_t mos
   } else {
     VxReadBudget budget = budgetFor(length);
     if (most < budget.left) budget.left = most > 0 ? most : 0;
-    readElements(bytes + 4, length - 4, &budget);
+    readElements(bytes + 4, length - 4, &budget, VxTaggedReading::kRuns);
     if (budget.spent) result = VX_BUFFER_BUDGET;
   }
   clearBuffer();
@@ -197,11 +197,12 @@ bool VxPack::readBudgetSpent() const {
   return budget != nullptr && budget->spent;
 }
 
-void VxPack::readElements(const char* bytes, int length, VxReadBudget* budget) {
+void VxPack::readElements(const char* bytes, int length, VxReadBudget* budget, VxTaggedReading way) {
   VxReadCursor cursor;
   cursor.rd = reinterpret_cast<const unsigned char*>(bytes);
   cursor.left = (bytes != nullptr && length > 0) ? length : 0;
   cursor.budget = budget;
+  cursor.reading = way;
   const VxScopedSet<VxReadCursor> reading(in_, &cursor);
   const VxScopedSet<VxPackNode> notText(node_, nullptr);  // a tagged read inside a text read charges its own budget
   unpackRun();
@@ -250,7 +251,7 @@ void VxPack::unpackObject(int tag, VxPack& record) {
   const int32_t classId = static_cast<int32_t>(vxGetBig32(c->rd));
   const int32_t n = static_cast<int32_t>(vxGetBig32(c->rd + 4));
   if (classId != record.classId() || n < 0 || n > c->left - 8) return discardRun();
-  record.readElements(reinterpret_cast<const char*>(c->rd + 8), n, c->budget);
+  record.readElements(reinterpret_cast<const char*>(c->rd + 8), n, c->budget, c->reading);
   c->rd += 8 + n;
   c->left -= 8 + n;
   c->found = true;

@@ -153,7 +153,7 @@ class VxPack : public VxBase {
 
   // Tagged readers: each acts only when the current element has the given tag and its own type
   // and no other operation consumed it yet. unpackElements reads without a budget of its own.
-  void unpackElements(const char* bytes, int length) { readElements(bytes, length, nullptr); }
+  void unpackElements(const char* bytes, int length) { readElements(bytes, length, nullptr, VxTaggedReading::kRuns); }
   bool elementsLeft() const { return in_ && in_->left >= 4; }
   void nextElement() {
     VxReadCursor* c = in_;
@@ -212,6 +212,7 @@ class VxPack : public VxBase {
     cursor.rd = c->rd + 8;
     cursor.left = n;
     cursor.budget = c->budget;
+    cursor.reading = c->reading;
     {
       const VxScopedSet<VxReadCursor> reading(in_, &cursor);
       record.T::unpackRun();
@@ -343,7 +344,7 @@ class VxPack : public VxBase {
   // A member line whose value needs no escaping.
   void packNamedRun(const char* name, int nameLength, const char* value, int n);
   void discardRun() { in_->left = 0; }
-  void readElements(const char* bytes, int length, VxReadBudget* budget);
+  void readElements(const char* bytes, int length, VxReadBudget* budget, VxTaggedReading way);
   VxBufferResult readBufferBody(const char* bytes, int length, int64_t most);
   VxTextResult readTextDocument(const char* text, int length);
 

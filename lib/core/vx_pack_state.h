@@ -89,6 +89,12 @@ struct VxReadBudget {
   bool spent = false;
 };
 
+// How the records of a tagged read take their elements (see VxTableTagged in vx_record.h): a run
+// at a time wherever they lie as the record's class writes them, or one element at a time, each
+// offered to the members of its tag, at every depth. Both give the same records; the second is the
+// plain reader that the runs are checked against.
+enum class VxTaggedReading : unsigned char { kRuns, kElementByElement };
+
 // The read state over one run of tagged elements; lives on unpackElements' stack.
 struct VxReadCursor {
   const unsigned char* rd = nullptr;
@@ -96,5 +102,7 @@ struct VxReadCursor {
   int tag = 0;
   int type = 0;
   bool found = false;
-  VxReadBudget* budget = nullptr;  // the read's, shared by the runs of nested records; may be null
+  // Both the read's, shared by the runs of nested records; the budget may be null.
+  VxTaggedReading reading = VxTaggedReading::kRuns;
+  VxReadBudget* budget = nullptr;
 };

@@ -330,10 +330,11 @@ struct VxTableTagged {
   }
 
   // The body of a nested record of one int or string member when it holds exactly that member's
-  // element: read at once, and true. Else false, with the body untouched, for the run's reader.
+  // element, in a read by runs: read at once, and true. Else false, with the body untouched, for
+  // the run's reader.
   template <class R>
   VX_TAGGED_INLINE static bool readSingle(VxReadCursor& body, R& r, const VxMembers<R>& members) {
-    if (members.size() != 1 || body.left < 8) return false;
+    if (members.size() != 1 || body.left < 8 || body.reading != VxTaggedReading::kRuns) return false;
     const VxMember<R>& m = members.front();
     const unsigned char* p = body.rd;
     if (vxGetBig16(p) != m.tag) return false;
@@ -354,15 +355,17 @@ struct VxTableTagged {
 
   // The whole run under the cursor: runs of elements exactly as the layout writes them in one pass
   // each, every other element offered to the members of its tag. After such an element the layout
-  // is tried again from the step after the first member of its tag.
+  // is tried again from the step after the first member of its tag. A read element by element
+  // offers every element to the members of its tag.
   template <class R>
   static void read(VxReadCursor& c, R& r) {
     const VxMembers<R>& members = R::members();
     const VxTagIndex& index = VxTagIndex::of<R>();
     const VxTaggedLayout& layout = layoutOf(r, members);
+    const bool runs = c.reading == VxTaggedReading::kRuns;
     size_t step = 0;
     while (c.left >= 4 && !VxTagged::stopped(c)) {
-      step = layout.readSteps(c, &r, step);
+      if (runs) step = layout.readSteps(c, &r, step);
       if (c.left < 4) break;
       VxTagged::next(c);
       const int tag = c.tag;

@@ -158,6 +158,7 @@ struct VxTagged {
     body.rd = c.rd + 8;
     body.left = n;
     body.budget = c.budget;
+    body.reading = c.reading;
     c.rd += 8 + n;
     c.left -= 8 + n;
     c.found = true;

@@ -408,6 +408,126 @@ TEST(VxPackTagged, RunsReadAsElementByElement) {
   }
 }
 
+// A record that notes each read of its run and how that read takes its elements.
+class Probe : public VxRecord<Probe> {
+ public:
+  static constexpr int kClassId = 915;
+  static constexpr const char* kTypeName = "probe";
+  static const VxMembers<Probe>& members() {
+    static const VxMembers<Probe> m = {vxMember<&Probe::value>("value", 1)};
+    return m;
+  }
+  void unpackRun() override {
+    ++reads;
+    way = readCursor()->reading;
+    VxRecord<Probe>::unpackRun();
+  }
+  int value = 0;
+  int reads = 0;
+  VxTaggedReading way = VxTaggedReading::kRuns;
+};
+
+class ProbeList : public VxList<Probe> {
+ public:
+  int classId() const override { return 916; }
+  VxString typeName() const override { return VxString("probe_list"); }
+};
+
+class ProbeHash : public VxHash<Probe> {
+ public:
+  int classId() const override { return 917; }
+  VxString typeName() const override { return VxString("probe_hash"); }
+};
+
+// Probes reached each way a nested run is read: a member, the items of a list and the values of a
+// hash (two deep), and a record read by its virtual reader (as a message's content is).
+class Probes : public VxRecord<Probes> {
+ public:
+  static constexpr int kClassId = 918;
+  static constexpr const char* kTypeName = "probes";
+  static const VxMembers<Probes>& members() {
+    static const VxMembers<Probes> m = {
+        vxMember<&Probes::member>("member", 1),
+        vxMember<&Probes::items>("items", 2),
+        vxMember<&Probes::byName>("by_name", 3),
+        {"virtual", 4, [](Probes& r, int t) { r.packObject(t, r.byVirtual); },
+         [](Probes& r, int t) { r.unpackObject(t, r.byVirtual); },
+         [](Probes& r, const char* n) { r.packNamedObject(n, r.byVirtual); },
+         [](Probes& r, const char* n) { r.unpackNamedObject(n, r.byVirtual); }},
+    };
+    return m;
+  }
+  Probe member;
+  ProbeList items;
+  ProbeHash byName;
+  Probe byVirtual;
+};
+
+// A read element by element takes the nested records at every depth so too; a read by runs
+// takes them by runs.
+TEST(VxPackTagged, AReadElementByElementReachesEveryDepth) {
+  Probes written;
+  written.member.value = 1;
+  ASSERT_TRUE(written.items.append(new Probe));
+  ASSERT_TRUE(written.byName.insert(new Probe, "a"));
+  written.byVirtual.value = 4;
+  written.toBuffer();
+  const Bytes bytes = bufferOf(written);
+
+  Probes runs;
+  VxByElement<Probes> byElement;
+  ASSERT_EQ(readBytes(runs, bytes), VX_BUFFER_OK);
+  ASSERT_EQ(readBytes(byElement, bytes), VX_BUFFER_OK);
+  const struct {
+    const char* what;
+    const Probes& read;
+    VxTaggedReading way;
+  } cases[] = {{"by runs", runs, VxTaggedReading::kRuns},
+               {"element by element", byElement, VxTaggedReading::kElementByElement}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.read.items.count(), 1) << c.what;
+    const Probe* item = c.read.items.get(0);
+    const Probe* value = c.read.byName.find("a");
+    ASSERT_NE(value, nullptr) << c.what;
+    const struct {
+      const char* where;
+      const Probe& probe;
+    } probes[] = {{"member", c.read.member}, {"item", *item}, {"hash value", *value}, {"virtual", c.read.byVirtual}};
+    for (const auto& p : probes) {
+      EXPECT_EQ(p.probe.reads, 1) << c.what << ", " << p.where;
+      EXPECT_EQ(p.probe.way, c.way) << c.what << ", " << p.where;
+    }
+    EXPECT_EQ(c.read.member.value, 1) << c.what;
+    EXPECT_EQ(c.read.byVirtual.value, 4) << c.what;
+  }
+}
+
+// A nested record's step reads its body only when the one element there has the tag and type of
+// the record's member; any other element is offered to the nested record's members, which have none
+// of that tag and type, so the member keeps what it held and the run goes on after the record.
+TEST(VxPackTagged, ANestedElementOfAnotherTagOrTypeIsNotTheMember) {
+  const Bytes bytes = hexBytes(
+      "00 00 00 01"                          // the body's version
+      "00 01 00 03 00 00 00 02 61 62"        // text (tag 1): "ab"
+      "00 02 00 01 00 00 00 05"              // number (tag 2): 5
+      "00 03 00 04 00 00 03 90 00 00 00 0A"  // label (tag 3): a label (class 912) of 10 bytes
+      "00 02 00 03 00 00 00 02 7A 7A"        //   tag 2, a string "zz": a label's text has tag 1
+      "00 04 00 04 00 00 00 21 00 00 00 08"  // when (tag 4): a time (class 33) of 8 bytes
+      "00 01 00 02 41 00 00 00"              //   tag 1, a char 'A' and three bytes: a time's value is an int
+      "00 02 00 01 00 00 00 07");            // number (tag 2): 7
+  Steps runs;
+  VxByElement<Steps> byElement;
+  ASSERT_EQ(readBytes(runs, bytes), VX_BUFFER_OK);
+  ASSERT_EQ(readBytes(byElement, bytes), VX_BUFFER_OK);
+  for (const Steps* s : {static_cast<const Steps*>(&runs), static_cast<const Steps*>(&byElement)}) {
+    EXPECT_STREQ(s->text.value(), "ab");
+    EXPECT_EQ(s->number, 7);
+    EXPECT_STREQ(s->label.text.value(), "");
+    EXPECT_EQ(s->when.value, 0);
+    EXPECT_EQ(s->again, -1);
+  }
+}
+
 // A member written by its own writer (the list of a Mixed) has no step to read an element into:
 // after the element before it, an element of tag 0 and type 0, which no writer makes, shaped as a
 // nested string or int, goes to the table's reader, which finds no member for it.

@@ -1,8 +1,9 @@
 // fromBuffer over every record class with a class id (vx_record_classes.h), read two ways: by the
 // class's own reader, which takes elements laid out as the class writes them a run at a time, and
-// element by element through a derived class. Both must give the same answer and write the same
-// bytes, so that every class's layout of runs is read against the plain reader. The first byte
-// picks the record by its place in the two lists, as in fuzz_farm_records; the rest is the body.
+// element by element through a derived class, its nested records, items and content too. Both must
+// give the same answer and write the same bytes, so that every class's layout of runs is read
+// against the plain reader, at whatever depth the class is met. The first byte picks the record by
+// its place in the two lists, as in fuzz_farm_records; the rest is the body.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>

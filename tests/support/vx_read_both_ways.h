@@ -1,7 +1,8 @@
 // Test helpers: a body read two ways. A record's own reader takes the elements laid out as its
 // class writes them a run at a time, every other element by the members of its tag; read through
-// a derived class (VxByElement), whose virtual reader differs, it offers every element to the
-// members of its tag alone. Both must answer alike and then write the same bytes.
+// a derived class (VxByElement) it offers every element to the members of its tag alone, and so do
+// its nested records, items and content at every depth. Both must answer alike and then write the
+// same bytes.
 #pragma once
 
 #include <string>
@@ -10,7 +11,13 @@
 #include "vx_pack.h"
 
 template <class R>
-class VxByElement : public R {};
+class VxByElement : public R {
+ public:
+  void unpackRun() override {
+    this->readCursor()->reading = VxTaggedReading::kElementByElement;
+    VxPack::unpackRun();
+  }
+};
 
 struct VxReadTwice {
   int runs = -1;                          // fromBuffer's answer through the record's own reader
