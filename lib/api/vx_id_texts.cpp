@@ -24,6 +24,14 @@ bool split(const VxString& text, char own, VxString& first, VxString& second) {
   return true;
 }
 
+// The numbers of a range text that a parse may use: the first VX_MAX_PARSED_IDS, as no parse
+// appends more ids and each number of a part makes an id of its own. Only those are held.
+VxRange firstNumbers(const VxString& text) {
+  VxRange numbers;
+  numbers.appendFirstParsed(text, VX_MAX_PARSED_IDS);
+  return numbers;
+}
+
 // Appends make(a, b) for each a of `outer` and b of `inner` (make(a) when `inner` is empty), at most
 // VX_MAX_PARSED_IDS of them.
 template <class T, class List>
@@ -46,7 +54,7 @@ static int parseJobIds(const VxString& text, VxJobIdList& ids) {
   VxString jobs;
   VxString subs;
   if (!split(text, kJobSeparator, jobs, subs)) return 0;
-  appendPairs<VxJobId>(VxRange(jobs), VxRange(subs), ids);
+  appendPairs<VxJobId>(firstNumbers(jobs), firstNumbers(subs), ids);
   return 0;
 }
 
@@ -54,7 +62,7 @@ static int parseWorkIds(const VxString& text, VxWorkIdList& ids) {
   VxString jobs;
   VxString name;
   if (!split(text, kWorkSeparator, jobs, name)) return 0;
-  const VxRange numbers(jobs);
+  const VxRange numbers = firstNumbers(jobs);
   int n = numbers.count() < VX_MAX_PARSED_IDS ? numbers.count() : VX_MAX_PARSED_IDS;
   if (name.length() > 0 && n > VX_MAX_PARSED_NAME_BYTES / name.length()) n = VX_MAX_PARSED_NAME_BYTES / name.length();
   for (int i = 0; i < n; ++i) {
@@ -70,7 +78,7 @@ static int parseCallbackIds(const VxString& text, VxCallbackIdList& ids) {
   VxString callbacks;
   VxString calls;
   if (!split(text, kCallbackSeparator, callbacks, calls)) return 0;
-  appendPairs<VxCallbackId>(VxRange(callbacks), VxRange(calls), ids);
+  appendPairs<VxCallbackId>(firstNumbers(callbacks), firstNumbers(calls), ids);
   return 0;
 }
 

@@ -162,22 +162,25 @@ int VxRange::readStepMark(const VxString& text, unsigned& pos) {
   return c == 'x' ? 1 : 2;
 }
 
-bool VxRange::appendItem(int a, int b, int64_t step, bool allButEvery) {
+bool VxRange::appendItem(int a, int b, int64_t step, bool allButEvery, int64_t most) {
   const int64_t distance = b >= a ? static_cast<int64_t>(b) - a : static_cast<int64_t>(a) - b;
   const int64_t direction = b >= a ? 1 : -1;
   // Counted before anything is stored, so an item over the cap costs no memory.
   const int64_t n = allButEvery ? distance - distance / step : distance / step + 1;
   if (n == 0) return true;
-  if (n > kMaxCount - count_ || !reserve(count_ + n)) return false;
+  if (n > kMaxCount - count_) return false;
+  const int64_t taken = std::min(n, most);
+  if (!reserve(count_ + taken)) return false;
   if (!allButEvery) {
     const int64_t stride = direction * step;
     int64_t v = a;
-    for (int64_t k = 0; k < n; ++k, v += stride) items_[count_++] = static_cast<int>(v);
+    for (int64_t k = 0; k < taken; ++k, v += stride) items_[count_++] = static_cast<int>(v);
   } else {
     // Every distance 1..distance except the multiples of step; at least every other one is
     // kept (step >= 2 here), so this walk is at most twice the numbers it appends.
+    const int64_t end = count_ + taken;
     int64_t phase = 0;
-    for (int64_t d = 1; d <= distance; ++d) {
+    for (int64_t d = 1; count_ < end; ++d) {
       if (++phase == step) {
         phase = 0;
         continue;
@@ -188,15 +191,20 @@ bool VxRange::appendItem(int a, int b, int64_t step, bool allButEvery) {
   return true;
 }
 
-void VxRange::appendParsed(const VxString& text) {
+void VxRange::appendParsed(const VxString& text) { appendParsedWithin(text, kMaxCount); }
+
+void VxRange::appendFirstParsed(const VxString& text, int most) { appendParsedWithin(text, most); }
+
+void VxRange::appendParsedWithin(const VxString& text, int64_t most) {
   unsigned pos = 0;
-  for (;;) {
+  for (int64_t left = most; left > 0;) {
     int64_t first = 0;
     if (!readWide(text, pos, first)) return;
     const int a = clampToInt(first);
     if (!readDash(text, pos)) {
       if (count_ >= kMaxCount || !reserve(static_cast<int64_t>(count_) + 1)) return;
       items_[count_++] = a;
+      --left;
     } else {
       int64_t last = 0;
       if (!readWide(text, pos, last)) return;
@@ -207,7 +215,9 @@ void VxRange::appendParsed(const VxString& text) {
         if (step < 0) step = -step;
         if (step == 0) step = 1;
       }
-      if (!appendItem(a, clampToInt(last), step, mark == 2)) return;
+      const int before = count_;
+      if (!appendItem(a, clampToInt(last), step, mark == 2, left)) return;
+      left -= count_ - before;
     }
     if (!readComma(text, pos)) return;
   }

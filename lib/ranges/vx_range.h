@@ -57,6 +57,12 @@ class VxRange : public VxBase {
   void fromString(const VxString& text);
   // Appends the numbers of the range text in text order and sets padWidth (see readNumber).
   void appendParsed(const VxString& text);
+  // Appends the first `most` numbers that appendParsed would append (all of them where it would
+  // append fewer), holding no more: a reader that uses only the first numbers of a range, such as
+  // the id texts' parsers, spends memory on those alone, where "1-9999999" alone takes 40 MB.
+  // An item past kMaxCount is refused as appendParsed refuses it; the item that reaches `most` is
+  // cut there. Nothing for `most` below 1.
+  void appendFirstParsed(const VxString& text, int most);
   // How many numbers appendParsed would append to an empty list (at most kMaxCount), counted
   // without storing them.
   static int64_t countParsed(const VxString& text);
@@ -123,8 +129,12 @@ class VxRange : public VxBase {
  private:
   bool readWide(const VxString& text, unsigned& pos, int64_t& value);
   bool reserve(int64_t wanted);
-  // Appends one item a-b (every `step`th, or all but every `step`th); false when it is refused.
-  bool appendItem(int a, int b, int64_t step, bool allButEvery);
+  // appendFirstParsed with `most` as an int64_t: appendParsed is this with kMaxCount, which
+  // never cuts an item, as no item the cap lets in is longer.
+  void appendParsedWithin(const VxString& text, int64_t most);
+  // Appends one item a-b (every `step`th, or all but every `step`th), its first `most` numbers at
+  // most; false, with nothing appended, when it is refused.
+  bool appendItem(int a, int b, int64_t step, bool allButEvery, int64_t most);
   // On a sorted list without duplicates: the last position of the run starting at `i`, or `i`
   // when no run starts there.
   int runEnd(int i) const;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vx_child_run.h"
 #include "vx_peak_memory.h"
 
 namespace vx_id_texts_test {
@@ -118,6 +119,26 @@ TEST(VxIdTexts, OneParseAppendsAtMostTheBound) {
   VxWorkIdList works;
   vxParseWorkIds("1-1000000:x", works);
   EXPECT_EQ(works.count(), VX_MAX_PARSED_IDS);
+}
+
+// A parse holds only the numbers it may use: "1-9999999" names 40 MB of numbers, of which no parse
+// uses more than the first VX_MAX_PARSED_IDS. Measured in a child, whose peak starts at what the
+// process holds when it forks, not at what earlier tests held at their peak.
+TEST(VxIdTexts, AParseHoldsOnlyTheNumbersItUses) {
+  const VxChildRun run = runInChild([] {
+    const int64_t before = peakResidentBytes();
+    VxJobIdList jobs;
+    vxParseJobIds("1-9999999.1-9999999", jobs);
+    VxWorkIdList works;
+    vxParseWorkIds("1-9999999:x", works);
+    VxCallbackIdList callbacks;
+    vxParseCallbackIds("1-9999999^1-9999999", callbacks);
+    const bool all = jobs.count() == VX_MAX_PARSED_IDS && works.count() == VX_MAX_PARSED_IDS &&
+                     callbacks.count() == VX_MAX_PARSED_IDS;
+    // The ids themselves take some 20 MB, the numbers of one part alone 40 MB.
+    return all && peakResidentBytes() - before < peakAllowance(int64_t{24} << 20) ? 0 : 1;
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
 // Every work id copies the name: the ids of one parse stop where their names reach the byte bound,

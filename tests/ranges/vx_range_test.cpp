@@ -340,6 +340,29 @@ TEST(VxRange, CountIsCapped) {
   EXPECT_EQ(VxRange(VxString("1-10000000X2")).count(), 5000000);
 }
 
+// appendFirstParsed holds the first numbers appendParsed appends, and no others: an item is cut
+// where the count is reached, while an item past the cap is refused, as appendParsed refuses it.
+TEST(VxRange, TheFirstNumbersAreThoseAppendParsedAppendsFirst) {
+  std::vector<std::string> texts = kSamples;
+  texts.insert(texts.end(),
+               {"1-10X3", "10-1X3,5", "1-10X1,4", "1,2,0-9999999,3", "0-10000000,4", "7,-2147483648-2147483647X3"});
+  for (const std::string& text : texts) {
+    const VxRange whole{VxString(text.c_str())};
+    for (const int most : {-1, 0, 1, 2, 3, 5, 7, whole.count() - 1, whole.count(), whole.count() + 1}) {
+      VxRange first;
+      first.appendFirstParsed(VxString(text.c_str()), most);
+      const Values all = valuesOf(whole);
+      const Values expected(all.begin(), all.begin() + std::max(0, std::min(most, whole.count())));
+      EXPECT_EQ(valuesOf(first), expected) << "[" << text << "] first " << most;
+      if (most > 0) EXPECT_EQ(first.padWidth(), whole.padWidth()) << "[" << text << "] first " << most;
+    }
+  }
+  // Appended to what the list holds, as appendParsed appends.
+  VxRange list(VxString("9"));
+  list.appendFirstParsed(VxString("1-1000000"), 2);
+  EXPECT_EQ(valuesOf(list), (Values{9, 1, 2}));
+}
+
 TEST(VxRange, ZeroPaddingHasNoFixedLimitOnTheText) {
   const std::string zeros(100, '0');
   const std::string kept(30, '0');
