@@ -6,6 +6,14 @@
 #include "vx_fuzz_check.h"
 #include "vx_id_texts.h"
 
+// One input can make the full 300,000 ids of the three parses and 4 MiB of work names, each in a
+// size class of its own length. AddressSanitizer keeps every freed chunk in a quarantine (256 MB by
+// default) before its size class may reuse it, so across the name lengths fuzzing tries its heap
+// grows past 1 GB while the parses hold about 25 MB at a time, and its leak check at exit walks
+// those chunks to past 2 GB, the runs' memory limit. A small quarantine keeps the recent frees
+// checked and the run near 1 GB. ASAN_OPTIONS still overrides it.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   const VxString text(reinterpret_cast<const char*>(data), static_cast<int>(size));
