@@ -63,7 +63,7 @@ static int parseWorkIds(const VxString& text, VxWorkIdList& ids) {
   VxString name;
   if (!split(text, kWorkSeparator, jobs, name)) return 0;
   const VxRange numbers = firstNumbers(jobs);
-  int n = numbers.count() < VX_MAX_PARSED_IDS ? numbers.count() : VX_MAX_PARSED_IDS;
+  int n = numbers.count();  // at most VX_MAX_PARSED_IDS already
   if (name.length() > 0 && n > VX_MAX_PARSED_NAME_BYTES / name.length()) n = VX_MAX_PARSED_NAME_BYTES / name.length();
   for (int i = 0; i < n; ++i) {
     VxWorkId* id = name.length() > 0 ? new (std::nothrow) VxWorkId(numbers.get(i), name)

@@ -8,15 +8,8 @@
 #include <cstring>
 #include <new>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VX_STORAGE_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VX_STORAGE_SANITIZED 1
-#endif
-#ifdef VX_STORAGE_SANITIZED
+#include "vx_address_sanitizer.h"
+#ifdef VX_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -50,7 +43,7 @@ size_t mappingOf(int64_t cap) {
 // capacity is hidden (poisoned), through the page past the mapping's length that it maps besides
 // in that build. Whatever moves or unmaps a mapping shows all of it first: the sanitizer keeps its
 // view of addresses, not of mappings, and what is mapped there next must not start hidden.
-#ifdef VX_STORAGE_SANITIZED
+#ifdef VX_ADDRESS_SANITIZER
 size_t storageGuard() { return static_cast<size_t>(pageBytes()); }
 void storageHide(char* from, size_t n) { ASAN_POISON_MEMORY_REGION(from, n); }
 void storageShow(char* from, size_t n) { ASAN_UNPOISON_MEMORY_REGION(from, n); }

@@ -42,6 +42,7 @@
 #include "vx_reply.h"
 #include "vx_result.h"
 #include "vx_run_command.h"
+#include "vx_sanitizer.h"
 #include "vx_settings.h"
 #include "vx_stand_in.h"
 #include "vx_submit.h"
@@ -50,15 +51,7 @@
 #include "vx_variable_calls.h"
 #include "vx_version_calls.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VX_TEST_LSAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VX_TEST_LSAN 1
-#endif
-#ifdef VX_TEST_LSAN
+#ifdef VX_ADDRESS_SANITIZER  // its leak checker with it
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -126,7 +119,7 @@ namespace {
 // and the out-of-memory error, unless the failed allocation was one with a fallback.
 template <class Call>
 int failEachAllocation(Call call, int failed, const char* what) {
-#ifdef VX_TEST_LSAN
+#ifdef VX_ADDRESS_SANITIZER
   __lsan_disable();  // an interrupted call may lose what it had built so far
 #endif
   int runs = 0;
@@ -148,7 +141,7 @@ int failEachAllocation(Call call, int failed, const char* what) {
     if (result == failed) continue;
     // A failure a nothrow allocation reported is fine too; an exception never is.
   }
-#ifdef VX_TEST_LSAN
+#ifdef VX_ADDRESS_SANITIZER
   __lsan_enable();
 #endif
   return runs;

@@ -15,7 +15,7 @@
 #include "vx_sanitizer.h"
 #include "vx_test_records.h"
 
-#ifdef VX_TEST_ADDRESS_SANITIZER
+#ifdef VX_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -462,7 +462,7 @@ TEST(VxPackStorageDeathTest, AByteWrittenOrReadPastTheCapacityIsReported) {
 // that memory mapped at those addresses next, by any code, starts visible: a buffer moved by
 // growing, a spare mapping made longer, a buffer unmapped.
 TEST(VxPackStorage, AMappingMovedOrUnmappedLeavesNothingHidden) {
-#ifdef VX_TEST_ADDRESS_SANITIZER
+#ifdef VX_ADDRESS_SANITIZER
   const SpareTaken noSpare;
   const VxPackStorage::Grown first = VxPackStorage::grow(nullptr, 0, 0, 70 * 1000);
   ASSERT_NE(first.buf, nullptr);

@@ -8,7 +8,7 @@
 #include "vx_resident.h"
 #include "vx_sanitizer.h"
 
-#ifdef VX_TEST_ADDRESS_SANITIZER
+#ifdef VX_ADDRESS_SANITIZER
 #include <sanitizer/allocator_interface.h>
 #include <sanitizer/asan_interface.h>
 #endif
@@ -19,7 +19,7 @@ namespace {
 
 // The bytes of the heap's blocks in use: the sanitizer's count where it keeps the heap.
 int64_t heapBytesInUse() {
-#ifdef VX_TEST_ADDRESS_SANITIZER
+#ifdef VX_ADDRESS_SANITIZER
   return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
 #else
   const struct mallinfo2 info = mallinfo2();
@@ -63,7 +63,7 @@ TEST(LibraryUnload, FreesTheBufferTableAndTheGivenBackMapping) {
   const int64_t freed = heapLoaded - heapBytesInUse();
   EXPECT_EQ(vxMappedBytes(spare, spareBytes), 0) << "the given-back mapping";
   EXPECT_GE(freed, kChunks * kChunkBytes) << "the buffer table's chunks";
-#ifdef VX_TEST_ADDRESS_SANITIZER
+#ifdef VX_ADDRESS_SANITIZER
   EXPECT_EQ(__asan_region_is_poisoned(const_cast<void*>(spare), static_cast<size_t>(spareBytes)), nullptr);
 #endif
 }

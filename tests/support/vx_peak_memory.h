@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "vx_address_sanitizer.h"
+
 // The process's peak resident set so far, in bytes.
 inline int64_t peakResidentBytes() {
   rusage usage{};
@@ -18,16 +20,6 @@ inline int64_t peakResidentBytes() {
 // what the allocator adds to each block (60 % more under AddressSanitizer, for its shadow and
 // redzones), and 8 MiB for what the process sets up on the way.
 inline int64_t peakAllowance(int64_t counted) {
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr int64_t kOverheadPercent = 60;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  constexpr int64_t kOverheadPercent = 60;
-#else
-  constexpr int64_t kOverheadPercent = 25;
-#endif
-#else
-  constexpr int64_t kOverheadPercent = 25;
-#endif
+  constexpr int64_t kOverheadPercent = kVxAddressSanitizer ? 60 : 25;
   return counted + counted * kOverheadPercent / 100 + (int64_t{8} << 20);
 }
