@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "vx_files.h"
+#include "vx_replace_file.h"
 #include "vx_raw_file.h"
 #include "vx_temp_folder.h"
 

@@ -4,7 +4,7 @@
 
 #include "vx_config_defaults.h"
 #include "vx_err.h"
-#include "vx_files.h"
+#include "vx_replace_file.h"
 #include "vx_guard.h"
 
 static bool loadWorkerConfig(VxConfig& config) {

@@ -11,12 +11,13 @@ bool vxLoadWorkerConfig(VxConfig& config);
 // Writes `config` into the client configuration file (default item 301), the existing file used
 // as the template (VxConfig::writeFromTemplate): its comments and layout stay, each "key =" line
 // gets the option's value, and options the file lacks follow "# these are not included in the
-// template". The new text goes to a new file beside the old one, which keeps what the old file had
-// beside its text and is then renamed over it, so the old file is never left part-written; only a
-// file a new file cannot stand in for (one of several hard links, one whose owner, mode or
-// extended attributes a new file cannot be given, one in a folder that takes no new file from
-// this user) is written where it is (replaceFile, vx_files.h). Every option saved reads back
-// exactly. Failures, each leaving the old file as it was (but for one written where it is):
+// template". The text replaces the file as a record file's does (replaceFile, vx_replace_file.h):
+// a new file beside the old one, which keeps what the old file had beside its text, is renamed
+// over it, so the old file is never left part-written; a file a new file cannot stand in for (one
+// of several hard links, one whose owner, mode, extended attributes or flags a new file cannot be
+// given, one in a folder that takes no new file from this user, one bind-mounted over) is written
+// where it is. Every option saved reads back exactly. Failures, each leaving the old file as it was
+// (but for one written where it is):
 //  - an option that no line reads back as (VxConfig::findInexactOption: a key holding a blank,
 //    '=', '#' or a line break, or beginning with '['; a value holding a carriage return, or whose
 //    braces do not balance while it holds a line feed or both kinds of quote): nothing is

@@ -22,15 +22,21 @@ enum VxPackFileForm {
 int vxReadPackFile(const VxString& path, VxPack* record, int form);
 
 // Writes `record` into the file: form 2 the text form, every other form the tagged binary form.
-// The file is replaced whole, never truncated first: the record goes to a new file in the same
-// folder, which is renamed over the old one (VxPack::writeTextFile, writeBufferFile; replaceFile
-// in vx_files.h tells each case). The old file's owner, group, mode and extended attributes stay,
-// and a path that is a symbolic link keeps the link and replaces the file it leads to, or makes
-// that file where it is missing. A file a new file cannot stand in for (one of several hard links,
-// one whose owner, mode or attributes a new file cannot be given, one in a folder that takes no
-// new file from this user) is written where it is. Returns the length written; 0 when the file
-// cannot be written whole (a file this user may not write, a full disk, a size limit, a folder
+// Where it can be done unseen, the file is replaced whole, never truncated first: the record goes
+// to a new file in the same folder, which takes the old file's inode flags, owner, group, the
+// extended attributes this user can list and mode, and is renamed over it (VxPack::writeTextFile,
+// writeBufferFile; replaceFile in vx_replace_file.h tells each case). A path that is a symbolic
+// link keeps the link and replaces the file it leads to, or makes that file where it is missing,
+// as any new file is made. Everywhere else the file is written where it is, as an ordinary write
+// does: a file of several hard links, one whose owner, group, mode, attributes or flags a new file
+// cannot be given, one in a folder that takes no new file from this user, one whose rename is
+// refused (a file bind-mounted over), a device or pipe, and a descriptor's path in /proc
+// (/dev/stdout). What a replacement loses: the extended attributes this user cannot list
+// (trusted.* without CAP_SYS_ADMIN); what a write where the file is loses, as any write does: the
+// setuid and setgid bits and a file capability. Returns the length written; 0 when the file cannot
+// be written whole (a file this user may not write, a full disk, a quota, a size limit, a folder
 // where the file can be neither made nor written), with the old file byte for byte as it was, but
-// for a file written where it is, which a failure part way leaves part-written. A null record
+// for a file written where it is, which a failure part way leaves part-written. A size limit gives
+// 0 only to a process that ignores SIGXFSZ; by default the signal ends the process. A null record
 // gives 0.
 int vxWritePackFile(const VxString& path, VxPack* record, int form);

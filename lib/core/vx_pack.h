@@ -82,11 +82,14 @@ class VxPack : public VxBase {
   void dumpBuffer() const;
 
   // Record files: the file holds exactly one form of the record, nothing before or after it.
-  // Each answers 0 on any failure, else the number of bytes written or read. A write replaces
-  // the file whole (replaceFile, vx_files.h): a new file beside it is renamed over it, the old
-  // file's owner, group, mode and extended attributes and a symbolic link to it stay, a file this
-  // user may not write gives 0, and a failed write leaves the old file as it was (but for a file a
-  // new file cannot stand in for, which is written where it is).
+  // Each answers 0 on any failure, else the number of bytes written or read. A write goes through
+  // replaceFile (vx_replace_file.h): where it can be done unseen, a new file beside the old one,
+  // given the old file's flags, owner, group, listable extended attributes and mode, is renamed
+  // over it, and a symbolic link to it stays; elsewhere (several hard links, what a new file cannot
+  // be given, a refused rename, a device or a descriptor's path) the file is written where it is. A
+  // file this user may not write gives 0; a failed write leaves the old file as it was, but for one
+  // written where it is. Attributes this user cannot list (trusted.*) do not stay; a write where
+  // the file is clears setuid, setgid and a file capability, as any write does.
   int writeTextFile(const VxString& path);
   int writeBufferFile(const VxString& path);
   int readTextFile(const VxString& path);

@@ -1,5 +1,6 @@
 // Record files: one form of one record per file, with nothing before or after it.
 #include "vx_files.h"
+#include "vx_replace_file.h"
 #include "vx_pack.h"
 #include "vx_path_limit.h"
 

@@ -1,6 +1,6 @@
 // The file system as the library's file helpers use it: status, directory listing, making and
 // removing directories, unlinking, permission modes, the working directory, and reading and
-// writing whole files.
+// writing whole files (replaceFile, which writes a file's whole content, has vx_replace_file.h).
 //
 // Paths are NUL-terminated texts handed to the system as they stand. Every call reports failure
 // as false (or -1) and, where it takes one, stores the system's error number in `*error`.
@@ -60,47 +60,3 @@ bool readFileTextMode(const char* path, VxString& out, int* error = nullptr);
 // part or was interrupted (EINTR). False when a write fails (the system's error number in errno) or
 // writes nothing; the bytes written before then stay written.
 bool writeAllBytes(int fd, const char* bytes, int length);
-
-// Replaces the file's content without ever leaving it part-written: the bytes go to a new file
-// beside it (the same directory, the name followed by ".vxnew." and six random letters or digits,
-// the name cut first where the whole would pass NAME_MAX), which is synchronised and then renamed
-// over the path. A path that is a symbolic link keeps the link and replaces the file the chain of
-// links leads to (a relative link read from its own folder, at most 40 links, else ELOOP); where
-// that file is missing, it is made, in its own folder, with 0666 less the umask.
-//
-// An existing file is opened for writing first: one this process may not open so (a read-only
-// file, another user's file it may only read), whatever its folder allows, fails with the
-// system's error (EACCES, say) and stays as it was, bytes, owner, mode and all. The new file keeps
-// what the old one had beside its bytes: owner and group, the whole mode (setuid, setgid and
-// sticky bits included), and the extended attributes this process can list (user.*, ACLs as
-// system.posix_acl_*, security.*): each is set where the new file's own value differs, and one
-// the new file got of its own (an ACL inherited from the folder's default ACL, say) is removed.
-// Attributes this process cannot list are not seen, and so not kept: trusted.* for a process
-// without CAP_SYS_ADMIN.
-//
-// False, with the old file as it was and no new file left behind, when any step fails (the
-// system's error number in `*error`; ENOMEM when an attribute cannot be held). Four cases are
-// written where the file is, opened for writing and truncated, with no new file:
-//  - a path that exists and is no regular file (a device such as /dev/null, a pipe), which has no
-//    content to keep safe; the open does not wait for a pipe's reader (a directory fails there);
-//  - a file of more than one hard link, whose other names a new file would leave with the old
-//    content;
-//  - a file whose owner, group, mode or attributes the new file cannot be given, where the system
-//    refuses one (another user's owner or a group this process is not in, for a process without
-//    root; a security.capability, for one without CAP_SETFCAP; an attribute it may not read) or
-//    drops one without a word (the setgid bit, for a process not in the file's group), as a check
-//    of the new file afterwards shows;
-//  - an existing file in a folder that refuses, for permission (EACCES, EPERM), the new file or
-//    its rename over the old one (a folder this user may not write, a sticky folder holding
-//    another user's file).
-// Written there, the file is left part-written where the write fails part way, and loses what any
-// write of this process takes from a file: setuid, setgid where its group may execute it or this
-// process is not in that group (both but for a process with CAP_FSETID), a security.capability.
-// Any other refusal (a full disk, say) fails and keeps the old file.
-//
-// A new file stays locked (flock) until it is renamed. Before it makes its own, each call removes
-// from the folder the new files of the same name (the same cut name, ".vxnew." and six letters or
-// digits) that are regular files no one holds locked, leftovers of writes killed part way, while
-// a live writer's file, which it holds locked, is left alone. This costs one listing of the folder
-// per call; it is best effort, and what it cannot remove never fails the write.
-bool replaceFile(const char* path, const char* bytes, int length, int* error = nullptr);

@@ -21,7 +21,11 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 // The user and group a root process becomes: nobody and nogroup on Linux.
 constexpr uid_t kVxNobodyUser = 65534;
@@ -49,3 +53,13 @@ inline bool vxOpenForOthers(const std::string& folder) { return chmod(folder.c_s
 
 // Whether this process may search the folder and every folder above it.
 inline bool vxCanSearch(const std::string& folder) { return access(folder.c_str(), X_OK) == 0; }
+
+// Says, in the test's output and as a property of its report, which rows of a table did not run
+// because they need root, so that a run without root shows what it left out.
+inline void vxNoteRowsNeedingRoot(const std::vector<std::string>& rows) {
+  if (rows.empty()) return;
+  std::string list;
+  for (const std::string& row : rows) list += (list.empty() ? "" : ", ") + row;
+  std::cout << "[ NOT RUN  ] rows that need root: " << list << std::endl;
+  testing::Test::RecordProperty("rows_not_run_without_root", list);
+}
