@@ -6,9 +6,10 @@
 // the orders of user and group management want an ok (tag 1). After a refusal or an error the last
 // error says why: the peer's text as 100000 (VX_ERROR_PEER) for a VxError content, a copy of a VxErr
 // content, else 2051; the calls that name it below leave 2054 (VX_ERROR_ACCESS_DENIED) for a
-// refusal. A reply that never came leaves the last error as it was; one that passed the read budget
-// leaves 2059 (VX_ERROR_REPLY_BUDGET), without the "unable to contact" line. Contents the calls
-// build are theirs and gone when they return; the caller's lists stay the caller's.
+// refusal. A reply that never came, or a failed or busy one (past the read budget too), leaves the
+// last error as it was; any other that passed the read budget leaves 2059 (VX_ERROR_REPLY_BUDGET),
+// without the "unable to contact" line. Contents the calls build are theirs and gone when they
+// return; the caller's lists stay the caller's.
 #pragma once
 
 #include "vx_result.h"

@@ -9,8 +9,10 @@
 // when:
 //   the code is not a command code         nothing sent; the log line "ERROR: unknown command: "
 //                                          and the code
-//   the supervisor is not reached          nothing printed, last error unchanged
-//   the reply passed the read budget       last error 2059 (VX_ERROR_REPLY_BUDGET)
+//   the supervisor is not reached, or      nothing printed, last error unchanged
+//   refuses (a failed or busy reply, past
+//   the read budget too)
+//   any other reply passed the read budget last error 2059 (VX_ERROR_REPLY_BUDGET)
 //   the reply is refused (tag 3) or an     last error: the peer's text as 100000 for a VxError
 //   error (tag 4), whatever its version    content, a copy of a VxErr content, else 2051
 //   the reply has no content               "ERROR: data returned blank" on standard error

@@ -7,9 +7,9 @@
 //
 // Every call fails on a refusal (tag 3) or an error (tag 4), leaving the peer's error in the last
 // error (100000 with the text of a VxError content, a copy of a VxErr content, else 2051); a reply
-// that never came leaves the last error as it was, and one that passed the read budget leaves 2059
-// (VX_ERROR_REPLY_BUDGET). Contents the calls build are theirs; the caller's list stays the
-// caller's.
+// that never came, or a failed or busy one (past the read budget too), leaves the last error as it
+// was, and any other that passed the read budget leaves 2059 (VX_ERROR_REPLY_BUDGET). Contents the
+// calls build are theirs; the caller's list stays the caller's.
 #pragma once
 
 #include "vx_post.h"

@@ -15,15 +15,15 @@ void setUpClient(VxClient& client) {
   client.setTimeout(override > 0 ? override : client.config().clientTimeout());
 }
 
-// A new request of `type` with `content` lent to it, handed to `send` with the emptied reply. A
-// reply past the read budget fails the send, with the last error VX_ERROR_REPLY_BUDGET.
+// A new request of `type` with `content` lent to it, handed to `send` with the emptied reply. An
+// answer past the read budget fails the send, with the last error VX_ERROR_REPLY_BUDGET.
 template <class Send>
 bool lendAndSend(int type, VxPack* content, VxMessage& reply, const VxClient& client, Send send) {
   VxMessage request(type);
   const VxLentContent lent(request, content);  // the content stays the caller's, whatever happens
   reply.reset();
   const bool answered = send(request, reply);
-  if (!client.replyOverBudget()) return answered;
+  if (!client.answerPastBudget()) return answered;
   vxLastError() = VxErr(VX_ERROR_REPLY_BUDGET);
   return false;
 }
@@ -66,7 +66,7 @@ bool VxExchange::transact(const VxString& host, int port, int type, VxPack* cont
 }
 
 bool VxExchange::noReply(const char* line) const {
-  if (line != nullptr && !client_.replyOverBudget()) std::cerr << line << std::endl;
+  if (line != nullptr && !client_.answerPastBudget()) std::cerr << line << std::endl;
   return false;
 }
 

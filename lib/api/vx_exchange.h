@@ -12,13 +12,14 @@
 // A content lent to a request stays the caller's, whatever happens (VxLentContent). Every send
 // makes a new request of the type given and empties the reply first, so a second send of the same
 // exchange replaces the first one's reply; the one client, and the configuration it read when the
-// exchange was made, serve every send. A send that gets no reply returns false with the reason in
+// exchange was made, serve every send. A send that gets no answer (no reply, or a failed or busy
+// one, within the read budget or past it: the client's refusals) returns false with the reason in
 // client().lastError(); it prints nothing of its own and leaves the library's last error as it
-// was, so a call that reports the reason copies it (vxSubmit). A reply whose records passed the
+// was, so a call that reports the reason copies it (vxSubmit). An answer whose records passed the
 // read budget is no answer for a call either: the send returns false with the library's last error
-// VX_ERROR_REPLY_BUDGET (the client logged the refusal), and noReply prints nothing. The peer did
-// take the request, though, so a call that sends again when no reply came tells the two apart
-// (client().replyOverBudget()) and does not send again after such a reply.
+// VX_ERROR_REPLY_BUDGET (the client logged why it dropped the content), and noReply prints
+// nothing. The peer did take the request, though, so a call that sends again when no answer came
+// tells the two apart (client().answerPastBudget()) and does not send again after such an answer.
 // Nothing here guards against an exception: the public calls that use an exchange do (vx_guard.h).
 #pragma once
 
@@ -62,7 +63,8 @@ class VxExchange {
   VxClient& client() { return client_; }
 
   // The answer of a call whose send returned false: false, after `line` (when not null) on
-  // standard error, unless the peer did reply and only the read budget refused the reply.
+  // standard error, unless the peer did answer and only the read budget dropped the answer's
+  // content (client().answerPastBudget()).
   bool noReply(const char* line) const;
 
  private:

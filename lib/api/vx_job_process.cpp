@@ -73,8 +73,8 @@ void confirmWork(VxClient& client, VxWork& work) {
     VxMessage reply;
     const VxLentContent lent(request, &work);  // the item stays the caller's
     const bool delivered = client.sendToSupervisorSubPort(request, reply);
-    // A reply past the read budget is the supervisor's answer, whatever its tag: not sent again.
-    if (client.replyOverBudget() || (delivered && reply.tag() != VX_MSG_REPLY_ERROR)) return;
+    // An answer past the read budget is the supervisor's, whatever its tag: not sent again.
+    if (client.answerPastBudget() || (delivered && reply.tag() != VX_MSG_REPLY_ERROR)) return;
     if (delivered) {
       if (warnsOn(attempt)) printBoth("WARNING: work status resent (supervisor down?): ", attempt, " tries.");
     } else if (warnsOn(attempt)) {
@@ -122,8 +122,8 @@ static void initJob() {
   bool answered = false;
   for (int attempt = 0; attempt < VX_INIT_JOB_TRIES; ++attempt) {
     const bool delivered = exchange.sendToLocalWorker(VX_MSG_QUERY_JOBS, &id);
-    // A reply past the read budget is the worker's answer, whatever its tag, without its content.
-    if (exchange.client().replyOverBudget() || (delivered && reply.tag() != VX_MSG_REPLY_ERROR)) {
+    // An answer past the read budget is the worker's, whatever its tag, without its content.
+    if (exchange.client().answerPastBudget() || (delivered && reply.tag() != VX_MSG_REPLY_ERROR)) {
       answered = true;
       break;
     }
@@ -232,10 +232,10 @@ static bool sendJobStatus(const VxSubjob* subjob) {
   int wait = drawWait(VX_JOB_STATUS_FIRST_WAITS);
   for (int attempt = 0; attempt < VX_JOB_STATUS_TRIES; ++attempt) {
     const bool delivered = exchange.sendToLocalWorker(VX_MSG_JOB_STATUS, &report);
-    // A reply past the read budget is the worker's answer all the same: its tag counts, and the
-    // worker is not asked again.
-    const bool overBudget = exchange.client().replyOverBudget();
-    const bool answered = delivered || overBudget;
+    // An answer past the read budget is the worker's all the same: its tag counts, and the worker
+    // is not asked again.
+    const bool pastBudget = exchange.client().answerPastBudget();
+    const bool answered = delivered || pastBudget;
     if (answered && reply.tag() == VX_MSG_REPLY_SHUTDOWN) {
       printBoth("received order to shutdown.");
       endProcess();
@@ -245,7 +245,7 @@ static bool sendJobStatus(const VxSubjob* subjob) {
       flushAll();
       return true;
     }
-    if (overBudget) return false;
+    if (pastBudget) return false;
     if (delivered && reply.tag() == VX_MSG_REPLY_ERROR)
       printBoth("worker reports a general problem... will retry again.");
     if (attempt + 1 == VX_JOB_STATUS_TRIES) break;
@@ -276,8 +276,8 @@ static bool requestWork(VxWork* work) {
   for (int attempt = 0; attempt < VX_WORK_TRIES; ++attempt) {
     const int wait = drawWait(VX_WORK_REQUEST_WAITS) + VX_WORK_REQUEST_BASE_WAIT;
     const bool delivered = exchange.sendToSupervisorSubPort(VX_MSG_REQUEST_WORK, &id);
-    // A reply past the read budget is the supervisor's answer, whatever its tag, without its item.
-    if (exchange.client().replyOverBudget() || (delivered && reply.tag() != VX_MSG_REPLY_ERROR)) {
+    // An answer past the read budget is the supervisor's, whatever its tag, without its item.
+    if (exchange.client().answerPastBudget() || (delivered && reply.tag() != VX_MSG_REPLY_ERROR)) {
       answered = true;
       break;
     }
@@ -333,14 +333,14 @@ static bool reportWork(VxWork* work) {
   const VxMessage& reply = exchange.reply();
   for (int attempt = 0; attempt < VX_WORK_TRIES; ++attempt) {
     const bool delivered = exchange.sendToSupervisorSubPort(VX_MSG_REPORT_WORK, work);
-    // A reply past the read budget is the supervisor's answer all the same: its tag counts, and the
+    // An answer past the read budget is the supervisor's all the same: its tag counts, and the
     // report is not sent again.
-    const bool overBudget = exchange.client().replyOverBudget();
-    if ((delivered || overBudget) && reply.tag() != VX_MSG_REPLY_ERROR) {
+    const bool pastBudget = exchange.client().answerPastBudget();
+    if ((delivered || pastBudget) && reply.tag() != VX_MSG_REPLY_ERROR) {
       flushAll();
       return true;
     }
-    if (overBudget) break;
+    if (pastBudget) break;
     if (delivered) {
       if (warnsOn(attempt)) printBoth("WARNING: work report resent (supervisor down?): ", attempt, " tries.");
     } else if (warnsOn(attempt)) {

@@ -16,10 +16,16 @@
 // vxSendJobStatus ends the process itself (exit code 1) on a shutdown order or a silent worker.
 // A line "on both" goes to standard output, then to standard error.
 //
-// A reply whose records passed the read budget (VxClient::replyOverBudget) is an answer: the peer
-// took the request. None of these calls sends again after one; each takes it as a reply without
-// content (its tag still counts where the call reads only the tag), as told below, and where the
-// call then fails the last error is 2059 (VX_ERROR_REPLY_BUDGET).
+// A reply whose records passed the read budget loses its content, and the client logs "ERROR:
+// reply from <peer> passed the read budget - content dropped." in the library log (standard output
+// when the log has no file). Of any tag but failed (0) and busy (5) it is an answer
+// (VxClient::answerPastBudget): the peer took the request. None of these calls sends again after
+// one, nor warns that it would; each takes it as a reply without content (its tag still counts
+// where the call reads only the tag), as told below, and prints only the lines told there beside
+// the client's. Where the call then fails the last error is 2059 (VX_ERROR_REPLY_BUDGET). A failed
+// or busy reply past the budget is no answer but the client's refusal, as within the budget (the
+// client also logs its busy line): the call goes on as after any try not delivered, with its
+// warnings, its waits and its next try.
 #pragma once
 
 #include "vx_assignment.h"
@@ -50,8 +56,9 @@ constexpr int VX_RETRY_WARNING_EVERY = 5;
 // The reply's assignment becomes the current assignment (the development flag is not changed).
 // When no try was answered, or only by error replies, "ERROR: unable to contact worker...
 // recommending immediate shutdown." goes to standard error and the assignment becomes null; a
-// reply whose content is not an assignment, announced as one, also leaves it null, and so does a
-// reply past the read budget, whatever its tag, without a line (last error 2059).
+// reply whose content is not an assignment, announced as one, also leaves it null, and so does an
+// answer past the read budget, whatever its tag, with no line of its own, the client's line alone
+// (last error 2059).
 void vxInitJob();
 
 // Development mode: prints "loading development environment. using file: <file>" on standard
@@ -87,9 +94,11 @@ VxSubjob* vxCurrentSubjob();
 //   shut down (tag 203)               "received order to shutdown." on both; the process ends
 //   error (tag 4)                     "worker reports a general problem... will retry again." on
 //                                     both, then as a failed try
-//   past the read budget              tag 1 and tag 203 as above; any other tag: false, with no
-//                                     line and the last error 2059
-// A failed try sleeps w seconds (w = 1 to 5 at first, doubled while below 600) before the next.
+//   answer past the read budget       tag 1 and tag 203 as above; any other tag: false, with no
+//                                     line of its own, the client's line alone, and the last
+//                                     error 2059
+// A failed try (every other outcome: not delivered, a failed or busy reply past the read budget
+// too) sleeps w seconds (w = 1 to 5 at first, doubled while below 600) before the next.
 // After 64 failed tries "the worker seems dead...  I'm exiting now. " on both; the process ends.
 bool vxSendJobStatus(const VxSubjob* subjob);
 // vxSendJobStatus of a subjob with that status.
@@ -120,11 +129,11 @@ constexpr int VX_WORK_SEQ_STEP = 3;
 // True when an item arrived. False, with `work`'s status complete (so a loop that stops on a
 // complete item ends) when no try was answered, or only by error replies ("ERROR: unable to
 // contact worker... recommending immediate shutdown."), when the answer has no content ("ERROR:
-// work request malformed"; so too a reply past the read budget, whatever its tag, with the last
+// work request malformed"; so too an answer past the read budget, whatever its tag, with the last
 // error 2059) or holds no work item announced as one ("ERROR: worker returned incorrect data"),
 // each on both. A null `work` sends nothing: false.
-// The confirmation ends at its first reply that is not an error reply, or at one past the read
-// budget whatever its tag; the item is handed out either way.
+// The confirmation ends at its first reply that is not an error reply, or at an answer past the
+// read budget whatever its tag; the item is handed out either way.
 // In development mode nothing is sent: "dev - requesting work." on both, then the next agenda
 // item of the development job, running ("got work: <name>" on both), or once all are handed out
 // status complete ("dev - complete notification - job done." on both); true.
@@ -135,7 +144,7 @@ bool vxRequestWork(VxWork* work);
 // none) plus 3, and the host this machine's name; "reporting status on work for: <pid>.<sub id>
 // <name> - <status>" goes to both. Up to 1440 tries, 120 s apart (none after a busy answer);
 // every answer but an error reply (tag 4) counts as received: true. After the last try "ERROR
-// unable to report on work: <pid>.<sub id> - <status>" on both; false. A reply past the read
+// unable to report on work: <pid>.<sub id> - <status>" on both; false. An answer past the read
 // budget is the last try: true unless it is an error reply, which ends the call as the last try
 // does, with the last error 2059. A null `work`: false.
 // In development mode nothing is sent: "dev - reporting status on work: <name> - <status>" on

@@ -110,8 +110,9 @@ static bool workerConfig(const VxString& host, VxConfig& config) {
 static bool workerAssignments(const VxString& host, VxAssignmentList& assignments) {
   VxExchange exchange;
   if (!exchange.sendToWorker(host, VX_MSG_QUERY_ASSIGNMENTS, nullptr)) {
-    // A worker that answered past the read budget was talked to: the last error says so.
-    if (!exchange.client().replyOverBudget()) std::cout << "Could not talk to worker" << std::endl;
+    // A worker whose answer passed the read budget was talked to: the last error says so. A
+    // failed or busy reply past it is a refusal, as within it.
+    if (!exchange.client().answerPastBudget()) std::cout << "Could not talk to worker" << std::endl;
     return false;
   }
   return takeList(exchange.reply(), assignments);

@@ -9,10 +9,10 @@
 // held before, and prints nothing beyond the lines below.
 //
 // A call fails (false) when:
-//   the peer is not reached                the call's own line on standard error where it names
-//                                          one ("ERROR: unable to contact supervisor."); the last
-//                                          error is not touched
-//   the reply passed the read budget       last error 2059 (VX_ERROR_REPLY_BUDGET); no line
+//   the peer is not reached, or refuses    the call's own line on standard error where it names
+//   (a failed or busy reply, past the      one ("ERROR: unable to contact supervisor."); the last
+//   read budget too)                       error is not touched
+//   any other reply passed the read budget last error 2059 (VX_ERROR_REPLY_BUDGET); no line
 //   the reply is refused (tag 3)           the calls marked "2054": last error 2054; every other
 //                                          call: as an error reply
 //   the reply is an error (tag 4)          last error: the peer's text as 100000 for a VxError
@@ -67,7 +67,8 @@ bool vxWorkerConfig(const VxString& host, VxConfig& config);
 
 // Request 108 without content to the worker on `host`; the reply's assignments are appended.
 // vxWorkerAssignments prints "Could not talk to worker" on standard output when the worker is not
-// reached; a worker that answered past the read budget was reached (no line, last error 2059).
+// reached or refuses (a failed or busy reply, past the read budget too); a worker whose answer of
+// any other tag passed the read budget was reached (no line, last error 2059).
 // vxWorkerAssignmentsQuiet (30000 ms) prints nothing at all: a reply without a list of
 // assignments fails it silently.
 bool vxWorkerAssignments(const VxString& host, VxAssignmentList& assignments);

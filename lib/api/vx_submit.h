@@ -21,9 +21,11 @@
 //     and the result is true, `submitted` untouched;
 //  3. the list goes to the supervisor (VxExchange::sendToSupervisor: the host setting and the
 //     library's request time-out). The last error becomes, on each failure:
-//       not delivered (nothing listening, busy, ...)  a copy of the client's last error
-//       past the read budget (the reply's records     VX_ERROR_REPLY_BUDGET
-//       would take more than its bytes allow)
+//       not delivered (nothing listening, a           a copy of the client's last error
+//       failed or busy reply, past the read
+//       budget too, ...)
+//       any other reply past the read budget (its     VX_ERROR_REPLY_BUDGET
+//       records take more than its bytes allow)
 //       error or refused (VX_MSG_REPLY_ERROR,         the peer's text as VX_ERROR_PEER for a
 //       VX_MSG_REPLY_REFUSED)                         VxError content, a copy of a VxErr content,
 //                                                     else VX_ERROR_UNSPECIFIED
@@ -45,8 +47,9 @@ bool vxSubmit(VxJobList* jobs, VxJobList* submitted);
 // stays the caller's on every path; its jobs stay completed also when the send fails.
 //
 // Failures, each false:
-//   not delivered                     the last error is left as it was
-//   past the read budget              VX_ERROR_REPLY_BUDGET
+//   not delivered                     the last error is left as it was (a failed or busy reply
+//                                     past the read budget is not delivered either)
+//   any other reply past the budget   VX_ERROR_REPLY_BUDGET
 //   error (VX_MSG_REPLY_ERROR)        the last error from the reply, as vxSubmit takes it
 //   no content                        "ERROR: data returned blank" on standard error
 //   content not a graph as announced  "ERROR: list object returned invalid. - <content_type>" on

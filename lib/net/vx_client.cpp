@@ -104,8 +104,9 @@ bool VxClient::openStream(VxConnection& connection, const VxString& host, int po
 
 // Sends the request and reads the reply into `reply`, then closes. A failed send or receive is
 // logged and left in lastError_; a body that does not read leaves the empty reply (tag 0), and one
-// whose records passed the read budget is logged, left in lastError_ and marked in overBudget_.
-bool VxClient::exchange(VxConnection& connection, const VxString& host, VxMessage& request, VxMessage& reply) {
+// whose records passed the read budget is logged and told in `pastBudget`.
+bool VxClient::exchange(VxConnection& connection, const VxString& host, VxMessage& request, VxMessage& reply,
+                        bool& pastBudget) {
   fillEnvelope(request);
   request.toBuffer();
   if (connection.send(request.buffer(), request.bufferLength()) != VxSendResult::kDone) {
@@ -123,11 +124,8 @@ bool VxClient::exchange(VxConnection& connection, const VxString& host, VxMessag
     lastError_ = connection.lastError();
     return false;
   }
-  if (read == VX_BUFFER_BUDGET) {
-    vxLogLine("ERROR: reply from ", printable(host), " passed the read budget - content dropped.");
-    lastError_ = VxErr(VX_ERROR_REPLY_BUDGET);
-    overBudget_ = true;
-  }
+  pastBudget = read == VX_BUFFER_BUDGET;
+  if (pastBudget) vxLogLine("ERROR: reply from ", printable(host), " passed the read budget - content dropped.");
   reply.setSenderAddress(connection.peerAddress());
   connection.close();
   return true;
@@ -149,14 +147,21 @@ bool VxClient::acceptReply(const VxConnection& connection, const VxString& host,
 
 bool VxClient::transact(const VxString& host, int port, VxMessage& request, VxMessage& reply) {
   rejected_ = false;
-  overBudget_ = false;
+  answerPastBudget_ = false;
   if (host.length() == 0) return false;
   lastHost_ = host;
   reply.reset();
   VxConnection connection;
   if (!openStream(connection, host, port)) return false;
-  if (!exchange(connection, host, request, reply)) return false;
-  return acceptReply(connection, host, reply);
+  bool pastBudget = false;
+  if (!exchange(connection, host, request, reply, pastBudget)) return false;
+  // A failed or busy reply is a refusal, past the read budget or not.
+  if (!acceptReply(connection, host, reply)) return false;
+  if (pastBudget) {
+    lastError_ = VxErr(VX_ERROR_REPLY_BUDGET);
+    answerPastBudget_ = true;
+  }
+  return true;
 }
 
 bool VxClient::sendOneWay(const VxString& host, int port, VxMessage& request) {

@@ -16,12 +16,15 @@
 //
 // The reply is emptied at the start of every exchange, so nothing of an earlier attempt or of a
 // redirect survives into the answer. A reply whose records pass the read budget of the bytes that
-// brought it (VxConnection::receiveRecord) is still an answer, as the peer took the request and no
-// other may be asked, but without its content: the client logs it, replyOverBudget() tells, and
-// lastError holds VX_ERROR_REPLY_BUDGET. Failures are the boolean results, lines in the library log
-// (written under its lock, with control characters of host texts escaped) and lastError, a copy
-// of the connection's error record. A call that fills a reply or a list is [[nodiscard]]: what it
-// filled is an answer only when it answers true.
+// brought it (VxConnection::receiveRecord) loses its content, and the client logs "ERROR: reply
+// from <host> passed the read budget - content dropped.". Of any tag but failed and busy it is
+// still an answer, as the peer took the request and no other may be asked: answerPastBudget()
+// tells, and lastError holds VX_ERROR_REPLY_BUDGET. A failed or busy one is the refusal it says,
+// as within the budget: the same sleep, busy line and lastError, and the next supervisor may be
+// asked. Failures are the boolean results, lines in the library log (written under its lock, with
+// control characters of host texts escaped) and lastError, a copy of the connection's error
+// record. A call that fills a reply or a list is [[nodiscard]]: what it filled is an answer only
+// when it answers true.
 //
 // Random draws come from the library's 15-bit generator and sleeps are whole seconds; tests
 // replace both through setClientDraw and setClientSleep. The discovery's destination and round
@@ -79,9 +82,10 @@ class VxClient : public VxBase {
 
   // Whether the last transact or discovery was answered busy (tag 5).
   bool wasRejected() const { return rejected_; }
-  // Whether the reply of the last transact (the one a redirect led to, when followed) passed the
-  // read budget, its content dropped.
-  bool replyOverBudget() const { return overBudget_; }
+  // Whether the last transact (the one a redirect led to, when followed) took an answer, of any
+  // tag but failed and busy, whose records passed the read budget, its content dropped. A failed
+  // or busy reply past the budget is no answer: false.
+  bool answerPastBudget() const { return answerPastBudget_; }
   const VxErr& lastError() const { return lastError_; }
   const VxString& lastHost() const { return lastHost_; }
   VxClientConfig& config() { return config_; }
@@ -157,7 +161,7 @@ class VxClient : public VxBase {
   void connectStream(VxConnection& connection, const VxString& host, int port) const;
   // The three steps of transact: connect, send and receive, judge the reply's tag.
   bool openStream(VxConnection& connection, const VxString& host, int port);
-  bool exchange(VxConnection& connection, const VxString& host, VxMessage& request, VxMessage& reply);
+  bool exchange(VxConnection& connection, const VxString& host, VxMessage& request, VxMessage& reply, bool& pastBudget);
   bool acceptReply(const VxConnection& connection, const VxString& host, const VxMessage& reply);
 
   VxString explicitSupervisor_;
@@ -165,7 +169,7 @@ class VxClient : public VxBase {
   VxClientConfig config_;
   int timeout_ = kDefaultTimeout;
   bool rejected_ = false;
-  bool overBudget_ = false;
+  bool answerPastBudget_ = false;
   VxString lastHost_;
   VxErr lastError_;
 };

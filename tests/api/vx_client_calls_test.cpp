@@ -638,6 +638,32 @@ TEST_F(VxClientCallsTest, APeerThatAnsweredPastTheReadBudgetWasReached) {
   EXPECT_EQ(calls.out.jobIds.count(), 1);
 }
 
+// A busy or failed reply past the read budget is the client's refusal, as within the budget: the
+// same calls send once each, print their lines as for a peer not reached ("Could not talk to
+// worker" too) and leave the last error as it was.
+TEST_F(VxClientCallsTest, ABusyOrFailedReplyPastTheReadBudgetIsARefusal) {
+  for (int tag : {VX_MSG_REPLY_BUSY, VX_MSG_REPLY_FAILED}) {
+    VxStandIn standIn({VxStandInReply::bytes(pastTheReadBudget(tag))});
+    ASSERT_TRUE(standIn.start(kSupervisor));
+    usePort(standIn.port());
+    LinedCalls calls(kSupervisor);
+    for (const auto& c : calls.calls()) {
+      const std::string label = std::string(c.label) + ", tag " + std::to_string(tag);
+      const int before = standIn.requestCount();
+      vxLastError().setNumber(7);
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(c.run()) << label;
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << label;
+      const std::string shown = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(shown.find(kCouldNotTalk) != std::string::npos, std::string(c.label) == "vxWorkerAssignments") << label;
+      EXPECT_EQ(vxLastError().number(), 7) << label;
+      EXPECT_EQ(standIn.requestCount(), before + 1) << label;
+    }
+    EXPECT_EQ(calls.out.jobIds.count(), 1) << tag;
+  }
+}
+
 // A log piece of a subjob with `n` copies of the character.
 VxLog* piece(int job, int sub, int n, char c) {
   auto* log = new VxLog;

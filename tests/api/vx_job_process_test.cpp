@@ -91,6 +91,53 @@ std::string budgetLine(const char* peer) {
   return "ERROR: reply from " + std::string(peer) + " passed the read budget - content dropped.\n";
 }
 
+// The calls as the read-budget tables run them, each on the item it is handed; for vxInitJob,
+// whether an assignment is current afterwards.
+bool initJobCall(VxWork&) {
+  vxInitJob();
+  return vxCurrentAssignment() != nullptr;
+}
+bool jobStatusCall(VxWork&) { return vxReportJobStatus(VxStatus(VX_STATUS_COMPLETE)); }
+bool requestWorkCall(VxWork& work) { return vxRequestWork(&work); }
+bool reportWorkCall(VxWork& work) { return vxReportWork(&work); }
+
+// The lines of the read-budget tables: the client's, then the calls' own.
+std::string busyLine(const char* peer) {
+  return "ERROR: max connections reached for " + std::string(peer) + " - connection rejected.\n";
+}
+const std::string kGettingDetails = "getting job details for: 12.3\n";
+const std::string kAsking = "requesting work for: 12.3\n";
+const std::string kMalformed = "ERROR: work request malformed\n";
+const std::string kGotWork = "got work: 12:1-10 - running\n";
+const std::string kConfirmed = "received confirmation from worker.\n";
+const std::string kReporting = "reporting status on work for: 12.3 21-30 - failed\n";
+const std::string kUnreported = "ERROR unable to report on work: 12.3 - failed\n";
+
+// One call of a read-budget table against a peer that answers from its script, and what the call
+// leaves: its result, the requests the peer got, both streams whole, the item's status and the
+// sleeps of the client and the call in order.
+struct BudgetCase {
+  const char* label;
+  const char* peer;  // kWorker or kSupervisor
+  std::vector<VxStandInReply> script;
+  std::function<bool(VxWork&)> call;
+  bool result;
+  int requests;
+  std::string out;
+  std::string err;
+  int status;
+  std::vector<int> sleeps = {};
+};
+
+// The assignment the worker hands out and the item the supervisor hands out in those tables.
+VxAssignment givenAssignment() {
+  VxAssignment given;
+  given.job().setId(kJobId);
+  given.subjob().setId(kSubId);
+  return given;
+}
+VxWork handedOutItem() { return workItem("1-10", VX_STATUS_RUNNING, 7); }
+
 class VxJobProcessTest : public VxCallTest {
  protected:
   VxJobProcessTest() : VxCallTest("vx_job_process", nullptr) {}
@@ -134,6 +181,38 @@ class VxJobProcessTest : public VxCallTest {
     assignment_.subjob().setId(kSubId);
     assignment_.setHostName(host);
     vxSetAssignment(&assignment_);
+  }
+
+  // Runs one call of a read-budget table with the job process's own assignment, against a peer of
+  // its own on c.peer, on an item of its own (the sequence numbers of reported items last as long
+  // as the process), and checks what the call left.
+  void runBudgetCase(const BudgetCase& c) {
+    vxJobId_.set("12");
+    vxSubId_.set("3");
+    sleeps_.clear();
+    assign();
+    vxLastError() = VxErr();
+    VxStandIn peer(c.script);
+    ASSERT_TRUE(peer.start(c.peer));
+    if (c.peer == kWorker) {
+      useWorker(kWorker, peer.port());
+    } else {
+      useSupervisor(peer);
+    }
+    VxWork work = workItem("21-30", VX_STATUS_FAILED, 0);
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool result = c.call(work);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(out, c.out);
+    EXPECT_EQ(err, c.err);
+    EXPECT_EQ(peer.requestCount(), c.requests);
+    EXPECT_EQ(sleeps_, c.sleeps);
+    EXPECT_EQ(work.status().code(), c.status);
   }
 
   VxClientDraw draw_ = nullptr;
@@ -385,74 +464,46 @@ TEST_F(VxJobProcessTest, JobStatusEndsTheProcessOnShutdownAndWhenTheWorkerStaysS
   }
 }
 
-// A reply past the read budget is an answer: each call sends once and takes it as a reply without
-// content, whatever its tag, though a job-status report still reads the tag. The script goes on
-// with good answers, which a call that sent again would take.
+// A reply past the read budget of any tag but failed and busy is an answer: each call sends once
+// and takes it as a reply without content, whatever its tag, though a job-status report still
+// reads the tag. The script goes on with good answers, which a call that sent again would take.
 TEST_F(VxJobProcessTest, AReplyPastTheReadBudgetIsAnAnswerWithoutContent) {
-  vxJobId_.set("12");
-  vxSubId_.set("3");
-  VxAssignment given;
-  given.job().setId(kJobId);
-  given.subjob().setId(kSubId);
-  VxWork handedOut = workItem("1-10", VX_STATUS_RUNNING, 7);
+  VxAssignment given = givenAssignment();
+  VxWork handedOut = handedOutItem();
   const std::string fromWorker = budgetLine(kWorker);
   const std::string fromSupervisor = budgetLine(kSupervisor);
-  const std::string asking = "requesting work for: 12.3\n";
-  const std::string malformed = "ERROR: work request malformed\n";
-  const std::string gotWork = "got work: 12:1-10 - running\n";
-  const std::string confirmed = "received confirmation from worker.\n";
-  const std::string reporting = "reporting status on work for: 12.3 21-30 - failed\n";
-  const std::string unreported = "ERROR unable to report on work: 12.3 - failed\n";
-  auto initJob = [](VxWork&) {
-    vxInitJob();
-    return vxCurrentAssignment() != nullptr;
-  };
-  auto jobStatus = [](VxWork&) { return vxReportJobStatus(VxStatus(VX_STATUS_COMPLETE)); };
-  auto requestWork = [](VxWork& w) { return vxRequestWork(&w); };
-  auto reportWork = [](VxWork& w) { return vxReportWork(&w); };
-  struct Case {
-    const char* label;
-    const char* peer;  // kWorker or kSupervisor
-    std::vector<VxStandInReply> script;
-    std::function<bool(VxWork&)> call;  // for vxInitJob: whether an assignment is current
-    bool result;                        // false: the last error is 2059
-    int requests;
-    std::string out;
-    std::string err;
-    int status;  // of the work item afterwards
-  };
-  const Case cases[] = {
+  const BudgetCase cases[] = {
       {"init job, ok",
        kWorker,
        {overBudget(VX_MSG_REPLY_OK), VxStandInReply::ok(given)},
-       initJob,
+       initJobCall,
        false,
        1,
-       "getting job details for: 12.3\n" + fromWorker,
+       kGettingDetails + fromWorker,
        "",
        VX_STATUS_FAILED},
       {"init job, error",
        kWorker,
        {overBudget(VX_MSG_REPLY_ERROR), VxStandInReply::ok(given)},
-       initJob,
+       initJobCall,
        false,
        1,
-       "getting job details for: 12.3\n" + fromWorker,
+       kGettingDetails + fromWorker,
        "",
        VX_STATUS_FAILED},
       {"job status, ok",
        kWorker,
        {overBudget(VX_MSG_REPLY_OK), VxStandInReply::ok()},
-       jobStatus,
+       jobStatusCall,
        true,
        1,
-       fromWorker + confirmed,
-       confirmed,
+       fromWorker + kConfirmed,
+       kConfirmed,
        VX_STATUS_FAILED},
       {"job status, error",
        kWorker,
        {overBudget(VX_MSG_REPLY_ERROR), VxStandInReply::ok()},
-       jobStatus,
+       jobStatusCall,
        false,
        1,
        fromWorker,
@@ -461,88 +512,192 @@ TEST_F(VxJobProcessTest, AReplyPastTheReadBudgetIsAnAnswerWithoutContent) {
       {"work request, ok",
        kSupervisor,
        {overBudget(VX_MSG_REPLY_OK), VxStandInReply::ok(handedOut), VxStandInReply::ok()},
-       requestWork,
+       requestWorkCall,
        false,
        1,
-       asking + fromSupervisor + malformed,
-       asking + malformed,
+       kAsking + fromSupervisor + kMalformed,
+       kAsking + kMalformed,
        VX_STATUS_COMPLETE},
       {"work request, error",
        kSupervisor,
        {overBudget(VX_MSG_REPLY_ERROR), VxStandInReply::ok(handedOut), VxStandInReply::ok()},
-       requestWork,
+       requestWorkCall,
        false,
        1,
-       asking + fromSupervisor + malformed,
-       asking + malformed,
+       kAsking + fromSupervisor + kMalformed,
+       kAsking + kMalformed,
        VX_STATUS_COMPLETE},
       {"confirmation, ok",
        kSupervisor,
        {VxStandInReply::ok(handedOut), overBudget(VX_MSG_REPLY_OK), VxStandInReply::ok()},
-       requestWork,
+       requestWorkCall,
        true,
        2,
-       asking + fromSupervisor + gotWork,
-       asking + gotWork,
+       kAsking + fromSupervisor + kGotWork,
+       kAsking + kGotWork,
        VX_STATUS_RUNNING},
       {"confirmation, error",
        kSupervisor,
        {VxStandInReply::ok(handedOut), overBudget(VX_MSG_REPLY_ERROR), VxStandInReply::ok()},
-       requestWork,
+       requestWorkCall,
        true,
        2,
-       asking + fromSupervisor + gotWork,
-       asking + gotWork,
+       kAsking + fromSupervisor + kGotWork,
+       kAsking + kGotWork,
        VX_STATUS_RUNNING},
       {"work report, ok",
        kSupervisor,
        {overBudget(VX_MSG_REPLY_OK), VxStandInReply::ok()},
-       reportWork,
+       reportWorkCall,
        true,
        1,
-       reporting + fromSupervisor,
-       reporting,
+       kReporting + fromSupervisor,
+       kReporting,
        VX_STATUS_FAILED},
       {"work report, error",
        kSupervisor,
        {overBudget(VX_MSG_REPLY_ERROR), VxStandInReply::ok()},
-       reportWork,
+       reportWorkCall,
        false,
        1,
-       reporting + fromSupervisor + unreported,
-       reporting + unreported,
+       kReporting + fromSupervisor + kUnreported,
+       kReporting + kUnreported,
        VX_STATUS_FAILED},
   };
-  for (const Case& c : cases) {
+  for (const BudgetCase& c : cases) {
     SCOPED_TRACE(c.label);
-    sleeps_.clear();
-    assign();
-    vxLastError() = VxErr();
-    VxStandIn peer(c.script);
-    ASSERT_TRUE(peer.start(c.peer));
-    if (c.peer == kWorker) {
-      useWorker(kWorker, peer.port());
-    } else {
-      useSupervisor(peer);
-    }
-    // An item of its own: the sequence numbers of reported items last as long as the process.
-    VxWork work = workItem("21-30", VX_STATUS_FAILED, 0);
-
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const bool result = c.call(work);
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-
-    EXPECT_EQ(result, c.result);
-    EXPECT_EQ(out, c.out);
-    EXPECT_EQ(err, c.err);
-    EXPECT_EQ(peer.requestCount(), c.requests);
-    EXPECT_TRUE(sleeps_.empty());
-    EXPECT_EQ(work.status().code(), c.status);
+    runBudgetCase(c);
     if (!c.result) {
       EXPECT_EQ(vxLastError().number(), VX_ERROR_REPLY_BUDGET);
     }
+  }
+}
+
+// A busy or failed reply past the read budget is no answer but the client's refusal, as within the
+// budget: the client logs the dropped content (and a busy line), and each call goes on as after a
+// try that was not delivered, with its warning, its wait (none of its own after busy, but the job
+// status's) and its next try, which the script answers well. The last error stays as it was.
+TEST_F(VxJobProcessTest, ABusyOrFailedReplyPastTheReadBudgetIsARefusal) {
+  VxAssignment given = givenAssignment();
+  VxWork handedOut = handedOutItem();
+  const std::string worker = budgetLine(kWorker);
+  const std::string supervisor = budgetLine(kSupervisor);
+  const std::string busyWorker = worker + busyLine(kWorker);
+  const std::string busySupervisor = supervisor + busyLine(kSupervisor);
+  const std::string queryResent = "WARNING: job query request resent: 0\n";
+  const std::string requestResent = "WARNING: work request resent: 0 tries.\n";
+  const std::string statusResent = "WARNING: work status resent: 0 tries.\n";
+  const std::string reportResent = "WARNING: work report resent: 0 tries.\n";
+  // The client sleeps 1 s after each (the fixed draw); the call's own waits follow.
+  const int statusWait = 3;
+  const int requestWait = VX_WORK_REQUEST_BASE_WAIT + 3;
+  const int confirmWait = VX_WORK_CONFIRM_BASE_WAIT + 3;
+  const BudgetCase cases[] = {
+      {"init job, busy",
+       kWorker,
+       {overBudget(VX_MSG_REPLY_BUSY), VxStandInReply::ok(given)},
+       initJobCall,
+       true,
+       2,
+       kGettingDetails + busyWorker + queryResent,
+       "",
+       VX_STATUS_FAILED,
+       {1}},
+      {"init job, failed",
+       kWorker,
+       {overBudget(VX_MSG_REPLY_FAILED), VxStandInReply::ok(given)},
+       initJobCall,
+       true,
+       2,
+       kGettingDetails + worker + queryResent,
+       "",
+       VX_STATUS_FAILED,
+       {1, VX_INIT_JOB_WAIT}},
+      {"job status, busy",
+       kWorker,
+       {overBudget(VX_MSG_REPLY_BUSY), VxStandInReply::ok()},
+       jobStatusCall,
+       true,
+       2,
+       busyWorker + kConfirmed,
+       kConfirmed,
+       VX_STATUS_FAILED,
+       {1, statusWait}},
+      {"job status, failed",
+       kWorker,
+       {overBudget(VX_MSG_REPLY_FAILED), VxStandInReply::ok()},
+       jobStatusCall,
+       true,
+       2,
+       worker + kConfirmed,
+       kConfirmed,
+       VX_STATUS_FAILED,
+       {1, statusWait}},
+      {"work request, busy",
+       kSupervisor,
+       {overBudget(VX_MSG_REPLY_BUSY), VxStandInReply::ok(handedOut), VxStandInReply::ok()},
+       requestWorkCall,
+       true,
+       3,
+       kAsking + busySupervisor + requestResent + kGotWork,
+       kAsking + requestResent + kGotWork,
+       VX_STATUS_RUNNING,
+       {1}},
+      {"work request, failed",
+       kSupervisor,
+       {overBudget(VX_MSG_REPLY_FAILED), VxStandInReply::ok(handedOut), VxStandInReply::ok()},
+       requestWorkCall,
+       true,
+       3,
+       kAsking + supervisor + requestResent + kGotWork,
+       kAsking + requestResent + kGotWork,
+       VX_STATUS_RUNNING,
+       {1, requestWait}},
+      {"confirmation, busy",
+       kSupervisor,
+       {VxStandInReply::ok(handedOut), overBudget(VX_MSG_REPLY_BUSY), VxStandInReply::ok()},
+       requestWorkCall,
+       true,
+       3,
+       kAsking + busySupervisor + statusResent + kGotWork,
+       kAsking + statusResent + kGotWork,
+       VX_STATUS_RUNNING,
+       {1}},
+      {"confirmation, failed",
+       kSupervisor,
+       {VxStandInReply::ok(handedOut), overBudget(VX_MSG_REPLY_FAILED), VxStandInReply::ok()},
+       requestWorkCall,
+       true,
+       3,
+       kAsking + supervisor + statusResent + kGotWork,
+       kAsking + statusResent + kGotWork,
+       VX_STATUS_RUNNING,
+       {1, confirmWait}},
+      {"work report, busy",
+       kSupervisor,
+       {overBudget(VX_MSG_REPLY_BUSY), VxStandInReply::ok()},
+       reportWorkCall,
+       true,
+       2,
+       kReporting + busySupervisor + reportResent,
+       kReporting + reportResent,
+       VX_STATUS_FAILED,
+       {1}},
+      {"work report, failed",
+       kSupervisor,
+       {overBudget(VX_MSG_REPLY_FAILED), VxStandInReply::ok()},
+       reportWorkCall,
+       true,
+       2,
+       kReporting + supervisor + reportResent,
+       kReporting + reportResent,
+       VX_STATUS_FAILED,
+       {1, VX_WORK_REPORT_WAIT}},
+  };
+  for (const BudgetCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    runBudgetCase(c);
+    EXPECT_EQ(vxLastError().number(), 0);
   }
 }
 

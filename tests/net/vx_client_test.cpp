@@ -1,4 +1,4 @@
-// The supervisor client against stand-ins on 127.0.0.20 to .39 and .43 to .68 (one set of
+// The supervisor client against stand-ins on 127.0.0.20 to .39 and .43 to .70 (one set of
 // addresses per test, so tests may run side by side; .40 to .42 belong to the submit tests).
 // Every test runs on folders of its own (vx.conf, the temporary directory and so the cache file),
 // with the broadcast pointed at 127.255.255.255, no adapters (so datagrams leave from loopback), a
@@ -416,7 +416,7 @@ TEST_F(VxClientTest, AReplyPastTheReadBudgetIsAnAnswerWithoutContent) {
   EXPECT_TRUE(client.sendToSupervisor(request, reply));  // start 0: .67
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "ERROR: reply from 127.0.0.67 passed the read budget - content dropped.\n");
-  EXPECT_TRUE(client.replyOverBudget());
+  EXPECT_TRUE(client.answerPastBudget());
   EXPECT_EQ(client.lastError().number(), VX_ERROR_REPLY_BUDGET);
   EXPECT_EQ(str(client.lastError().message()), "reply passed the read budget");
   EXPECT_EQ(reply.tag(), VX_MSG_REPLY_OK);
@@ -425,7 +425,57 @@ TEST_F(VxClientTest, AReplyPastTheReadBudgetIsAnAnswerWithoutContent) {
   EXPECT_EQ(next.exchangeCount(), 0);
 
   EXPECT_TRUE(client.transact("127.0.0.68", next.port(), request, reply));
-  EXPECT_FALSE(client.replyOverBudget());
+  EXPECT_FALSE(client.answerPastBudget());
+}
+
+// A busy or failed reply past the read budget is the refusal it says, as within the budget: the
+// client logs the dropped content and then handles the tag as ever (sleep, busy line, rejected
+// flag, last error), and the next listed supervisor is asked. No answer is marked past the budget.
+TEST_F(VxClientTest, ABusyOrFailedReplyPastTheReadBudgetIsARefusal) {
+  const std::string budgetLine = "ERROR: reply from 127.0.0.69 passed the read budget - content dropped.\n";
+  const std::string busyLine = "ERROR: max connections reached for 127.0.0.69 - connection rejected.\n";
+  VxStandIn refusing({VxStandInReply::bytes(pastTheReadBudget(VX_MSG_REPLY_BUSY)),
+                      VxStandInReply::bytes(pastTheReadBudget(VX_MSG_REPLY_BUSY)),
+                      VxStandInReply::bytes(pastTheReadBudget(VX_MSG_REPLY_FAILED))});
+  ASSERT_TRUE(refusing.start("127.0.0.69"));
+  VxStandIn next;
+  ASSERT_TRUE(next.start("127.0.0.70", refusing.port()));
+  writeConfPort(refusing.port());
+  supervisor_.set("127.0.0.69 127.0.0.70");
+
+  VxClient client;
+  VxMessage request(VX_MSG_QUERY_JOBS), reply;
+  draws = {0, 32767};  // start 0: .69; the busy reply sleeps 10 s
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(client.sendToSupervisor(request, reply));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), budgetLine + busyLine);
+  EXPECT_EQ(sleeps, (std::vector<int>{10}));
+  EXPECT_EQ(next.requestCount(), 1);
+
+  const struct {
+    const char* label;
+    int tag;
+    std::string lines;
+    bool rejected;
+  } cases[] = {
+      {"busy", VX_MSG_REPLY_BUSY, budgetLine + busyLine, true},
+      {"failed", VX_MSG_REPLY_FAILED, budgetLine, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    sleeps.clear();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(client.transact("127.0.0.69", refusing.port(), request, reply));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.lines);
+    EXPECT_FALSE(client.answerPastBudget());
+    EXPECT_EQ(client.wasRejected(), c.rejected);
+    // The good exchange left no error, and neither refusal names the read budget.
+    EXPECT_EQ(client.lastError().number(), 0);
+    EXPECT_EQ(sleeps, (std::vector<int>{1}));
+    EXPECT_EQ(reply.tag(), c.tag);
+    EXPECT_EQ(reply.content(), nullptr);
+  }
+  EXPECT_EQ(refusing.requestCount(), 3);
 }
 
 // --- redirects ---
