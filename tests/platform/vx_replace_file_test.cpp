@@ -452,6 +452,14 @@ std::string readableBytes(const std::string& path) {
   return bytes;
 }
 
+// Whether a row of a table runs here: one that needs root does not without it, and joins
+// `notRun`, which the test then notes (vxNoteRowsNeedingRoot).
+bool runsHere(bool needsRoot, const char* name, std::vector<std::string>& notRun) {
+  if (!needsRoot || geteuid() == 0) return true;
+  notRun.push_back(name);
+  return false;
+}
+
 // Who writes a file in the tests below: this process's user (root, where the tests run as root),
 // or the ordinary user, nobody under root.
 enum class Writer { kThisUser, kOrdinaryUser };
@@ -545,10 +553,7 @@ TEST_F(VxReplaceFileTest, AReplacementKeepsOwnerGroupAndModeOrTheFileIsWrittenWh
   std::vector<WrittenFile> files;
   std::vector<std::string> notRun;
   for (const Row& row : rows) {
-    if (row.root && !root) {
-      notRun.push_back(row.name);
-      continue;
-    }
+    if (!runsHere(row.root, row.name, notRun)) continue;
     const std::string path = open + "/" + row.name;
     writeAll(path, kOldText);
     ASSERT_EQ(chown(path.c_str(), row.owner, row.group), 0) << row.name;
@@ -620,7 +625,6 @@ TEST_F(VxReplaceFileTest, AReplacementCarriesTheAttributesOrTheFileIsWrittenWher
     ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
     ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
   }
-  const bool root = geteuid() == 0;
   struct Row {
     const char* name;
     bool root;              // only root can set the attribute
@@ -643,10 +647,7 @@ TEST_F(VxReplaceFileTest, AReplacementCarriesTheAttributesOrTheFileIsWrittenWher
   std::vector<const Row*> made;
   std::vector<std::string> notRun;
   for (const Row& row : rows) {
-    if (row.root && !root) {
-      notRun.push_back(row.name);
-      continue;
-    }
+    if (!runsHere(row.root, row.name, notRun)) continue;
     const std::string path = open + "/" + row.name;
     writeAll(path, kOldText);
     ASSERT_EQ(chown(path.c_str(), vxUnprivilegedUser(), vxUnprivilegedGroup()), 0) << row.name;
