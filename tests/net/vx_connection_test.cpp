@@ -608,26 +608,31 @@ TEST(ConnectionTcp, ATricklingPeerIsGivenUpWithinTheFrameBound) {
   }
 }
 
-// A body that keeps above the least rate is read to its end, however many time-outs it takes.
+// A body that keeps above the least rate is read to its end, however long past the time-out it
+// takes. Its chunks come far apart from the time-out (40 ms against 1000), so that a peer that a
+// busy machine holds back a while still keeps every wait short of it.
 TEST(ConnectionTcp, ABodyAboveTheLeastRateTakesAsLongAsItNeeds) {
   const Bytes payload = noise(128 * 1024);
   int frameLength = 0;
   const VxWipedBytes frame = frameBuffer(chars(payload), size(payload), frameLength);
   ASSERT_NE(frame, nullptr);
   const Bytes bytes(frame.get(), frame.get() + frameLength);
-  constexpr size_t kChunk = 16 * 1024;  // every 150 ms: about 107 KiB per second
+  constexpr size_t kChunk = 4 * 1024;  // every 40 ms: 100 KiB per second
   StreamPeer peer(loopback(2), closing([&bytes](int s) {
                     for (size_t at = 0; at < bytes.size(); at += kChunk) {
-                      if (at > 0) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                      if (at > 0) std::this_thread::sleep_for(std::chrono::milliseconds(40));
                       const size_t end = std::min(bytes.size(), at + kChunk);
                       if (!sendAll(s, Bytes(bytes.begin() + at, bytes.begin() + end))) return;
                     }
                     awaitClose(s);
                   }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-  c.setTimeout(250);  // the body takes more than four of these
+  c.setTimeout(1000);  // the body's 32 gaps take 1.28 s at least
+  const auto begin = std::chrono::steady_clock::now();
   Received got(c);
+  const auto took = std::chrono::steady_clock::now() - begin;
   EXPECT_TRUE(got.data() == payload) << message(c);
+  EXPECT_GT(took, std::chrono::milliseconds(1000)) << "the body came within the time-out";
 }
 
 TEST(ConnectionTcp, ANegativeTimeOutAllowsNoStep) {
