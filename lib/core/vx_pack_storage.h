@@ -37,7 +37,8 @@
 // mapping past its capacity are poisoned, so a read or a write past the capacity is reported,
 // and a spare mapping is poisoned but for the length it keeps in its first bytes. Each mapping
 // then holds one page more, poisoned and never backed, so that a capacity that fills its power
-// of two (a spare mapping taken whole) has poisoned bytes after it too.
+// of two (a spare mapping taken whole) has poisoned bytes after it too. A grow that fails leaves
+// them so: what it showed to move the mapping is hidden again.
 //
 // Whether a buffer is mapped, the length of its mapping and whether it asks for huge pages follow
 // from its capacity alone, so a caller keeps only the pointer and the capacity, and hands both

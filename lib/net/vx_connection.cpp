@@ -50,11 +50,6 @@ bool grow(VxWipedBytes& buffer, int kept, int larger) {
   return true;
 }
 
-int64_t nowMilliseconds() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 }  // namespace
 
 void VxWipeOnFree::operator()(char* bytes) const {
@@ -329,11 +324,11 @@ VxConnection::ReadResult VxConnection::readAtLeast(char* into, int& have, int ne
   while (have < need) {
     const long r = socketReceive(socket_, into + have, room - have);
     if (r == VX_SOCKET_WOULD_BLOCK) {
-      const int64_t allowance = pace.bytesPerSecond > 0 ? have * int64_t{1000} / pace.bytesPerSecond : 0;
-      const int64_t left = pace.start + timeout_ + allowance - nowMilliseconds();
-      if (left < 0) return kTimedOut;
-      if (socketWaitTimedOut(socket_, left < timeout_ ? static_cast<int>(left) : timeout_, VX_WAIT_READABLE))
-        return kTimedOut;
+      const int64_t allowance = pace.bytesPerSecond > 0 ? have * int64_t{1000000000} / pace.bytesPerSecond : 0;
+      const VxDeadline paced(pace.start, std::chrono::milliseconds(timeout_) + std::chrono::nanoseconds(allowance));
+      const int left = paced.millisecondsLeft();
+      if (left == 0) return kTimedOut;
+      if (socketWaitTimedOut(socket_, std::min(left, timeout_), VX_WAIT_READABLE)) return kTimedOut;
       continue;
     }
     if (r == 0) return kClosed;
@@ -383,7 +378,7 @@ VxWipedBytes VxConnection::receiveTcp(int& length) {
   }
   // The header is read as it comes, never past its nine bytes, and each field is judged as soon as
   // it is in; a length may arrive in pieces. All of it comes within one time-out.
-  const Pace headerPace = {nowMilliseconds(), 0};
+  const Pace headerPace = {VxDeadline::Clock::now(), 0};
   char header[VX_FRAME_HEADER_LENGTH];
   int have = 0;
   int error = 0;
@@ -425,7 +420,7 @@ VxWipedBytes VxConnection::receiveTcp(int& length) {
     return nullptr;
   }
   // The body keeps up with the least rate, a time-out behind it at most.
-  const Pace bodyPace = {nowMilliseconds(), kLeastBodyRate};
+  const Pace bodyPace = {VxDeadline::Clock::now(), kLeastBodyRate};
   VxWipedBytes body;
   const ReadResult read = readBody(body, compressed, bodyPace, error);
   if (read != kRead) {

@@ -20,10 +20,11 @@
 // start of the receive, and its body, timed from the end of the header, may lag at most T behind
 // kLeastBodyRate (64 KiB per second). So all Z bytes are in within T plus Z at that rate, a body
 // that stalls is given up T after the rate's pace has passed what it sent, and a receive lasts at
-// most 2T plus 16 s for each MiB of body. Failures leave a numbered VxErr in lastError (the texts
-// are in the error catalogue; "ERROR" holds the system's error text, "VERSION" a received version
-// byte); a later success does not clear it. Lengths that come from the network are checked before
-// anything is allocated for them: a frame's Z and R must lie between 1 and VX_MAX_PAYLOAD_LENGTH
+// most 2T plus 16 s for each MiB of body. Each bound is a deadline on the monotonic clock taken at
+// its start (vx_deadline.h), so nothing is given up before its bound is through. Failures leave a
+// numbered VxErr in lastError (the texts are in the error catalogue; "ERROR" holds the system's
+// error text, "VERSION" a received version byte); a later success does not clear it. Lengths that come from the network
+// are checked before anything is allocated for them: a frame's Z and R must lie between 1 and VX_MAX_PAYLOAD_LENGTH
 // (256 MiB), Z may not exceed zlib's bound for R bytes nor R 1032 times Z (deflate's largest
 // ratio), and the body buffer grows with the bytes that actually arrive. The payload handed out is
 // exactly the R bytes the stream holds, never cut or padded. Nothing here raises SIGPIPE.
@@ -61,6 +62,7 @@
 
 #include "vx_address.h"
 #include "vx_base.h"
+#include "vx_deadline.h"
 #include "vx_err.h"
 #include "vx_macaddress.h"
 #include "vx_string.h"
@@ -213,10 +215,11 @@ class VxConnection : public VxBase {
   bool openDatagramSocket();
   bool resolvePeer();
   void forgetSocket();
-  // How long a part of a frame may take to come: until `start` (steady clock, ms) plus the time-out,
-  // plus the time the bytes already in take at `bytesPerSecond` (0: no such allowance).
+  // How long a part of a frame may take to come: until `start` plus the time-out, plus the time the
+  // bytes already in take at `bytesPerSecond` (0: no such allowance); a deadline on the monotonic
+  // clock (vx_deadline.h), so that the part is never given up before it.
   struct Pace {
-    int64_t start;
+    VxDeadline::Clock::time_point start;
     int64_t bytesPerSecond;
   };
   // Reads into `into`, which holds `have` bytes and room for `room`, until it holds at least

@@ -9,7 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
+
+#include "vx_deadline.h"
 
 namespace {
 
@@ -39,30 +40,24 @@ void readAddress(const sockaddr_in& in, uint32_t& address, int& port) {
 
 bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
-int64_t nowMilliseconds() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-// poll() for one event; a wait that a signal interrupts goes on for the time that is left. False
+// poll() for one event until the deadline of `milliseconds` from now (vx_deadline.h): a wait that a
+// signal interrupts, or that comes back before the deadline, goes on for the time that is left. False
 // when the wait timed out or failed; else `revents` holds what poll reported.
 bool pollReady(int socket, short events, int milliseconds, short& revents) {
   if (socket < 0 || milliseconds < 0) return false;
-  const int64_t deadline = nowMilliseconds() + milliseconds;
+  const VxDeadline deadline(milliseconds);
   pollfd entry;
   entry.fd = socket;
   entry.events = events;
   for (;;) {
     entry.revents = 0;
-    const int64_t left = deadline - nowMilliseconds();
-    const int result = poll(&entry, 1, left > 0 ? static_cast<int>(left) : 0);
+    const int result = poll(&entry, 1, deadline.millisecondsLeft());
     if (result > 0) {
       revents = entry.revents;
       return (entry.revents & POLLNVAL) == 0;
     }
-    if (result == 0) return false;
-    if (errno != EINTR) return failed(false);
+    if (result < 0 && errno != EINTR) return failed(false);
+    if (deadline.passed()) return false;
   }
 }
 
@@ -227,12 +222,10 @@ int socketWaitAnyReadable(const int* sockets, bool* ready, int n, int millisecon
     entries[i].fd = sockets[i];  // poll skips negative descriptors
     entries[i].events = POLLIN;
   }
-  const int64_t deadline = nowMilliseconds() + milliseconds;
+  const VxDeadline deadline(milliseconds);
   for (;;) {
     for (int i = 0; i < n; ++i) entries[i].revents = 0;
-    const int64_t left = deadline - nowMilliseconds();
-    const int result = poll(entries, static_cast<nfds_t>(n), left > 0 ? static_cast<int>(left) : 0);
-    if (result == 0) return 0;
+    const int result = poll(entries, static_cast<nfds_t>(n), deadline.millisecondsLeft());
     if (result > 0) {
       int count = 0;
       for (int i = 0; i < n; ++i) {
@@ -243,7 +236,8 @@ int socketWaitAnyReadable(const int* sockets, bool* ready, int n, int millisecon
       lastError = EBADF;  // only descriptors that are not open
       return static_cast<int>(VX_SOCKET_FAILED);
     }
-    if (errno != EINTR) return failed(static_cast<int>(VX_SOCKET_FAILED));
+    if (result < 0 && errno != EINTR) return failed(static_cast<int>(VX_SOCKET_FAILED));
+    if (deadline.passed()) return 0;
   }
 }
 

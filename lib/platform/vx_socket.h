@@ -11,6 +11,10 @@
 // never raise SIGPIPE (a closed peer is a failed send, never the end of the host program), and
 // every call that a signal interrupts is made again.
 //
+// Every wait, the connect's included, runs against a deadline on the monotonic clock taken when the
+// call starts (vx_deadline.h): one of N ms that times out has lasted N ms at least, whatever signals
+// interrupted it.
+//
 // A failed call records the system's error number for the calling thread (socketErrorNumber).
 #pragma once
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "vx_address_limit.h"
+#include "vx_pack_state.h"
 #include "vx_resident.h"
 #include "vx_sanitizer.h"
 #include "vx_test_records.h"
@@ -456,6 +458,77 @@ TEST(VxPackStorageDeathTest, AByteWrittenOrReadPastTheCapacityIsReported) {
   ASSERT_FALSE(list.packFailed());
   EXPECT_DEATH(writeByte(list.buffer(), list.bufferCapacity()), "use-after-poison") << "a record's buffer, written";
   EXPECT_DEATH(readByte(list.buffer(), list.bufferCapacity()), "use-after-poison") << "a record's buffer, read";
+}
+
+// How a grow of a mapped buffer fails: past the most a buffer may hold (the test-only limit, which
+// the buffer checks before it asks the storage), or because the system maps no more (the soft
+// address-space limit lowered for the one call, so that the mapping can neither grow in place nor
+// move).
+enum class GrowFailure { kBufferLimit, kAddressSpace };
+
+// A grow of a mapped buffer that fails leaves the buffer as it was: its pointer, length and
+// capacity, every byte it held, the whole capacity writable and, built with AddressSanitizer, the
+// bytes past the capacity hidden: a byte written or read just past it is reported, as before the
+// grow. Wherever the capacity ends (inside its mapping, at its end, in huge pages) and whether the
+// mapping would have grown in place or moved.
+TEST(VxPackStorageDeathTest, AFailedGrowOfAMappedBufferLeavesItAsItWas) {
+  struct Case {
+    int64_t cap;
+    int64_t wanted;  // the length the grow asks room for
+    GrowFailure how;
+    const char* what;
+  };
+  const Case cases[] = {
+      {70 * 1000, 3 * 1000 * 1000, GrowFailure::kAddressSpace, "70 KB, to a longer mapping"},
+      {kMiB, 3 * 1000 * 1000, GrowFailure::kAddressSpace, "1 MiB, the whole mapping"},
+      {kHugeFrom + kHuge + 5, kHugeFrom + 5 * kHuge, GrowFailure::kAddressSpace, "in huge pages"},
+      {70 * 1000, 70 * 1000 + 1, GrowFailure::kBufferLimit, "70 KB, a byte past the buffer's limit"},
+      {kMiB, 3 * 1000 * 1000, GrowFailure::kBufferLimit, "1 MiB, past the buffer's limit"},
+  };
+  for (const Case& c : cases) {
+    const SpareTaken noSpare;
+    const VxPackStorage::Grown grown = VxPackStorage::grow(nullptr, 0, 0, c.cap);
+    ASSERT_NE(grown.buf, nullptr) << c.what;
+    ASSERT_EQ(grown.cap, c.cap) << c.what;
+    fill(grown.buf, 0, c.cap);
+    VxPackBuffer buffer;
+    buffer.buf = grown.buf;
+    buffer.cap = static_cast<int>(grown.cap);
+    buffer.len = buffer.cap;
+    const int more = static_cast<int>(c.wanted - buffer.len);
+    bool grew = true;
+    if (c.how == GrowFailure::kBufferLimit) {
+      const int64_t before = VxPackBuffer::setLimit(c.wanted - 1);
+      grew = buffer.room(more);
+      VxPackBuffer::setLimit(before);
+    } else {
+      const ScopedAddressRoom room(0);
+      ASSERT_TRUE(room.ok()) << c.what;
+      grew = buffer.room(more);
+    }
+    ASSERT_FALSE(grew) << c.what;
+    EXPECT_TRUE(buffer.failed) << c.what;
+    EXPECT_EQ(buffer.buf, grown.buf) << c.what;
+    EXPECT_EQ(buffer.cap, c.cap) << c.what;
+    EXPECT_EQ(buffer.len, c.cap) << c.what;
+#ifdef VX_ADDRESS_SANITIZER
+    // Checked first: a read of a hidden byte would end the test program.
+    const void* hidden = __asan_region_is_poisoned(buffer.buf, static_cast<size_t>(c.cap));
+    EXPECT_EQ(hidden, nullptr) << c.what << ": the capacity stays writable";
+    if (hidden != nullptr) {
+      VxPackStorage::release(buffer.buf, buffer.cap);
+      continue;
+    }
+#endif
+    EXPECT_EQ(firstWrong(buffer.buf, c.cap), -1) << c.what;
+#ifdef VX_ADDRESS_SANITIZER
+    EXPECT_DEATH(writeByte(buffer.buf, c.cap), "use-after-poison") << c.what << ", written";
+    EXPECT_DEATH(readByte(buffer.buf, c.cap), "use-after-poison") << c.what << ", read";
+#endif
+    fill(buffer.buf, 0, c.cap);
+    EXPECT_EQ(firstWrong(buffer.buf, c.cap), -1) << c.what;
+    VxPackStorage::release(buffer.buf, buffer.cap);
+  }
 }
 
 // Built with AddressSanitizer, what a mapping hid is shown again once the mapping moves or goes, so

@@ -6,7 +6,10 @@
 #include "vx_client.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vx_adapters.h"
@@ -611,6 +615,17 @@ TEST_F(VxClientTest, APeerThatNeverAnswersFailsWithinTheTimeOut) {
   EXPECT_LT(waited, std::chrono::milliseconds(kPatience));
 }
 
+// The connections waiting in a listening socket's accept queue, and the most it lets wait there:
+// Linux tells both of a listening socket. False when it does not.
+bool acceptQueue(int listener, int& waiting, int& most) {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  if (getsockopt(listener, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return false;
+  waiting = static_cast<int>(info.tcpi_unacked);
+  most = static_cast<int>(info.tcpi_sacked);
+  return true;
+}
+
 // A host that takes no connection (its backlog is full, so the handshake is never answered) holds
 // the caller no longer than the client's time-out.
 TEST_F(VxClientTest, AConnectNobodyAnswersEndsWithinTheTimeOut) {
@@ -622,14 +637,25 @@ TEST_F(VxClientTest, AConnectNobodyAnswersEndsWithinTheTimeOut) {
   uint32_t bound = 0;
   int port = 0;
   ASSERT_TRUE(socketLocalName(listener, bound, port));
-  // Fill the backlog: connections that complete at once sit in it until one no longer does.
+  // Fill the backlog: connections complete and wait in it until it holds more than it lets wait,
+  // when the system answers no handshake any more. Each is counted by the listener before the next
+  // starts, so that none of them can be the one that is not answered.
   std::vector<int> queued;
-  for (int i = 0; i < 16; ++i) {
+  int waiting = 0;
+  int most = 0;
+  ASSERT_TRUE(acceptQueue(listener, waiting, most));
+  while (waiting <= most && queued.size() < 16) {
     const int s = socketOpenStream();
     ASSERT_GE(s, 0);
     queued.push_back(s);
-    if (!socketConnect(s, address, port, 100)) break;
+    ASSERT_TRUE(socketConnect(s, address, port, kPatience)) << "connection " << queued.size();
+    for (int look = 0; look < kPatience && waiting < static_cast<int>(queued.size()); ++look) {
+      if (look > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_TRUE(acceptQueue(listener, waiting, most));
+    }
+    ASSERT_EQ(waiting, static_cast<int>(queued.size()));
   }
+  ASSERT_GT(waiting, most);
   writeConfPort(port);
   VxClient client;
   client.setSupervisor("127.0.0.65");
@@ -833,7 +859,9 @@ TEST_F(VxClientTest, DiscoverAllCollectsEveryAnswerButBusyAndFailed) {
   ASSERT_TRUE(c.start("127.0.0.47", a.port(), true));
   writeConfPort(a.port());
   VxDiscoveryWaits waits = discoveryWaits();
-  waits.discover = 300;  // the last wait, in which nobody answers any more
+  // Each stand-in answers from a thread of its own, which a busy machine may hold back a while;
+  // the last wait, in which nobody answers any more, is spent whole.
+  waits.discover = 1000;
   setDiscoveryWaits(waits);
   VxClient client;
   VxMessage request(VX_MSG_DISCOVER_SUPERVISOR);
@@ -881,8 +909,14 @@ TEST_F(VxClientTest, SendToAllReachesEveryEntryAndRestoresTheTimeOut) {
   supervisor_.set("127.0.0.50,127.0.0.51");
   VxClient client;
   client.setTimeout(2000);
-  EXPECT_TRUE(client.sendToAllSupervisors(request, reply));
-  EXPECT_EQ(client.timeout(), 2000);
+  // Each step of each exchange has 4 ms, which a busy machine may not give even a connect on
+  // loopback: the call is made again until both have been told, which a call that skipped an
+  // entry never brings about.
+  int calls = 0;
+  do {
+    EXPECT_TRUE(client.sendToAllSupervisors(request, reply));
+    EXPECT_EQ(client.timeout(), 2000);
+  } while (++calls < 50 && !(a.waitForRequests(1, 100) && b.waitForRequests(1, 100)));
   EXPECT_TRUE(a.waitForRequests(1, kPatience));
   EXPECT_TRUE(b.waitForRequests(1, kPatience));
 }

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -465,6 +466,48 @@ TEST(ConnectionTcp, SignalsDoNotCutAWaitShort) {
   EXPECT_EQ(got.str(), "abc") << message(c);
 }
 
+// How many of `tries` receives, each from a fresh socket pair whose peer sends the version byte
+// after `late` and then nothing, gave up sooner than `timeOut` after they started, and the
+// shortest of them all.
+struct EarlyEnds {
+  int count = 0;
+  std::chrono::microseconds shortest = std::chrono::microseconds::max();
+};
+EarlyEnds headersGivenUp(int tries, std::chrono::milliseconds timeOut, std::chrono::microseconds late) {
+  EarlyEnds ends;
+  for (int i = 0; i < tries; ++i) {
+    int ours = VX_NO_SOCKET;
+    int theirs = VX_NO_SOCKET;
+    if (!socketOpenPair(ours, theirs)) {
+      ADD_FAILURE() << "no socket pair, try " << i;
+      return ends;
+    }
+    VxConnection c(ours, VX_TRANSPORT_TCP);
+    c.setTimeout(static_cast<int>(timeOut.count()));
+    std::thread peer([theirs, late] {
+      std::this_thread::sleep_for(late);
+      socketSend(theirs, "\x02", 1);
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    Received got(c);
+    const auto waited = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
+    peer.join();
+    socketClose(theirs);
+    EXPECT_EQ(c.lastError().number(), VX_ERROR_TCP_RECEIVE_TIMED_OUT) << "try " << i;
+    if (waited < timeOut) ++ends.count;
+    ends.shortest = std::min(ends.shortest, waited);
+  }
+  return ends;
+}
+
+// The header must be in within the time-out from the start of the receive: one whose first byte
+// comes and whose rest never does is given up at that end, never before it by the monotonic clock.
+// Many short receives, so that an end cut to whole milliseconds shows.
+TEST(ConnectionTcp, AHeaderThatStopsComingIsGivenUpNoSoonerThanTheTimeOut) {
+  const EarlyEnds ends = headersGivenUp(50, std::chrono::milliseconds(7), std::chrono::microseconds(2500));
+  EXPECT_EQ(ends.count, 0) << "receives that gave up before 7 ms; the shortest took " << ends.shortest.count() << " us";
+}
+
 TEST(ConnectionTcp, MisbehavingPeersGiveTheirNumberedErrors) {
   Bytes damaged = kAbcFrame;
   damaged.back() ^= 0x01;
@@ -565,26 +608,31 @@ TEST(ConnectionTcp, ATricklingPeerIsGivenUpWithinTheFrameBound) {
   }
 }
 
-// A body that keeps above the least rate is read to its end, however many time-outs it takes.
+// A body that keeps above the least rate is read to its end, however long past the time-out it
+// takes. Its chunks come far apart from the time-out (40 ms against 1000), so that a peer that a
+// busy machine holds back a while still keeps every wait short of it.
 TEST(ConnectionTcp, ABodyAboveTheLeastRateTakesAsLongAsItNeeds) {
   const Bytes payload = noise(128 * 1024);
   int frameLength = 0;
   const VxWipedBytes frame = frameBuffer(chars(payload), size(payload), frameLength);
   ASSERT_NE(frame, nullptr);
   const Bytes bytes(frame.get(), frame.get() + frameLength);
-  constexpr size_t kChunk = 16 * 1024;  // every 150 ms: about 107 KiB per second
+  constexpr size_t kChunk = 4 * 1024;  // every 40 ms: 100 KiB per second
   StreamPeer peer(loopback(2), closing([&bytes](int s) {
                     for (size_t at = 0; at < bytes.size(); at += kChunk) {
-                      if (at > 0) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                      if (at > 0) std::this_thread::sleep_for(std::chrono::milliseconds(40));
                       const size_t end = std::min(bytes.size(), at + kChunk);
                       if (!sendAll(s, Bytes(bytes.begin() + at, bytes.begin() + end))) return;
                     }
                     awaitClose(s);
                   }));
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
-  c.setTimeout(250);  // the body takes more than four of these
+  c.setTimeout(1000);  // the body's 32 gaps take 1.28 s at least
+  const auto begin = std::chrono::steady_clock::now();
   Received got(c);
+  const auto took = std::chrono::steady_clock::now() - begin;
   EXPECT_TRUE(got.data() == payload) << message(c);
+  EXPECT_GT(took, std::chrono::milliseconds(1000)) << "the body came within the time-out";
 }
 
 TEST(ConnectionTcp, ANegativeTimeOutAllowsNoStep) {
@@ -1041,6 +1089,43 @@ TEST(WaitSocket, ANegativeTimeOutIsAnImmediateTimeOut) {
   EXPECT_TRUE(socketWaitTimedOut(s, -5, VX_WAIT_READABLE));
   socketClose(s);
   EXPECT_TRUE(socketWaitTimedOut(-1, 1000, VX_WAIT_READABLE));
+}
+
+// Signals keep interrupting the waits: each goes on for what is left of its time-out, so none ends
+// before its time-out by the monotonic clock. Many short waits, so that an end cut to whole
+// milliseconds shows.
+TEST(WaitSocket, SignalsNeverEndAWaitBeforeItsTimeOut) {
+  struct sigaction quiet, previous;
+  std::memset(&quiet, 0, sizeof quiet);
+  quiet.sa_handler = ignoreSignal;
+  sigemptyset(&quiet.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &quiet, &previous), 0);
+  const int s = socketOpenDatagram();
+  ASSERT_TRUE(socketBind(s, loopback(3), 0));
+  std::atomic<bool> done{false};
+  const pthread_t waiter = pthread_self();
+  std::thread signaller([&done, waiter] {
+    while (!done) {
+      pthread_kill(waiter, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  });
+  constexpr auto kTimeOut = std::chrono::milliseconds(7);
+  int early = 0;
+  auto shortest = std::chrono::microseconds::max();
+  for (int i = 0; i < 50; ++i) {
+    const auto begin = std::chrono::steady_clock::now();
+    const bool timedOut = socketWaitTimedOut(s, static_cast<int>(kTimeOut.count()), VX_WAIT_READABLE);
+    const auto waited = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
+    EXPECT_TRUE(timedOut) << "wait " << i;
+    if (waited < kTimeOut) ++early;
+    shortest = std::min(shortest, waited);
+  }
+  done = true;
+  signaller.join();
+  sigaction(SIGUSR1, &previous, nullptr);
+  socketClose(s);
+  EXPECT_EQ(early, 0) << "waits that ended before 7 ms; the shortest took " << shortest.count() << " us";
 }
 
 TEST(Adapters, AddressOfTheLowestIndexHardwareAddressOfTheLastQualifying) {
