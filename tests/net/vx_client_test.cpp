@@ -40,6 +40,7 @@
 #include "vx_scoped_env.h"
 #include "vx_temp_folders.h"
 #include "vx_test_text.h"
+#include "vx_unprivileged.h"
 
 namespace vx_client_test {
 
@@ -715,7 +716,7 @@ TEST_F(VxClientTest, TheCacheFileIsUsedOnlyWhenFreshPrivateAndNewerThanVxConf) {
          age(confPath(), 10);
        },
        false},
-      // Only root can give a file away; others skip this case.
+      // Only root can give a file away; without root the file stays this user's, and is used.
       {"another user's",
        [&] {
          writeCache("127.0.0.65");
@@ -748,6 +749,7 @@ TEST_F(VxClientTest, TheCacheFileIsUsedOnlyWhenFreshPrivateAndNewerThanVxConf) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(cached.exchangeCount() - before, c.used ? 1 : 0) << c.name;
   }
+  if (geteuid() != 0) vxNoteRowsNeedingRoot({"another user's"});
 }
 
 // --- discovery ---
