@@ -254,12 +254,24 @@ VxString VxConfigFile::expandAt(const VxConfig* own, const VxString& sectionName
   const char* p = value.value();
   const int n = value.length();
   VxString out;
+  // Set once a byte does not fit `limit`. Until then the value is read on at the limit: what
+  // follows there may give nothing (a "$" ending the value, a missing key, an empty value), and
+  // then nothing was left out.
+  bool lost = false;
   int i = 0;
-  while (i < n && out.length() < limit) {
+  while (i < n) {
     if (p[i] != '$') {
       // The text up to the next reference, as it stands.
       const int end = nextDollar(p, i, n);
-      if (!work.draw(end - i) || !appendWithin(out, p + i, end - i, limit)) break;
+      if (out.length() >= limit) {
+        lost = true;
+        break;
+      }
+      if (!work.draw(end - i)) break;
+      if (!appendWithin(out, p + i, end - i, limit)) {
+        lost = true;
+        break;
+      }
       i = end;
       continue;
     }
@@ -273,6 +285,8 @@ VxString VxConfigFile::expandAt(const VxConfig* own, const VxString& sectionName
     const int nameLength = isSelf ? self.length() : nameEnd - j;
     j = nameEnd;
     if (!work.draw(kLookupSteps + nameLength)) break;
+    // The bytes the reference gives; `given` is false when they did not all fit.
+    bool given = true;
     if (j < n && p[j] == '.') {
       const VxConfig* target = sections_.findBytes(name, nameLength);
       if (target == nullptr) {
@@ -286,26 +300,33 @@ VxString VxConfigFile::expandAt(const VxConfig* own, const VxString& sectionName
       const int keyLength = keyEnd - j;
       j = keyEnd;
       if (keyLength == 1 && key[0] == '_') {
-        if (!work.draw(nameLength) || !appendWithin(out, name, nameLength, limit)) break;
+        if (!work.draw(nameLength)) break;
+        given = appendWithin(out, name, nameLength, limit);
       } else if (depth < kMaxReferenceDepth && references > 0) {
         --references;
         if (!work.draw(kLookupSteps + keyLength)) break;
         if (const VxString* stored = target->options().findBytes(key, keyLength)) {
           const VxString inner = expandAt(own, sectionName, VxString(name, nameLength), *stored, depth + 1, references,
                                           work, limit - out.length());
-          if (!work.draw(inner.length()) || !appendWithin(out, inner.value(), inner.length(), limit)) break;
+          if (!work.draw(inner.length())) break;
+          given = appendWithin(out, inner.value(), inner.length(), limit) && !work.cut;  // cut inside
         }
       }
     } else if (nameLength == 1 && name[0] == '_') {
-      if (!work.draw(sectionName.length()) || !appendWithin(out, sectionName.value(), sectionName.length(), limit))
-        break;
+      if (!work.draw(sectionName.length())) break;
+      given = appendWithin(out, sectionName.value(), sectionName.length(), limit);
     } else if (const VxString* stored = own != nullptr ? own->options().findBytes(name, nameLength) : nullptr) {
-      if (!work.draw(stored->length()) || !appendWithin(out, stored->value(), stored->length(), limit)) break;
+      if (!work.draw(stored->length())) break;
+      given = appendWithin(out, stored->value(), stored->length(), limit);
+    }
+    if (!given) {
+      lost = true;
+      break;
     }
     if (braced && j < n && p[j] == '}') ++j;
     i = j;
   }
-  if (i < n && out.length() >= limit) work.cut = true;  // what follows the limit is left out
+  if (lost) work.cut = true;
   return out;
 }
 

@@ -52,7 +52,10 @@
 // The first value of a text cut at that length cap is told too, once per text, in a line of the
 // same shape, apart from the budget's so that neither hides the other (resolution goes on):
 //   WARNING: section web, key port: past the length cap... cutting.
-// A value whose byte budget ends exactly at the cap is told as cut by the budget. lastParseWork
+// A resolution is cut, by the byte budget or the cap, only when a byte of it is left out: one
+// that reaches its limit exactly and is followed by nothing, or by references that give nothing
+// (a "$" ending it, a missing key, an empty value), is whole and told of by no line. A value
+// whose byte budget ends exactly at the cap is told as cut by the budget. lastParseWork
 // tells the steps taken, at most workBudget of the text's length; the lines are not counted in
 // them.
 //
