@@ -1,6 +1,7 @@
 #include "vx_config_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -10,6 +11,15 @@
 #include "vx_range_pattern.h"
 
 namespace {
+
+// The limits in force: the constants, unless a test lowered them.
+std::atomic<int64_t> gBudgetFloor{VxConfigFile::kBudgetFloor};
+std::atomic<int64_t> gBudgetPerByte{VxConfigFile::kBudgetPerByte};
+std::atomic<int64_t> gWorkFloor{VxConfigFile::kWorkFloor};
+std::atomic<int64_t> gWorkPerByte{VxConfigFile::kWorkPerByte};
+std::atomic<int64_t> gMaxValueLength{VxConfigFile::kMaxValueLength};
+std::atomic<int> gMaxSections{VxConfigFile::kMaxSections};
+std::atomic<int> gMaxSectionReferences{VxConfigFile::kMaxSectionReferences};
 
 bool isLineEnd(const VxString& token) { return token.equals("\n") || token.equals("\r"); }
 
@@ -83,6 +93,33 @@ int64_t storedCost(const VxConfig& section) {
 }  // namespace
 
 VxConfigFile::VxConfigFile(const VxString& path) { parse(readFileText(path)); }
+
+VxConfigFile::Limits VxConfigFile::setLimitsForTests(const Limits& limits) {
+  const Limits before = VxConfigFile::limits();
+  const auto set = [](auto& limit, auto value) {
+    limit.store(std::max<decltype(value)>(0, value), std::memory_order_relaxed);
+  };
+  set(gBudgetFloor, limits.budgetFloor);
+  set(gBudgetPerByte, limits.budgetPerByte);
+  set(gWorkFloor, limits.workFloor);
+  set(gWorkPerByte, limits.workPerByte);
+  set(gMaxValueLength, limits.maxValueLength);
+  set(gMaxSections, limits.maxSections);
+  set(gMaxSectionReferences, limits.maxSectionReferences);
+  return before;
+}
+
+VxConfigFile::Limits VxConfigFile::limits() {
+  Limits limits;
+  limits.budgetFloor = gBudgetFloor.load(std::memory_order_relaxed);
+  limits.budgetPerByte = gBudgetPerByte.load(std::memory_order_relaxed);
+  limits.workFloor = gWorkFloor.load(std::memory_order_relaxed);
+  limits.workPerByte = gWorkPerByte.load(std::memory_order_relaxed);
+  limits.maxValueLength = gMaxValueLength.load(std::memory_order_relaxed);
+  limits.maxSections = gMaxSections.load(std::memory_order_relaxed);
+  limits.maxSectionReferences = gMaxSectionReferences.load(std::memory_order_relaxed);
+  return limits;
+}
 
 void VxConfigFile::sectionNames(VxStringList& names) const {
   for (int s = 0; s < sections_.allocatedSlots(); ++s)
@@ -237,16 +274,15 @@ bool VxConfigFile::Work::draw(int64_t steps) {
 }
 
 VxString VxConfigFile::expand(const VxString& section, const VxString& self, const VxString& value) const {
-  Work work{workBudget(value.length())};
-  return expandWithin(section, self, value, kMaxValueLength, work);
+  const Limits limits = VxConfigFile::limits();
+  Work work{limits.workBudget(value.length())};
+  return expandWithin(section, self, value, limits.maxValueLength, limits.maxSectionReferences, work);
 }
 
 VxString VxConfigFile::expandWithin(const VxString& section, const VxString& self, const VxString& value, int64_t limit,
-                                    Work& work) const {
+                                    int references, Work& work) const {
   if (!work.draw(kLookupSteps + section.length())) return VxString();
-  int references = kMaxSectionReferences;
-  return expandAt(this->section(section), section, self, value, 0, references, work,
-                  std::min<int64_t>(limit, kMaxValueLength));
+  return expandAt(this->section(section), section, self, value, 0, references, work, limit);
 }
 
 VxString VxConfigFile::expandAt(const VxConfig* own, const VxString& sectionName, const VxString& self,
@@ -354,7 +390,7 @@ struct VxConfigFile::ParseState {
   // A budget ran out at `where` and `key` (null on a header line): the reading ends, and the first
   // time in the text it is said.
   void cutAt(const VxString& where, const VxString* key, const char* budgetName);
-  // The value of `key` in section `name` was cut at kMaxValueLength: the first time in the text
+  // The value of `key` in section `name` was cut at the length cap: the first time in the text
   // it is said, apart from the budgets.
   void cappedAt(const VxString& name, const VxString& key);
   // The section of that name; a new one costs its name and an entry. Null when it does not fit a
@@ -362,6 +398,7 @@ struct VxConfigFile::ParseState {
   VxConfig* sectionWithin(const VxString& name, const VxString& where, const VxString* key);
 
   VxConfigFile& file;
+  const Limits limits;  // as the parse starts
   VxStringList tokens;
   int n = 0;             // tokens
   int i = 0;             // the next token to read
@@ -376,8 +413,9 @@ struct VxConfigFile::ParseState {
 
 VxConfigFile::ParseState::ParseState(VxConfigFile& owner, const VxString& text)
     : file(owner),
-      budget(kBudgetFloor + kBudgetPerByte * static_cast<int64_t>(text.length())),
-      work{workBudget(text.length())} {
+      limits(VxConfigFile::limits()),
+      budget(limits.byteBudget(text.length())),
+      work{limits.workBudget(text.length())} {
   nextToken(text, tokens);
   n = tokens.count();
   work.draw(text.length());  // the tokens
@@ -440,7 +478,7 @@ bool VxConfigFile::ParseState::readHeader() {
     return false;
   }
   const int64_t names = countRangePatternNames(header);
-  if (names <= kMaxSections - created.count()) {
+  if (names <= limits.maxSections - created.count()) {
     const int64_t bytes = countRangePatternBytes(header);
     if (bytes > budget || !work.draw(header.length() + bytes + names * kLookupSteps)) {
       cutAt(header, nullptr, bytes > budget ? kConfigByteBudget : kConfigWorkBudget);
@@ -510,7 +548,7 @@ bool VxConfigFile::ParseState::readStatement() {
     for (value.append(at(i++)); i < n && !isLineEnd(at(i)); ++i) value.append(at(i));
   }
   if (sectionName != nullptr) {
-    if (created.count() < kMaxSections || file.section(*sectionName) != nullptr) store(*sectionName, *key, value);
+    if (created.count() < limits.maxSections || file.section(*sectionName) != nullptr) store(*sectionName, *key, value);
   } else {
     for (int k = 0; k < current.count() && reading; ++k) store(*current.get(k), *key, value);
   }
@@ -551,7 +589,8 @@ void VxConfigFile::ParseState::resolve() {
       // Cut at the byte budget, unless the longest value is shorter.
       const int64_t limit = stored.length() + budget;
       work.cut = false;
-      const VxString resolved = file.expandWithin(name, name, stored, limit, work);
+      const VxString resolved = file.expandWithin(name, name, stored, std::min<int64_t>(limit, limits.maxValueLength),
+                                                  limits.maxSectionReferences, work);
       budget -= std::max<int64_t>(0, resolved.length() - stored.length());
       target->set(*key, resolved);
       if (work.spent()) {
@@ -560,7 +599,7 @@ void VxConfigFile::ParseState::resolve() {
       }
       if (!work.cut) continue;
       // Cut where the byte budget ended, or at the length cap when the budget went further.
-      if (limit <= kMaxValueLength)
+      if (limit <= limits.maxValueLength)
         cutAt(name, key, kConfigByteBudget);
       else
         cappedAt(name, *key);
@@ -573,4 +612,5 @@ void VxConfigFile::parse(const VxString& text) {
   state.read();
   state.resolve();
   lastParseWork_ = state.work.drawn;
+  lastParseRanOutOfWork_ = state.work.spent();
 }

@@ -942,6 +942,106 @@ TEST(VxConfigFileBounds, TheLengthCapIsSaidOnlyWhenBytesAreLost) {
   }
 }
 
+namespace {
+
+// Lowers the limits of the file for a test, and puts back those before at its end.
+class ScopedLimits {
+ public:
+  explicit ScopedLimits(const VxConfigFile::Limits& limits) : before_(VxConfigFile::setLimitsForTests(limits)) {}
+  ~ScopedLimits() { VxConfigFile::setLimitsForTests(before_); }
+  ScopedLimits(const ScopedLimits&) = delete;
+  ScopedLimits& operator=(const ScopedLimits&) = delete;
+  const VxConfigFile::Limits& before() const { return before_; }
+
+ private:
+  VxConfigFile::Limits before_;
+};
+
+}  // namespace
+
+// Tests and fuzz targets may lower the budgets and bounds; the constants are in force otherwise.
+// Under lowered limits a value past the cap is cut, a header's sections pass the byte budget or
+// the count of sections, a missing parent's line the work budget, and a value's section
+// references their count. Self references written out as read ("$" and the name, 17 bytes each)
+// keep their length, past the cap, when the work runs out before they resolve.
+TEST(VxConfigFileBounds, TestsMayLowerTheLimits) {
+  VxConfigFile::Limits lowered;
+  lowered.budgetFloor = 256;
+  lowered.budgetPerByte = 1;
+  lowered.workFloor = 4096;
+  lowered.workPerByte = 32;
+  lowered.maxValueLength = 16;
+  lowered.maxSections = 4;
+  lowered.maxSectionReferences = 2;
+  const std::string name(16, 's');
+  const std::string reference = "$" + name + ".k";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string warnings[2];  // under the lowered limits, then under the constants
+    bool ranOutOfWork;        // under the lowered limits
+    int sections[2];
+    int64_t v[2];  // the length of v in section `name`, or -1 for none
+  } cases[] = {
+      {"a value at the cap", "[" + name + "]\nv = " + std::string(16, 'x') + "\n", {"", ""}, false, {1, 1}, {16, 16}},
+      {"a value a byte past it",
+       "[" + name + "]\nv = " + std::string(17, 'x') + "\n",
+       {"WARNING: section " + name + ", key v: past the length cap... cutting.\n", ""},
+       false,
+       {1, 1},
+       {16, 17}},
+      {"a header's sections past the byte budget",
+       "[p]\nk = v\n[n[1-3]]\n",
+       {"WARNING: section n[1-3]: past the byte budget... cutting.\n", ""},
+       false,
+       {3, 4},
+       {-1, -1}},
+      {"a header naming more sections than are left", "[n[1-5]]\nk = v\n", {"", ""}, false, {0, 5}, {-1, -1}},
+      {"section references past their count",
+       "[" + name + "]\nk = y\nv = " + reference + reference + reference + "\n",
+       {"", ""},
+       false,
+       {1, 1},
+       {2, 3}},
+      {"self references, resolved", "[" + name + "]\nv = $self$self$self$self\n", {"", ""}, false, {1, 1}, {0, 0}},
+      {"self references, not resolved",
+       "[" + name + "]\nv = $self$self$self$self\n[m] : q\n",
+       {"WARNING: section m: past the work budget... cutting.\n", "WARNING: m missing parent q... skipping.\n"},
+       true,
+       {2, 2},
+       {4 * 17, 0}},
+  };
+  for (const Case& c : cases) {
+    for (int constants = 0; constants < 2; ++constants) {
+      const std::string what = std::string(c.what) + (constants != 0 ? ", under the constants" : "");
+      VxConfigFile file;
+      ::testing::internal::CaptureStderr();
+      if (constants != 0) {
+        file.parse(vx(c.text));
+        EXPECT_EQ(VxConfigFile::byteBudget(10), VxConfigFile::kBudgetFloor + 10 * VxConfigFile::kBudgetPerByte) << what;
+        EXPECT_EQ(VxConfigFile::workBudget(10), VxConfigFile::kWorkFloor + 10 * VxConfigFile::kWorkPerByte) << what;
+      } else {
+        const ScopedLimits limits(lowered);
+        file.parse(vx(c.text));
+        EXPECT_EQ(VxConfigFile::byteBudget(10), 256 + 10 * 1) << what;
+        EXPECT_EQ(VxConfigFile::workBudget(10), 4096 + 10 * 32) << what;
+        EXPECT_EQ(limits.before().budgetFloor, VxConfigFile::kBudgetFloor) << what;
+        EXPECT_EQ(limits.before().budgetPerByte, VxConfigFile::kBudgetPerByte) << what;
+        EXPECT_EQ(limits.before().workFloor, VxConfigFile::kWorkFloor) << what;
+        EXPECT_EQ(limits.before().workPerByte, VxConfigFile::kWorkPerByte) << what;
+        EXPECT_EQ(limits.before().maxValueLength, VxConfigFile::kMaxValueLength) << what;
+        EXPECT_EQ(limits.before().maxSections, VxConfigFile::kMaxSections) << what;
+        EXPECT_EQ(limits.before().maxSectionReferences, VxConfigFile::kMaxSectionReferences) << what;
+      }
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.warnings[constants]) << what;
+      EXPECT_EQ(file.lastParseRanOutOfWork(), constants == 0 && c.ranOutOfWork) << what;
+      EXPECT_EQ(file.sectionCount(), c.sections[constants]) << what;
+      const VxConfig* section = file.section(vx(name));
+      EXPECT_EQ(section != nullptr ? section->get("v").length() : -1, c.v[constants]) << what;
+    }
+  }
+}
+
 // Reading a text costs a step per byte of it before any token is read: a text that makes nothing
 // takes as many steps as it is long.
 TEST(VxConfigFileBounds, TheTextsLengthIsWork) {
