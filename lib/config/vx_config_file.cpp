@@ -1,6 +1,7 @@
 #include "vx_config_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -10,6 +11,15 @@
 #include "vx_range_pattern.h"
 
 namespace {
+
+// The limits in force: the constants, unless a test lowered them.
+std::atomic<int64_t> gBudgetFloor{VxConfigFile::kBudgetFloor};
+std::atomic<int64_t> gBudgetPerByte{VxConfigFile::kBudgetPerByte};
+std::atomic<int64_t> gWorkFloor{VxConfigFile::kWorkFloor};
+std::atomic<int64_t> gWorkPerByte{VxConfigFile::kWorkPerByte};
+std::atomic<int64_t> gMaxValueLength{VxConfigFile::kMaxValueLength};
+std::atomic<int> gMaxSections{VxConfigFile::kMaxSections};
+std::atomic<int> gMaxSectionReferences{VxConfigFile::kMaxSectionReferences};
 
 bool isLineEnd(const VxString& token) { return token.equals("\n") || token.equals("\r"); }
 
@@ -83,6 +93,33 @@ int64_t storedCost(const VxConfig& section) {
 }  // namespace
 
 VxConfigFile::VxConfigFile(const VxString& path) { parse(readFileText(path)); }
+
+VxConfigFile::Limits VxConfigFile::setLimitsForTests(const Limits& limits) {
+  const Limits before = VxConfigFile::limits();
+  const auto set = [](auto& limit, auto value) {
+    limit.store(std::max<decltype(value)>(0, value), std::memory_order_relaxed);
+  };
+  set(gBudgetFloor, limits.budgetFloor);
+  set(gBudgetPerByte, limits.budgetPerByte);
+  set(gWorkFloor, limits.workFloor);
+  set(gWorkPerByte, limits.workPerByte);
+  set(gMaxValueLength, limits.maxValueLength);
+  set(gMaxSections, limits.maxSections);
+  set(gMaxSectionReferences, limits.maxSectionReferences);
+  return before;
+}
+
+VxConfigFile::Limits VxConfigFile::limits() {
+  Limits limits;
+  limits.budgetFloor = gBudgetFloor.load(std::memory_order_relaxed);
+  limits.budgetPerByte = gBudgetPerByte.load(std::memory_order_relaxed);
+  limits.workFloor = gWorkFloor.load(std::memory_order_relaxed);
+  limits.workPerByte = gWorkPerByte.load(std::memory_order_relaxed);
+  limits.maxValueLength = gMaxValueLength.load(std::memory_order_relaxed);
+  limits.maxSections = gMaxSections.load(std::memory_order_relaxed);
+  limits.maxSectionReferences = gMaxSectionReferences.load(std::memory_order_relaxed);
+  return limits;
+}
 
 void VxConfigFile::sectionNames(VxStringList& names) const {
   for (int s = 0; s < sections_.allocatedSlots(); ++s)
@@ -237,16 +274,15 @@ bool VxConfigFile::Work::draw(int64_t steps) {
 }
 
 VxString VxConfigFile::expand(const VxString& section, const VxString& self, const VxString& value) const {
-  Work work{workBudget(value.length())};
-  return expandWithin(section, self, value, kMaxValueLength, work);
+  const Limits limits = VxConfigFile::limits();
+  Work work{limits.workBudget(value.length())};
+  return expandWithin(section, self, value, limits.maxValueLength, limits.maxSectionReferences, work);
 }
 
 VxString VxConfigFile::expandWithin(const VxString& section, const VxString& self, const VxString& value, int64_t limit,
-                                    Work& work) const {
+                                    int references, Work& work) const {
   if (!work.draw(kLookupSteps + section.length())) return VxString();
-  int references = kMaxSectionReferences;
-  return expandAt(this->section(section), section, self, value, 0, references, work,
-                  std::min<int64_t>(limit, kMaxValueLength));
+  return expandAt(this->section(section), section, self, value, 0, references, work, limit);
 }
 
 VxString VxConfigFile::expandAt(const VxConfig* own, const VxString& sectionName, const VxString& self,
@@ -254,12 +290,24 @@ VxString VxConfigFile::expandAt(const VxConfig* own, const VxString& sectionName
   const char* p = value.value();
   const int n = value.length();
   VxString out;
+  // Set once a byte does not fit `limit`. Until then the value is read on at the limit: what
+  // follows there may give nothing (a "$" ending the value, a missing key, an empty value), and
+  // then nothing was left out.
+  bool lost = false;
   int i = 0;
-  while (i < n && out.length() < limit) {
+  while (i < n) {
     if (p[i] != '$') {
       // The text up to the next reference, as it stands.
       const int end = nextDollar(p, i, n);
-      if (!work.draw(end - i) || !appendWithin(out, p + i, end - i, limit)) break;
+      if (out.length() >= limit) {
+        lost = true;
+        break;
+      }
+      if (!work.draw(end - i)) break;
+      if (!appendWithin(out, p + i, end - i, limit)) {
+        lost = true;
+        break;
+      }
       i = end;
       continue;
     }
@@ -273,6 +321,8 @@ VxString VxConfigFile::expandAt(const VxConfig* own, const VxString& sectionName
     const int nameLength = isSelf ? self.length() : nameEnd - j;
     j = nameEnd;
     if (!work.draw(kLookupSteps + nameLength)) break;
+    // The bytes the reference gives; `given` is false when they did not all fit.
+    bool given = true;
     if (j < n && p[j] == '.') {
       const VxConfig* target = sections_.findBytes(name, nameLength);
       if (target == nullptr) {
@@ -286,26 +336,33 @@ VxString VxConfigFile::expandAt(const VxConfig* own, const VxString& sectionName
       const int keyLength = keyEnd - j;
       j = keyEnd;
       if (keyLength == 1 && key[0] == '_') {
-        if (!work.draw(nameLength) || !appendWithin(out, name, nameLength, limit)) break;
+        if (!work.draw(nameLength)) break;
+        given = appendWithin(out, name, nameLength, limit);
       } else if (depth < kMaxReferenceDepth && references > 0) {
         --references;
         if (!work.draw(kLookupSteps + keyLength)) break;
         if (const VxString* stored = target->options().findBytes(key, keyLength)) {
           const VxString inner = expandAt(own, sectionName, VxString(name, nameLength), *stored, depth + 1, references,
                                           work, limit - out.length());
-          if (!work.draw(inner.length()) || !appendWithin(out, inner.value(), inner.length(), limit)) break;
+          if (!work.draw(inner.length())) break;
+          given = appendWithin(out, inner.value(), inner.length(), limit) && !work.cut;  // cut inside
         }
       }
     } else if (nameLength == 1 && name[0] == '_') {
-      if (!work.draw(sectionName.length()) || !appendWithin(out, sectionName.value(), sectionName.length(), limit))
-        break;
+      if (!work.draw(sectionName.length())) break;
+      given = appendWithin(out, sectionName.value(), sectionName.length(), limit);
     } else if (const VxString* stored = own != nullptr ? own->options().findBytes(name, nameLength) : nullptr) {
-      if (!work.draw(stored->length()) || !appendWithin(out, stored->value(), stored->length(), limit)) break;
+      if (!work.draw(stored->length())) break;
+      given = appendWithin(out, stored->value(), stored->length(), limit);
+    }
+    if (!given) {
+      lost = true;
+      break;
     }
     if (braced && j < n && p[j] == '}') ++j;
     i = j;
   }
-  if (i < n && out.length() >= limit) work.cut = true;  // what follows the limit is left out
+  if (lost) work.cut = true;
   return out;
 }
 
@@ -333,7 +390,7 @@ struct VxConfigFile::ParseState {
   // A budget ran out at `where` and `key` (null on a header line): the reading ends, and the first
   // time in the text it is said.
   void cutAt(const VxString& where, const VxString* key, const char* budgetName);
-  // The value of `key` in section `name` was cut at kMaxValueLength: the first time in the text
+  // The value of `key` in section `name` was cut at the length cap: the first time in the text
   // it is said, apart from the budgets.
   void cappedAt(const VxString& name, const VxString& key);
   // The section of that name; a new one costs its name and an entry. Null when it does not fit a
@@ -341,6 +398,7 @@ struct VxConfigFile::ParseState {
   VxConfig* sectionWithin(const VxString& name, const VxString& where, const VxString* key);
 
   VxConfigFile& file;
+  const Limits limits;  // as the parse starts
   VxStringList tokens;
   int n = 0;             // tokens
   int i = 0;             // the next token to read
@@ -355,8 +413,9 @@ struct VxConfigFile::ParseState {
 
 VxConfigFile::ParseState::ParseState(VxConfigFile& owner, const VxString& text)
     : file(owner),
-      budget(kBudgetFloor + kBudgetPerByte * static_cast<int64_t>(text.length())),
-      work{workBudget(text.length())} {
+      limits(VxConfigFile::limits()),
+      budget(limits.byteBudget(text.length())),
+      work{limits.workBudget(text.length())} {
   nextToken(text, tokens);
   n = tokens.count();
   work.draw(text.length());  // the tokens
@@ -419,7 +478,7 @@ bool VxConfigFile::ParseState::readHeader() {
     return false;
   }
   const int64_t names = countRangePatternNames(header);
-  if (names <= kMaxSections - created.count()) {
+  if (names <= limits.maxSections - created.count()) {
     const int64_t bytes = countRangePatternBytes(header);
     if (bytes > budget || !work.draw(header.length() + bytes + names * kLookupSteps)) {
       cutAt(header, nullptr, bytes > budget ? kConfigByteBudget : kConfigWorkBudget);
@@ -489,7 +548,7 @@ bool VxConfigFile::ParseState::readStatement() {
     for (value.append(at(i++)); i < n && !isLineEnd(at(i)); ++i) value.append(at(i));
   }
   if (sectionName != nullptr) {
-    if (created.count() < kMaxSections || file.section(*sectionName) != nullptr) store(*sectionName, *key, value);
+    if (created.count() < limits.maxSections || file.section(*sectionName) != nullptr) store(*sectionName, *key, value);
   } else {
     for (int k = 0; k < current.count() && reading; ++k) store(*current.get(k), *key, value);
   }
@@ -530,7 +589,8 @@ void VxConfigFile::ParseState::resolve() {
       // Cut at the byte budget, unless the longest value is shorter.
       const int64_t limit = stored.length() + budget;
       work.cut = false;
-      const VxString resolved = file.expandWithin(name, name, stored, limit, work);
+      const VxString resolved = file.expandWithin(name, name, stored, std::min<int64_t>(limit, limits.maxValueLength),
+                                                  limits.maxSectionReferences, work);
       budget -= std::max<int64_t>(0, resolved.length() - stored.length());
       target->set(*key, resolved);
       if (work.spent()) {
@@ -539,7 +599,7 @@ void VxConfigFile::ParseState::resolve() {
       }
       if (!work.cut) continue;
       // Cut where the byte budget ended, or at the length cap when the budget went further.
-      if (limit <= kMaxValueLength)
+      if (limit <= limits.maxValueLength)
         cutAt(name, key, kConfigByteBudget);
       else
         cappedAt(name, *key);
@@ -552,4 +612,5 @@ void VxConfigFile::parse(const VxString& text) {
   state.read();
   state.resolve();
   lastParseWork_ = state.work.drawn;
+  lastParseRanOutOfWork_ = state.work.spent();
 }

@@ -52,7 +52,10 @@
 // The first value of a text cut at that length cap is told too, once per text, in a line of the
 // same shape, apart from the budget's so that neither hides the other (resolution goes on):
 //   WARNING: section web, key port: past the length cap... cutting.
-// A value whose byte budget ends exactly at the cap is told as cut by the budget. lastParseWork
+// A resolution is cut, by the byte budget or the cap, only when a byte of it is left out: one
+// that reaches its limit exactly and is followed by nothing, or by references that give nothing
+// (a "$" ending it, a missing key, an empty value), is whole and told of by no line. A value
+// whose byte budget ends exactly at the cap is told as cut by the budget. lastParseWork
 // tells the steps taken, at most workBudget of the text's length; the lines are not counted in
 // them.
 //
@@ -60,6 +63,10 @@
 // other). One value resolves through at most kMaxReferenceDepth section references in a chain
 // and kMaxSectionReferences section references in all; a reference past either bound gives the
 // empty text, so every resolution ends.
+//
+// A program keeps the budgets, the cap and the counts of sections and section references as the
+// constants above give them; a test or a fuzz target may lower them (Limits, setLimitsForTests)
+// to reach them with short texts.
 #pragma once
 
 #include <cstdint>
@@ -97,6 +104,26 @@ class VxConfigFile : public VxBase {
   // The longest value a resolution gives.
   static constexpr int64_t kMaxValueLength = 1 << 20;
 
+  // The budgets and bounds that a parse or an expand takes as it starts: the constants above,
+  // unless a test or a fuzz target lowered them so that a text reaching them is read quickly.
+  struct Limits {
+    int64_t budgetFloor = kBudgetFloor;
+    int64_t budgetPerByte = kBudgetPerByte;
+    int64_t workFloor = kWorkFloor;
+    int64_t workPerByte = kWorkPerByte;
+    int64_t maxValueLength = kMaxValueLength;
+    int maxSections = kMaxSections;
+    int maxSectionReferences = kMaxSectionReferences;
+
+    int64_t byteBudget(int64_t length) const { return budgetFloor + budgetPerByte * length; }
+    int64_t workBudget(int64_t length) const { return workFloor + workPerByte * length; }
+  };
+  // Sets the limits of every parse and expand that starts from now on, each at least 0; answers
+  // the limits before. For tests and fuzz targets only: a program leaves the constants in force.
+  static Limits setLimitsForTests(const Limits& limits);
+  // The limits in force.
+  static Limits limits();
+
   // No sections.
   VxConfigFile() = default;
   // Reads the whole file (an empty text when it is missing, which is not reported) and parses it.
@@ -111,10 +138,17 @@ class VxConfigFile : public VxBase {
   // earlier text stay as written. Warns of a missing parent, of a budget run out and of a value
   // cut at the length cap (above).
   void parse(const VxString& text);
-  // The steps that one text of `length` bytes may take, reading and resolving it.
-  static int64_t workBudget(int64_t length) { return kWorkFloor + kWorkPerByte * length; }
+  // The bytes that one text of `length` bytes may store, its values resolved, under the limits
+  // in force.
+  static int64_t byteBudget(int64_t length) { return limits().byteBudget(length); }
+  // The steps that one text of `length` bytes may take, reading and resolving it, under the
+  // limits in force.
+  static int64_t workBudget(int64_t length) { return limits().workBudget(length); }
   // The steps that the last parse took, at most workBudget of its text's length; 0 before any.
   int64_t lastParseWork() const { return lastParseWork_; }
+  // True when the last parse ran out of its work budget: it stopped there, and the values it had
+  // not resolved keep their text as read, which may be longer than the length cap. False before any.
+  bool lastParseRanOutOfWork() const { return lastParseRanOutOfWork_; }
 
   // The section of that exact name, owned by the file; null when there is none.
   VxConfig* section(const VxString& name) const { return sections_.find(name); }
@@ -181,9 +215,10 @@ class VxConfigFile : public VxBase {
   VxConfig* sectionFor(const VxString& name, VxStringList* created);
   // expandSelf into `out`; false, with `out` cut short, once it passes `limit` bytes.
   static bool expandSelfWithin(const VxString& name, const VxString& value, int64_t limit, VxString& out);
-  // expand, the result cut at `limit` bytes (and at kMaxValueLength), drawing on `work`.
+  // expand, the result cut at `limit` bytes, through at most `references` section references,
+  // drawing on `work`.
   VxString expandWithin(const VxString& section, const VxString& self, const VxString& value, int64_t limit,
-                        Work& work) const;
+                        int references, Work& work) const;
   // expand at a depth of section references, drawing on a count of section references and on
   // `work`, the result at most `limit` bytes; plain references look in `own` (may be null), the
   // section named `section`.
@@ -192,4 +227,5 @@ class VxConfigFile : public VxBase {
 
   VxConfigHash sections_;
   int64_t lastParseWork_ = 0;
+  bool lastParseRanOutOfWork_ = false;
 };

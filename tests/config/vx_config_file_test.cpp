@@ -648,7 +648,8 @@ std::string repeatedX(const std::string& name, int references, const std::string
 // A text of kSpendText bytes that spends its byte budget as it is read: a section of a
 // kSpendName-byte name holding k = ab, c = $k, then a and b, each `references` self references
 // (written out as "$" and the name), b after `filler` bytes of its own; then `rest`, and a comment
-// padding the text. Resolving c adds nothing, and a and b name a missing key.
+// padding the text. Resolving c adds nothing, and a and b name a missing key. Other values of k
+// and c as long as resolved c cost what they add to the two bytes of each.
 constexpr int kSpendName = 1000;
 constexpr int64_t kSpendText = 17000;
 constexpr int64_t kSpendBudget = VxConfigFile::kBudgetFloor + VxConfigFile::kBudgetPerByte * kSpendText;
@@ -657,10 +658,11 @@ constexpr int64_t kSpendBudget = VxConfigFile::kBudgetFloor + VxConfigFile::kBud
 constexpr int64_t spentOnTheSection(int references) {
   return 5 * VxConfigFile::kEntryCost + kSpendName + 4 + 2 + 2 + 2 * int64_t{references} * (kSpendName + 1);
 }
-std::string spendingText(int references, int64_t filler, const std::string& rest) {
+std::string spendingText(int references, int64_t filler, const std::string& rest, const std::string& k = "ab",
+                         const std::string& c = "$k") {
   std::string selfs;
   for (int r = 0; r < references; ++r) selfs += "$self";
-  std::string text = "[" + std::string(kSpendName, 'n') + "]\nk = ab\nc = $k\na = " + selfs +
+  std::string text = "[" + std::string(kSpendName, 'n') + "]\nk = " + k + "\nc = " + c + "\na = " + selfs +
                      "\nb = " + std::string(static_cast<size_t>(filler), 'f') + selfs + "\n" + rest + "#";
   text += std::string(static_cast<size_t>(kSpendText) - text.size() - 1, 'c') + "\n";
   EXPECT_EQ(static_cast<int64_t>(text.size()), kSpendText);
@@ -860,6 +862,8 @@ TEST(VxConfigFileBounds, WhereALimitCutsIsSaidOnce) {
       {"a step more", stepMore.text, kSpenderSections + 1,
        "WARNING: section s, key " + std::string(41, 'k') + ": past the work budget... cutting.\n"},
       {"values that fill the byte budget exactly", spendingText(kFillingReferences, fillingFiller, ""), 1, ""},
+      {"a value that fills the byte budget exactly, then a reference that gives nothing",
+       spendingText(kFillingReferences, fillingFiller - 4, "", "abcd", "$k$q"), 1, ""},
       {"a byte more", spendingText(kFillingReferences, fillingFiller + 1, ""), 1,
        "WARNING: section " + std::string(kSpendName, 'n') + ", key b: past the byte budget... cutting.\n"},
       {"a value whose byte budget ends at the length cap",
@@ -883,6 +887,158 @@ TEST(VxConfigFileBounds, WhereALimitCutsIsSaidOnce) {
     file.parse(vx(c.text));
     EXPECT_EQ(runsShortened(::testing::internal::GetCapturedStderr()), runsShortened(c.warning)) << c.what;
     EXPECT_EQ(file.sectionCount(), c.sections) << c.what;
+  }
+}
+
+// The length cap is said only for a value that loses bytes at it. One that reaches exactly the
+// cap, literally or through references, says nothing, whatever follows that gives nothing: a "$"
+// or "${" ending the value, a missing key, an empty value. In section s, a holds half the cap and
+// e nothing; b is at the cap in every case.
+TEST(VxConfigFileBounds, TheLengthCapIsSaidOnlyWhenBytesAreLost) {
+  const std::string full(static_cast<size_t>(VxConfigFile::kMaxValueLength), 'x');
+  const std::string cut = "WARNING: section s, key b: past the length cap... cutting.\n";
+  struct Case {
+    const char* what;
+    std::string options;
+    std::string warning;
+  } cases[] = {
+      {"a literal at the cap", "b = " + full + "\n", ""},
+      {"a literal a byte past it", "b = " + full + "y\n", cut},
+      {"a quoted value at the cap", "b = \"" + full + "\"\n", ""},
+      {"a quoted value a byte past it", "b = \"" + full + "y\"\n", cut},
+      {"at the cap, then a \"$\" ending the value", "b = \"" + full + "$\"\n", ""},
+      {"at the cap, then a \"${\" ending the value", "b = \"" + full + "${\"\n", ""},
+      {"at the cap, then a missing key", "b = \"" + full + "$nokey\"\n", ""},
+      {"at the cap, then a missing key, braced", "b = \"" + full + "${nokey}\"\n", ""},
+      {"at the cap, then an empty value", "b = \"" + full + "$e\"\n", ""},
+      {"at the cap, then a missing key of a section", "b = \"" + full + "$s.nokey\"\n", ""},
+      {"at the cap, then an empty value of a section", "b = \"" + full + "$s.e\"\n", ""},
+      {"at the cap, then the section's name", "b = \"" + full + "$_\"\n", cut},
+      {"at the cap, then a missing section: its key stays", "b = \"" + full + "$n.k\"\n", cut},
+      {"at the cap, then a blank", "b = \"" + full + " \"\n", cut},
+      {"two references to half the cap", "b = $a$a\n", ""},
+      {"two references, then a \"$\"", "b = \"$a$a$\"\n", ""},
+      {"two references, then a missing key", "b = $a$a$nokey\n", ""},
+      {"two references, then a byte", "b = \"$a${a}y\"\n", cut},
+      {"three references", "b = $a$a$a\n", cut},
+      {"two section references, then a missing key there", "b = $s.a$s.a$s.nokey\n", ""},
+      {"a section reference to a value that gives nothing", "b = $a$a$t.nothing\n", ""},
+      {"a section reference to a value of a byte", "b = $a$a$t.byte\n", cut},
+      {"a section reference that reaches the cap inside", "b = $a$t.half\n", ""},
+      {"a section reference that passes the cap inside", "b = $a$t.more\n", cut},
+      {"a section reference that reaches the cap, then a byte", "b = \"$a$t.half y\"\n", cut},
+  };
+  // Section t, resolved after s, holds its values as written while s resolves; their plain
+  // references look in s.
+  const std::string before = "[t]\nnothing = $nokey\nbyte = y\nhalf = \"$a$\"\nmore = \"${a}y\"\n[s]\na = " +
+                             std::string(full.size() / 2, 'a') + "\ne = \"\"\n";
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    VxConfigFile file;
+    file.parse(vx(before + c.options));
+    EXPECT_EQ(runsShortened(::testing::internal::GetCapturedStderr()), runsShortened(c.warning)) << c.what;
+    ASSERT_NE(file.section("s"), nullptr) << c.what;
+    EXPECT_EQ(file.section("s")->get("b").length(), VxConfigFile::kMaxValueLength) << c.what;
+  }
+}
+
+namespace {
+
+// Lowers the limits of the file for a test, and puts back those before at its end.
+class ScopedLimits {
+ public:
+  explicit ScopedLimits(const VxConfigFile::Limits& limits) : before_(VxConfigFile::setLimitsForTests(limits)) {}
+  ~ScopedLimits() { VxConfigFile::setLimitsForTests(before_); }
+  ScopedLimits(const ScopedLimits&) = delete;
+  ScopedLimits& operator=(const ScopedLimits&) = delete;
+  const VxConfigFile::Limits& before() const { return before_; }
+
+ private:
+  VxConfigFile::Limits before_;
+};
+
+}  // namespace
+
+// Tests and fuzz targets may lower the budgets and bounds; the constants are in force otherwise.
+// Under lowered limits a value past the cap is cut, a header's sections pass the byte budget or
+// the count of sections, a missing parent's line the work budget, and a value's section
+// references their count. Self references written out as read ("$" and the name, 17 bytes each)
+// keep their length, past the cap, when the work runs out before they resolve.
+TEST(VxConfigFileBounds, TestsMayLowerTheLimits) {
+  VxConfigFile::Limits lowered;
+  lowered.budgetFloor = 256;
+  lowered.budgetPerByte = 1;
+  lowered.workFloor = 4096;
+  lowered.workPerByte = 32;
+  lowered.maxValueLength = 16;
+  lowered.maxSections = 4;
+  lowered.maxSectionReferences = 2;
+  const std::string name(16, 's');
+  const std::string reference = "$" + name + ".k";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string warnings[2];  // under the lowered limits, then under the constants
+    bool ranOutOfWork;        // under the lowered limits
+    int sections[2];
+    int64_t v[2];  // the length of v in section `name`, or -1 for none
+  } cases[] = {
+      {"a value at the cap", "[" + name + "]\nv = " + std::string(16, 'x') + "\n", {"", ""}, false, {1, 1}, {16, 16}},
+      {"a value a byte past it",
+       "[" + name + "]\nv = " + std::string(17, 'x') + "\n",
+       {"WARNING: section " + name + ", key v: past the length cap... cutting.\n", ""},
+       false,
+       {1, 1},
+       {16, 17}},
+      {"a header's sections past the byte budget",
+       "[p]\nk = v\n[n[1-3]]\n",
+       {"WARNING: section n[1-3]: past the byte budget... cutting.\n", ""},
+       false,
+       {3, 4},
+       {-1, -1}},
+      {"a header naming more sections than are left", "[n[1-5]]\nk = v\n", {"", ""}, false, {0, 5}, {-1, -1}},
+      {"section references past their count",
+       "[" + name + "]\nk = y\nv = " + reference + reference + reference + "\n",
+       {"", ""},
+       false,
+       {1, 1},
+       {2, 3}},
+      {"self references, resolved", "[" + name + "]\nv = $self$self$self$self\n", {"", ""}, false, {1, 1}, {0, 0}},
+      {"self references, not resolved",
+       "[" + name + "]\nv = $self$self$self$self\n[m] : q\n",
+       {"WARNING: section m: past the work budget... cutting.\n", "WARNING: m missing parent q... skipping.\n"},
+       true,
+       {2, 2},
+       {4 * 17, 0}},
+  };
+  for (const Case& c : cases) {
+    for (int constants = 0; constants < 2; ++constants) {
+      const std::string what = std::string(c.what) + (constants != 0 ? ", under the constants" : "");
+      VxConfigFile file;
+      ::testing::internal::CaptureStderr();
+      if (constants != 0) {
+        file.parse(vx(c.text));
+        EXPECT_EQ(VxConfigFile::byteBudget(10), VxConfigFile::kBudgetFloor + 10 * VxConfigFile::kBudgetPerByte) << what;
+        EXPECT_EQ(VxConfigFile::workBudget(10), VxConfigFile::kWorkFloor + 10 * VxConfigFile::kWorkPerByte) << what;
+      } else {
+        const ScopedLimits limits(lowered);
+        file.parse(vx(c.text));
+        EXPECT_EQ(VxConfigFile::byteBudget(10), 256 + 10 * 1) << what;
+        EXPECT_EQ(VxConfigFile::workBudget(10), 4096 + 10 * 32) << what;
+        EXPECT_EQ(limits.before().budgetFloor, VxConfigFile::kBudgetFloor) << what;
+        EXPECT_EQ(limits.before().budgetPerByte, VxConfigFile::kBudgetPerByte) << what;
+        EXPECT_EQ(limits.before().workFloor, VxConfigFile::kWorkFloor) << what;
+        EXPECT_EQ(limits.before().workPerByte, VxConfigFile::kWorkPerByte) << what;
+        EXPECT_EQ(limits.before().maxValueLength, VxConfigFile::kMaxValueLength) << what;
+        EXPECT_EQ(limits.before().maxSections, VxConfigFile::kMaxSections) << what;
+        EXPECT_EQ(limits.before().maxSectionReferences, VxConfigFile::kMaxSectionReferences) << what;
+      }
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.warnings[constants]) << what;
+      EXPECT_EQ(file.lastParseRanOutOfWork(), constants == 0 && c.ranOutOfWork) << what;
+      EXPECT_EQ(file.sectionCount(), c.sections[constants]) << what;
+      const VxConfig* section = file.section(vx(name));
+      EXPECT_EQ(section != nullptr ? section->get("v").length() : -1, c.v[constants]) << what;
+    }
   }
 }
 
