@@ -354,7 +354,9 @@ TEST(VxRange, TheFirstNumbersAreThoseAppendParsedAppendsFirst) {
       const Values all = valuesOf(whole);
       const Values expected(all.begin(), all.begin() + std::max(0, std::min(most, whole.count())));
       EXPECT_EQ(valuesOf(first), expected) << "[" << text << "] first " << most;
-      if (most > 0) EXPECT_EQ(first.padWidth(), whole.padWidth()) << "[" << text << "] first " << most;
+      if (most > 0) {
+        EXPECT_EQ(first.padWidth(), whole.padWidth()) << "[" << text << "] first " << most;
+      }
     }
   }
   // Appended to what the list holds, as appendParsed appends.
