@@ -17,11 +17,12 @@
 //    process can list (user.*, ACLs as system.posix_acl_*, security.*: each set where the new
 //    file's value differs, and one the new file got of its own, such as an ACL inherited from the
 //    folder's default ACL, removed) and last its whole mode (setuid, setgid and sticky bits
-//    included), each checked; then it is synchronised and renamed over the old file, once the
-//    name is seen to still name the file opened;
+//    included), each refusal noticed; then it is synchronised and renamed over the old file, once
+//    the name is seen to still name the file opened;
 //  - nothing, in a folder that exists: MADE. The new file is made as any new file is (0666 less
 //    the umask, or as the folder's default ACL has it), filled, synchronised and given the name,
 //    never over a file that took the name meanwhile (the write then starts again on that file);
+//    where any of that fails, so does the call, and no file is left;
 //  - a symbolic link: followed from link to link, a relative one read from its own folder, at most
 //    40 (else ELOOP), and the file the chain ends at is replaced or made; the links stay;
 //  - a link in /proc, which stands for an open descriptor (/dev/stdout, /dev/fd/N and
