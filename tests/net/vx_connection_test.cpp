@@ -436,33 +436,60 @@ TEST(ConnectionTcp, FieldsSplitOverSeveralWritesAreRead) {
 
 void ignoreSignal(int) {}
 
+// Interrupts the thread that makes it with SIGUSR1, caught and ignored, every `period` until it is
+// stopped; the signal is then handled as before.
+class VxInterrupter {
+ public:
+  explicit VxInterrupter(std::chrono::microseconds period) {
+    struct sigaction quiet;
+    std::memset(&quiet, 0, sizeof quiet);
+    quiet.sa_handler = ignoreSignal;
+    sigemptyset(&quiet.sa_mask);
+    installed_ = sigaction(SIGUSR1, &quiet, &previous_) == 0;
+    if (!installed_) return;
+    const pthread_t target = pthread_self();
+    thread_ = std::thread([this, target, period] {
+      while (!stopped_) {
+        pthread_kill(target, SIGUSR1);
+        std::this_thread::sleep_for(period);
+      }
+    });
+  }
+  VxInterrupter(const VxInterrupter&) = delete;
+  VxInterrupter& operator=(const VxInterrupter&) = delete;
+  ~VxInterrupter() { stop(); }
+
+  // Whether the handler could be installed, and so the thread is interrupted.
+  bool installed() const { return installed_; }
+  void stop() {
+    if (!installed_) return;
+    stopped_ = true;
+    thread_.join();
+    sigaction(SIGUSR1, &previous_, nullptr);
+    installed_ = false;
+  }
+
+ private:
+  struct sigaction previous_ = {};
+  bool installed_ = false;
+  std::atomic<bool> stopped_{false};
+  std::thread thread_;
+};
+
 TEST(ConnectionTcp, SignalsDoNotCutAWaitShort) {
   // The frame comes late while signals keep interrupting the reader's wait: every wait goes on for
   // the time that is left, so the frame is still read.
-  struct sigaction quiet, previous;
-  std::memset(&quiet, 0, sizeof quiet);
-  quiet.sa_handler = ignoreSignal;
-  sigemptyset(&quiet.sa_mask);
-  ASSERT_EQ(sigaction(SIGUSR1, &quiet, &previous), 0);
-  std::atomic<bool> sent{false};
-  StreamPeer peer(loopback(2), closing([&sent](int s) {
+  StreamPeer peer(loopback(2), closing([](int s) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(200));
                     sendAll(s, kAbcFrame);
-                    sent = true;
                     awaitClose(s);
                   }));
-  const pthread_t reader = pthread_self();
-  std::thread signaller([&sent, reader] {
-    while (!sent) {
-      pthread_kill(reader, SIGUSR1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  });
+  VxInterrupter interrupter(std::chrono::milliseconds(5));
+  ASSERT_TRUE(interrupter.installed());
   VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
   c.setTimeout(5000);
   Received got(c);
-  signaller.join();
-  sigaction(SIGUSR1, &previous, nullptr);
+  interrupter.stop();
   EXPECT_EQ(got.str(), "abc") << message(c);
 }
 
@@ -1095,21 +1122,10 @@ TEST(WaitSocket, ANegativeTimeOutIsAnImmediateTimeOut) {
 // before its time-out by the monotonic clock. Many short waits, so that an end cut to whole
 // milliseconds shows.
 TEST(WaitSocket, SignalsNeverEndAWaitBeforeItsTimeOut) {
-  struct sigaction quiet, previous;
-  std::memset(&quiet, 0, sizeof quiet);
-  quiet.sa_handler = ignoreSignal;
-  sigemptyset(&quiet.sa_mask);
-  ASSERT_EQ(sigaction(SIGUSR1, &quiet, &previous), 0);
   const int s = socketOpenDatagram();
   ASSERT_TRUE(socketBind(s, loopback(3), 0));
-  std::atomic<bool> done{false};
-  const pthread_t waiter = pthread_self();
-  std::thread signaller([&done, waiter] {
-    while (!done) {
-      pthread_kill(waiter, SIGUSR1);
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-  });
+  VxInterrupter interrupter(std::chrono::microseconds(300));
+  ASSERT_TRUE(interrupter.installed());
   constexpr auto kTimeOut = std::chrono::milliseconds(7);
   int early = 0;
   auto shortest = std::chrono::microseconds::max();
@@ -1121,9 +1137,7 @@ TEST(WaitSocket, SignalsNeverEndAWaitBeforeItsTimeOut) {
     if (waited < kTimeOut) ++early;
     shortest = std::min(shortest, waited);
   }
-  done = true;
-  signaller.join();
-  sigaction(SIGUSR1, &previous, nullptr);
+  interrupter.stop();
   socketClose(s);
   EXPECT_EQ(early, 0) << "waits that ended before 7 ms; the shortest took " << shortest.count() << " us";
 }
