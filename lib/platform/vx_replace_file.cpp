@@ -239,7 +239,7 @@ class VxReplacement {
   enum class Found {
     kRegular,  // old_ holds it, oldStatus_ tells of it
     kMissing,  // nothing has the name
-    kDone,     // written where it is, or failed: the outcome in done_
+    kDone,     // written where it is, or failed: find tells the outcome
   };
 
   Outcome failed(int failure) {
