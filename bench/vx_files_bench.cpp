@@ -1,7 +1,7 @@
-// Replacing a record file (replaceFile): a new file written, synchronised and renamed over the
-// old one, after one listing of the folder for what killed writes left behind. Each run replaces
-// a 1 KiB file in a folder that holds 0, 1000 and 10000 other files besides it: the time per
-// write shows what that listing adds to the synchronised write as the folder grows.
+// Replacing a record file (replaceFile) in a folder the writer holds alone: a new file made
+// without a name, written, synchronised, named and renamed over the old one. Each run replaces a
+// 1 KiB file in a folder that holds 0, 1000, 10000 and 100000 other files besides it: the time per
+// write shows whether the cost of a write grows with the folder (no write lists it).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -29,6 +29,6 @@ void BM_ReplaceFileBesideOthers(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_ReplaceFileBesideOthers)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplaceFileBesideOthers)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

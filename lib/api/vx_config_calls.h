@@ -11,13 +11,14 @@ bool vxLoadWorkerConfig(VxConfig& config);
 // Writes `config` into the client configuration file (default item 301), the existing file used
 // as the template (VxConfig::writeFromTemplate): its comments and layout stay, each "key =" line
 // gets the option's value, and options the file lacks follow "# these are not included in the
-// template". The text replaces the file as a record file's does (replaceFile, vx_replace_file.h):
-// a new file beside the old one, which keeps what the old file had beside its text, is renamed
-// over it, so the old file is never left part-written; a file a new file cannot stand in for (one
-// of several hard links, one whose owner, mode, extended attributes or flags a new file cannot be
-// given, one in a folder that takes no new file from this user, one bind-mounted over) is written
-// where it is. Every option saved reads back exactly. Failures, each leaving the old file as it was
-// (but for one written where it is):
+// template". The text is written as a record file's is (replaceFile, vx_replace_file.h): in a
+// folder this user holds alone (its own, that no one else may write in), the user's own file is
+// replaced whole by a new one that keeps its group, mode, inode flags and the extended attributes
+// the user can list, but not its inode, so it is never left part-written; everywhere else (another
+// user's file or folder, a folder others may write in, a symbolic link, a file of several links, a
+// file bind-mounted over, ...) the file is opened with create and truncate and written, as any
+// write. Every option saved reads back exactly. Failures, each leaving the old file as it was (but
+// for one written as any write, which a failure part way leaves part-written):
 //  - an option that no line reads back as (VxConfig::findInexactOption: a key holding a blank,
 //    '=', '#' or a line break, or beginning with '['; a value holding a carriage return, or whose
 //    braces do not balance while it holds a line feed or both kinds of quote): nothing is

@@ -21,22 +21,21 @@ enum VxPackFileForm {
 // A null record gives 0.
 int vxReadPackFile(const VxString& path, VxPack* record, int form);
 
-// Writes `record` into the file: form 2 the text form, every other form the tagged binary form.
-// Where it can be done unseen, the file is replaced whole, never truncated first: the record goes
-// to a new file in the same folder, which takes the old file's inode flags, owner, group, the
-// extended attributes this user can list and mode, and is renamed over it (VxPack::writeTextFile,
-// writeBufferFile; replaceFile in vx_replace_file.h tells each case). A path that is a symbolic
-// link keeps the link and replaces the file it leads to, or makes that file where it is missing,
-// as any new file is made. Everywhere else the file is written where it is, as an ordinary write
-// does: a file of several hard links, one whose owner, group, mode, attributes or flags a new file
-// cannot be given, one in a folder that takes no new file from this user, one whose rename is
-// refused (a file bind-mounted over), a device or pipe, and a descriptor's path in /proc
-// (/dev/stdout). What a replacement loses: the extended attributes this user cannot list
-// (trusted.* without CAP_SYS_ADMIN); what a write where the file is loses, as any write does: the
-// setuid and setgid bits and a file capability. Returns the length written; 0 when the file cannot
-// be written whole (a file this user may not write, a full disk, a quota, a size limit, a folder
-// where the file can be neither made nor written), with the old file byte for byte as it was, but
-// for a file written where it is, which a failure part way leaves part-written. A size limit gives
-// 0 only to a process that ignores SIGXFSZ; by default the signal ends the process. A null record
-// gives 0.
+// Writes `record` into the file: form 2 the text form, every other form the tagged binary form
+// (VxPack::writeTextFile, writeBufferFile; replaceFile in vx_replace_file.h tells each case). In a
+// folder this user holds alone (its own, that no one else may write in), the user's own file is
+// replaced whole, never truncated first: the record goes to a new file without a name, which takes
+// the old file's inode flags, group, the extended attributes this user can list and mode, and is
+// named and renamed over it once whole; a missing file is made whole before it has a name. The
+// inode is not kept, nor the attributes this user cannot list (trusted.* without CAP_SYS_ADMIN).
+// Everywhere else the file is opened with create and truncate and written, as any write: another
+// user's file or folder, a folder others may write in, a symbolic link (followed by the system, as
+// its rules for links allow), a file of several links, a setuid or setgid file or one with a file
+// capability (which the write clears, as any write does), a file bind-mounted over, a device or
+// pipe, and a descriptor's path in /proc (/dev/stdout). Returns the length written; 0 when the
+// file cannot be written whole (a file this user may not write, a full disk, a quota, a size
+// limit, a folder where the file can be neither made nor written), with the old file byte for byte
+// as it was, but for a file written as any write, which a failure part way leaves part-written. A
+// size limit gives 0 only to a process that ignores SIGXFSZ; by default the signal ends the
+// process. A null record gives 0.
 int vxWritePackFile(const VxString& path, VxPack* record, int form);

@@ -83,13 +83,13 @@ class VxPack : public VxBase {
 
   // Record files: the file holds exactly one form of the record, nothing before or after it.
   // Each answers 0 on any failure, else the number of bytes written or read. A write goes through
-  // replaceFile (vx_replace_file.h): where it can be done unseen, a new file beside the old one,
-  // given the old file's flags, owner, group, listable extended attributes and mode, is renamed
-  // over it, and a symbolic link to it stays; elsewhere (several hard links, what a new file cannot
-  // be given, a refused rename, a device or a descriptor's path) the file is written where it is. A
+  // replaceFile (vx_replace_file.h): in a folder this user holds alone, the user's own file is
+  // replaced by a new file, made whole before it is named, that keeps the old file's flags, group,
+  // listable extended attributes and mode but not its inode; everywhere else (another user's file
+  // or folder, a folder others may write in, a symbolic link, several hard links, a device, a
+  // descriptor's path) the file is opened with create and truncate and written, as any write. A
   // file this user may not write gives 0; a failed write leaves the old file as it was, but for one
-  // written where it is. Attributes this user cannot list (trusted.*) do not stay; a write where
-  // the file is clears setuid, setgid and a file capability, as any write does.
+  // written as any write. Attributes this user cannot list (trusted.*) do not stay.
   int writeTextFile(const VxString& path);
   int writeBufferFile(const VxString& path);
   int readTextFile(const VxString& path);

@@ -10,9 +10,8 @@ namespace {
 // holding a NUL byte names no file.
 bool readablePath(const VxString& path) { return withinMaxPath(path) && !path.containsChar('\0'); }
 
-// Writes the record's buffer over the file (replaceFile: a new file beside it, renamed over it).
-// 0 when the file cannot be written whole, so that a caller never takes a damaged file for a
-// written one, and the old file then stays as it was.
+// Writes the record's buffer as the file's whole content (replaceFile). 0 when the file cannot be
+// written whole, so that a caller never takes a damaged file for a written one.
 int writeBuffer(const VxPack& record, const VxString& path) {
   if (record.packFailed() || path.containsChar('\0')) return 0;
   return replaceFile(path.value(), record.buffer(), record.bufferLength()) ? record.bufferLength() : 0;

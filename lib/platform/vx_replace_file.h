@@ -1,70 +1,80 @@
-// Writing a file's whole content, as record files and the client configuration are written: where it
-// can be done unseen, a new file beside the old one takes the bytes and is renamed over it, so that
-// the file is never seen part-written; everywhere else the file is opened and written where it is.
+// Writing a file's whole content, as record files and the client configuration are written. In a
+// folder that this process's user holds alone, the file is replaced by a new one, so that it is
+// never seen part-written; everywhere else it is written as any write writes it: opened through
+// the system's own walk of the path, made where missing, truncated, and written.
 #pragma once
 
 // Writes the `length` bytes as the whole content of the file at `path`. True when every byte was
-// written; false, with the system's error number in `*error`, when not.
+// written; false, with the system's error number in `*error`, when not. A null or empty path, a
+// negative length or null bytes for a positive length give EINVAL.
 //
-// The path is resolved from its folder, which is held open for the whole call: the file opened,
-// the new file made beside it and the rename all happen in that one folder, whatever is renamed
-// or linked above it meanwhile. Then, by what the path names:
+// What happens, by what the path names:
 //
-//  - a regular file of one link, which this process may open for writing: REPLACED. A new file in
-//    the same folder (the name, ".vxnew." and six letters or digits, the name cut first where the
-//    whole would pass NAME_MAX) takes the bytes, then what the old file has beside them: its inode
-//    flags (chattr's, such as +S, +d, +A), its owner and group, the extended attributes this
-//    process can list (user.*, ACLs as system.posix_acl_*, security.*: each set where the new
-//    file's value differs, and one the new file got of its own, such as an ACL inherited from the
-//    folder's default ACL, removed) and last its whole mode (setuid, setgid and sticky bits
-//    included), each refusal noticed; then it is synchronised and renamed over the old file, once
-//    the name is seen to still name the file opened;
-//  - nothing, in a folder that exists: MADE. The new file is made as any new file is (0666 less
-//    the umask, or as the folder's default ACL has it), filled, synchronised and given the name,
-//    never over a file that took the name meanwhile (the write then starts again on that file);
-//    where any of that fails, so does the call, and no file is left;
-//  - a symbolic link: followed from link to link, a relative one read from its own folder, at most
-//    40 (else ELOOP), and the file the chain ends at is replaced or made; the links stay;
-//  - a link in /proc, which stands for an open descriptor (/dev/stdout, /dev/fd/N and
-//    /proc/self/fd/N lead there): OPENED THROUGH IT, truncated and written where it is, a pipe,
-//    a terminal or a deleted file included;
-//  - a path that is no regular file (a device such as /dev/null, a pipe with a reader): WRITTEN
-//    WHERE IT IS; a pipe without a reader fails at once (ENXIO), without waiting for one;
-//  - a path whose last name is empty, "." or "..": opened as it stands, which fails for a folder
-//    (EISDIR);
-//  - a file this process may not open for writing (a read-only file, another user's file it may
-//    only read), whatever its folder allows: REFUSED, with the system's error (EACCES, say), and
-//    left as it was, bytes, owner, mode and all;
-//  - a regular file that a new file cannot stand in for: WRITTEN WHERE IT IS, through the
-//    descriptor opened first, truncated and then written. That is a file of more than one hard link
-//    (its other names would keep the old content); one whose new file the system refuses (a
-//    folder this user may not write) or refuses anything the old file has (another user's owner
-//    or a group this process is not in, for a process without root; a security.capability, for
-//    one without CAP_SETFCAP; an inode flag that needs a privilege), or drops it without a word (the
-//    setgid bit, for a process not in the file's group); one whose rename is refused, whatever the
-//    reason (a sticky folder holding another user's file; a file bind-mounted over, EBUSY); and one
-//    that the name no longer names at the rename while it still has a name (moved away meanwhile).
-//    A file the name no longer names because another writer replaced it is taken up as it now is,
-//    and replaced in turn.
+// | what the path names                                   | the write                              |
+// |-------------------------------------------------------|----------------------------------------|
+// | in a folder held alone (below): a regular file of one | REPLACED (below)                       |
+// | link of this process's user, without setuid, setgid  |                                        |
+// | or a file capability, which it may open for writing   |                                        |
+// | in a folder held alone: nothing                       | MADE whole, then named (below)         |
+// | anything else: another user's file or folder, a       | WRITTEN AS ANY WRITE WRITES IT (below) |
+// | folder others may write in (a sticky one included), a |                                        |
+// | symbolic link, a device, a pipe, a path in /proc      |                                        |
+// | (/dev/stdout), a file of several links, a setuid or   |                                        |
+// | setgid file or one with a file capability, a last     |                                        |
+// | name that is empty, "." or ".."                       |                                        |
+// | a file this process may not open for writing          | REFUSED as any write is (EACCES, ...), |
+// |                                                       | the file as it was                     |
+// | a replacement the system refuses for anything but     | WRITTEN AS ANY WRITE WRITES IT: a file |
+// | lack of room: a file system without files that have   | bind-mounted over (its rename: EBUSY), |
+// | no name (O_TMPFILE), a group this process is not in,  | too few descriptors (EMFILE)           |
+// | an attribute or flag it may not set, ...              |                                        |
+// | lack of room, device or memory while the new file is  | FAILED (ENOSPC, EDQUOT, EIO, EFBIG,    |
+// | made, filled or synchronised                          | ENOMEM): the old file keeps every byte |
+// | a name that changes while a replacement is made       | STARTED AGAIN on what it names now; at |
+// |                                                       | the 16th change, written as any write  |
 //
-// Where making, filling or synchronising the new file fails for lack of room, of the device or of
-// memory (ENOSPC, EDQUOT, EIO, EFBIG, ENOMEM), the call fails and the old file keeps every byte:
-// a write where it is could lose it part way. The file-size limit gives EFBIG only to a process
-// that ignores or catches SIGXFSZ; by default that signal ends the process, as any write past the
-// limit does, and what it left beside the file goes with a later write (below).
+// A FOLDER HELD ALONE is the folder of the path's last name, held open for the whole write, that
+// belongs to this process's user, that neither its group nor others may write in (the group bits
+// bound the named entries of an ACL too), and that is neither append-only nor immutable: only this
+// user and root can name, rename or remove a file in it.
 //
-// What a write where the file is changes, as any write of this process does: it is left
-// part-written where the write fails part way, and the system clears setuid, setgid (where the
-// group may execute it or this process is not in that group; both but for a process with
-// CAP_FSETID) and a security.capability. What a replacement does not keep: the inode (a process
-// that holds the old file open goes on seeing its old bytes) and the attributes this process
-// cannot list (trusted.* for a process without CAP_SYS_ADMIN).
+// REPLACED: a new file is made without a name (O_TMPFILE) and given the old file's inode flags
+// (those chattr sets, before its bytes), group, bytes, the extended attributes this process can
+// list (ACLs, user.*, security.*) and whole mode, then synchronised; only then is it named beside
+// the old file (the name, cut where the whole would pass NAME_MAX, ".vxnew." and six letters or
+// digits) and renamed over it, while the name still names the file opened. The old file is opened
+// for writing first, as any write opens it: what may not be written is refused there, and a lease
+// on it is waited for. Writers of one file through this call take turns: each holds the file it
+// replaces locked (flock) until its rename, and another waits for it, up to 2 s in all, before it
+// goes on without waiting. What a replacement does not keep: the inode (a process that holds the
+// old file open goes on seeing its old bytes) and the attributes this process cannot list
+// (trusted.* for a process without CAP_SYS_ADMIN).
 //
-// No new file is left behind by a failure. A new file stays locked (flock) until it is renamed.
-// Before it makes its own, each call removes from the folder the new files of the same name (the
-// same cut name, ".vxnew." and six letters or digits) that this process's user owns, that are
-// regular files and that no one holds locked: leftovers of writes killed part way. Another user's
-// file, and a live writer's, which it holds locked, are left alone. This costs one listing of the
-// folder per call (none in a folder this process may not read); it is best effort, and what it
-// cannot remove never fails the write.
+// MADE: the new file is made without a name as any new file is (0666 less the umask, or as the
+// folder's default ACL has it), filled and synchronised, and only then given the name, never over
+// a file that took the name meanwhile. So no other process sees a new file of this call before it
+// is whole.
+//
+// WRITTEN AS ANY WRITE WRITES IT: the path is opened with create and truncate, through the system's
+// own walk of it, and written. Every rule of the system for that open applies as it does to any
+// open: its rules for links (fs.protected_symlinks, a nosymfollow mount) and for files in sticky
+// folders (fs.protected_regular, fs.protected_fifos), its permissions, a lease (waited for), and
+// the setuid, setgid and file capability a write clears. What the system refuses, the call refuses
+// with the same error, and changes nothing. One departure: a pipe without a reader fails at once
+// (ENXIO) instead of waiting for one. A write that fails part way leaves the file part-written, as
+// any write does.
+//
+// The file-size limit gives EFBIG only to a process that ignores or catches SIGXFSZ; by default
+// that signal ends the process.
+//
+// Nothing is ever removed but a name this call gave, and no call lists the folder. A write killed
+// (or a machine stopped) between naming a replacement beside the old file and renaming it over the
+// old one leaves that whole new file under its ".vxnew." name: one for each write so cut short,
+// which no later write removes. Killed at any other moment, a write leaves nothing beside the
+// file, as a file without a name goes with its last descriptor.
 bool replaceFile(const char* path, const char* bytes, int length, int* error = nullptr);
+
+// For tests: `hook` runs in every replacement once its new file is whole, just before it is
+// named (null: none). Returns the hook it replaces.
+using VxReplaceFileHook = void (*)();
+VxReplaceFileHook setReplaceFileHookForTests(VxReplaceFileHook hook);
