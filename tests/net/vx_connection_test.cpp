@@ -7,15 +7,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -31,6 +28,7 @@
 #include "vx_child_run.h"
 #include "vx_compress.h"
 #include "vx_host_lookup.h"
+#include "vx_interrupter.h"
 #include "vx_job.h"
 #include "vx_peak_memory.h"
 #include "vx_repeated_frames.h"
@@ -433,48 +431,6 @@ TEST(ConnectionTcp, FieldsSplitOverSeveralWritesAreRead) {
   Received got(c);
   EXPECT_EQ(got.str(), "abc") << message(c);
 }
-
-void ignoreSignal(int) {}
-
-// Interrupts the thread that makes it with SIGUSR1, caught and ignored, every `period` until it is
-// stopped; the signal is then handled as before.
-class VxInterrupter {
- public:
-  explicit VxInterrupter(std::chrono::microseconds period) {
-    struct sigaction quiet;
-    std::memset(&quiet, 0, sizeof quiet);
-    quiet.sa_handler = ignoreSignal;
-    sigemptyset(&quiet.sa_mask);
-    installed_ = sigaction(SIGUSR1, &quiet, &previous_) == 0;
-    if (!installed_) return;
-    const pthread_t target = pthread_self();
-    thread_ = std::thread([this, target, period] {
-      while (!stopped_) {
-        pthread_kill(target, SIGUSR1);
-        std::this_thread::sleep_for(period);
-      }
-    });
-  }
-  VxInterrupter(const VxInterrupter&) = delete;
-  VxInterrupter& operator=(const VxInterrupter&) = delete;
-  ~VxInterrupter() { stop(); }
-
-  // Whether the handler could be installed, and so the thread is interrupted.
-  bool installed() const { return installed_; }
-  void stop() {
-    if (!installed_) return;
-    stopped_ = true;
-    thread_.join();
-    sigaction(SIGUSR1, &previous_, nullptr);
-    installed_ = false;
-  }
-
- private:
-  struct sigaction previous_ = {};
-  bool installed_ = false;
-  std::atomic<bool> stopped_{false};
-  std::thread thread_;
-};
 
 TEST(ConnectionTcp, SignalsDoNotCutAWaitShort) {
   // The frame comes late while signals keep interrupting the reader's wait: every wait goes on for
