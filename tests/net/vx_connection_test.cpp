@@ -491,6 +491,36 @@ TEST(ConnectionTcp, AHeaderThatStopsComingIsGivenUpNoSoonerThanTheTimeOut) {
   EXPECT_EQ(ends.count, 0) << "receives that gave up before 7 ms; the shortest took " << ends.shortest.count() << " us";
 }
 
+// Nor is it given up later: a header that comes in parts and stops short ends the receive the
+// time-out after the receive started, however late its last part came; no wait after a part lasts
+// a whole time-out again. The parts come up to 360 ms in under a time-out of 400 ms, so that a wait
+// of a time-out after the last part would end past 760 ms, far from the margin a busy machine takes.
+TEST(ConnectionTcp, AHeaderInPartsIsGivenUpAtTheTimeOutOfTheReceive) {
+  constexpr int kTimeOut = 400;  // ms
+  const struct {
+    int at;  // ms after the peer's accept, which comes before the receive starts
+    Bytes bytes;
+  } parts[] = {{0, hexBytes("02")}, {180, hexBytes("00 00")}, {360, hexBytes("00 0E 00")}};  // 6 of the 9 bytes
+  StreamPeer peer(loopback(2), closing([&parts](int s) {
+                    const auto accepted = std::chrono::steady_clock::now();
+                    for (const auto& part : parts) {
+                      std::this_thread::sleep_until(accepted + std::chrono::milliseconds(part.at));
+                      if (!sendAll(s, part.bytes)) return;
+                    }
+                    awaitClose(s);
+                  }));
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+  c.setTimeout(kTimeOut);
+  const auto begin = std::chrono::steady_clock::now();
+  Received got(c);
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+  EXPECT_EQ(got.str(), "(null)") << "a header of 6 bytes";
+  EXPECT_EQ(c.lastError().number(), VX_ERROR_TCP_RECEIVE_TIMED_OUT) << message(c);
+  EXPECT_GE(took, kTimeOut) << "given up " << took << " ms after the receive started";
+  EXPECT_LT(took, kTimeOut + 180) << "given up " << took << " ms after the receive started";
+}
+
 TEST(ConnectionTcp, MisbehavingPeersGiveTheirNumberedErrors) {
   Bytes damaged = kAbcFrame;
   damaged.back() ^= 0x01;
