@@ -7,15 +7,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -31,6 +28,7 @@
 #include "vx_child_run.h"
 #include "vx_compress.h"
 #include "vx_host_lookup.h"
+#include "vx_interrupter.h"
 #include "vx_job.h"
 #include "vx_peak_memory.h"
 #include "vx_repeated_frames.h"
@@ -434,48 +432,6 @@ TEST(ConnectionTcp, FieldsSplitOverSeveralWritesAreRead) {
   EXPECT_EQ(got.str(), "abc") << message(c);
 }
 
-void ignoreSignal(int) {}
-
-// Interrupts the thread that makes it with SIGUSR1, caught and ignored, every `period` until it is
-// stopped; the signal is then handled as before.
-class VxInterrupter {
- public:
-  explicit VxInterrupter(std::chrono::microseconds period) {
-    struct sigaction quiet;
-    std::memset(&quiet, 0, sizeof quiet);
-    quiet.sa_handler = ignoreSignal;
-    sigemptyset(&quiet.sa_mask);
-    installed_ = sigaction(SIGUSR1, &quiet, &previous_) == 0;
-    if (!installed_) return;
-    const pthread_t target = pthread_self();
-    thread_ = std::thread([this, target, period] {
-      while (!stopped_) {
-        pthread_kill(target, SIGUSR1);
-        std::this_thread::sleep_for(period);
-      }
-    });
-  }
-  VxInterrupter(const VxInterrupter&) = delete;
-  VxInterrupter& operator=(const VxInterrupter&) = delete;
-  ~VxInterrupter() { stop(); }
-
-  // Whether the handler could be installed, and so the thread is interrupted.
-  bool installed() const { return installed_; }
-  void stop() {
-    if (!installed_) return;
-    stopped_ = true;
-    thread_.join();
-    sigaction(SIGUSR1, &previous_, nullptr);
-    installed_ = false;
-  }
-
- private:
-  struct sigaction previous_ = {};
-  bool installed_ = false;
-  std::atomic<bool> stopped_{false};
-  std::thread thread_;
-};
-
 TEST(ConnectionTcp, SignalsDoNotCutAWaitShort) {
   // The frame comes late while signals keep interrupting the reader's wait: every wait goes on for
   // the time that is left, so the frame is still read.
@@ -533,6 +489,36 @@ EarlyEnds headersGivenUp(int tries, std::chrono::milliseconds timeOut, std::chro
 TEST(ConnectionTcp, AHeaderThatStopsComingIsGivenUpNoSoonerThanTheTimeOut) {
   const EarlyEnds ends = headersGivenUp(50, std::chrono::milliseconds(7), std::chrono::microseconds(2500));
   EXPECT_EQ(ends.count, 0) << "receives that gave up before 7 ms; the shortest took " << ends.shortest.count() << " us";
+}
+
+// Nor is it given up later: a header that comes in parts and stops short ends the receive the
+// time-out after the receive started, however late its last part came; no wait after a part lasts
+// a whole time-out again. The parts come up to 360 ms in under a time-out of 400 ms, so that a wait
+// of a time-out after the last part would end past 760 ms, far from the margin a busy machine takes.
+TEST(ConnectionTcp, AHeaderInPartsIsGivenUpAtTheTimeOutOfTheReceive) {
+  constexpr int kTimeOut = 400;  // ms
+  const struct {
+    int at;  // ms after the peer's accept, which comes before the receive starts
+    Bytes bytes;
+  } parts[] = {{0, hexBytes("02")}, {180, hexBytes("00 00")}, {360, hexBytes("00 0E 00")}};  // 6 of the 9 bytes
+  StreamPeer peer(loopback(2), closing([&parts](int s) {
+                    const auto accepted = std::chrono::steady_clock::now();
+                    for (const auto& part : parts) {
+                      std::this_thread::sleep_until(accepted + std::chrono::milliseconds(part.at));
+                      if (!sendAll(s, part.bytes)) return;
+                    }
+                    awaitClose(s);
+                  }));
+  VxConnection c("127.0.0.2", peer.port(), VX_TRANSPORT_TCP);
+  c.setTimeout(kTimeOut);
+  const auto begin = std::chrono::steady_clock::now();
+  Received got(c);
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+  EXPECT_EQ(got.str(), "(null)") << "a header of 6 bytes";
+  EXPECT_EQ(c.lastError().number(), VX_ERROR_TCP_RECEIVE_TIMED_OUT) << message(c);
+  EXPECT_GE(took, kTimeOut) << "given up " << took << " ms after the receive started";
+  EXPECT_LT(took, kTimeOut + 180) << "given up " << took << " ms after the receive started";
 }
 
 TEST(ConnectionTcp, MisbehavingPeersGiveTheirNumberedErrors) {

@@ -20,6 +20,7 @@
 #include "vx_child_run.h"
 #include "vx_connection.h"
 #include "vx_folders.h"
+#include "vx_interrupter.h"
 #include "vx_job.h"
 #include "vx_peak_memory.h"
 #include "vx_repeated_frames.h"
@@ -201,6 +202,34 @@ TEST_F(VxServerTest, ListenerOnSeveralPorts) {
   listener.closeAll();
   EXPECT_FALSE(listener.isOpen());
   EXPECT_EQ(listener.socket(0), VX_NO_SOCKET);
+}
+
+// Signals that keep interrupting the listener's wait, every millisecond, neither end it before its
+// select time-out nor keep it from a connection that comes meanwhile.
+TEST_F(VxServerTest, SignalsDoNotCutTheListenersWaitShort) {
+  VxListener listener;
+  listener.setSelectTimeout(kShortWait);
+  ASSERT_TRUE(listener.addAndOpen(kLoopback41, 0, VX_TRANSPORT_TCP));
+  VxInterrupter interrupter(std::chrono::milliseconds(1));
+  ASSERT_TRUE(interrupter.installed());
+  const auto begin = std::chrono::steady_clock::now();
+  const int idle = listener.wait(VxListener::kAnyPort);
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+  EXPECT_EQ(idle, VX_WAIT_TIMED_OUT) << "nothing came; error " << listener.error().number();
+  EXPECT_GE(took, kShortWait) << "the wait ended after " << took << " ms";
+
+  listener.setSelectTimeout(10000);
+  int peer = VX_NO_SOCKET;
+  std::thread connecting([&listener, &peer] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    peer = connectedSocket(kLoopback41, listener.port(0));
+  });
+  EXPECT_EQ(listener.wait(VxListener::kAnyPort), 0) << "a connection came after 50 ms";
+  interrupter.stop();
+  connecting.join();
+  EXPECT_NE(peer, VX_NO_SOCKET) << "the peer connected";
+  socketClose(peer);
 }
 
 TEST_F(VxServerTest, PortTableHoldsAHundredTwentyEight) {
