@@ -244,7 +244,7 @@ bool standsAlone(const struct stat& st) {
   return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == geteuid() && (st.st_mode & (S_ISUID | S_ISGID)) == 0;
 }
 
-// Test hook: run once a new file is whole, before it is named.
+// Test hook: run at the moments VxReplaceStage names.
 std::atomic<VxReplaceFileHook> replaceFileHook{nullptr};
 
 // How one attempt of a write ended.
@@ -274,6 +274,7 @@ class VxReplacement {
     // Opened for writing, as the write opens it: what may not be written is refused there, and a
     // lease is waited for and cannot be taken again while the file is open.
     old_.reset(openWaitingForLease(folder_.get(), name_.c_str(), kOpenToWrite | O_NOFOLLOW, 0));
+    runHook(VxReplaceStage::kOldFileOpened);
     if (old_.get() < 0 || fstat(old_.get(), &oldStatus_) != 0) return Outcome::kAsAnyWrite;
     if (!sameFile(oldStatus_, named) || oldStatus_.st_nlink == 0) return Outcome::kNameChanged;
     if (!standsAlone(oldStatus_) || hasCapability()) return Outcome::kAsAnyWrite;
@@ -339,8 +340,8 @@ class VxReplacement {
     return linkat(AT_FDCWD, proc, folder_.get(), name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
   }
 
-  void runHook() {
-    if (const VxReplaceFileHook hook = replaceFileHook.load()) hook();
+  static void runHook(VxReplaceStage stage) {
+    if (const VxReplaceFileHook hook = replaceFileHook.load()) hook(stage);
   }
 
   // A file for a name that nothing has: made as any new file is, filled, synchronised, and given
@@ -349,7 +350,7 @@ class VxReplacement {
     int reason = makeUnnamed(kNewFileMode);
     if (reason == 0) reason = fill();
     if (reason != 0) return failedNew(reason, failure);
-    runHook();
+    runHook(VxReplaceStage::kNewFileWhole);
     reason = link(name_.c_str());
     if (reason == 0) return Outcome::kWritten;
     return reason == EEXIST ? Outcome::kNameChanged : failedNew(reason, failure);
@@ -370,7 +371,7 @@ class VxReplacement {
     if (reason == 0 && fchmod(temporary_.get(), oldStatus_.st_mode & 07777) != 0) reason = errno;
     if (reason == 0 && fsync(temporary_.get()) != 0) reason = errno;
     if (reason != 0) return failedNew(reason, failure);
-    runHook();
+    runHook(VxReplaceStage::kNewFileWhole);
     struct stat named;
     if (fstatat(folder_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(named, oldStatus_)) {
       return Outcome::kNameChanged;

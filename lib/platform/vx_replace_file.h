@@ -74,7 +74,11 @@
 // file, as a file without a name goes with its last descriptor.
 bool replaceFile(const char* path, const char* bytes, int length, int* error = nullptr);
 
-// For tests: `hook` runs in every replacement once its new file is whole, just before it is
-// named (null: none). Returns the hook it replaces.
-using VxReplaceFileHook = void (*)();
+// For tests: `hook` runs in every replacement at each of these moments (null: none). Returns the
+// hook it replaces.
+enum class VxReplaceStage {
+  kOldFileOpened,  // the old file has just been opened for writing
+  kNewFileWhole,   // the new file is whole and has no name yet
+};
+using VxReplaceFileHook = void (*)(VxReplaceStage stage);
 VxReplaceFileHook setReplaceFileHookForTests(VxReplaceFileHook hook);

@@ -304,10 +304,15 @@ bool refuseCalls(int number, int argument, uint32_t bits, int error) {
 constexpr int kNoFilter = 79;
 
 // What the replacement hook does in the test that sets it; reset by the fixture.
-std::function<void()> hookAction;
-void runHookAction() {
-  if (hookAction) hookAction();
+std::function<void(VxReplaceStage)> hookAction;
+void runHookAction(VxReplaceStage stage) {
+  if (hookAction) hookAction(stage);
 }
+
+// How often a new file was whole in this process: the replacements and files made anew that got
+// that far.
+int newFilesWhole = 0;
+void countNewFiles(VxReplaceStage stage) { newFilesWhole += stage == VxReplaceStage::kNewFileWhole; }
 
 class VxReplaceFileTest : public testing::Test {
  protected:
@@ -365,6 +370,14 @@ TEST_F(VxReplaceFileTest, AFailedReplaceLeavesTheOldFileWhole) {
   EXPECT_EQ(entries(folder_.dir()), 2);  // the blocker and the old file, no new file beside them
   EXPECT_FALSE(replaceFile("", "x", 1, &error));
   EXPECT_EQ(error, EINVAL);
+
+  // A path whose last name is empty, "." or ".." names a folder: refused as any write is.
+  ASSERT_EQ(mkdir(folder_.path("sub").c_str(), 0700), 0);
+  for (const char* last : {"/", "/.", "/.."}) {
+    EXPECT_EQ(outcome(folder_.path("sub") + last, "x"), "EISDIR\n") << last;
+  }
+  EXPECT_EQ(namesIn(folder_.dir()), (std::vector<std::string>{"blocker", "sub", "vx.conf"}));
+  EXPECT_EQ(entries(folder_.path("sub")), 0);
 }
 
 // A path that is no regular file is written where it is: a pipe without a reader fails at once
@@ -374,10 +387,14 @@ TEST_F(VxReplaceFileTest, AFailedReplaceLeavesTheOldFileWhole) {
 TEST_F(VxReplaceFileTest, PipesAreWrittenInPlaceAndLongNamesAreReplaced) {
   const std::string pipe = folder_.path("pipe");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  int error = 0;
-  EXPECT_FALSE(replaceFile(pipe.c_str(), "x", 1, &error));
-  EXPECT_EQ(error, ENXIO);
+  const VxChildRun noReader = runInChild([&] {
+    alarm(10);  // a write that waited for a reader would wait for ever
+    std::cout << outcome(pipe, "x");
+    return 0;
+  });
+  EXPECT_EQ(noReader.out, "ENXIO\n");
   EXPECT_TRUE(S_ISFIFO(statusOf(pipe).st_mode));
+  int error = 0;
 
   const std::string text(1 << 20, 'p');
   std::string read;
@@ -611,10 +628,12 @@ TEST_F(VxReplaceFileTest, EachCaseIsReplacedOrWrittenAsAPlainWriteWritesIt) {
     const VxChildRun run = runInChild([&] {
       if (!become(writer) || !vxCanSearch(library)) return kVxNoUnprivilegedUser;
       const int descriptors = openDescriptors();
+      setReplaceFileHookForTests(countNewFiles);
       for (size_t i = 0; i < rows.size(); ++i) {
         const std::string name = "/" + std::to_string(i) + "/f";
+        newFilesWhole = 0;
         std::cout << rows[i]->label << ": " << outcome(library + name, kNewText) << rows[i]->label << ": "
-                  << plainWrite(twin + name, kNewText);
+                  << plainWrite(twin + name, kNewText) << "new files: " << newFilesWhole << "\n";
       }
       std::cout << "descriptors left open: " << openDescriptors() - descriptors << "\n";
       return 0;
@@ -635,8 +654,10 @@ TEST_F(VxReplaceFileTest, EachCaseIsReplacedOrWrittenAsAPlainWriteWritesIt) {
       const std::string label = std::string(row.label) + ", " + writerName(writer);
       std::string answer;
       std::string twinAnswer;
+      std::string newFiles;
       std::getline(lines, answer);
       std::getline(lines, twinAnswer);
+      std::getline(lines, newFiles);
       EXPECT_EQ(answer, twinAnswer) << label;
       const std::string dir = library + "/" + std::to_string(i);
       const std::string twinDir = twin + "/" + std::to_string(i);
@@ -646,6 +667,9 @@ TEST_F(VxReplaceFileTest, EachCaseIsReplacedOrWrittenAsAPlainWriteWritesIt) {
       if (row.found != Found::kMissing) {
         EXPECT_EQ(after.st_ino != before[i].st_ino, replaced) << label;
       }
+      // Only a replacement, or a file made anew, makes a new file: never a write that ends as a
+      // plain write (a file not its own, a link), not even one given up on.
+      EXPECT_EQ(newFiles, replaced ? "new files: 1" : "new files: 0") << label;
       EXPECT_EQ(after.st_uid, twinAfter.st_uid) << label;
       EXPECT_EQ(after.st_gid, twinAfter.st_gid) << label;
       EXPECT_EQ(after.st_mode, twinAfter.st_mode) << label;
@@ -902,20 +926,23 @@ TEST_F(VxReplaceFileTest, WhereNoFileCanBeMadeWithoutANameTheFileIsWrittenAsAPla
 }
 
 // What the name names changes between the start of a write and the naming of its new file (the
-// replacement hook does it, once or every time). The new file is never given to another file: the
-// write starts again on what the name names now, and replaces it as its own, with its mode; after
-// sixteen starts it writes the path as a plain write does. While the hook runs, the new file is
-// whole and has no name: the folder holds nothing of it.
+// replacement hook does it, once or every time, when the new file is whole or just after the old
+// file is opened). The new file is never given to another file: the write starts again on what the
+// name names now, and replaces it as its own, with its mode; after sixteen starts it writes the
+// path as a plain write does. While the hook runs with the new file whole, that file has no name:
+// the folder holds nothing of it.
 TEST_F(VxReplaceFileTest, ANameThatChangesMeanwhileStartsTheWriteAgain) {
   const std::string path = folder_.path("vx.conf");
   struct ChangeRow {
     const char* label;
     bool exists;  // the file exists before the write
-    bool every;   // the hook changes the name at every start, else at the first only
+    VxReplaceStage at;
+    bool every;  // the hook changes the name at every start, else at the first only
     std::function<void()> change;
     mode_t mode;        // of the file afterwards
-    int starts;         // how often the hook ran
+    int whole;          // how often a new file was whole
     bool replacedLast;  // the file afterwards is a new one, not the last the hook made
+    const char* left;   // what stays beside the file
   };
   int serial = 0;
   // Puts a file of the mode at the name, as another writer's rename would.
@@ -925,11 +952,16 @@ TEST_F(VxReplaceFileTest, ANameThatChangesMeanwhileStartsTheWriteAgain) {
     chmod(other.c_str(), mode);
     rename(other.c_str(), path.c_str());
   };
+  const auto moveAway = [&] { rename(path.c_str(), folder_.path("moved").c_str()); };
+  constexpr VxReplaceStage kWhole = VxReplaceStage::kNewFileWhole;
+  constexpr VxReplaceStage kOpened = VxReplaceStage::kOldFileOpened;
   const ChangeRow rows[] = {
-      {"replaced once", true, false, [&] { putFile(0600); }, 0600, 2, true},
-      {"moved away", true, false, [&] { rename(path.c_str(), folder_.path("moved").c_str()); }, 0644, 2, true},
-      {"a file takes the missing name", false, false, [&] { putFile(0600); }, 0600, 2, true},
-      {"replaced every time", true, true, [&] { putFile(0600); }, 0600, 16, false},
+      {"replaced once", true, kWhole, false, [&] { putFile(0600); }, 0600, 2, true, "{}"},
+      {"moved away", true, kWhole, false, moveAway, 0644, 2, true, "{ \"moved\" }"},
+      {"a file takes the missing name", false, kWhole, false, [&] { putFile(0600); }, 0600, 2, true, "{}"},
+      {"replaced every time", true, kWhole, true, [&] { putFile(0600); }, 0600, 16, false, "{}"},
+      {"replaced just after it was opened", true, kOpened, false, [&] { putFile(0600); }, 0600, 1, true, "{}"},
+      {"moved away just after it was opened", true, kOpened, false, moveAway, 0644, 2, true, "{ \"moved\" }"},
   };
   setReplaceFileHookForTests(runHookAction);
   const mode_t mask = umask(022);
@@ -939,12 +971,16 @@ TEST_F(VxReplaceFileTest, ANameThatChangesMeanwhileStartsTheWriteAgain) {
       writeAll(path, kOldText);
       ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     }
-    int starts = 0;
+    int changes = 0;
+    int whole = 0;
     std::vector<std::string> seen;
     ino_t lastMade = 0;
-    hookAction = [&] {
-      seen.push_back(testing::PrintToString(namesIn(folder_.dir())));
-      if (starts++ == 0 || row.every) {
+    hookAction = [&](VxReplaceStage stage) {
+      if (stage == kWhole) {
+        ++whole;
+        seen.push_back(testing::PrintToString(namesIn(folder_.dir())));
+      }
+      if (stage == row.at && (changes++ == 0 || row.every)) {
         row.change();
         lastMade = statusOf(path).st_ino;
       }
@@ -953,19 +989,17 @@ TEST_F(VxReplaceFileTest, ANameThatChangesMeanwhileStartsTheWriteAgain) {
     EXPECT_TRUE(replaceFile(path.c_str(), kNewText, 4, &error)) << row.label << ": " << error;
     EXPECT_EQ(rawFile(path), kNewText) << row.label;
     EXPECT_EQ(statusOf(path).st_mode & 07777, row.mode) << row.label;
-    EXPECT_EQ(starts, row.starts) << row.label;
+    EXPECT_EQ(whole, row.whole) << row.label;
     EXPECT_EQ(statusOf(path).st_ino != lastMade, row.replacedLast) << row.label;
-    // At each start, the folder holds what was there before: nothing of the new file.
+    // Each time the new file is whole, the folder holds what the hook left: nothing of the new file.
     for (size_t i = 0; i < seen.size(); ++i) {
-      const std::string expected = i == 0                                      ? (row.exists ? "{ \"vx.conf\" }" : "{}")
-                                   : std::strcmp(row.label, "moved away") == 0 ? "{ \"moved\" }"
-                                                                               : "{ \"vx.conf\" }";
-      EXPECT_EQ(seen[i], expected) << row.label << ", start " << i;
+      const bool first = i == 0 && row.at == kWhole;
+      const std::string expected = first && !row.exists        ? "{}"
+                                   : first || row.mode != 0644 ? "{ \"vx.conf\" }"
+                                                               : "{ \"moved\" }";
+      EXPECT_EQ(seen[i], expected) << row.label << ", new file " << i;
     }
-    const std::vector<std::string> left = namesBeside(folder_.dir(), "vx.conf");
-    EXPECT_EQ(left, std::strcmp(row.label, "moved away") == 0 ? std::vector<std::string>{"moved"}
-                                                              : std::vector<std::string>())
-        << row.label;
+    EXPECT_EQ(testing::PrintToString(namesBeside(folder_.dir(), "vx.conf")), row.left) << row.label;
   }
   umask(mask);
 }
@@ -1718,7 +1752,7 @@ TEST_F(VxReplaceFileTest, AFileSystemWithoutRoomFailsTheWriteAndKeepsTheFile) {
     int fillers;          // files made to use up the inodes
   };
   const RoomRow rows[] = {
-      {"out of inodes", "size=1m,nr_inodes=4", 4, 8},
+      {"out of inodes", "size=1m,nr_inodes=8", 4, 8},
       {"out of bytes", "size=64k", 256 << 10, 0},
   };
   for (const Writer writer : writers()) {
@@ -1729,7 +1763,15 @@ TEST_F(VxReplaceFileTest, AFileSystemWithoutRoomFailsTheWriteAndKeepsTheFile) {
       const VxChildRun run = runWithMounts([&] {
         if (!mountInMemory(full, writer, row.options)) return kNoMount;
         const std::string path = full + "/vx.conf";
-        if (!makeFile(path, userOf(writer), groupOf(writer), 0644, "old text\n")) return 2;
+        const uid_t other = writer == Writer::kThisUser ? kOtherUser : 0;
+        if (!makeFile(path, userOf(writer), groupOf(writer), 0644, "old text\n") ||
+            !makeFile(full + "/others.conf", other, other, 0666, "old text\n") ||
+            !makeFile(full + "/target", userOf(writer), groupOf(writer), 0644, "old text\n") ||
+            symlink("target", (full + "/link").c_str()) != 0) {
+          return 2;
+        }
+        const ino_t others = statusOf(full + "/others.conf").st_ino;
+        const ino_t target = statusOf(full + "/target").st_ino;
         int fillers = 0;
         for (; fillers < row.fillers; ++fillers) {  // uses up the inodes left
           const int fd =
@@ -1745,13 +1787,19 @@ TEST_F(VxReplaceFileTest, AFileSystemWithoutRoomFailsTheWriteAndKeepsTheFile) {
         const bool same = std::count(answers.begin(), answers.end(), answers[0]) == 10;
         std::cout << answers[0] << "the same ten times: " << same << "\n"
                   << "descriptors left open: " << openDescriptors() - before << "\n"
-                  << rawFile(path) << "new files: " << namesBeside(full, "vx.conf").size() - fillers << "\n";
+                  << rawFile(path) << "new files: " << namesIn(full).size() - 4 - fillers << "\n"
+                  << "another user's file: " << outcome(full + "/others.conf", kNewText)
+                  << "where it was: " << (statusOf(full + "/others.conf").st_ino == others) << "\n"
+                  << "a link: " << outcome(full + "/link", kNewText)
+                  << "where it was: " << (statusOf(full + "/target").st_ino == target) << "\n";
         return 0;
       });
       if (run.exitCode == kNoMount) GTEST_SKIP() << kNoMountReason;
       if (run.exitCode == kVxNoUnprivilegedUser) GTEST_SKIP() << kVxNoUnprivilegedReason;
       ASSERT_EQ(run.exitCode, 0) << run.err;
-      EXPECT_EQ(run.out, "ENOSPC\nthe same ten times: 1\ndescriptors left open: 0\nold text\nnew files: 0\n")
+      EXPECT_EQ(run.out,
+                "ENOSPC\nthe same ten times: 1\ndescriptors left open: 0\nold text\nnew files: 0\n"
+                "another user's file: ok\nwhere it was: 1\na link: ok\nwhere it was: 1\n")
           << row.label << ", " << writerName(writer);
     }
   }
