@@ -226,22 +226,25 @@ int inodeFlags(int fd, int& flags) {
   return errno == ENOTTY || errno == ENOTSUP || errno == EINVAL || errno == ENOSYS ? 0 : errno;
 }
 
-// Whether the process holds the folder alone: it belongs to this process's user, neither its group
-// nor others may write in it (the group bits bound the named entries of an ACL too), and it is not
-// append-only. Only this user (and root) can then name, rename or remove a file in it.
-bool heldAlone(int folder) {
-  struct stat st;
-  if (fstat(folder, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 022) != 0) {
+// Whether the user `user` holds the folder alone: it belongs to that user, neither its group nor
+// others may write in it (the group bits bound the named entries of an ACL too), and it is neither
+// append-only nor immutable. Only that user (and root) can then name, rename or remove a file in it.
+bool heldAlone(int folder, uid_t user) {
+  struct statx st;
+  if (statx(folder, "", AT_EMPTY_PATH, STATX_TYPE | STATX_MODE | STATX_UID, &st) != 0 || !S_ISDIR(st.stx_mode) ||
+      st.stx_uid != user || (st.stx_mode & 022) != 0) {
     return false;
   }
-  int flags = 0;
+  constexpr uint64_t kFixed = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+  if ((st.stx_attributes_mask & kFixed) == kFixed) return (st.stx_attributes & kFixed) == 0;
+  int flags = 0;  // a file system that does not tell them there
   return inodeFlags(folder, flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) == 0;
 }
 
 // Whether a file found in a folder held alone is one a new file may stand in for: a regular file
-// of one link, this process's user's, without setuid or setgid (which a write clears).
-bool standsAlone(const struct stat& st) {
-  return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == geteuid() && (st.st_mode & (S_ISUID | S_ISGID)) == 0;
+// of one link, the user's, without setuid or setgid (which a write clears).
+bool standsAlone(const struct stat& st, uid_t user) {
+  return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == user && (st.st_mode & (S_ISUID | S_ISGID)) == 0;
 }
 
 // Test hook: run at the moments VxReplaceStage names.
@@ -260,24 +263,28 @@ enum class Outcome {
 // the new file that stands in for it or is made for the name.
 class VxReplacement {
  public:
-  VxReplacement(const std::string& name, const char* bytes, int length) : name_(name), bytes_(bytes), length_(length) {}
+  VxReplacement(const std::string& name, const char* bytes, int length)
+      : name_(name), bytes_(bytes), length_(length), user_(geteuid()) {}
 
   Outcome attempt(const std::string& folder, const VxDeadline& turnsEnd, int& failure) {
     folder_.reset(openat(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder_.get() < 0 || !heldAlone(folder_.get())) return Outcome::kAsAnyWrite;
+    if (folder_.get() < 0 || !heldAlone(folder_.get(), user_)) return Outcome::kAsAnyWrite;
     struct stat named;
     if (fstatat(folder_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
       return errno == ENOENT ? makeNew(failure) : Outcome::kAsAnyWrite;
     }
     if (named.st_nlink == 0) return Outcome::kNameChanged;  // replaced while it was looked up
-    if (!standsAlone(named)) return Outcome::kAsAnyWrite;
+    if (!standsAlone(named, user_)) return Outcome::kAsAnyWrite;
     // Opened for writing, as the write opens it: what may not be written is refused there, and a
     // lease is waited for and cannot be taken again while the file is open.
     old_.reset(openWaitingForLease(folder_.get(), name_.c_str(), kOpenToWrite | O_NOFOLLOW, 0));
     runHook(VxReplaceStage::kOldFileOpened);
     if (old_.get() < 0 || fstat(old_.get(), &oldStatus_) != 0) return Outcome::kAsAnyWrite;
     if (!sameFile(oldStatus_, named) || oldStatus_.st_nlink == 0) return Outcome::kNameChanged;
-    if (!standsAlone(oldStatus_) || hasCapability()) return Outcome::kAsAnyWrite;
+    if (!standsAlone(oldStatus_, user_) || listAttributes(old_.get(), oldNames_) != 0 ||
+        oldNames_.listsName("security.capability")) {
+      return Outcome::kAsAnyWrite;
+    }
     if (!takeTurn(turnsEnd)) return Outcome::kTurnPassed;
     return replaceOld(failure);
   }
@@ -298,12 +305,6 @@ class VxReplacement {
     struct stat named;
     return !waited ||
            (fstatat(folder_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(named, oldStatus_));
-  }
-
-  // Whether the old file has a file capability, which a write takes away.
-  bool hasCapability() const {
-    if (fgetxattr(old_.get(), "security.capability", nullptr, 0) >= 0) return true;
-    return errno != ENODATA && errno != ENOTSUP;
   }
 
   // Where a failure of the new file leads: lack of room fails the write, anything else has the
@@ -428,9 +429,8 @@ class VxReplacement {
   int carryAttributes() {
     const int old = old_.get();
     const int made = temporary_.get();
-    VxAttributeBytes oldNames;
+    const VxAttributeBytes& oldNames = oldNames_;
     VxAttributeBytes madeNames;
-    if (const int failure = listAttributes(old, oldNames)) return failure;
     if (const int failure = listAttributes(made, madeNames)) return failure;
     for (size_t at = 0; at < oldNames.length(); at += std::strlen(oldNames.data() + at) + 1) {
       const char* name = oldNames.data() + at;
@@ -456,9 +456,11 @@ class VxReplacement {
   const std::string& name_;
   const char* bytes_;
   int length_;
+  uid_t user_;  // this process's, whose folder and file it must be
   VxOwnedDescriptor folder_;
   VxOwnedDescriptor old_;
   struct stat oldStatus_ = {};
+  VxAttributeBytes oldNames_;  // the names of its extended attributes this process may list
   VxOwnedDescriptor temporary_;
   struct stat temporaryStatus_ = {};
   std::string temporaryName_;
