@@ -373,8 +373,11 @@ class VxReplacement {
     if (reason == 0 && fsync(temporary_.get()) != 0) reason = errno;
     if (reason != 0) return failedNew(reason, failure);
     runHook(VxReplaceStage::kNewFileWhole);
+    // The name must still name the old file, still one the new file may stand in for (a second
+    // link, say, made meanwhile would keep the old bytes).
     struct stat named;
-    if (fstatat(folder_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(named, oldStatus_)) {
+    if (fstatat(folder_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(named, oldStatus_) ||
+        !standsAlone(named, user_)) {
       return Outcome::kNameChanged;
     }
     if (const int linked = linkTemporary()) return failedNew(linked, failure);

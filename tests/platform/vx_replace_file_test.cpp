@@ -928,8 +928,9 @@ TEST_F(VxReplaceFileTest, WhereNoFileCanBeMadeWithoutANameTheFileIsWrittenAsAPla
 // What the name names changes between the start of a write and the naming of its new file (the
 // replacement hook does it, once or every time, when the new file is whole or just after the old
 // file is opened). The new file is never given to another file: the write starts again on what the
-// name names now, and replaces it as its own, with its mode; after sixteen starts it writes the
-// path as a plain write does. While the hook runs with the new file whole, that file has no name:
+// name names now, and replaces it as its own, with its mode, or writes it as a plain write does
+// where it may no longer stand in for it (a second link); after sixteen starts it writes the path
+// as a plain write does. While the hook runs with the new file whole, that file has no name:
 // the folder holds nothing of it.
 TEST_F(VxReplaceFileTest, ANameThatChangesMeanwhileStartsTheWriteAgain) {
   const std::string path = folder_.path("vx.conf");
@@ -962,6 +963,8 @@ TEST_F(VxReplaceFileTest, ANameThatChangesMeanwhileStartsTheWriteAgain) {
       {"replaced every time", true, kWhole, true, [&] { putFile(0600); }, 0600, 16, false, "{}"},
       {"replaced just after it was opened", true, kOpened, false, [&] { putFile(0600); }, 0600, 1, true, "{}"},
       {"moved away just after it was opened", true, kOpened, false, moveAway, 0644, 2, true, "{ \"moved\" }"},
+      {"given a second link", true, kWhole, false, [&] { link(path.c_str(), folder_.path("second").c_str()); }, 0640, 1,
+       false, "{ \"second\" }"},
   };
   setReplaceFileHookForTests(runHookAction);
   const mode_t mask = umask(022);
@@ -1000,6 +1003,9 @@ TEST_F(VxReplaceFileTest, ANameThatChangesMeanwhileStartsTheWriteAgain) {
       EXPECT_EQ(seen[i], expected) << row.label << ", new file " << i;
     }
     EXPECT_EQ(testing::PrintToString(namesBeside(folder_.dir(), "vx.conf")), row.left) << row.label;
+    if (fs::exists(folder_.path("second"))) {
+      EXPECT_EQ(rawFile(folder_.path("second")), kNewText) << row.label;  // the one file, written where it is
+    }
   }
   umask(mask);
 }
