@@ -42,8 +42,9 @@
 // (those chattr sets, before its bytes), group, bytes, the extended attributes this process can
 // list (ACLs, user.*, security.*) and whole mode, then synchronised; only then is it named beside
 // the old file (the name, cut where the whole would pass NAME_MAX, ".vxnew." and six letters or
-// digits) and renamed over it, while the name still names the file opened. The old file is opened
-// for writing first, as any write opens it: what may not be written is refused there, and a lease
+// digits) and renamed over it, while the name still names the file opened and that file is still
+// one it may stand in for (not given a second link meanwhile, say). The old file is opened for
+// writing first, as any write opens it: what may not be written is refused there, and a lease
 // on it is waited for. Writers of one file through this call take turns: each holds the file it
 // replaces locked (flock) until its rename, and another waits for it, up to 2 s in all, before it
 // goes on without waiting. What a replacement does not keep: the inode (a process that holds the
