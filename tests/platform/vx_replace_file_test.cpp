@@ -57,11 +57,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeAll(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
 int entries(const std::string& dir) {
   int n = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {
@@ -134,7 +129,7 @@ bool makeFolder(const std::string& path, uid_t owner, gid_t group, mode_t mode) 
 
 // Makes a file of the old text with the owner, group and mode given. False where the system refuses.
 bool makeFile(const std::string& path, uid_t owner, gid_t group, mode_t mode, const std::string& text) {
-  writeAll(path, text);
+  writeRaw(path, text);
   return chown(path.c_str(), owner, group) == 0 && chmod(path.c_str(), mode) == 0;
 }
 
@@ -326,7 +321,7 @@ class VxReplaceFileTest : public testing::Test {
 
 TEST_F(VxReplaceFileTest, ReplacingKeepsTheModeAndWritesTheWholeText) {
   const std::string path = folder_.path("vx.conf");
-  writeAll(path, "old text that is longer than the new one\n");
+  writeRaw(path, "old text that is longer than the new one\n");
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   const ino_t before = statusOf(path).st_ino;
   const std::string text = std::string("new\n\0binary\n", 12);
@@ -347,7 +342,7 @@ TEST_F(VxReplaceFileTest, ReplacingKeepsTheModeAndWritesTheWholeText) {
 // the file-size limit (in a child, which alone gets the limit). The old file keeps every byte.
 TEST_F(VxReplaceFileTest, AFailedReplaceLeavesTheOldFileWhole) {
   const std::string blocker = folder_.path("blocker");
-  writeAll(blocker, "a regular file\n");
+  writeRaw(blocker, "a regular file\n");
   int error = 0;
   EXPECT_FALSE(replaceFile((blocker + "/vx.conf").c_str(), "x", 1, &error));
   EXPECT_EQ(error, ENOTDIR);
@@ -355,7 +350,7 @@ TEST_F(VxReplaceFileTest, AFailedReplaceLeavesTheOldFileWhole) {
 
   const std::string path = folder_.path("vx.conf");
   const std::string old = "client_timeout = 5000\nworker_port = 50011\n";
-  writeAll(path, old);
+  writeRaw(path, old);
   const std::string text(4096, 'n');
   const VxChildRun run = runInChild([&] {
     std::signal(SIGXFSZ, SIG_IGN);
@@ -415,7 +410,7 @@ TEST_F(VxReplaceFileTest, PipesAreWrittenInPlaceAndLongNamesAreReplaced) {
   EXPECT_EQ(read, text);
 
   const std::string longest = folder_.path(std::string(NAME_MAX, 'n'));
-  writeAll(longest, "old");
+  writeRaw(longest, "old");
   ASSERT_TRUE(replaceFile(longest.c_str(), "new", 3, &error)) << error;
   EXPECT_EQ(rawFile(longest), "new");
   EXPECT_EQ(entries(folder_.dir()), 2);
@@ -426,7 +421,7 @@ TEST_F(VxReplaceFileTest, PipesAreWrittenInPlaceAndLongNamesAreReplaced) {
 // followed one by one, a relative one from its own folder, up to the system's limit of 40.
 TEST_F(VxReplaceFileTest, ALinkIsFollowedByTheSystemsOwnOpen) {
   ASSERT_EQ(mkdir(folder_.path("sub").c_str(), 0700), 0);
-  writeAll(folder_.path("existing.target"), kOldText);
+  writeRaw(folder_.path("existing.target"), kOldText);
   ASSERT_EQ(symlink("existing.target", folder_.path("existing.link").c_str()), 0);
   ASSERT_EQ(symlink("a.target", folder_.path("a.link").c_str()), 0);
   ASSERT_EQ(symlink(folder_.path("b.target").c_str(), folder_.path("b.link").c_str()), 0);
@@ -801,7 +796,7 @@ TEST_F(VxReplaceFileTest, AReplacementCarriesTheAttributesOrTheFileIsWrittenAsAP
 TEST_F(VxReplaceFileTest, AReplacementKeepsTheInodeFlags) {
   constexpr int kKept = FS_NODUMP_FL | FS_NOATIME_FL;
   const std::string probe = folder_.path("probe");
-  writeAll(probe, "");
+  writeRaw(probe, "");
   if (inodeFlags(probe) < 0 || !setInodeFlags(probe, inodeFlags(probe) | kKept)) {
     GTEST_SKIP() << "the temporary folder's file system keeps no inode flags";
   }
@@ -904,7 +899,7 @@ TEST_F(VxReplaceFileTest, WhereNoFileCanBeMadeWithoutANameTheFileIsWrittenAsAPla
     const std::string dir = folder_.path(std::to_string(&row - rows));
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     const std::string existing = dir + "/existing.conf";
-    writeAll(existing, kOldText);
+    writeRaw(existing, kOldText);
     ASSERT_EQ(chmod(existing.c_str(), 0640), 0);
     const ino_t before = statusOf(existing).st_ino;
     const VxChildRun run = runInChild([&] {
@@ -949,7 +944,7 @@ TEST_F(VxReplaceFileTest, ANameThatChangesMeanwhileStartsTheWriteAgain) {
   // Puts a file of the mode at the name, as another writer's rename would.
   const auto putFile = [&](mode_t mode) {
     const std::string other = folder_.path("other." + std::to_string(serial++));
-    writeAll(other, "another writer's text\n");
+    writeRaw(other, "another writer's text\n");
     chmod(other.c_str(), mode);
     rename(other.c_str(), path.c_str());
   };
@@ -971,7 +966,7 @@ TEST_F(VxReplaceFileTest, ANameThatChangesMeanwhileStartsTheWriteAgain) {
   for (const ChangeRow& row : rows) {
     for (const std::string& name : namesIn(folder_.dir())) unlink(folder_.path(name).c_str());
     if (row.exists) {
-      writeAll(path, kOldText);
+      writeRaw(path, kOldText);
       ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     }
     int changes = 0;
@@ -1074,7 +1069,7 @@ class VxStoppedWriter {
 TEST_F(VxReplaceFileTest, AWriterStoppedPartWayShowsNoNewFileAndLeavesNothing) {
   for (const bool exists : {true, false}) {
     const std::string path = folder_.path(exists ? "job.txt" : "new.txt");
-    if (exists) writeAll(path, "old");
+    if (exists) writeRaw(path, "old");
     const std::vector<std::string> before = namesIn(folder_.dir());
     VxStoppedWriter writer(path);
     ASSERT_TRUE(writer.stopped()) << path;
@@ -1136,8 +1131,8 @@ TEST_F(VxReplaceFileTest, AFolderThatTakesNoNewFileHasItsFilesWrittenWhereTheyAr
   ASSERT_EQ(mkdir(closed.c_str(), 0755), 0);
   const std::string mine = folder_.path("closed/mine.conf");
   const std::string readOnly = folder_.path("closed/read-only.conf");
-  writeAll(mine, "an old text longer than the new one\n");
-  writeAll(readOnly, "old\n");
+  writeRaw(mine, "an old text longer than the new one\n");
+  writeRaw(readOnly, "old\n");
   for (const auto& [file, mode] : {std::pair{mine, 0640}, std::pair{readOnly, 0440}}) {
     ASSERT_EQ(chown(file.c_str(), vxUnprivilegedUser(), vxUnprivilegedGroup()), 0);
     ASSERT_EQ(chmod(file.c_str(), mode), 0);
@@ -1148,7 +1143,7 @@ TEST_F(VxReplaceFileTest, AFolderThatTakesNoNewFileHasItsFilesWrittenWhereTheyAr
   const std::string sticky = folder_.path("sticky");
   const std::string shared = folder_.path("sticky/shared.conf");
   ASSERT_EQ(mkdir(sticky.c_str(), 0755), 0);
-  writeAll(shared, "old\n");
+  writeRaw(shared, "old\n");
   ASSERT_EQ(chmod(shared.c_str(), 0666), 0);
   ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
   const struct stat before = statusOf(mine);
@@ -1360,7 +1355,7 @@ TEST_F(VxReplaceFileTest, AFileUnderALeaseIsWrittenOnceTheHolderGivesItUp) {
 // each other is written all the same, and replaced: the lock is waited for a while, not for ever.
 TEST_F(VxReplaceFileTest, AFileLockedByAnotherProgramIsWrittenAllTheSame) {
   const std::string path = folder_.path("locked.conf");
-  writeAll(path, kOldText);
+  writeRaw(path, kOldText);
   const ino_t before = statusOf(path).st_ino;
   const int held = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
@@ -1629,7 +1624,7 @@ TEST_F(VxReplaceFileTest, WritersOfOneFileAtOnceEachReplaceItWhole) {
   constexpr int kWrites = 25;
   constexpr size_t kLength = 16 << 10;
   const std::string path = folder_.path("shared.txt");
-  writeAll(path, std::string(kLength, '0'));
+  writeRaw(path, std::string(kLength, '0'));
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   std::atomic<int> failures{0};
   std::atomic<bool> writing{true};
@@ -1694,8 +1689,8 @@ TEST_F(VxReplaceFileTest, ProcessesThatChangeTheFolderMeanwhileNeverFailAWrite) 
       const auto writes = [&] {
         const std::string path = dir + "/vx.conf";
         if (!become(writer)) return kVxNoUnprivilegedUser;
-        writeAll(dir + "/target", kOldText);
-        writeAll(path, kOldText);
+        writeRaw(dir + "/target", kOldText);
+        writeRaw(path, kOldText);
         if (symlink("target", (dir + "/spare").c_str()) != 0) return 2;
         const pid_t changer = fork();
         if (changer == 0) {
@@ -1705,7 +1700,7 @@ TEST_F(VxReplaceFileTest, ProcessesThatChangeTheFolderMeanwhileNeverFailAWrite) 
               renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, (dir + "/spare").c_str(), RENAME_EXCHANGE);
             } else if (row.change == Change::kRenamer) {
               const std::string other = dir + "/other";
-              writeAll(other, kOldText);
+              writeRaw(other, kOldText);
               rename(other.c_str(), path.c_str());
             } else {
               for (const std::string& name : namesIn(dir)) {
@@ -1822,8 +1817,8 @@ TEST_F(VxReplaceFileTest, AFileBindMountedOverIsWrittenWhereItIs) {
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     const std::string shown = dir + "/shown.conf";
     const std::string mountPoint = dir + "/vx.conf";
-    writeAll(shown, "old\n");
-    writeAll(mountPoint, "under the mount\n");
+    writeRaw(shown, "old\n");
+    writeRaw(mountPoint, "under the mount\n");
     if (writer == Writer::kOrdinaryUser) {
       for (const std::string& path : {dir, shown, mountPoint}) {
         ASSERT_EQ(chown(path.c_str(), vxUnprivilegedUser(), vxUnprivilegedGroup()), 0);
